@@ -1,0 +1,3 @@
+#include "memory/haspin/haspin_data.h"
+
+extern "C" std::FILE* fp_rwsrwb[100] = {};
