@@ -60,9 +60,12 @@ inline int RasterTableIntensity(const RasterTable* table, int index) {
 inline COLORREF RasterLighten(COLORREF color, int t) {
   if (t < 0) t = 0;
   if (t > 255) t = 255;
-  auto channel = [t](unsigned c) {
-    return static_cast<unsigned>(static_cast<float>(c) +
-                                 static_cast<float>(255 - c) * (1.0f - static_cast<float>(t) / 255.0f));
-  };
-  return RGB(channel(GetRValue(color)), channel(GetGValue(color)), channel(GetBValue(color)));
+  COLORREF out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const unsigned c = (color >> shift) & 0xFFu;
+    const auto lit = static_cast<unsigned>(static_cast<float>(c) + static_cast<float>(255 - c) *
+                                                                       (1.0f - static_cast<float>(t) / 255.0f));
+    out |= (lit & 0xFFu) << shift;
+  }
+  return out;
 }

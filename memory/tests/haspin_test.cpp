@@ -21,6 +21,8 @@ ZKCharData CharWithPoints(unsigned n) {
   return ch;
 }
 
+constexpr COLORREF Rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16); }
+
 std::int32_t* const* const kPublished[] = {&pc, &ps, &pg, &pc0, &ps0, &pds};
 
 TEST(GetMemory, GivesZeroFilledBlocksAndEmptyOnes) {
@@ -257,10 +259,10 @@ TEST(HaspinData, StartsZeroed) {
 }
 
 TEST(RasterTables, ColourAndIntensityLookups) {
-  COLORREF colors[3] = {RGB(10, 20, 30), RGB(200, 0, 0), RGB(0, 0, 255)};
+  COLORREF colors[3] = {Rgb(10, 20, 30), Rgb(200, 0, 0), Rgb(0, 0, 255)};
   RasterColorTable ct{3, colors};
-  EXPECT_EQ(RasterTableColor(&ct, 1, 0), RGB(10, 20, 30));  // index i is element i - 1
-  EXPECT_EQ(RasterTableColor(&ct, 3, 0), RGB(0, 0, 255));
+  EXPECT_EQ(RasterTableColor(&ct, 1, 0), Rgb(10, 20, 30));  // index i is element i - 1
+  EXPECT_EQ(RasterTableColor(&ct, 3, 0), Rgb(0, 0, 255));
   EXPECT_EQ(RasterTableColor(&ct, 4, 99), 99u);             // beyond the table
   EXPECT_EQ(RasterTableColor(&ct, 0, 99), 99u);             // 0: no table colour
   EXPECT_EQ(RasterTableColor(nullptr, 1, 99), 99u);
@@ -274,9 +276,9 @@ TEST(RasterTables, ColourAndIntensityLookups) {
   EXPECT_EQ(RasterTableIntensity(&unread, 2), -1);
 
   // c + (255 - c) * (1 - t / 255): t 255 keeps the colour, t 0 gives white.
-  EXPECT_EQ(RasterLighten(RGB(10, 20, 30), 255), RGB(10, 20, 30));
-  EXPECT_EQ(RasterLighten(RGB(10, 20, 30), 0), RGB(255, 255, 255));
-  EXPECT_EQ(GetRValue(RasterLighten(RGB(0, 0, 0), 51)), 204u);
+  EXPECT_EQ(RasterLighten(Rgb(10, 20, 30), 255), Rgb(10, 20, 30));
+  EXPECT_EQ(RasterLighten(Rgb(10, 20, 30), 0), Rgb(255, 255, 255));
+  EXPECT_EQ(RasterLighten(Rgb(0, 0, 0), 51) & 0xFFu, 204u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Basic Windows types and constants used across the suite's code.
+// Basic Windows types used across the suite's code. Only type aliases and
+// guarded macros live here, so that other layers may repeat them.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +18,6 @@ using TCHAR = char;
 
 // A colour: red in the low byte, then green, then blue.
 using COLORREF = std::uint32_t;
-
-constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
-  return (r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16);
-}
-constexpr unsigned GetRValue(COLORREF c) { return c & 0xFFu; }
-constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFFu; }
-constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFFu; }
 
 #ifndef TRUE
 #define TRUE 1

@@ -27,10 +27,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/core/windef.h"
-
 struct OrlGlobalBlock;
 using HGLOBAL = OrlGlobalBlock*;
+using UINT = unsigned int;
 
 constexpr UINT GMEM_FIXED = 0x0000;
 constexpr UINT GMEM_MOVEABLE = 0x0002;
