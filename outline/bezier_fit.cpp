@@ -69,16 +69,6 @@ class Output {
   bool full_ = false;
 };
 
-void span_end_tangent(Codes codes, const RunWork& w, int i, float& ex, float& ey) {
-  F tx(w.tangent_x), ty(w.tangent_y), sp(w.spline);
-  if (codes[i + 1] != 14) {
-    ex = sp[i - 1];
-    ey = sp[i];
-  } else {
-    ex = tx[i + 1];
-    ey = ty[i + 1];
-  }
-}
 
 // Samples the points k..k2 of a run: each point with its tangent and four
 // samples a span on its parallel-tangent biarc (on the chord when the span
@@ -90,7 +80,7 @@ void densify_piece(Codes codes, F x, F y, const RunWork& w, int k, int k2, Sampl
   for (int i = k; i < k2; ++i) {
     out.add(x[i], y[i], tx[i], ty[i]);
     float ex, ey;
-    span_end_tangent(codes, w, i, ex, ey);
+    smoothing::span_end_tangent(codes.data(), w, i, ex, ey);
     float s0, s1, c0 = 0.0f, c1 = 0.0f;
     int sigma;
     geom::test_between_directions(cx[i], cy[i], tx[i], ty[i], ex, ey, s0, s1, c0, c1, sigma);
@@ -275,7 +265,7 @@ void span_turn_sense(int k, const std::int16_t* codes_in, const RunWork& w, int&
   Codes codes(const_cast<std::int16_t*>(codes_in));
   F tx(w.tangent_x), ty(w.tangent_y), cx(w.chord_x), cy(w.chord_y), cl(w.chord_len);
   float ex, ey;
-  span_end_tangent(codes, w, k, ex, ey);
+  smoothing::span_end_tangent(codes.data(), w, k, ex, ey);
   float s0, s1, c0 = 0.0f, c1 = 0.0f;
   int r;
   geom::test_between_directions(cx[k], cy[k], tx[k], ty[k], ex, ey, s0, s1, c0, c1, r);

@@ -35,18 +35,6 @@ int contour_start_before(Codes codes, int i) {
   return k;
 }
 
-// The tangent with which span i arrives at i+1: the tangent there, or the
-// arriving tangent kept in the spline array when i+1 is not a curve point.
-void span_end_tangent(Codes codes, const RunWork& w, int i, float& ex, float& ey) {
-  F tx(w.tangent_x), ty(w.tangent_y), sp(w.spline);
-  if (codes[i + 1] != 14) {
-    ex = sp[i - 1];
-    ey = sp[i];
-  } else {
-    ex = tx[i + 1];
-    ey = ty[i + 1];
-  }
-}
 
 bool same_sign(float a, float b) { return (a < 0.0f) == (b < 0.0f); }
 
@@ -168,7 +156,7 @@ void insert_turn_points(int& s, int& e, int& first, int& last, std::int16_t* cod
   F x(x_in), y(y_in), tx(w.tangent_x), ty(w.tangent_y);
   for (int i = s; i < e; ++i) {
     float ex, ey;
-    span_end_tangent(codes, w, i, ex, ey);
+    smoothing::span_end_tangent(codes.data(), w, i, ex, ey);
     float jx, jy, r1, c1x, c1y, r2, c2x, c2y;
     int flag;
     stems::tangent_control_points(x[i], y[i], tx[i], ty[i], x[i + 1], y[i + 1], ex, ey, jx,

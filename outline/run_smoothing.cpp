@@ -89,6 +89,19 @@ void balance_walk(int s, int e, Codes codes, CF x, CF y, F wx, F wy, F sp, Point
 
 }  // namespace
 
+void span_end_tangent(const std::int16_t* codes_in, const RunWork& w, int i, float& ex,
+                      float& ey) {
+  Codes codes(codes_in);
+  F tx(w.tangent_x), ty(w.tangent_y), sp(w.spline);
+  if (codes[i + 1] != 14) {
+    ex = sp[i - 1];
+    ey = sp[i];
+  } else {
+    ex = tx[i + 1];
+    ey = ty[i + 1];
+  }
+}
+
 void wrap_angle(float angle, float& result) {
   if (angle + 3.14159f < 0.0f)
     result = angle + 6.28318f;

@@ -30,6 +30,12 @@ struct RunWork {
   float* chord_len;
 };
 
+// The tangent with which span i arrives at point i+1: the tangent there, or,
+// when i+1 is not a curve point, the arriving tangent kept in the spline
+// array at entries i-1 and i.
+void span_end_tangent(const std::int16_t* codes, const RunWork& w, int i, float& ex,
+                      float& ey);
+
 // Unit tangents at s..e and the chords of the run: a chord-length-weighted
 // cubic tangent spline (span weight 1/length, or 1 for spans of 0.1 or
 // less) with end conditions by the end codes (tangent point: the adjoining
