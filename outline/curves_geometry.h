@@ -1,12 +1,6 @@
-// Small single-precision geometry used by the curve conversion and the
-// contour identification: vectors, cubic Bézier evaluation and turning,
-// angle differences, and the orientation and reversal of one contour.
-//
-// These are local copies of the outline-geometry rules of the record layer
-// (cubic at i = P[i] .. P[i+3]; angle_diff with pi = 3.1415926 and
-// normalize_angle with 3.14159 / 6.28318, one step only; contour orientation
-// by the shoelace sum, open when the end points lie more than 0.01 apart).
-// Arrays here are indexed from 0.
+// Single-precision 2-D vectors of the curve conversion. The outline geometry
+// proper (cubic evaluation and turning, orientation, reversal) is the
+// record layer's, fontfiles/geometry.h.
 #pragma once
 
 #include <cmath>
@@ -34,33 +28,7 @@ inline Vec unit_or_same(Vec a) {
   return l > 0.0f ? Vec{a.x / l, a.y / l} : a;
 }
 
-// a brought once into -pi..pi (constants 3.14159 and 6.28318).
-float normalize_angle(float a);
-// a - b in -pi..pi, going the short way through pi.
-float angle_diff(float a, float b);
-
-// The cubic at i: P[i], P[i+1], P[i+2], P[i+3] of x, y.
-Vec bezier_point(const float* x, const float* y, int32_t i, float t);
-// Tangent angle of the cubic at i at parameter t (atan2 of the derivative,
-// the end legs at t = 0 and t = 1 exactly, falling back to the next control
-// point when a leg is zero).
-float bezier_tangent_angle(const float* x, const float* y, int32_t i, float t);
-// Signed total turning of the cubic at i over 100 steps; 0 when an end leg
-// is zero.
-float bezier_turning(const float* x, const float* y, int32_t i);
-
-// Orientation of points first..last: +1 counter-clockwise (y up), -1
-// clockwise; status 0, 1 for an open contour, 2 for first >= last.
-int32_t contour_orientation(const int16_t* codes, const float* x, const float* y, int32_t first,
-                            int32_t last, float& orientation);
-
-// Points first..last reversed in place; the codes of the two end points stay.
-void reverse_contour(int32_t first, int32_t last, int16_t* codes, float* x, float* y);
-
 // Nearest integer with halves away from zero.
 inline float nint_f(float v) { return v >= 0.0f ? std::floor(v + 0.5f) : -std::floor(-v + 0.5f); }
-inline int32_t nint_i(double v) {
-  return static_cast<int32_t>(v >= 0.0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
-}
 
 }  // namespace orl::outline::curves

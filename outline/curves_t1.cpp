@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "fontfiles/geometry.h"
 #include "outline/curves_internal.h"
 
 namespace orl::outline {
@@ -47,7 +48,7 @@ bool straight_on_grid(Vec p0, Vec c1, Vec c2, Vec p3, float scale) {
     return true;
   float gx[4] = {g0.x, g1.x, g2.x, g3.x};
   float gy[4] = {g0.y, g1.y, g2.y, g3.y};
-  return std::fabs(curves::bezier_turning(gx, gy, 0)) < 0.001f;
+  return std::fabs(orl::geom::turning(gx, gy, 1)) < 0.001f;
 }
 
 struct CubicPiece {

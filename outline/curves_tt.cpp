@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "fontfiles/geometry.h"
 #include "outline/curves_internal.h"
 
 namespace orl::outline {
@@ -43,10 +44,11 @@ int32_t curve_contour_zbtt(const CurveInput& in, int32_t first, int32_t last, fl
       continue;
     }
     const int32_t a = i - 1;
+    const int a1 = a + 1;  // the geometry routines count points from 1
     for (int k = 0; k <= 15; ++k) {
       float t = static_cast<float>(k) / 15.0f;
-      samples.p[k] = curves::bezier_point(in.x, in.y, a, t);
-      float ang = curves::bezier_tangent_angle(in.x, in.y, a, t);
+      bezier_point(in.x, in.y, &a1, &t, &samples.p[k].x, &samples.p[k].y);
+      float ang = orl::geom::tangent_angle(in.x, in.y, a1, t);
       samples.t[k] = {std::cos(ang), std::sin(ang)};
       samples.source[k] = -1;
     }
