@@ -16,6 +16,7 @@
 #include <cstring>
 #include <new>
 
+#include "fontfiles/byte_cursor.h"
 #include "fontfiles/zi_file.h"
 #include "fontfiles/zi_internal.h"
 
@@ -344,72 +345,76 @@ int zi_char_encode(ZiChar& c, ZiFile& f) try {
 
 int zi_char_decode(ZiFile& f, ZiChar& c) try {
   const uint32_t w = f.code_width();
+  const bool be = f.big_endian();
   c.pairs = f.pairs.get();
   for (int k = 0; k < 4; ++k)
     if (f.rd_part[k] == nullptr || f.rd_size[k] < 4) return zi_status::bad_lengths;
-  if (f.rd_size[0] < w + 24) return zi_status::bad_lengths;
-  const uint8_t* h = f.rd_part[0];
-  const int32_t s = int16_t(f.ld16(h + w + 22));
-  if (s < 1) return zi_status::bad_lengths;
-  const uint32_t np = f.ld32(h + w + 6);
+
+  orl::ByteCursor head(f.rd_part[0], f.rd_size[0]);
+  const uint32_t code = w == 2 ? head.u16(be) : head.u32(be);
+  head.skip(6);
+  const uint32_t np = head.u32(be);
+  int32_t word[7];  // advance, lsb, xmin, xmax, ymin, ymax, s
+  for (int32_t& v : word) v = int16_t(head.u16(be));
+  const int32_t s = word[6];
+  if (!head.ok() || s < 1) return zi_status::bad_lengths;
   if (uint64_t(np) * 4 + 4 > f.rd_size[2]) return zi_status::bad_lengths;
-  auto word = [&](uint32_t at) { return int32_t(int16_t(f.ld16(h + w + at))); };
-  c.code = w == 2 ? f.ld16(h) : f.ld32(h);
+  c.code = code;
   c.point_count = int32_t(np);
-  c.advance = float(word(10) * s);
-  c.lsb = float(word(12) * s);
-  c.xmax = float((word(16) - word(14)) * s);
+  c.advance = float(word[0] * s);
+  c.lsb = float(word[1] * s);
+  c.xmax = float((word[3] - word[2]) * s);
   c.xmin = 0;
   c.extent = c.xmax;
   c.rsb = c.advance - c.lsb - c.extent;
-  c.ymin = float(word(18) * s);
-  c.ymax = float(word(20) * s);
+  c.ymin = float(word[4] * s);
+  c.ymax = float(word[5] * s);
   c.scale = 1;
-  const float xmin_word = float(word(14));
 
+  orl::ByteCursor cp(f.rd_part[1], f.rd_size[1]);
+  cp.skip(4);
   const uint32_t nc = (f.rd_size[1] - 4) / 12;
   if (int st = zi_contours_grow(c.contours, nc)) return st;
-  const uint8_t* p = f.rd_part[1] + 4;
-  for (uint32_t i = 0; i < nc; ++i, p += 12) {
-    const uint32_t first = f.ld32(p);
-    const int32_t count = int16_t(f.ld16(p + 10));
+  for (uint32_t i = 0; i < nc; ++i) {
+    const uint32_t first = cp.u32(be);
+    c.contours.orientation[i] = int16_t(cp.u16(be));
+    c.contours.nesting[i] = int16_t(cp.u16(be));
+    c.contours.reserved[i] = int16_t(cp.u16(be));
+    const int32_t count = int16_t(cp.u16(be));
     // Every contour must lie inside the character's points.
-    if (count < 0 || uint64_t(first) + uint32_t(count) > np) return zi_status::bad_lengths;
+    if (!cp.ok() || count < 0 || uint64_t(first) + uint32_t(count) > np) return zi_status::bad_lengths;
     c.contours.last[i] = int32_t(first) + count - 1;
-    c.contours.orientation[i] = int16_t(f.ld16(p + 4));
-    c.contours.nesting[i] = int16_t(f.ld16(p + 6));
-    c.contours.reserved[i] = int16_t(f.ld16(p + 8));
   }
   c.contours.count = int32_t(nc);
 
   if (int st = zi_points_grow(c.points, np)) return st;
-  p = f.rd_part[2] + 4;
-  for (uint32_t i = 0; i < np; ++i, p += 4) {
-    const int32_t x = int16_t(f.ld16(p)), y = int16_t(f.ld16(p + 2));
+  orl::ByteCursor pp(f.rd_part[2], f.rd_size[2]);
+  pp.skip(4);
+  for (uint32_t i = 0; i < np; ++i) {
+    const int32_t x = int16_t(pp.u16(be)), y = int16_t(pp.u16(be));
     c.points.code[i] = int16_t(x < 0 ? (y < 0 ? 13 : 12) : (y < 0 ? 15 : 14));
-    c.points.x[i] = (float(std::abs(x) - 1) + xmin_word) * float(s);
-    c.points.y[i] = (float(std::abs(y) - 1) + float(word(18))) * float(s);
+    c.points.x[i] = float(std::abs(x) - 1 + word[2]) * float(s);
+    c.points.y[i] = float(std::abs(y) - 1 + word[4]) * float(s);
   }
+  if (!pp.ok()) return zi_status::bad_lengths;
   c.points.count = int32_t(np);
 
-  const uint32_t hs = f.ld32(f.rd_part[3]);
-  const uint32_t hint_size = std::min(hs, f.rd_size[3]);
-  if (hint_size <= 4 && !c.hints) return 0;
+  orl::ByteCursor hp(f.rd_part[3], std::min(f.ld32(f.rd_part[3]), f.rd_size[3]));
+  hp.skip(4);
+  if (hp.remaining() == 0 && !c.hints) return 0;
   if (!c.hints) {
     c.hints = zi_hints_new();
     if (!c.hints) return zi_status::alloc_failure;
   }
   for (ZiHintList& l : *c.hints) l.count = 0;
   const bool v259 = f.fdbl[0] >= 259;
-  const uint8_t* b = f.rd_part[3];
-  for (uint64_t at = 4; at + 2 <= hint_size;) {
-    const uint16_t kind = f.ld16(b + at);
-    if (kind == 0 || kind > kZiHintKinds) { at += 2; continue; }
-    if (at + 4 > hint_size) return zi_status::bad_lengths;
-    const uint32_t len = f.ld16(b + at + 2);
-    if (v259 && len < 4) return zi_status::bad_lengths;
+  while (hp.has(2)) {
+    const uint16_t kind = hp.u16(be);
+    if (kind == 0 || kind > kZiHintKinds) continue;  // passed over word by word
+    const uint32_t len = hp.u16(be);
+    if (!hp.ok() || (v259 && len < 4)) return zi_status::bad_lengths;
     const uint32_t bytes = v259 ? len - 4 : len;
-    if (at + 4 + bytes > hint_size) return zi_status::bad_lengths;
+    if (!hp.has(bytes)) return zi_status::bad_lengths;
     ZiHintList& l = (*c.hints)[kind - 1];
     const uint32_t n = bytes / l.entry_size;
     if (n > 32767) return zi_status::bad_lengths;
@@ -419,9 +424,9 @@ int zi_char_decode(ZiFile& f, ZiChar& c) try {
       l.entries.swap(fresh);
       l.capacity = uint16_t(n);
     }
-    for (size_t i = 0; i < n * words; ++i) l.entries[i] = int16_t(f.ld16(b + at + 4 + 2 * i));
+    orl::ByteCursor section(hp.view(bytes));
+    for (size_t i = 0; i < n * words; ++i) l.entries[i] = int16_t(section.u16(be));
     l.count = int16_t(n);
-    at += 4 + bytes;
   }
   return 0;
 } catch (const std::bad_alloc&) {

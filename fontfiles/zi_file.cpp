@@ -10,10 +10,11 @@
 #include <new>
 #include <string>
 
+#include "fontfiles/safe_write.h"
 #include "fontfiles/zi_internal.h"
 
 namespace zi_testing {
-int (*rename_file)(const char* from, const char* to) = &std::rename;
+void (*before_commit)(const std::string& temp_path) = nullptr;
 }
 
 using namespace zi_detail;
@@ -127,23 +128,19 @@ int record_after(const ZiFile& f, uint32_t x) {
   return best;
 }
 
-// Rewrites the file into "<path>_REO" and renames that over the file. The
-// old file is never removed before the new one is complete: a failure at
-// any step leaves it untouched, the object stays on it and the "_REO" file
-// is removed.
+// Rewrites the file into "<path>_REO" and renames that over the file
+// (orl::SafeFileWriter). The old file is never removed before the new one
+// is complete: a failure at any step leaves it untouched, the object stays
+// on it and the "_REO" file is removed.
 int reorganise(ZiFile& f) {
-  const std::string tmp = f.path + "_REO";
-  std::FILE* nf = std::fopen(tmp.c_str(), "w+b");
-  if (nf == nullptr) return zi_status::cannot_open;
+  orl::SafeFileWriter w(f.path, "_REO");
+  if (!w.open()) return zi_status::cannot_open;
   std::FILE* old = f.fp;
   uint32_t old_offsets[ZI_RECORDS], old_lengths[ZI_RECORDS];
   for (int i = 0; i < ZI_RECORDS; ++i) { old_offsets[i] = f.rec[i].offset; old_lengths[i] = f.rec[i].length; }
   const uint32_t old_file_length = f.file_length;
   const uint32_t zkdt_from = f.rec[ZI_ZKDT].offset;
-
-  auto fail = [&](int s) {
-    std::fclose(nf);
-    std::remove(tmp.c_str());
+  auto restore = [&](int s) {
     f.fp = old;
     for (int i = 0; i < ZI_RECORDS; ++i) { f.rec[i].offset = old_offsets[i]; f.rec[i].length = old_lengths[i]; }
     f.file_length = old_file_length;
@@ -151,17 +148,26 @@ int reorganise(ZiFile& f) {
     return s;
   };
 
-  f.fp = nf;
+  f.fp = w.file();
   int s = write_records_packed(f);
-  if (s) return fail(s);
   ZiRecord& zkdt = f.rec[ZI_ZKDT];
-  zkdt.offset = f.rec[ZI_ZKDR].offset + f.rec[ZI_ZKDR].length;
-  f.file_length = zkdt.offset + zkdt.length;
-  if ((s = write_head(f))) return fail(s);
-  if (zkdt.length > 0 && (s = copy_bytes(old, zkdt_from, nf, zkdt.offset, zkdt.length))) return fail(s);
-  if ((s = write_head(f))) return fail(s);
-  if (std::fflush(nf) != 0) return fail(zi_status::write_error);
-  if (zi_testing::rename_file(tmp.c_str(), f.path.c_str()) != 0) return fail(zi_status::rename_error);
+  if (s == 0) {
+    zkdt.offset = f.rec[ZI_ZKDR].offset + f.rec[ZI_ZKDR].length;
+    f.file_length = zkdt.offset + zkdt.length;
+    s = write_head(f);
+  }
+  if (s == 0 && zkdt.length > 0) s = copy_bytes(old, zkdt_from, w.file(), zkdt.offset, zkdt.length);
+  if (s == 0) s = write_head(f);
+  f.fp = old;
+  if (s != 0) {
+    w.abandon();
+    return restore(s);
+  }
+  if (zi_testing::before_commit) zi_testing::before_commit(w.temp_path());
+  if (!w.commit()) return restore(zi_status::rename_error);
+  // The new file has the name now; the object goes on with it.
+  std::FILE* nf = std::fopen(f.path.c_str(), "r+b");
+  if (nf == nullptr) return restore(zi_status::cannot_open);
   std::fclose(old);
   f.fp = nf;
   return 0;

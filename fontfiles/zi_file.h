@@ -196,7 +196,8 @@ int zi_read_char_data(ZiFile& f, const ZiCharEntry& e);
 int zi_write_char(ZiFile& f, int function, uint32_t& code);
 int zi_delete_char(ZiFile& f, uint32_t code);
 
-// Test seam: the rename that puts a reorganised file in place.
+// Test seam: called with the "_REO" path just before a reorganised file
+// is renamed over the old one (a test removes it to make the rename fail).
 namespace zi_testing {
-extern int (*rename_file)(const char* from, const char* to);
+extern void (*before_commit)(const std::string& temp_path);
 }

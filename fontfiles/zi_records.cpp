@@ -5,6 +5,7 @@
 #include <ctime>
 #include <new>
 
+#include "fontfiles/byte_cursor.h"
 #include "fontfiles/zi_file.h"
 #include "fontfiles/zi_internal.h"
 
@@ -174,34 +175,36 @@ int zi_info_grow(FontInfoTable& t, uint32_t n) {
 
 int zi_info_read(const ZiFile& f, FontInfoTable& t) {
   const ZiRecord& r = f.rec[ZI_FINF];
-  const uint64_t len = std::min<uint64_t>(r.length, r.data.size());
-  const uint8_t* b = r.data.data();
-  for (uint64_t p = 0; p + 4 <= len;) {
-    const uint16_t k = f.ld16(b + p);
-    const uint16_t il = f.ld16(b + p + 2);
+  const bool be = f.big_endian();
+  orl::ByteCursor c(r.data.data(), std::min<size_t>(r.length, r.data.size()));
+  while (c.has(4)) {
+    const uint16_t k = c.u16(be);
+    const uint16_t il = c.u16(be);
     // An item length below 4 cannot be walked past: the rest is unusable.
     if (il < 4) break;
-    if (k == 0) { p += il; continue; }
+    const uint32_t dl = il - 4u;
+    if (k == 0) { c.skip(dl); continue; }
     if (int s = zi_info_grow(t, k)) return s;
     FontInfoItem& it = t.items[k - 1];
     it.keyword = k;
     it.kind = int16_t(zi_info_kind(k));
     it.data_length = 0;
-    const uint32_t dl = il - 4u;
-    if (dl == 0) { p += il; continue; }
-    if (p + il > len) break;
+    if (dl == 0) continue;
+    // An item whose data runs past the end of FINF ends the reading.
+    if (!c.has(dl)) break;
+    orl::ByteCursor data(c.view(dl));
     if (it.kind == 0) {
-      if (p + 8 > len) break;
-      it.number = f.ld32(b + p + 4);
+      if (!data.has(4)) break;
+      it.number = data.u32(be);
     } else {
       try {
-        it.bytes.assign(b + p + 4, b + p + 4 + dl);
+        it.bytes.resize(dl);
       } catch (const std::bad_alloc&) {
         return zi_status::alloc_failure;
       }
+      data.bytes(it.bytes.data(), dl);
     }
     it.data_length = uint16_t(dl);
-    p += il;
   }
   return 0;
 }

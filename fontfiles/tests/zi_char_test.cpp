@@ -17,13 +17,12 @@ namespace {
 class ZiCharTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = scratch.file("");
     path = dir + "/font.zi";
     ASSERT_EQ(zi_call(2, f, path, 1 << 16), 0);
   }
   void TearDown() override {
     zi_call(7, f, path);
-    fs::remove_all(dir);
   }
   // Encodes into the write parts and hands them to the read parts.
   int round_trip(ZiChar& in, ZiChar& out) {
@@ -31,6 +30,7 @@ class ZiCharTest : public ::testing::Test {
     for (int k = 0; k < 4; ++k) { f->rd_part[k] = f->wr_buf[k].data(); f->rd_size[k] = f->wr_len[k]; }
     return zi_char_decode(*f, out);
   }
+  orl::test::ScratchDir scratch;
   std::string dir, path;
   ZiFile* f = nullptr;
 };

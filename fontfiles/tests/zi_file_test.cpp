@@ -126,13 +126,13 @@ Bytes to_big_endian(const Bytes& le) {
 class ZiFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = scratch.file("");
     path = dir + "/font.zi";
   }
   void TearDown() override {
-    zi_testing::rename_file = &std::rename;
-    fs::remove_all(dir);
+    zi_testing::before_commit = nullptr;
   }
+  orl::test::ScratchDir scratch;
   std::string dir, path;
 };
 
@@ -348,14 +348,15 @@ TEST_F(ZiFileTest, ReorganiseKeepsCharactersAndSurvivesAFailedRename) {
   spit(path, odd);
   EXPECT_EQ(raw_chars(path), before);
 
-  zi_testing::rename_file = [](const char*, const char*) { return -1; };
+  // The "_REO" file vanishes before the rename, as after a killed run.
+  zi_testing::before_commit = [](const std::string& tmp) { std::remove(tmp.c_str()); };
   ZiFile* f = nullptr;
   EXPECT_EQ(zi_call(1, f, path), zi_status::cannot_sort);
   EXPECT_EQ(f, nullptr);
   EXPECT_EQ(slurp(path), odd);
   EXPECT_FALSE(fs::exists(path + "_REO"));
 
-  zi_testing::rename_file = &std::rename;
+  zi_testing::before_commit = nullptr;
   ASSERT_EQ(zi_call(1, f, path), 0);
   zi_call(6, f, path);
   EXPECT_FALSE(fs::exists(path + "_REO"));
@@ -397,7 +398,9 @@ TEST_F(ZiFileTest, UpdateOpenTouchesOnlyHeadAndDate) {
   Bytes after = slurp(path);
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i) {
-    if (i < 120 + 86 || i >= 120 + 92) EXPECT_EQ(before[i], after[i]) << i;
+    if (i < 120 + 86 || i >= 120 + 92) {
+      EXPECT_EQ(before[i], after[i]) << i;
+    }
   }
 
   const auto recs = records_of(before);

@@ -1,5 +1,5 @@
-// Small helpers for the ZI file tests: scratch folders, whole-file bytes,
-// little-endian peeks and a ZI file builder that lays records out at will.
+// Small helpers for the ZI file tests: whole-file bytes, little-endian
+// peeks and a ZI file builder that lays records out at will.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,28 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "fontfiles/tests/test_support.h"
 #include "fontfiles/zi_file.h"
 
 namespace zitest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline std::string scratch_dir(const std::string& name) {
-  std::string d = std::string(ORL_BINARY_DIR) + "/scratch/" + name + "_" + std::to_string(::getpid());
-  std::filesystem::remove_all(d);
-  std::filesystem::create_directories(d);
-  return d;
-}
-
-inline Bytes slurp(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void spit(const std::string& p, const Bytes& b) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+// Whole-file bytes, through the shared test helpers.
+inline Bytes slurp(const std::string& p) { return orl::test::read_bytes(p); }
+inline void spit(const std::string& p, const Bytes& b) { orl::test::write_bytes(p, b); }
 
 inline uint32_t le32(const Bytes& b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
