@@ -118,7 +118,11 @@ TEST(Paths, ReplaceFileContentsReplacesOnlyOnSuccess) {
 
 class Profile : public testing::Test {
  protected:
-  void SetUp() override { path_ = Scratch("test.ini"); std::remove(path_.c_str()); }
+  // One file per test: CTest runs the tests of this binary in parallel.
+  void SetUp() override {
+    path_ = Scratch(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini");
+    std::remove(path_.c_str());
+  }
   std::string Get(const char* section, const char* key, const char* def = "dflt") {
     char buf[256];
     GetPrivateProfileString(section, key, def, buf, sizeof buf, path_.c_str());
