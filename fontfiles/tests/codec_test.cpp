@@ -198,7 +198,7 @@ TEST(ZkCodec, RoMarkersAndSbSequences) {
 }
 
 TEST(ZkCodec, TooSmallAreasAndDamagedRecords) {
-  std::vector<std::int16_t> codes{12, 13, 13}, area(7), dir(20);
+  std::vector<std::int16_t> codes{12, 13, 13}, area(8), dir(20);
   std::vector<float> x{0, 5, 0}, y{0, 5, 0};
   std::array<float, 17> h{};
   h[2] = 3;
