@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 #include <utility>
 #include <vector>
@@ -227,7 +228,10 @@ struct OutlineArrays {
     const StemPointSet& p = o.points;
     const int n = p.count;
     codes.resize(n);
-    for (auto* v : {&x, &y, &tx, &ty, &ct, &cx, &cy, &cl}) v->resize(n);
+    for (auto* v : {&x, &y, &tx, &ty, &cx, &cy, &cl}) v->resize(n);
+    // The arriving tangent of a corner C sits at entries C-2 and C-1: for a
+    // corner at point 2 that is entry 0, which a leading zero slot provides.
+    ct.assign(n + 1, 0.0f);
     for (int k = 0; k < n; ++k) {
       codes[k] = point_code_of(p.flags[k]);
       x[k] = static_cast<float>(p.x[k]);
@@ -235,7 +239,7 @@ struct OutlineArrays {
       bool in_work = k < pw.capacity;
       tx[k] = in_work ? static_cast<float>(pw.tx[k]) : 0.0f;
       ty[k] = in_work ? static_cast<float>(pw.ty[k]) : 0.0f;
-      ct[k] = in_work ? static_cast<float>(pw.spline[k]) : 0.0f;
+      ct[k + 1] = in_work ? static_cast<float>(pw.spline[k]) : 0.0f;
       cx[k] = in_work ? static_cast<float>(pw.chord_x[k]) : 0.0f;
       cy[k] = in_work ? static_cast<float>(pw.chord_y[k]) : 0.0f;
       cl[k] = in_work ? static_cast<float>(pw.chord_len[k]) : 0.0f;
@@ -249,7 +253,7 @@ struct OutlineArrays {
       first[c] = f + 1;
       last[c] = l + 1;
     }
-    view = {codes.data(), x.data(), y.data(), tx.data(), ty.data(), ct.data(), cx.data(), cy.data(),
+    view = {codes.data(), x.data(), y.data(), tx.data(), ty.data(), ct.data() + 1, cx.data(), cy.data(),
             cl.data(), n, nc, first.data(), last.data()};
   }
 };
