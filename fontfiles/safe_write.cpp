@@ -88,11 +88,4 @@ void SafeFileWriter::abandon() {
   }
 }
 
-bool write_file_atomically(const std::string& path, std::span<const unsigned char> bytes, const std::string& suffix) {
-  SafeFileWriter w(path, suffix);
-  if (!w.open()) return false;
-  w.write(bytes.data(), bytes.size());
-  return w.commit();
-}
-
 }  // namespace orl

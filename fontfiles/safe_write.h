@@ -15,7 +15,8 @@
 //   w.write(data, n); ...
 //   if (!w.commit()) return kWriteError;     // target unchanged on failure
 //
-// write_file_atomically() does the same for one block of bytes.
+// For one block of bytes under a temporary name of its own choosing, the
+// platform's orl::ReplaceFileContents (platform/core/paths.h) does the same.
 #pragma once
 
 #include <cstddef>
@@ -55,10 +56,5 @@ class SafeFileWriter {
   bool failed_ = false;
   int error_ = 0;
 };
-
-// Writes the bytes to path through a SafeFileWriter. False on failure, with
-// the old file (if any) unchanged.
-bool write_file_atomically(const std::string& path, std::span<const unsigned char> bytes,
-                           const std::string& suffix = "_REO");
 
 }  // namespace orl

@@ -1,10 +1,9 @@
-// Outline geometry used by the conversion, the fitting and the curve
-// services of the stem library, in single precision with 1-based point
-// arrays (codes 12 contour start, 13 corner, 14 curve, 15 tangent point).
-//
-// These follow the outline-geometry and record-layout rules of the font-file
-// layer exactly (the same constants and fallbacks), so that results agree
-// bit for bit with the routines of that layer.
+// Value-taking forms of the outline geometry and directory routines of the
+// font-file layer (fontfiles/geometry.h, fontfiles/char_record.h), for the
+// conversion, the fitting and the curve services of the stem library:
+// inputs by value, results through references, 1-based point arrays (codes
+// 12 contour start, 13 corner, 14 curve, 15 tangent point). Each forwards to
+// the routine of the same name, so results are those of that layer.
 //
 //   point_distance       Euclidean distance of two points.
 //   unit_direction       length and unit vector from point 1 to point 2; a

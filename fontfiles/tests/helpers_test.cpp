@@ -67,6 +67,15 @@ TEST(ByteCursor, ReadsBothOrdersAndStopsAtTheEnd) {
   EXPECT_EQ(back.u32le(), 0x06050403u);
 }
 
+namespace {
+bool rewrite(const std::string& path, std::span<const unsigned char> bytes) {
+  SafeFileWriter w(path);
+  if (!w.open()) return false;
+  w.write(bytes.data(), bytes.size());
+  return w.commit();
+}
+}  // namespace
+
 TEST(SafeWrite, ReplacesOnlyOnCommit) {
   test::ScratchDir dir;
   std::string p = dir.file("font.zk");
@@ -81,7 +90,7 @@ TEST(SafeWrite, ReplacesOnlyOnCommit) {
   EXPECT_EQ(test::read_bytes(p), (std::vector<unsigned char>{1, 2, 3}));
   EXPECT_NE(::access((p + "_REO").c_str(), F_OK), 0);
   const unsigned char data[] = {9, 8};
-  ASSERT_TRUE(write_file_atomically(p, data));
+  ASSERT_TRUE(rewrite(p, data));
   EXPECT_EQ(test::read_bytes(p), (std::vector<unsigned char>{9, 8}));
   struct stat st {};
   ::stat(p.c_str(), &st);
@@ -89,10 +98,10 @@ TEST(SafeWrite, ReplacesOnlyOnCommit) {
   // A link is rewritten where it points.
   std::string link = dir.file("link.zk");
   ASSERT_EQ(::symlink(p.c_str(), link.c_str()), 0);
-  ASSERT_TRUE(write_file_atomically(link, data));
+  ASSERT_TRUE(rewrite(link, data));
   struct stat ls {};
   ::lstat(link.c_str(), &ls);
   EXPECT_TRUE(S_ISLNK(ls.st_mode));
   // A folder that cannot take the temporary file: refused, nothing changed.
-  EXPECT_FALSE(write_file_atomically(dir.file("missing/x.zk"), data));
+  EXPECT_FALSE(rewrite(dir.file("missing/x.zk"), data));
 }

@@ -123,13 +123,16 @@ bool grow(GetTempForZK& t, long long newCapacity) {
   bool all = true;
   for (const Slot& slot : kSlotOrder) {
     GetTempBuffer& b = t.*slot.buffer;
-    HGLOBAL h = b.m_handle != nullptr
-                    ? GlobalReAlloc(b.m_handle, static_cast<std::size_t>(newCapacity) * 4, GMEM_ZEROINIT)
-                    : nullptr;
+    if (b.m_handle == nullptr) {
+      // A buffer whose first allocation failed gets a fresh block now.
+      if (GetMemory(&b.m_handle, static_cast<int>(newCapacity * 4)) == 0) all = false;
+      continue;
+    }
+    HGLOBAL h = GlobalReAlloc(b.m_handle, static_cast<std::size_t>(newCapacity) * 4, GMEM_ZEROINIT);
     if (h != nullptr)
       b.m_handle = h;
     else
-      all = false;  // the old block (if any) stays valid at its old size
+      all = false;  // the old block stays valid at its old size
   }
   if (all) t.m_capacity = static_cast<int>(newCapacity);
   t.LockAll();

@@ -78,10 +78,11 @@ class ORL_MEMORY_API GetTempForZK {
   // Doubles the capacity (ExpandTemp()) or adds n points (ExpandTemp(n)):
   // unlocks, reallocates the six blocks keeping their contents and zeroing
   // the added part, locks and publishes again. Returns true when every block
-  // now holds the new capacity. On failure (no memory, a block that never
-  // got memory, n < 0 or a size beyond int) the capacity stays as it was, the
-  // blocks that did grow keep their larger size, and false is returned; the
-  // arrays are locked and published in either case.
+  // now holds the new capacity; a block whose first allocation failed is
+  // allocated afresh (zero-filled). On failure (no memory, n < 0 or a size
+  // beyond int) the capacity stays as it was, the blocks that did grow keep
+  // their larger size, and false is returned; the arrays are locked and
+  // published in either case.
   bool ExpandTemp();
   bool ExpandTemp(int n);
 

@@ -204,8 +204,13 @@ TEST(GetTempForZK, FailedBufferPublishesNull) {
   EXPECT_EQ(ps, nullptr);
   EXPECT_EQ(tmp.s.m_handle, nullptr);
   EXPECT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_FALSE(tmp.ExpandTemp());  // a buffer without memory cannot grow
-  EXPECT_EQ(tmp.m_capacity, 4);
+  pc[3] = 11;
+  EXPECT_TRUE(tmp.ExpandTemp());  // the failed buffer gets its block now
+  EXPECT_EQ(tmp.m_capacity, 8);
+  ASSERT_NE(ps, nullptr);
+  EXPECT_EQ(GlobalSize(tmp.s.m_handle), 32u);
+  EXPECT_EQ(ps[7], 0);
+  EXPECT_EQ(pc[3], 11);
 }
 
 TEST(WorkArrays, AllocateLockAndFree) {

@@ -8,7 +8,8 @@ dump FONT OUT GLYPH...      writes the outlines of the named glyphs (composites
                             and "Z", then "end". A glyph name "*composites"
                             lists the composite glyphs of a TrueType font
                             instead: "composite NAME" then one line
-                            "component NAME DX DY" per component.
+                            "component NAME DX DY T" per component (T 1 when
+                            it is also scaled or turned).
 build KIND UPEM IN OUT      builds a font from converted points: IN holds
                             "glyph NAME ADVANCE", "contour", "P CODE X Y" lines
                             (12 start, 15 on-curve, 14 control) and "end".
@@ -84,7 +85,8 @@ def dump(font_path, out_path, names):
                 if g.isComposite():
                     lines.append("composite %s" % n)
                     for c in g.components:
-                        lines.append("component %s %d %d" % (c.glyphName, c.x, c.y))
+                        moved_only = not hasattr(c, "transform")
+                        lines.append("component %s %d %d %d" % (c.glyphName, c.x, c.y, 0 if moved_only else 1))
         else:
             for n in names:
                 if n not in gs:

@@ -105,8 +105,9 @@ std::vector<CompositeInfo> read_composites(const std::string& font, const std::s
       ls >> out.back().name;
     } else if (op == "component" && !out.empty()) {
       std::string n;
-      int dx = 0, dy = 0;
-      ls >> n >> dx >> dy;
+      int dx = 0, dy = 0, transformed = 0;
+      ls >> n >> dx >> dy >> transformed;
+      if (transformed) out.back().transformed = true;
       out.back().components.push_back(n);
       out.back().dx.push_back(dx);
       out.back().dy.push_back(dy);

@@ -69,6 +69,7 @@ struct CompositeInfo {
   std::string name;
   std::vector<std::string> components;
   std::vector<int> dx, dy;
+  bool transformed = false;  // a component is scaled or turned
 };
 std::vector<CompositeInfo> read_composites(const std::string& font, const std::string& dir);
 

@@ -1,6 +1,7 @@
 #include "platform/core/profile.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -107,14 +108,15 @@ DWORD copy_out(const std::string& text, LPTSTR buffer, DWORD size, bool list) {
     buffer[n] = '\0';
     return n;
   }
-  if (size == 1) {
+  if (size == 1 || text.empty()) {  // an empty list: two 0s where there is room
     buffer[0] = '\0';
+    if (size > 1) buffer[1] = '\0';
     return 0;
   }
   if (text.size() + 1 <= size) {  // the names with their 0s, then the final 0
     std::memcpy(buffer, text.data(), text.size());
     buffer[text.size()] = '\0';
-    return static_cast<DWORD>(text.size() == 0 ? 0 : text.size());
+    return static_cast<DWORD>(text.size());
   }
   // Too small: cut, ending with two 0s; the count is size - 2.
   std::memcpy(buffer, text.data(), size - 2);
@@ -212,6 +214,8 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
   const std::string path = orl::ProfilePath(file);
   Lines f;
   if (!read_lines(path, f)) {
+    // A file that is there but cannot be read is never replaced by a new one.
+    if (::access(path.c_str(), F_OK) == 0) return FALSE;
     if (key == nullptr || value == nullptr) return TRUE;  // nothing to delete
     if (path.find('/') != std::string::npos) orl::EnsureDirectory(path.substr(0, path.rfind('/')));
   }

@@ -24,7 +24,10 @@
 //     file is rewritten through a temporary file that replaces it only when
 //     it was written completely.
 // A file name without '/' refers to the config folder of the program (see
-// orl::UserConfigDir with orl::AppName()); use full paths elsewhere.
+// orl::UserConfigDir with orl::AppName(), "orlisk-suite" while no name is
+// set); use full paths elsewhere. A file that exists but cannot be read is
+// never rewritten. Sections, keys and values holding a line break are
+// refused (they would split into lines of their own).
 #pragma once
 
 #include <string>

@@ -211,6 +211,22 @@ TEST_F(Profile, WritesKeepOtherLinesAndReplaceSafely) {
   std::remove(path_.c_str());
   EXPECT_TRUE(WritePrivateProfileString("New", "k", "v", path_.c_str()));
   EXPECT_EQ(ReadRaw(path_), "[New]\nk=v\n");
+
+  // A file that exists but cannot be read is left alone.
+  ASSERT_EQ(chmod(path_.c_str(), 0), 0);
+  std::ifstream probe(path_);
+  if (!probe) {  // (root reads anything; then there is nothing to show)
+    EXPECT_FALSE(WritePrivateProfileString("New", "k", "other", path_.c_str()));
+    chmod(path_.c_str(), 0644);
+    EXPECT_EQ(ReadRaw(path_), "[New]\nk=v\n");
+  }
+  chmod(path_.c_str(), 0644);
+
+  // Listing the keys of a missing section gives an empty list.
+  char list[8] = "xxxxxxx";
+  EXPECT_EQ(GetPrivateProfileString("Nowhere", nullptr, "", list, sizeof list, path_.c_str()), 0u);
+  EXPECT_EQ(list[0], '\0');
+  EXPECT_EQ(list[1], '\0');
 }
 
 TEST_F(Profile, BareFileNameLivesInTheProgramsConfigFolder) {
