@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <span>
 #include <string_view>
 
 #include "fontfiles/fortran_style.h"
@@ -58,9 +57,10 @@ std::string format(const char* fmt, ...) {
   return buf;
 }
 
+// Each fragment replaces its file only once it is completely written.
 bool write_out(const std::string& path, const std::string& text) {
-  return orl::write_file_atomically(
-      path, std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+  orl::SafeFileWriter w(path, "_REO");
+  return w.open() && w.write(text.data(), text.size()) && w.commit();
 }
 
 // The position of a name line's comment: the last '#' behind the last
