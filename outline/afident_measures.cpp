@@ -57,31 +57,22 @@ void build_relations(AfOutline& o, bool fixed_tolerance) {
     float ty = fixed_tolerance ? 9.999f : mk.col[10] / 50.0f;
     int fill[7] = {0, 0, 0, 0, 0, 0, 0};
     auto put = [&](int list, int j) { o.relations[k].list[list][++fill[list]] = static_cast<int16_t>(j); };
+    // One direction: beyond the tolerance on the positive side, on the
+    // negative side, or level (k itself included).
+    auto relate = [&](int j, float d, float tol, int pos, int neg, int level, float& sum_pos, float& sum_neg) {
+      if (d >= 0.0f && d > tol) {
+        put(pos, j);
+        sum_pos += d;
+      } else if (d < 0.0f && -d > tol) {
+        put(neg, j);
+        sum_neg += -d;
+      } else {
+        put(level, j);
+      }
+    };
     for (int j = 1; j <= o.count; ++j) {
-      float dy = o.measures[j].col[3] - mk.col[3];
-      if (dy >= 0.0f && dy > ty) {
-        put(2, j);
-        above += dy;
-      } else if (dy >= 0.0f) {
-        put(6, j);
-      } else if (-dy > ty) {
-        put(1, j);
-        below += -dy;
-      } else {
-        put(6, j);
-      }
-      float dx = o.measures[j].col[2] - mk.col[2];
-      if (dx >= 0.0f && dx > tx) {
-        put(4, j);
-        right += dx;
-      } else if (dx >= 0.0f) {
-        put(5, j);
-      } else if (-dx > tx) {
-        put(3, j);
-        left += -dx;
-      } else {
-        put(5, j);
-      }
+      relate(j, o.measures[j].col[3] - mk.col[3], ty, 2, 1, 6, above, below);
+      relate(j, o.measures[j].col[2] - mk.col[2], tx, 4, 3, 5, right, left);
     }
     mk.col[11] = below;
     mk.col[12] = above;
@@ -97,6 +88,20 @@ void copy_to_scratch(const int16_t* codes, const AfOutline& o, int k, int32_t m)
   copy_words(&codes[c.first], &m, &w.scratch_codes[1]);
   copy_reals(&o.x[c.first], &m, &w.scratch_x[1]);
   copy_reals(&o.y[c.first], &m, &w.scratch_y[1]);
+}
+
+// Contour k into the scratch; false (error 1021) when it has more points
+// than a contour may have.
+bool take_contour(const int16_t* codes, const AfOutline& o, int k, int32_t& m, int16_t& error_code,
+                  int16_t& error_class) {
+  m = o.contours[k].last - o.contours[k].first + 1;
+  if (m > kAfMaxContourPoints) {
+    error_code = 1021;
+    error_class = 2;
+    return false;
+  }
+  copy_to_scratch(codes, o, k, m);
+  return true;
 }
 
 void box_columns(AfMeasures& mk, int32_t m, float& xmin, float& xmax, float& ymin, float& ymax) {
@@ -327,13 +332,8 @@ int af_measure_closed(const int16_t* codes, AfOutline& o, int16_t& error_code, i
   AfWorkArea& w = g_area;
   clear_measures(o);
   for (int k = 1; k <= o.count; ++k) {
-    int32_t m = o.contours[k].last - o.contours[k].first + 1;
-    if (m > kAfMaxContourPoints) {
-      error_code = 1021;
-      error_class = 2;
-      return 0;
-    }
-    copy_to_scratch(codes, o, k, m);
+    int32_t m = 0;
+    if (!take_contour(codes, o, k, m, error_code, error_class)) return 0;
     int cap = kAfDirectoryWords, st = 0;
     pack_contour_directory(&w.scratch_codes[1], &w.scratch_x[1], &w.scratch_y[1], &m, w.directory, &cap, &st);
     if (st != 0) {
@@ -374,13 +374,8 @@ int af_measure_open(const int16_t* codes, AfOutline& o, const int32_t& point_cou
   AfWorkArea& w = g_area;
   clear_measures(o);
   for (int k = 1; k <= o.count; ++k) {
-    int32_t m = o.contours[k].last - o.contours[k].first + 1;
-    if (m > kAfMaxContourPoints) {
-      error_code = 1021;
-      error_class = 2;
-      return 0;
-    }
-    copy_to_scratch(codes, o, k, m);
+    int32_t m = 0;
+    if (!take_contour(codes, o, k, m, error_code, error_class)) return 0;
     AfMeasures& mk = o.measures[k];
     float xmin, xmax, ymin, ymax;
     box_columns(mk, m, xmin, xmax, ymin, ymax);

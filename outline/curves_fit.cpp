@@ -329,12 +329,7 @@ int32_t fit_run_quadratic(const SampleSet& samples, int32_t mode, bool fit_flag,
       r = conic_piece(view, t0, t1, f, tolerance);
     }
     if (r.kind == PieceKind::split) {
-      int new_end = (k < end) ? start + static_cast<int>(std::floor(
-                                            static_cast<double>(n_all - start) / (k + 1) + 0.5))
-                              : end - 1;
-      if (new_end >= end) new_end = end - 1;
-      if (new_end <= start) new_end = start + 1;
-      end = new_end;
+      end = next_split_end(start, end, n_all, k);
       ++k;
       continue;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "outline/curves_geometry.h"
@@ -80,6 +81,17 @@ double conic_error(const SampleView& s, Vec v, double sigma);
 // The same for the parabola (sigma = 1); false when it degenerates.
 bool parabola_error(const SampleView& s, Vec v, double& error);
 
+// The end of the next attempt after a failed fit of start..end (attempt k)
+// over samples 0..n_all: the k-th division of the remaining samples, or one
+// sample less once k reaches the end; always past start.
+inline int next_split_end(int start, int end, int n_all, int k) {
+  int e = (k < end) ? start + static_cast<int>(std::floor(static_cast<double>(n_all - start) / (k + 1) + 0.5))
+                    : end - 1;
+  if (e >= end) e = end - 1;
+  if (e <= start) e = start + 1;
+  return e;
+}
+
 // Fits one piece's samples 0..n and writes its control points and end points.
 // Returns 0 or 17.
 using PieceFitter = int32_t (*)(const SampleSet& samples, int32_t mode, bool fit_flag,
@@ -109,6 +121,13 @@ struct WorkArrays {
 // Converts contour first..last (curve runs fitted by `fitter`). 0 or 17.
 int32_t curve_contour(const CurveInput& in, int32_t first, int32_t last, WorkArrays& w,
                       float tolerance, int32_t mode, PieceFitter fitter, OutputSink& out);
+
+// convert_curves_tt / convert_curves_t1 with the fitter of their kind.
+int32_t convert_curves_with(PieceFitter fitter, const int16_t* codes, const float* x, const float* y,
+                            int32_t point_count, int32_t contour_count, const int32_t* contour_ends,
+                            WorkArrays w, float scale, float tolerance, int16_t* out_codes, float* out_x,
+                            float* out_y, int32_t* out_source, int32_t& out_count, int32_t capacity,
+                            int32_t mode);
 
 // The entry common to every conversion: empty and one-point characters,
 // then every contour of at least 4 points through `contour`.

@@ -103,12 +103,7 @@ int32_t fit_run_cubic(const SampleSet& samples, int32_t mode, bool fit_flag, flo
     } else {
       CubicPiece piece = fit_cubic_piece(view, t0, t1, mode, tolerance, out.scale);
       if (piece.error > tolerance) {
-        int new_end = (k < end) ? start + static_cast<int>(std::floor(
-                                              static_cast<double>(n_all - start) / (k + 1) + 0.5))
-                                : end - 1;
-        if (new_end >= end) new_end = end - 1;
-        if (new_end <= start) new_end = start + 1;
-        end = new_end;
+        end = curves::next_split_end(start, end, n_all, k);
         ++k;
         continue;
       }
@@ -136,12 +131,9 @@ int32_t convert_curves_t1(const int16_t* codes, const float* x, const float* y,
                           float* w5, float* w6, const float& scale, const float& tolerance,
                           int16_t* out_codes, float* out_x, float* out_y, int32_t* out_source,
                           int32_t& out_count, const int32_t& capacity, const int32_t& mode) {
-  CurveInput in{codes, x, y, point_count};
-  OutputSink out{out_codes, out_x, out_y, out_source, out_count, capacity, scale};
-  curves::WorkArrays w{w1, w2, w3, w4, w5, w6};
-  return curves::convert_character(in, contour_count, contour_ends, out, [&](int32_t f, int32_t l) {
-    return curves::curve_contour(in, f, l, w, tolerance, mode, fit_run_cubic, out);
-  });
+  return curves::convert_curves_with(fit_run_cubic, codes, x, y, point_count, contour_count,
+                                     contour_ends, {w1, w2, w3, w4, w5, w6}, scale, tolerance, out_codes,
+                                     out_x, out_y, out_source, out_count, capacity, mode);
 }
 
 }  // namespace orl::outline

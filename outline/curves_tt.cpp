@@ -20,12 +20,9 @@ int32_t convert_curves_tt(const int16_t* codes, const float* x, const float* y,
                           float* w5, float* w6, const float& scale, const float& tolerance,
                           int16_t* out_codes, float* out_x, float* out_y, int32_t* out_source,
                           int32_t& out_count, const int32_t& capacity, const int32_t& mode) {
-  CurveInput in{codes, x, y, point_count};
-  OutputSink out{out_codes, out_x, out_y, out_source, out_count, capacity, scale};
-  curves::WorkArrays w{w1, w2, w3, w4, w5, w6};
-  return curves::convert_character(in, contour_count, contour_ends, out, [&](int32_t f, int32_t l) {
-    return curves::curve_contour(in, f, l, w, tolerance, mode, curves::fit_run_quadratic, out);
-  });
+  return curves::convert_curves_with(curves::fit_run_quadratic, codes, x, y, point_count, contour_count,
+                                     contour_ends, {w1, w2, w3, w4, w5, w6}, scale, tolerance, out_codes,
+                                     out_x, out_y, out_source, out_count, capacity, mode);
 }
 
 namespace {

@@ -467,6 +467,18 @@ class ContourWalk {
 
 }  // namespace
 
+int32_t convert_curves_with(PieceFitter fitter, const int16_t* codes, const float* x, const float* y,
+                            int32_t point_count, int32_t contour_count, const int32_t* contour_ends,
+                            WorkArrays w, float scale, float tolerance, int16_t* out_codes, float* out_x,
+                            float* out_y, int32_t* out_source, int32_t& out_count, int32_t capacity,
+                            int32_t mode) {
+  CurveInput in{codes, x, y, point_count};
+  OutputSink out{out_codes, out_x, out_y, out_source, out_count, capacity, scale};
+  return convert_character(in, contour_count, contour_ends, out, [&](int32_t f, int32_t l) {
+    return curve_contour(in, f, l, w, tolerance, mode, fitter, out);
+  });
+}
+
 int32_t curve_contour(const CurveInput& in, int32_t first, int32_t last, WorkArrays& w,
                       float tolerance, int32_t mode, PieceFitter fitter, OutputSink& out) {
   ContourWalk walk(in, first, last, w, tolerance, mode, fitter, out);

@@ -72,8 +72,10 @@
 //   snails         a loop of the contour over itself that takes in at most
 //                  three points and is smaller than LoopTol (ZK: Channeltol);
 //                  cut off at the crossing.
-//   self-overlap   every crossing of a contour with itself is reported;
-//                  loops smaller than LoopTol (ZK: Channeltol) are cut off.
+//   self-overlap   every crossing of a contour with itself is reported
+//                  (loops below half a unit, within the rounding of the
+//                  coordinates, are not); loops smaller than LoopTol (ZK:
+//                  Channeltol) are cut off.
 //   overlapping    every crossing of two contours is reported.
 //   peaks          a corner sharper than PeakTol degrees is reported.
 //   sequence       a contour that comes before a contour enclosing it; the

@@ -11,6 +11,8 @@ namespace contourcheck::detail {
 constexpr double kFlatTol = 0.02;
 // Angle below which a join counts as meant to be smooth (degrees).
 constexpr double kSmoothAngle = 10.0;
+// Largest angle between a handle and the chord of a straight section.
+constexpr double kStraightAngle = 5.0;
 
 struct Ctx {
   Outline& o;

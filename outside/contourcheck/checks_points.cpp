@@ -56,13 +56,16 @@ bool double_control_anchor(Ctx& x, double tol) {
       if (!a.curve) continue;
       Pt b = ct.nodes[ct.next(i)].p;
       double d1 = dist(a.c1, a.p), d2 = dist(a.c2, b);
-      if (d1 >= tol && d2 >= tol) continue;
-      bool both = d1 < tol && d2 < tol;
-      bool first = d1 < tol;
+      // A handle counts as retracted when it is shorter than the tolerance
+      // and than an eighth of the chord (a short section has short handles).
+      double limit = std::min(tol, dist(a.p, b) / 8);
+      if (d1 >= limit && d2 >= limit) continue;
+      bool both = d1 < limit && d2 < limit;
+      bool first = d1 < limit;
       Pt at = first ? a.c1 : a.c2;
       int sub = first ? 1 : 2;
       double reach = first ? dist(a.c2, a.p) / 3 : dist(a.c1, b) / 3;
-      bool line = both || reach < tol;
+      bool line = both || reach < limit;
       x.r.finding(CheckId::DoubleCntAnc, c + 1, x.point(c, i, sub), at,
                   "control point " + num(first ? d1 : d2) + " units from its anchor",
                   x.correct ? (line ? "section made a straight line" : "handle extended along its tangent")

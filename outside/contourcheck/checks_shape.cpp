@@ -71,6 +71,12 @@ bool straight_sections(Ctx& x, double tol) {
       double d1 = line_distance(q.p1, q.p0, q.p3), d2 = line_distance(q.p2, q.p0, q.p3);
       double u1 = line_param(q.p1, q.p0, q.p3), u2 = line_param(q.p2, q.p0, q.p3);
       if (std::max(d1, d2) > tol || u1 < 0 || u1 > 1 || u2 < 0 || u2 > 1) continue;
+      // A short round corner also stays near its chord: straight means the
+      // handles run along the chord too.
+      Pt chord = q.p3 - q.p0;
+      if ((dist(q.p1, q.p0) > 1e-9 && angle_between(q.p1 - q.p0, chord) > kStraightAngle) ||
+          (dist(q.p2, q.p3) > 1e-9 && angle_between(q.p3 - q.p2, chord) > kStraightAngle))
+        continue;
       x.report(CheckId::StraightSections, c, i, ct.nodes[i].p,
                "control points within " + num(std::max(d1, d2)) + " units of the chord", "made a straight line");
       if (x.correct) {
@@ -269,7 +275,21 @@ double ax(Pt p, int axis) { return axis == 0 ? p.x : p.y; }
 
 }  // namespace
 
+bool extreme_adjust_pass(Ctx& x, double tol);
+
 bool extreme_adjust(Ctx& x, double tol) {
+  // Laying one handle flat can bring the neighbouring section's extreme
+  // near its anchor: passes until nothing is left (a few at most).
+  bool any = false;
+  for (int pass = 0; pass < 8; ++pass) {
+    bool changed = extreme_adjust_pass(x, tol);
+    any = any || changed;
+    if (!changed || !x.correct) break;
+  }
+  return any;
+}
+
+bool extreme_adjust_pass(Ctx& x, double tol) {
   bool changed = false;
   for (int c = 0; c < static_cast<int>(x.o.contours.size()); ++c) {
     Contour& ct = x.o.contours[c];
@@ -283,7 +303,7 @@ bool extreme_adjust(Ctx& x, double tol) {
           Pt e = q.at(t);
           Pt a = at_start ? q.p0 : q.p3;
           double pass = std::fabs(ax(e, axis) - ax(a, axis));
-          if (pass > tol || pass < 1e-9) continue;
+          if (pass > tol || pass < kSamePlace) continue;  // already on the anchor, within float rounding
           int anchor = at_start ? i : ct.next(i);
           // The handle lies on the axis of the extreme: perpendicular to it.
           Pt dir = axis == 0 ? Pt{0, 1} : Pt{1, 0};
@@ -299,11 +319,14 @@ bool extreme_adjust(Ctx& x, double tol) {
             Pt side = at_start ? tangent_in(ct, anchor) : tangent_out(ct, anchor);
             fixable = std::fabs(cross(unit(side), dir)) < 1e-9;
           }
+          // At a smooth join with a slanted line the extreme cannot sit on
+          // the anchor: nothing to find there.
+          if (!fixable) continue;
           x.report(CheckId::ExtremAdjust, c, anchor, a,
                    "extreme of " + std::string(axis == 0 ? "x" : "y") + " passes the anchor by " + num(pass) +
                        " units",
-                   fixable ? "handle laid on the axis" : "");
-          if (!x.correct || !fixable) continue;
+                   "handle laid on the axis");
+          if (!x.correct) continue;
           Node& sec = ct.nodes[i];
           if (at_start) {
             Pt h = sec.c1 - an.p;

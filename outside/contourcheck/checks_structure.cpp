@@ -559,6 +559,9 @@ bool self_overlapping(Ctx& x, double loop_tol, bool snails_only) {
         for (int s = s1 + 1; s <= s2; ++s) ++inner_nodes;
         int outer_nodes = static_cast<int>(ct.nodes.size()) - inner_nodes;
         int loop_nodes = loop_inside ? inner_nodes : outer_nodes;
+        // A loop below half a unit lies within the rounding of the
+        // coordinates: no finding.
+        if (loop.extent() < 0.5) continue;
         bool small = loop.extent() < loop_tol;
         int node = node_of(where, i, ct);
         if (snails_only) {
