@@ -169,6 +169,13 @@ struct AtmfilRun {
   std::string message;
 };
 
+Shape scaled(const Shape& s, float fx, float fy) {
+  Shape r = s;
+  for (auto& v : r.x) v *= fx;
+  for (auto& v : r.y) v *= fy;
+  return r;
+}
+
 AtmfilRun run_atmfil(int32_t mode, const Shape& s1, const Shape& s2) {
   auto one_based = [](const Shape& s, std::vector<int16_t>& c, std::vector<float>& x, std::vector<float>& y) {
     c.assign(1, 0);
@@ -213,13 +220,18 @@ TEST(Atmfil, StatesAndMessages) {
       // One ZK1 contour: identified at once.
       {1, one, one, 0, ""},
       {0, two, two.moved(10, 10), 0, ""},
+      // Mode 0 brings both outlines into one box first: a scaled copy fits.
+      {0, two, scaled(two, 2.0f, 0.5f), 0, ""},
   };
   for (const Row& row : rows) {
     AtmfilRun r = run_atmfil(row.mode, row.s1, row.s2);
     EXPECT_EQ(r.state, row.state) << row.message;
     EXPECT_EQ(r.message, row.message);
   }
-  AtmfilRun r = run_atmfil(1, two, two.moved(3, 4));
+  AtmfilRun r = run_atmfil(0, two, scaled(two, 2.0f, 0.5f));
+  EXPECT_EQ(r.map[1], 1);
+  EXPECT_EQ(r.map[2], 2);
+  r = run_atmfil(1, two, two.moved(3, 4));
   EXPECT_EQ(r.state, 0);
   EXPECT_EQ(r.count1, 2);
   EXPECT_EQ(r.map[1], 1);

@@ -156,6 +156,25 @@ TEST(CurvesConvert, ShortContoursVanishAndPolygonsKeepTheirPoints) {
   }
 }
 
+TEST(CurvesConvert, TwoPointPieceWithoutBiarcIsAStraightLine) {
+  // One curve point on the line between two corners: no biarc between the
+  // tangents, so the pieces are straight and no control point appears.
+  Outline o;
+  o.add(12, 0, 0);
+  o.add(13, 100, 0);
+  o.add(14, 150, 0);
+  o.add(13, 200, 0);
+  o.add(13, 200, 100);
+  o.add(13, 0, 0);
+  o.end_contour();
+  for (Kind k : {Kind::tt, Kind::t1}) {
+    Result r = convert(o, k);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.codes, (std::vector<int16_t>{12, 15, 15, 15, 15, 15}));
+    EXPECT_EQ(r.source, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+  }
+}
+
 TEST(CurvesConvert, QuarterCircleKeepsItsEndsAndFitsWithinTolerance) {
   // Tangent point after a vertical line, a quarter circle of curve points,
   // and a tangent point before a horizontal line.
