@@ -288,6 +288,7 @@ extern "C" void rws_char(const char* op, const int* unit, int* number, char* mod
         if (is_whole_mode(*mode) && cap >= end + shift && b >= 0) {
           std::memmove(buffer + b + shift, buffer + b, static_cast<std::size_t>(std::max<long>(0, end - b)) * 2);
           std::fill(buffer + h, buffer + h + shift, std::int16_t{0});
+          if (b < h) forget_index(buffer);  // a damaged start inside the header moved entries too
         } else {
           if (is_whole_mode(*mode)) {
             if (int st = save_unit(u, buffer, *capacity, mode)) {
