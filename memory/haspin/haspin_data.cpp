@@ -1,3 +1,7 @@
 #include "memory/haspin/haspin_data.h"
 
-extern "C" std::FILE* fp_rwsrwb[100] = {};
+extern "C" {
+std::FILE* fp_rwsrwb[100] = {};
+RasterColorTable* pColTable = nullptr;
+RasterTable* pRasterFile = nullptr;
+}

@@ -1,0 +1,295 @@
+#include "fontfiles/be_to_zk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "fontfiles/char_record.h"
+#include "fontfiles/geometry.h"
+#include "fontfiles/fortran_style.h"
+#include "fontfiles/rws_status.h"
+
+namespace {
+
+namespace ftn = orl::ftn;
+
+constexpr float kDegree = 0.01745329f;
+const float kA10 = 10.0f * kDegree;
+const float kA30 = 30.0f * kDegree;
+constexpr float kAngleTol = 0.1f;
+constexpr float kStartBand = 0.12f;
+constexpr float kEndBand = 0.88f;
+constexpr int kMaxParams = 100;
+
+// The labelling of one character. Works on padded copies of the BE arrays
+// (1-based, with spare entries behind the last point), so that a malformed
+// outline never makes a look-ahead leave the arrays.
+class Labeller {
+ public:
+  Labeller(std::int16_t* codes, float* x, float* y, float factor, std::int16_t* zc, float* zx, float* zy, int cap,
+           int* count)
+      : c_(codes), x_(x), y_(y), f_(factor), zc_(zc), zx_(zx), zy_(zy), cap_(cap), count_(count) {}
+
+  bool full() const { return full_; }
+
+  void contour(int first, int last) {
+    first_ = first;
+    last_ = last;
+    if (last - first <= 4) {
+      float area;
+      int open;
+      polygon_area(x_, y_, &first, &last, &area, &open);
+      if (open == 0 && area == 0.0f) return;  // a flat line drawn there and back
+    }
+    int i = first_;
+    while (i < last_ && !full_) {
+      prev_ = 0;
+      if (!starts_cubic(i)) {
+        append_anchor(i, i == first_ ? 12 : 13);
+        ++i;
+        continue;
+      }
+      i = run(i);
+    }
+    if (!full_) close_contour();
+  }
+
+ private:
+  std::int16_t code(int k) const { return c_[k - 1]; }
+  bool starts_cubic(int i) const { return code(i + 1) == 14 && i + 3 <= last_; }
+  float corner(int i, int j) const { return orl::geom::corner(c_, x_, y_, i, j); }
+  float tangent(int i, float t) const { return orl::geom::tangent_angle(x_, y_, i, t); }
+  float turning(int i) const { return orl::geom::turning(x_, y_, i); }
+  bool same(int a, int b) const { return x_[a - 1] == x_[b - 1] && y_[a - 1] == y_[b - 1]; }
+  int inflection(int i, float* t) const {
+    int found = 0;
+    float tt = 0;
+    bezier_inflections(x_, y_, &i, &found, &tt);
+    if (t) *t = tt;
+    return found;
+  }
+  float bisect(int i, float lo, float hi, float dir, float target) const {
+    float t;
+    bezier_bisect(x_, y_, &i, &t, &lo, &hi, &dir, &target);
+    return t;
+  }
+
+  void append(int label, float u, float v) {
+    if (full_) return;
+    int st = 0, code = label;
+    add_scaled_point(&cap_, &f_, &code, &u, &v, count_, zc_, zx_, zy_, &st);
+    if (st != 0) {
+      full_ = true;
+      return;
+    }
+    last_label_ = label;
+  }
+  void append_anchor(int i, int label) { append(label, x_[i - 1], y_[i - 1]); }
+
+  // A run of cubic segments from anchor i. Returns the point where the walk
+  // goes on: behind the anchor that ends the run before a straight segment
+  // (already labelled), or the contour's last point when it reached the end.
+  int run(int i) {
+    float angle_out = 0.0f;
+    for (;;) {
+      const int j = i + 3;
+      int seg = i;
+      straighten_bezier(&seg, &x_[i - 1], &y_[i - 1], &x_[i], &y_[i], &x_[i + 1], &y_[i + 1], &x_[i + 2],
+                        &y_[i + 2]);
+      if (same(j, i)) {  // zero chord: the segment is dropped
+        if (code(i) == 12) {
+          c_[j - 1] = 12;
+          first_ = j;
+        }
+        i = j;
+        if (i >= last_) return last_;
+        if (starts_cubic(i)) continue;
+        append_anchor(i, code(i) == 12 ? 12 : 13);
+        return i + 1;
+      }
+      segment(i, &angle_out);
+      if (full_) return last_;
+      i = j;
+      if (i >= last_) return last_;
+      if (starts_cubic(i)) continue;
+      append_anchor(i, angle_out > kA10 ? 13 : 15);
+      return i + 1;
+    }
+  }
+  void segment(int i, float* angle_out_ret) {
+    const int j = i + 3;
+    float t_inf = 0, a_inf = 0;
+    const int found = inflection(i, &t_inf);
+    if (found) a_inf = tangent(i, t_inf);
+    const float angle_in = i > first_ ? corner(i, i) : corner(last_, first_);
+    int label;
+    if (i == first_)
+      label = 12;
+    else if ((!found && angle_in > kA10) || (found && angle_in > 0.0f))
+      label = 13;
+    else
+      label = last_label_ == 14 ? 14 : 15;
+    append_anchor(i, label);
+    if (full_) return;
+
+    float angle_out;
+    int next = 0;
+    int next_seg = 0;  // the segment after this one, when there is one
+    if (j < last_) {
+      angle_out = corner(j, j);
+      if (starts_cubic(j)) next_seg = j;
+    } else {
+      angle_out = corner(last_, first_);
+      if (starts_cubic(first_)) next_seg = first_;
+    }
+    if (next_seg) next = inflection(next_seg, nullptr);
+    *angle_out_ret = angle_out;
+    const float a0 = tangent(i, 0.0f), a1 = tangent(i, 1.0f);
+
+    float P[kMaxParams + 2] = {};
+    int cnt = 0;
+    float g = 0.3f;
+    auto insert_at = [&](int k, float t) {
+      if (cnt >= kMaxParams) return false;
+      for (int m = cnt; m >= k; --m) P[m + 1] = P[m];
+      P[k] = t;
+      ++cnt;
+      return true;
+    };
+    if (found && std::fabs(orl::geom::delta(a1, a0)) < kAngleTol && std::fabs(orl::geom::delta(a_inf, a0)) < kAngleTol &&
+        std::fabs(orl::geom::delta(a_inf, a1)) < kAngleTol && (label == 13 || angle_out > kA10)) {
+      P[1] = t_inf;
+      cnt = 1;
+    } else {
+      float d, te;
+      if (!found) {
+        d = turning(i);
+        te = 1.0f;
+      } else {
+        d = orl::geom::delta(a_inf, a0);
+        te = t_inf;
+      }
+      if (!found && !next && next_seg && turning(next_seg) * d < 0.0f) next = 1;
+      int n = ftn::nint(std::fabs(d) / kA30);
+      if (n < 3) {
+        n = 2;
+        P[1] = te / 2.0f;
+      } else {
+        n = std::min(n, kMaxParams);
+        const float step = d / static_cast<float>(n);
+        bool even = false;
+        for (int k = 1; k <= n - 1; ++k) {
+          float t = bisect(i, 0.0f, te, d, a0 + static_cast<float>(k) * step);
+          if (t == 0.0f || t == te) {
+            even = true;
+            break;
+          }
+          P[k] = t;
+        }
+        if (even)
+          for (int k = 1; k <= n - 1; ++k) P[k] = static_cast<float>(k) * te / static_cast<float>(n);
+        if (n > 3) g = 1.0f / static_cast<float>(n);
+      }
+      cnt = n - 1;
+      // Turn-back at the previous junction.
+      int turn_back = 0;
+      if (prev_ == 0 && !found && i > first_ && code(i - 1) == 14 && label == 14 && i - 3 >= first_ &&
+          turning(i - 3) * d < 0.0f)
+        turn_back = 1;
+      prev_ = turn_back;
+      if ((label == 12 || label == 13 || prev_ == 1) && P[1] > kStartBand) {
+        if (insert_at(1, 0.0f)) P[1] = std::min(P[2] / 2.0f, kStartBand);
+      }
+      if (found) {
+        insert_at(cnt + 1, t_inf);
+        const float d2 = orl::geom::delta(a1, a_inf);
+        int m = std::max(2, ftn::nint(std::fabs(d2) / kA30));
+        const float step2 = d2 / static_cast<float>(m);
+        for (int k = 1; k <= m - 1; ++k)
+          if (!insert_at(cnt + 1, bisect(i, t_inf, 1.0f, d2, a_inf + static_cast<float>(k) * step2))) break;
+      }
+      if ((angle_out > kA10 || next == 1) && P[cnt] < kEndBand) insert_at(cnt + 1, std::max((P[cnt] + 1.0f) / 2.0f, kEndBand));
+      // Refinement: split every gap wider than the minimum spacing.
+      for (int k = 1; k <= cnt + 1 && cnt < kMaxParams; ++k) {
+        const float lo = k == 1 ? 0.0f : P[k - 1];
+        const float hi = k <= cnt ? P[k] : 1.0f;
+        const bool wide = k == cnt + 1 ? P[cnt] < 1.0f - g : hi - lo > g;
+        if (!wide) continue;
+        const float A = k == 1 ? a0 : tangent(i, lo);
+        const float B = k == cnt + 1 ? a1 : tangent(i, hi);
+        const float D = orl::geom::delta(B, A);
+        insert_at(k, bisect(i, lo, hi, D, A + D / 2.0f));
+      }
+    }
+    for (int k = 1; k <= cnt && !full_; ++k) {
+      float t = P[k], px, py;
+      bezier_point(x_, y_, &i, &t, &px, &py);
+      append(14, px, py);
+    }
+    prev_ = found;
+  }
+
+  void close_contour() {
+    int label = 13;
+    if (last_ > first_) {
+      const bool c1 = first_ + 1 <= last_ && code(first_ + 1) == 14;
+      const bool c2 = last_ - 1 >= first_ && code(last_ - 1) == 14;
+      if ((c1 || c2) && corner(last_, first_) <= kA10) label = c1 && c2 ? 14 : 15;
+    }
+    append_anchor(last_, label);
+  }
+
+  std::int16_t* c_;
+  float *x_, *y_;
+  float f_;
+  std::int16_t* zc_;
+  float *zx_, *zy_;
+  int cap_;
+  int* count_;
+  int first_ = 0, last_ = 0;
+  int prev_ = 0;
+  int last_label_ = 0;
+  bool full_ = false;
+};
+
+}  // namespace
+
+extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, std::int16_t* be_codes, float* be_x,
+                                float* be_y, std::int16_t* zk_codes, float* zk_x, float* zk_y, const int* zk_cap,
+                                int* zk_count, int* status) {
+  *zk_count = 0;
+  *status = 0;
+  // The BE points the directory covers, copied with spare entries behind.
+  long n = 0;
+  for (auto c : orl::rws::contours(dir)) n = std::max<long>(n, c.last);
+  constexpr long kSpare = 4;
+  std::vector<std::int16_t> codes(static_cast<std::size_t>(n + kSpare), 0);
+  std::vector<float> x(codes.size(), 0.0f), y(codes.size(), 0.0f);
+  std::copy(be_codes, be_codes + n, codes.begin());
+  std::copy(be_x, be_x + n, x.begin());
+  std::copy(be_y, be_y + n, y.begin());
+
+  Labeller lab(codes.data(), x.data(), y.data(), *factor, zk_codes, zk_x, zk_y, *zk_cap, zk_count);
+  for (auto c : orl::rws::contours(dir)) {
+    if (c.last < c.first) continue;
+    lab.contour(c.first, c.last);
+    if (lab.full()) break;
+  }
+  if (lab.full()) *status = orl::rws::kNoRoom;
+  std::copy(codes.begin(), codes.begin() + n, be_codes);
+  std::copy(x.begin(), x.begin() + n, be_x);
+  std::copy(y.begin(), y.begin() + n, be_y);
+
+  if (*zk_count >= 2) {
+    int s = 0;
+    for (int k = 1; k <= *zk_count + 1; ++k) {
+      if (k == *zk_count + 1 || zk_codes[k - 1] == 12) {
+        if (s) {
+          int e = k - 1;
+          move_contour_start(&s, &e, zk_codes, zk_x, zk_y);
+        }
+        s = k;
+      }
+    }
+  }
+}

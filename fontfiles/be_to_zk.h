@@ -1,0 +1,31 @@
+// BE to ZK point labelling.
+//
+//   be_points_to_zk(dir, factor, be_codes, be_x, be_y, zk_codes, zk_x, zk_y,
+//                   zk_cap, zk_count, status)
+//
+// Turns a BE character (cubic contours of anchors and control points, read
+// through the point ranges of its ContourDirectory) into ZK points: every
+// anchor becomes one labelled point (12 start, 13 corner, 14 curve, 15
+// tangent) by the angles at it, and every cubic adds curve points (14) at
+// parameters chosen by its tangent angle: about one per 30 degrees of
+// turning, extra points near corners and turn-backs, the inflection, and
+// more wherever neighbours lie further apart than the minimum spacing. ZK
+// coordinates are factor times the BE coordinates. Afterwards the start of
+// every ZK contour is moved to a better point (move_contour_start).
+//
+// The BE arrays are changed in place: straighten_bezier may move control
+// points, and a dropped zero-length segment at a contour start gives code 12
+// to the following anchor. BE codes are read as 14 (control), 12 (start),
+// anything else an anchor. Malformed sequences (a control point without its
+// segment) are read as straight segments. One segment gets at most 100
+// curve parameters.
+// zk_count is set to the number of points appended; status 0, or 17 when
+// the ZK arrays (zk_cap points) are full: labelling stops there, the start
+// moves still run over the points appended.
+#pragma once
+
+#include <cstdint>
+
+extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, std::int16_t* be_codes, float* be_x,
+                                float* be_y, std::int16_t* zk_codes, float* zk_x, float* zk_y, const int* zk_cap,
+                                int* zk_count, int* status);

@@ -1,0 +1,161 @@
+#include "fontfiles/char_record.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "fontfiles/fortran_style.h"
+#include "fontfiles/geometry.h"
+#include "fontfiles/rws_status.h"
+
+namespace ftn = orl::ftn;
+using ftn::at1;
+
+namespace {
+
+void put_block_word(std::int16_t* w, long n) {
+  auto bw = ftn::to_block_word(n);
+  w[0] = ftn::to_word(bw.block);
+  w[1] = ftn::to_word(bw.word);
+}
+
+}  // namespace
+
+extern "C" {
+
+void coord_min_max(const std::int16_t* codes, const float* values, const int* pn, float* vmin, float* vmax) {
+  const int n = *pn;
+  *vmin = 0.0f;
+  *vmax = 0.0f;
+  if (n > 0 && at1(codes, 1) >= 0) *vmin = *vmax = at1(values, 1);
+  for (int k = 2; k <= n; ++k) {
+    if (at1(codes, k) < 0) continue;
+    float v = at1(values, k);
+    if (v > *vmax) *vmax = v;
+    if (v < *vmin) *vmin = v;
+  }
+}
+
+void get_contour_entry(const std::int16_t* dir, const int* pc, int* orientation, int* nesting, int* first,
+                       int* last, int* status) {
+  const long c = *pc;
+  const long n = orl::rws::directory_contours(dir);
+  *status = 0;
+  if (c < 1 || c > n) {
+    *status = 1;
+    return;
+  }
+  long before = 0;
+  for (long k = 1; k < c; ++k) before += static_cast<std::uint16_t>(dir[6 * k + 1]);
+  *first = static_cast<int>(before + 1);
+  *last = static_cast<int>(before + static_cast<std::uint16_t>(dir[6 * c + 1]));
+  *orientation = dir[6 * c - 2];
+  *nesting = dir[6 * c - 1];
+}
+
+void pack_contour_directory(const std::int16_t* codes, const float* x, const float* y, const int* pn,
+                            std::int16_t* dir, const int* capacity, int* status) {
+  const int n = *pn;
+  const long max_contours = (*capacity - 2) / 6;
+  *status = 0;
+  auto empty = [&] {
+    dir[0] = 0;
+    dir[1] = 2;
+  };
+  if (*capacity < 2) {
+    *status = orl::rws::kNoRoom;
+    return;
+  }
+  if (n <= 0) return empty();
+  if (n == 1) {
+    if (max_contours < 1) {
+      *status = orl::rws::kNoRoom;
+      return;
+    }
+    const std::int16_t one[8] = {0, 8, 0, 3, 0, 0, 0, 1};
+    std::copy(one, one + 8, dir);
+    return;
+  }
+  float xmin, xmax, ymin, ymax;
+  coord_min_max(codes, x, pn, &xmin, &xmax);
+  coord_min_max(codes, y, pn, &ymin, &ymax);
+  float big = std::max({xmax, std::fabs(xmin), ymax, std::fabs(ymin)});
+  float b = big / 30000.0f;
+  if (!(b > 1.0f)) b = 1.0f;
+  int s0 = 0;
+  for (int k = 1; k <= n && !s0; ++k)
+    if (at1(codes, k) == 12) s0 = k;
+  if (!s0) return empty();
+  // First pass: point count, scaled box and closed flag of each contour.
+  struct Span {
+    int s, e;
+  };
+  std::vector<Span> spans;
+  for (int s = s0; s <= n;) {
+    int e = s + 1;
+    while (e <= n && at1(codes, e) != 12) ++e;
+    --e;
+    spans.push_back({s, e});
+    s = e + 1;
+  }
+  long nc = 0;
+  for (const Span& sp : spans) {
+    ++nc;
+    if (nc > max_contours) {
+      *status = orl::rws::kNoRoom;
+      return;
+    }
+    int cnt = sp.e - sp.s + 1;
+    float cx0, cx1, cy0, cy1;
+    coord_min_max(codes + sp.s - 1, x + sp.s - 1, &cnt, &cx0, &cx1);
+    coord_min_max(codes + sp.s - 1, y + sp.s - 1, &cnt, &cy0, &cy1);
+    std::int16_t* w = dir + 6 * nc - 4;
+    w[0] = ftn::to_word(cnt);
+    w[1] = ftn::to_word(ftn::nint(cx0 / b));
+    w[2] = ftn::to_word(ftn::nint(cx1 / b));
+    bool closed = at1(x, sp.e) == at1(x, sp.s) && at1(y, sp.e) == at1(y, sp.s);
+    w[3] = closed ? -1 : -2;
+    w[4] = ftn::to_word(ftn::nint(cy0 / b));
+    w[5] = ftn::to_word(ftn::nint(cy1 / b));
+  }
+  put_block_word(dir, 6 * nc + 2);
+  int before = s0 - 1, ncontours = static_cast<int>(nc);
+  contour_nesting(x, y, &before, dir, &ncontours);
+  // Second pass: data position, orientation and count.
+  for (long c = 1; c <= nc; ++c) {
+    const Span& sp = spans[c - 1];
+    std::int16_t* w = dir + 6 * c - 4;
+    put_block_word(w, 2L * sp.s + 1);
+    float o = 0.0f;
+    int st = 0;
+    contour_orientation(codes, x, y, &sp.s, &sp.e, &o, &st);
+    w[2] = st == 0 ? static_cast<std::int16_t>(o > 0 ? 1 : -1) : 0;
+    w[4] = 0;
+    w[5] = ftn::to_word(sp.e - sp.s + 1);
+  }
+}
+
+void set_contour_entry(const int* nc, const int* c, const int* position, const int* count, std::int16_t* dir,
+                       const int* capacity, int* status) {
+  const long room = (*capacity - 2) / 6;
+  if (*nc > room || *capacity < 2) {
+    *status = orl::rws::kNoRoom;
+    return;
+  }
+  *status = 0;
+  if (*nc == 0) {
+    dir[0] = 0;
+    dir[1] = 2;
+    return;
+  }
+  if (*c < 1 || *c > room) {
+    *status = orl::rws::kNoRoom;
+    return;
+  }
+  std::int16_t* w = dir + 6 * *c - 4;
+  put_block_word(w, *position);
+  w[4] = 0;
+  w[5] = ftn::to_word(*count);
+}
+
+}  // extern "C"

@@ -1,0 +1,546 @@
+#include "fontfiles/font_header.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "fontfiles/fortran_style.h"
+#include "fontfiles/record_file.h"
+#include "fontfiles/rws_status.h"
+
+namespace orl::rws {
+
+namespace {
+
+constexpr int kFormatWord = 49;
+
+// A number argument as an ordering key over 0..65534; numbers below -32767
+// come before every character (the character access passes -33000).
+long order_key(int given) {
+  if (given < -32767) return -1;
+  if (given < 0) return given + 65535L;
+  return given;
+}
+
+void store_length(std::int16_t* word, long v) { *word = ftn::to_word(static_cast<int>(v > 32767 ? v - 65536 : v)); }
+
+}  // namespace
+
+bool header_layout(const std::int16_t* hd, HeaderLayout* out) {
+  HeaderLayout l;
+  l.h = header_length(hd);
+  int ident = hd[1];
+  if (ident < 1 || ident > 200) return false;
+  l.metrics = 1 + ident;
+  int mlen = hd[l.metrics];
+  if (mlen < 3 || l.metrics + mlen >= kRecordWords - 3) return false;
+  l.count = l.metrics + 2;
+  int third = l.metrics + mlen;
+  int tlen = hd[third];
+  if (tlen < 1 || third + tlen >= kRecordWords - 3) return false;
+  l.index = third + tlen;
+  l.end = l.index + 1;
+  l.entries = l.index + 3;
+  long ilen = static_cast<std::uint16_t>(hd[l.index]);
+  if (ilen < 3 || (ilen - 3) % 3 != 0 || l.index + ilen != l.h) return false;
+  l.n = (ilen - 3) / 3;
+  if (out) *out = l;
+  return true;
+}
+
+std::string_view header_format(const std::int16_t* header) {
+  return {reinterpret_cast<const char*>(header + kFormatWord), 2};
+}
+
+bool has_long_metrics(std::string_view f) {
+  static const char* const codes[] = {"SC", "BI", "SN", "GS", "G1", "G2", "G3", "G4", "G5", "VC", "VS", "V1", "VE"};
+  std::string up(f.substr(0, 2));
+  while (up.size() < 2) up += ' ';
+  std::string low = up;
+  for (auto c : codes) {
+    std::string lc(c);
+    for (auto& ch : lc) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (up == c || low == lc) return true;
+  }
+  return false;
+}
+
+bool is_dated_format(std::string_view f) { return f == "zk" || f == "ZK" || f == "sc" || f == "SC"; }
+
+}  // namespace orl::rws
+
+using namespace orl::rws;
+namespace ftn = orl::ftn;
+
+extern "C" void rws_today(int* day, int* month, int* year) {
+  std::time_t now = std::time(nullptr);
+  std::tm tmv{};
+  localtime_r(&now, &tmv);
+  *day = tmv.tm_mday;
+  *month = tmv.tm_mon;  // 0 for January, as the header stores it
+  *year = tmv.tm_year + 1900;
+}
+
+extern "C" void rws_check_date(const int* date, int* status) {
+  int d = *date & 0xFFFF;
+  int year = d >> 9, month = (d >> 5) & 15, day = d & 31;
+  *status = (*date >= 0 && *date <= 0xFFFF && year <= 63 && month >= 1 && month <= 12 && day >= 1) ? 0 : 1;
+}
+
+extern "C" void rws_init_header(std::int16_t* hd, const char* name, const char* format, int name_len,
+                                int format_len) {
+  // Name: name + "." + format in a field of 14, blanks squeezed out.
+  auto nm = std::string_view(name ? name : "", name && name_len > 0 ? static_cast<std::size_t>(name_len) : 0);
+  auto fm = std::string_view(format ? format : "", format && format_len > 0 ? static_cast<std::size_t>(format_len) : 0);
+  std::string joined = std::string(nm) + "." + std::string(fm);
+  joined.resize(14, ' ');
+  std::string squeezed;
+  for (char c : joined)
+    if (c != ' ') squeezed += c;
+  squeezed.resize(14, ' ');
+  char code[2] = {' ', ' '};
+  for (std::size_t i = 0; i < 2 && i < fm.size(); ++i) code[i] = fm[i];
+  int mlen = has_long_metrics(std::string_view(code, 2)) ? 19 : 12;
+  int h = 55 + mlen + 5;
+  std::fill(hd, hd + h, std::int16_t{0});
+  hd[0] = static_cast<std::int16_t>(h);
+  hd[1] = 55;
+  std::memcpy(hd + 3, squeezed.data(), 14);
+  std::memset(hd + 10, ' ', 2 * (48 - 10 + 1));
+  std::memcpy(hd + 49, code, 2);
+  int d, m, y;
+  rws_today(&d, &m, &y);
+  hd[50] = hd[53] = static_cast<std::int16_t>(d);
+  hd[51] = hd[54] = static_cast<std::int16_t>(m);
+  hd[52] = hd[55] = static_cast<std::int16_t>(y);
+  hd[56] = static_cast<std::int16_t>(mlen);
+  hd[57] = 1;
+  int third = 56 + mlen;
+  hd[third] = 1;
+  hd[third + 1] = 3;
+  hd[third + 2] = 1;
+  hd[third + 3] = 1024;
+  forget_index(hd);
+}
+
+namespace {
+
+// Runs one index operation on a header whose layout is known.
+int index_op(int op, int* number, int* record, int* word, std::int16_t* hd, int shift, const HeaderLayout& l) {
+  std::int16_t* ent = hd + l.entries;
+  const long n = l.n;
+  auto num = [&](long k) { return static_cast<int>(ent[3 * k]); };
+  auto pos = [&](long k) { return ftn::absolute_index(ent[3 * k + 1], ent[3 * k + 2]); };
+  auto give = [&](long k) {
+    *number = actual_number(num(k));
+    *record = ent[3 * k + 1];
+    *word = ent[3 * k + 2];
+  };
+  auto find_first = [&](int stored) -> long {
+    for (long k = 0; k < n; ++k)
+      if (ent[3 * k] == stored) return k;
+    return -1;
+  };
+  switch (op) {
+    case 1: {  // find
+      if (*number < -32767 || *number > 65534) return kNotFound;
+      long k = find_first(stored_number(*number));
+      if (k < 0) return kNotFound;
+      give(k);
+      return kOk;
+    }
+    case 2:
+    case 10: {  // next higher / next lower; ties take the last entry
+      long key = order_key(*number);
+      long best = -1, best_key = 0;
+      for (long k = 0; k < n; ++k) {
+        long v = actual_number(num(k));
+        bool ok = op == 2 ? v > key : (key >= 0 && v < key);
+        if (!ok) continue;
+        if (best < 0 || (op == 2 ? v <= best_key : v >= best_key)) {
+          best = k;
+          best_key = v;
+        }
+      }
+      if (best < 0) return kNotFound;
+      give(best);
+      return kOk;
+    }
+    case 3: {  // add or update
+      if (*number < -32767 || *number > 65534) return kNoRoom;
+      int s = stored_number(*number);
+      long k = find_first(s);
+      if (k >= 0) {
+        ent[3 * k + 1] = ftn::to_word(*record);
+        ent[3 * k + 2] = ftn::to_word(*word);
+        return kOk;
+      }
+      long ilen = 3 + 3 * n;
+      if (l.h + 3 >= 65536 || ilen + 3 >= 65536) return kNoRoom;
+      std::int16_t* e = hd + l.h;
+      e[0] = ftn::to_word(s);
+      e[1] = ftn::to_word(*record);
+      e[2] = ftn::to_word(*word);
+      hd[l.count] = ftn::to_word(hd[l.count] + 1);
+      store_length(hd + l.index, ilen + 3);
+      store_length(hd, l.h + 3);
+      return kOk;
+    }
+    case 4:
+      hd[l.end] = ftn::to_word(*record);
+      hd[l.end + 1] = ftn::to_word(*word);
+      return kOk;
+    case 5:
+    case 9: {  // lowest position / next by position; ties take the first
+      long from = op == 9 ? ftn::absolute_index(*record, *word) : 0;
+      long best = -1;
+      long bp = 0;
+      for (long k = 0; k < n; ++k) {
+        long p = pos(k);
+        if (op == 9 && p <= from) continue;
+        if (best < 0 || p < bp) {
+          best = k;
+          bp = p;
+        }
+      }
+      if (best < 0) return kNotFound;
+      give(best);
+      return kOk;
+    }
+    case 6: {  // delete
+      if (*number < -32767 || *number > 65534) return kNotFound;
+      int s = stored_number(*number);
+      long k = find_first(s);
+      if (k < 0) return kNotFound;
+      long hi = 0;
+      for (long j = 1; j < n; ++j)
+        if (pos(j) > pos(hi)) hi = j;
+      if (num(hi) == s) {
+        int r = ent[3 * hi + 1], w = ent[3 * hi + 2] - 1;
+        if (w == 0) {
+          w = 2048;
+          --r;
+        }
+        hd[l.end] = ftn::to_word(r);
+        hd[l.end + 1] = ftn::to_word(w);
+      }
+      int move = static_cast<int>(3 * (n - k - 1));
+      copy_words(ent + 3 * (k + 1), &move, ent + 3 * k);
+      std::fill(ent + 3 * (n - 1), ent + 3 * n, std::int16_t{0});
+      hd[l.count] = ftn::to_word(hd[l.count] - 1);
+      store_length(hd + l.index, 3 + 3 * (n - 1));
+      store_length(hd, l.h - 3);
+      return kOk;
+    }
+    case 7:
+      *record = hd[l.end];
+      *word = hd[l.end + 1];
+      return kOk;
+    case 8: {  // shift every position and the end position
+      auto move = [&](std::int16_t* rw) {
+        int w = rw[1] + shift;
+        if (w > 2048) {
+          rw[0] = ftn::to_word(rw[0] + 1);
+          w -= 2048;
+        }
+        rw[1] = ftn::to_word(w);
+      };
+      for (long k = 0; k < n; ++k) move(ent + 3 * k + 1);
+      move(hd + l.end);
+      return kOk;
+    }
+    case 11: {  // next free number
+      long key = *number < -32767 ? -1 : order_key(*number);
+      long top = 0;
+      for (long k = 0; k < n; ++k) top = std::max<long>(top, actual_number(num(k)));
+      long next = std::max(key, top) + 1;
+      if (next >= 65535) return kNoRoom;
+      *number = static_cast<int>(next);
+      return kOk;
+    }
+    default:
+      return kNotFound;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Lookup tables of the index of a header, so that finding a character, the
+// next one by number and the lowest position take logarithmic time instead
+// of a scan of every entry. A table belongs to one header buffer and to the
+// state it was built from: its header length, character count, end position
+// and first and last entries are compared on every use, every result is
+// checked against the entry it names, and the routines that rewrite the
+// index wholesale (open, new header, packing) drop it. A damaged index with
+// repeated numbers is served by the scans.
+struct IndexTable {
+  const std::int16_t* hd = nullptr;
+  unsigned long used = 0;
+  bool exact = false;
+  long h = 0, n = 0;
+  std::int16_t count = 0, end_r = 0, end_w = 0;
+  std::array<std::int16_t, 3> first{}, last{};
+  std::map<long, long> by_number;          // actual number -> entry
+  std::set<std::pair<long, long>> by_pos;  // (absolute position, entry)
+};
+std::array<IndexTable, 8> g_tables;
+unsigned long g_use = 0;
+bool g_tables_on = true;
+
+long entry_pos(const std::int16_t* e) { return ftn::absolute_index(e[1], e[2]); }
+
+void stamp(IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
+  t.h = l.h;
+  t.n = l.n;
+  t.count = hd[l.count];
+  t.end_r = hd[l.end];
+  t.end_w = hd[l.end + 1];
+  const std::int16_t* ent = hd + l.entries;
+  if (l.n > 0) {
+    std::copy(ent, ent + 3, t.first.begin());
+    std::copy(ent + 3 * (l.n - 1), ent + 3 * l.n, t.last.begin());
+  }
+}
+
+bool still_valid(const IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
+  if (t.hd != hd || t.h != l.h || t.n != l.n || t.count != hd[l.count] || t.end_r != hd[l.end] ||
+      t.end_w != hd[l.end + 1])
+    return false;
+  if (l.n == 0) return true;
+  const std::int16_t* ent = hd + l.entries;
+  return std::equal(t.first.begin(), t.first.end(), ent) &&
+         std::equal(t.last.begin(), t.last.end(), ent + 3 * (l.n - 1));
+}
+
+void rebuild(IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
+  t.hd = hd;
+  t.exact = true;
+  t.by_number.clear();
+  t.by_pos.clear();
+  const std::int16_t* ent = hd + l.entries;
+  for (long k = 0; k < l.n; ++k) {
+    if (!t.by_number.emplace(actual_number(ent[3 * k]), k).second) t.exact = false;
+    t.by_pos.emplace(entry_pos(ent + 3 * k), k);
+  }
+  stamp(t, hd, l);
+}
+
+IndexTable& table_for(const std::int16_t* hd, const HeaderLayout& l) {
+  IndexTable* pick = &g_tables[0];
+  for (auto& t : g_tables) {
+    if (t.hd == hd) {
+      pick = &t;
+      break;
+    }
+    if (t.used < pick->used) pick = &t;
+  }
+  pick->used = ++g_use;
+  if (pick->hd != hd || !still_valid(*pick, hd, l)) rebuild(*pick, hd, l);
+  return *pick;
+}
+
+// One index operation through the lookup tables; false when the table
+// cannot answer (the caller then scans).
+bool table_op(int op, int* number, int* record, int* word, std::int16_t* hd, const HeaderLayout& l, int* status) {
+  if (!g_tables_on) return false;
+  IndexTable& t = table_for(hd, l);
+  if (!t.exact) return false;
+  std::int16_t* ent = hd + l.entries;
+  auto give = [&](long k) {
+    *number = actual_number(ent[3 * k]);
+    *record = ent[3 * k + 1];
+    *word = ent[3 * k + 2];
+  };
+  auto check_number = [&](long k, long actual) { return k >= 0 && k < l.n && actual_number(ent[3 * k]) == actual; };
+  switch (op) {
+    case 1:
+    case 3: {
+      if (*number < -32767 || *number > 65534) return false;
+      const long a = actual_number(stored_number(*number) );
+      auto it = t.by_number.find(a);
+      if (it != t.by_number.end() && !check_number(it->second, a)) return false;
+      if (op == 1) {
+        if (it == t.by_number.end()) {
+          *status = kNotFound;
+        } else {
+          give(it->second);
+          *status = kOk;
+        }
+        return true;
+      }
+      if (it != t.by_number.end()) {
+        long k = it->second;
+        t.by_pos.erase({entry_pos(ent + 3 * k), k});
+        ent[3 * k + 1] = ftn::to_word(*record);
+        ent[3 * k + 2] = ftn::to_word(*word);
+        t.by_pos.emplace(entry_pos(ent + 3 * k), k);
+        *status = kOk;
+      } else {
+        *status = index_op(3, number, record, word, hd, 0, l);
+        if (*status == kOk) {
+          t.by_number.emplace(a, l.n);
+          t.by_pos.emplace(entry_pos(hd + l.h), l.n);
+          HeaderLayout grown;
+          header_layout(hd, &grown);
+          stamp(t, hd, grown);
+          return true;
+        }
+      }
+      stamp(t, hd, l);
+      return true;
+    }
+    case 2:
+    case 10: {
+      long key = order_key(*number);
+      std::map<long, long>::iterator it;
+      if (op == 2) {
+        it = t.by_number.upper_bound(key);
+      } else {
+        it = key < 0 ? t.by_number.begin() : t.by_number.lower_bound(key);
+        if (key < 0 || it == t.by_number.begin()) {
+          *status = kNotFound;
+          return true;
+        }
+        --it;
+      }
+      if (it == t.by_number.end()) {
+        *status = kNotFound;
+        return true;
+      }
+      if (!check_number(it->second, it->first)) return false;
+      give(it->second);
+      *status = kOk;
+      return true;
+    }
+    case 5:
+    case 9: {
+      auto it = op == 5 ? t.by_pos.begin()
+                        : t.by_pos.upper_bound({ftn::absolute_index(*record, *word), l.n + 1});
+      if (it == t.by_pos.end()) {
+        *status = kNotFound;
+        return true;
+      }
+      long k = it->second;
+      if (k < 0 || k >= l.n || entry_pos(ent + 3 * k) != it->first) return false;
+      give(k);
+      *status = kOk;
+      return true;
+    }
+    case 4:
+      *status = index_op(4, number, record, word, hd, 0, l);
+      stamp(t, hd, l);
+      return true;
+    case 7:
+      *status = index_op(7, number, record, word, hd, 0, l);
+      return true;
+    case 11: {
+      long key = *number < -32767 ? -1 : order_key(*number);
+      long top = t.by_number.empty() ? 0 : t.by_number.rbegin()->first;
+      long next = std::max(key, top) + 1;
+      if (next >= 65535) {
+        *status = kNoRoom;
+      } else {
+        *number = static_cast<int>(next);
+        *status = kOk;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+namespace orl::rws {
+void use_index_tables(bool on) {
+  g_tables_on = on;
+  if (!on)
+    for (auto& t : g_tables) t = IndexTable{};
+}
+void forget_index(const std::int16_t* header) {
+  for (auto& t : g_tables)
+    if (t.hd == header) t = IndexTable{};
+}
+}  // namespace orl::rws
+
+extern "C" void rws_index(const int* op, int* number, int* record, int* word, std::int16_t* hd, const int* shift,
+                          int* status) {
+  HeaderLayout l;
+  if (!header_layout(hd, &l)) {
+    *status = (*op == 3 || *op == 11) ? kNoRoom : kNotFound;
+    return;
+  }
+  if (table_op(*op, number, record, word, hd, l, status)) return;
+  // Delete and shift rewrite many entries: scan, and rebuild the table on
+  // its next use.
+  *status = index_op(*op, number, record, word, hd, shift ? *shift : 0, l);
+  forget_index(hd);
+}
+
+extern "C" void rws_sort_index(std::int16_t* hd, int* status) {
+  *status = kOk;
+  forget_index(hd);
+  HeaderLayout l;
+  if (!header_layout(hd, &l)) {
+    *status = kReadError;
+    return;
+  }
+  std::int16_t* ent = hd + l.entries;
+  const long n = l.n;
+  // Passes from the end toward the start, exchanging neighbours out of order
+  // by their stored (signed) number; equal numbers keep their order.
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (long k = n - 1; k > 0; --k) {
+      if (ent[3 * (k - 1)] > ent[3 * k]) {
+        for (int i = 0; i < 3; ++i) std::swap(ent[3 * (k - 1) + i], ent[3 * k + i]);
+        swapped = true;
+      }
+    }
+  }
+  if (n == 0) return;
+  // Check every record against the used space before anything moves.
+  long end_abs = ftn::absolute_index(hd[l.end], hd[l.end + 1]);
+  for (long k = 0; k < n; ++k) {
+    long p = ftn::absolute_index(ent[3 * k + 1], ent[3 * k + 2]);
+    if (ent[3 * k + 2] < 1 || ent[3 * k + 2] > 2048 || p <= l.h || p + 1 > end_abs) {
+      *status = kReadError;
+      return;
+    }
+    long len = ftn::from_block_word(hd[p - 1], hd[p]);
+    if (len < 2 || p + len - 1 > end_abs) {
+      *status = kReadError;
+      return;
+    }
+  }
+  int op = 5, num = 0, rec = 0, wrd = 0, st = 0, zero = 0;
+  HeaderLayout cur = l;
+  index_op(op, &num, &rec, &wrd, hd, zero, cur);
+  long s = ftn::absolute_index(rec, wrd);
+  for (long a = l.h + 1; a <= s - 1; ++a) hd[a - 1] = 0;
+  long d = l.h + 4;
+  for (;;) {
+    long start = ftn::absolute_index(rec, wrd);
+    long len = ftn::from_block_word(hd[start - 1], hd[start]);
+    if (start > d) {
+      int cnt = static_cast<int>(len);
+      copy_words(hd + start - 1, &cnt, hd + d - 1);
+      auto p = ftn::position_of(d);
+      int r = p.record, w = p.word;
+      index_op(3, &num, &r, &w, hd, 0, cur);
+    }
+    d += len;
+    st = index_op(9, &num, &rec, &wrd, hd, 0, cur);
+    if (st != kOk) break;
+  }
+  auto e = ftn::position_of(d - 1);
+  int r = e.record, w = e.word;
+  index_op(4, &num, &r, &w, hd, 0, cur);
+}

@@ -1,0 +1,432 @@
+#include "fontfiles/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "fontfiles/fortran_style.h"
+#include "fontfiles/rws_status.h"
+
+namespace {
+
+// 1-based element access of an array passed by its first element.
+template <class T>
+inline T& E(T* p, long i) { return p[i - 1]; }
+
+struct Vec {
+  float x, y;
+};
+inline Vec diff_at(const float* x, const float* y, long a, long b) {  // P[a] - P[b]
+  return {E(x, a) - E(x, b), E(y, a) - E(y, b)};
+}
+inline bool is_zero(Vec v) { return v.x == 0.0f && v.y == 0.0f; }
+inline float cross(Vec u, Vec v) { return u.x * v.y - u.y * v.x; }
+inline float dot(Vec u, Vec v) { return u.x * v.x + u.y * v.y; }
+
+template <class T>
+void rotate_range(int first, int last, int s, T* a) {
+  if (!(first < s && s <= last)) return;
+  std::rotate(a + first - 1, a + s - 1, a + last);
+}
+
+bool same_point(const float* x, const float* y, long a, long b) { return E(x, a) == E(x, b) && E(y, a) == E(y, b); }
+
+// One side of py strictly below, the other at or above.
+bool opposite_sides(float ya, float yb, float py) { return (ya < py && yb >= py) || (yb < py && ya >= py); }
+
+}  // namespace
+
+extern "C" {
+
+void point_distance(const float* x1, const float* y1, const float* x2, const float* y2, float* d) {
+  float dx = *x1 - *x2;
+  float dy = *y1 - *y2;
+  *d = std::sqrt(dy * dy + dx * dx);
+}
+
+void unit_direction(const float* x1, const float* y1, const float* x2, const float* y2, float* len, float* ux,
+                    float* uy) {
+  float dx = *x2 - *x1;
+  float dy = *y2 - *y1;
+  float l = std::sqrt(dy * dy + dx * dx);
+  if (l < 0.1f) {
+    *len = 0.0f;
+    *ux = 1.0f;
+    *uy = 0.0f;
+    return;
+  }
+  *len = l;
+  *ux = dx / l;
+  *uy = dy / l;
+}
+
+void test_between_directions(const float* ax, const float* ay, const float* bx, const float* by, const float* cx,
+                             const float* cy, float* cross_ab, float* cross_ac, float* dot_ab, float* dot_ac,
+                             int* result) {
+  Vec a{*ax, *ay}, b{*bx, *by}, c{*cx, *cy};
+  *result = 1;
+  *cross_ab = cross(a, b);
+  *cross_ac = cross(a, c);
+  if (*cross_ab * *cross_ac > 0.0f) {
+    *result = 0;
+    return;
+  }
+  if (*cross_ab > 0.0f) *result = -1;
+  *cross_ab = std::fabs(*cross_ab);
+  *cross_ac = std::fabs(*cross_ac);
+  if (*cross_ab < 0.0015f || *cross_ac < 0.0015f) *result = 0;
+  *dot_ab = dot(a, b);
+  *dot_ac = dot(a, c);
+  if (*dot_ab < 0.1f || *dot_ac < 0.1f) *result = 0;
+}
+
+float normalize_angle(const float* a) {
+  const float pi = 3.14159f, two_pi = 6.28318f;
+  float v = *a;
+  if (v + pi < 0.0f) return v + two_pi;
+  if (v - pi > 0.0f) return v - two_pi;
+  return v;
+}
+
+float angle_diff(const float* a, const float* b) {
+  const float pi = 3.1415926f, two_pi = 2.0f * pi;
+  float av = *a, bv = *b;
+  if (std::fabs(av - bv) - pi > 0.0f) {
+    if (bv < 0.0f) bv += two_pi;
+    if (av < 0.0f) av += two_pi;
+  }
+  float d = av - bv;
+  return normalize_angle(&d);
+}
+
+void angle_delta(const float* a, const float* b, float* result) {
+  const double pi = 3.1415926, two_pi = 6.28318;
+  float av = *a, bv = *b;
+  if (std::fabs(av - bv) - pi > 0.0) {
+    if (bv < 0.0f) bv = static_cast<float>(bv + two_pi);
+    if (av < 0.0f) av = static_cast<float>(av + two_pi);
+  }
+  float d = av - bv;
+  if (d + pi < 0.0)
+    d = static_cast<float>(d + two_pi);
+  else if (d - pi > 0.0)
+    d = static_cast<float>(d - two_pi);
+  *result = d;
+}
+
+void corner_angle(const std::int16_t* codes, const float* x, const float* y, const int* pi_, const int* pj_,
+                  float* angle) {
+  const int i = *pi_, j = *pj_;
+  auto code = [&](long k) { return k >= 1 ? E(codes, k) : std::int16_t{0}; };
+  Vec din = diff_at(x, y, i, i - 1);
+  if (is_zero(din) && code(i - 1) == 14 && code(i - 2) == 14) din = diff_at(x, y, i, i - 2);
+  Vec dout = diff_at(x, y, j + 1, j);
+  if (is_zero(dout) && code(j + 1) == 14 && code(j + 2) == 14) dout = diff_at(x, y, j + 2, j);
+  if (is_zero(din) || is_zero(dout)) {
+    *angle = 3.1415926f;
+    return;
+  }
+  *angle = std::fabs(std::atan2(cross(din, dout), dot(din, dout)));
+}
+
+void contour_orientation(const std::int16_t* codes, const float* x, const float* y, const int* pf, const int* pl,
+                         float* orientation, int* status) {
+  const int first = *pf, last = *pl;
+  if (first >= last) {
+    *status = 2;
+    return;
+  }
+  if (std::fabs(E(x, first) - E(x, last)) > 0.01 || std::fabs(E(y, first) - E(y, last)) > 0.01) {
+    *status = 1;
+    return;
+  }
+  *status = 0;
+  float s = 0.0f;
+  for (int i = first; i <= last - 1; ++i) {
+    if (E(codes, i) < 0) continue;
+    int k = E(codes, i + 1) >= 0 ? i + 1 : i + 2;  // one skipped point is bridged
+    if (k > last) continue;
+    float term = E(x, i) * E(y, k) - E(x, k) * E(y, i);
+    s += term;
+  }
+  *orientation = s >= 0.0f ? 1.0f : -1.0f;
+}
+
+void point_in_contour(const float* x, const float* y, const int* pf, const int* pl, const float* ppx,
+                      const float* ppy, int* result) {
+  const int first = *pf, last = *pl;
+  const float px = *ppx, py = *ppy;
+  *result = 1;
+  if (last <= first || !same_point(x, y, first, last)) return;
+  int count = 0;
+  int start = first;
+  if (E(y, first) == py && E(x, first) < px) {
+    if (last - 1 > first && opposite_sides(E(y, first + 1), E(y, last - 1), py)) ++count;
+    start = first + 1;
+  }
+  for (int i = start; i <= last - 1; ++i) {
+    float y0 = E(y, i), y1 = E(y, i + 1);
+    if ((y0 < py && y1 > py) || (y0 > py && y1 < py)) {
+      if (E(x, i) < px && E(x, i + 1) < px) {
+        ++count;
+      } else {
+        float c = (y1 - y0) * (px - E(x, i)) - (E(x, i + 1) - E(x, i)) * (py - y0);
+        if (y1 > y0 ? c > 0.0f : c < 0.0f) ++count;
+      }
+    } else if (y0 == py && E(x, i) < px && i > first) {
+      if (opposite_sides(E(y, i - 1), y1, py)) ++count;
+    }
+  }
+  if (count % 2 == 1) *result = -1;
+}
+
+void polygon_area(const float* x, const float* y, const int* pf, const int* pl, float* area, int* open) {
+  const int first = *pf, last = *pl;
+  *open = same_point(x, y, first, last) ? 0 : 1;
+  float s = 0.0f;
+  for (int i = first; i <= last - 1; ++i) s += E(x, i) * E(y, i + 1) - E(x, i + 1) * E(y, i);
+  *area = std::fabs(s) / 2.0f;
+}
+
+void contour_nesting(const float* x, const float* y, const int* before, std::int16_t* dir, const int* pnc) {
+  const int nc = *pnc;
+  if (nc <= 0) return;
+  struct C {
+    int first, last, xmin, xmax, flag, ymin, ymax;
+  };
+  std::vector<C> cs(static_cast<std::size_t>(nc));
+  int run = *before;
+  for (int c = 1; c <= nc; ++c) {
+    const std::int16_t* w = dir + 6 * c - 4;
+    int count = static_cast<std::uint16_t>(w[0]);
+    cs[c - 1] = {run + 1, run + count, w[1], w[2], w[3], w[4], w[5]};
+    run += count;
+  }
+  std::vector<int> inside(static_cast<std::size_t>(nc), 0);
+  for (int c = 0; c < nc; ++c) {
+    const C& a = cs[c];
+    if (a.flag != -1) continue;
+    int span = a.last - a.first;
+    int samples = std::min(span, 5);
+    int half = samples / 2;
+    for (int d = 0; d < nc; ++d) {
+      if (d == c || cs[d].flag != -1) continue;
+      const C& b = cs[d];
+      if (a.xmax < b.xmin || b.xmax < a.xmin || a.ymax < b.ymin || b.ymax < a.ymin) continue;
+      int hits = 0;
+      for (int s = 1; s <= samples; ++s) {
+        int k = a.first + orl::ftn::nint(static_cast<float>(s - 1) * static_cast<float>(span) /
+                                         static_cast<float>(samples));
+        int r = 1;
+        point_in_contour(x, y, &b.first, &b.last, &E(x, k), &E(y, k), &r);
+        if (r == -1) ++hits;
+      }
+      if (hits > half) ++inside[c];
+    }
+  }
+  // The counts replace the flags only once every contour has been measured,
+  // so that an outer contour counts for the contours after it.
+  for (int c = 1; c <= nc; ++c) {
+    std::int16_t& flag = dir[6 * c - 1];
+    if (cs[c - 1].flag == -1)
+      flag = static_cast<std::int16_t>(inside[c - 1]);
+    else if (flag == -2)
+      flag = 0;
+  }
+}
+
+void reverse_contour(const int* pf, const int* pl, std::int16_t* codes, float* x, float* y) {
+  const int first = *pf, last = *pl;
+  if (first >= last) return;
+  for (int i = first; i <= (first + last - 1) / 2; ++i) {
+    int k = first + last - i;
+    std::swap(E(codes, i), E(codes, k));
+    std::swap(E(x, i), E(x, k));
+    std::swap(E(y, i), E(y, k));
+  }
+  std::swap(E(codes, first), E(codes, last));
+}
+
+void move_contour_start(const int* pf, const int* pl, std::int16_t* codes, float* x, float* y) {
+  const int first = *pf, last = *pl;
+  if (last - first < 2 || !same_point(x, y, first, last)) return;
+  if (E(codes, last) == 13) return;
+  int s = 0;
+  for (int i = first + 1; i <= last - 1 && !s; ++i)
+    if (E(codes, i) == 13) s = i;
+  if (!s) {
+    if (E(codes, last) == 15 && E(codes, first + 1) == 15) return;
+    for (int i = first + 1; i <= last - 1 && !s; ++i)
+      if (E(codes, i) == 15 && E(codes, i + 1) == 15) s = i;
+  }
+  if (!s) {
+    for (int i = first; i <= last; ++i)
+      if (E(codes, i) < 0) return;
+    Vec din = diff_at(x, y, last, last - 1);
+    Vec d = diff_at(x, y, first + 1, first);
+    if (d.x * din.x < 0.0f || d.y * din.y < 0.0f) return;
+    for (int i = first + 1; i <= last - 1 && !s; ++i) {
+      Vec e = diff_at(x, y, i + 1, i);
+      if (e.x * d.x < 0.0f || e.y * d.y < 0.0f)
+        s = i;
+      else
+        d = e;
+    }
+  }
+  if (!s) return;
+  E(codes, first) = E(codes, last);
+  int lm1 = last - 1;
+  rotate_codes(&first, &lm1, &s, codes);
+  rotate_reals(&first, &lm1, &s, x);
+  rotate_reals(&first, &lm1, &s, y);
+  E(codes, last) = E(codes, first);
+  E(x, last) = E(x, first);
+  E(y, last) = E(y, first);
+  E(codes, first) = 12;
+}
+
+void rotate_reals(const int* first, const int* last, const int* s, float* a) { rotate_range(*first, *last, *s, a); }
+void rotate_codes(const int* first, const int* last, const int* s, std::int16_t* a) {
+  rotate_range(*first, *last, *s, a);
+}
+
+void copy_reals(const float* source, const int* n, float* target) {
+  if (*n == 0) return;
+  long k = *n > 0 ? *n : -static_cast<long>(*n);
+  std::memmove(target, source, static_cast<std::size_t>(k) * sizeof(float));
+}
+void copy_ints(const std::int32_t* source, const int* n, std::int32_t* target) {
+  if (*n == 0) return;
+  long k = *n > 0 ? *n : -static_cast<long>(*n);
+  std::memmove(target, source, static_cast<std::size_t>(k) * sizeof(std::int32_t));
+}
+
+void add_scaled_point(const int* capacity, const float* factor, const int* code, const float* u, const float* v,
+                      int* count, std::int16_t* codes, float* x, float* y, int* status) {
+  *status = 0;
+  if (*count >= *capacity) {
+    *status = orl::rws::kNoRoom;
+    return;
+  }
+  ++*count;
+  E(codes, *count) = static_cast<std::int16_t>(*code);
+  E(x, *count) = *factor * *u;
+  E(y, *count) = *factor * *v;
+}
+
+void bezier_point(const float* x, const float* y, const int* pi_, const float* pt, float* px, float* py) {
+  const int i = *pi_;
+  const float t = *pt, s = 1.0f - t;
+  float a = s * s * s, b = 3.0f * t * s * s, c = 3.0f * t * t * s, d = t * t * t;
+  *px = a * E(x, i) + b * E(x, i + 1) + c * E(x, i + 2) + d * E(x, i + 3);
+  *py = a * E(y, i) + b * E(y, i + 1) + c * E(y, i + 2) + d * E(y, i + 3);
+}
+
+void bezier_tangent_angle(const float* x, const float* y, const int* pi_, const float* pt, float* angle) {
+  const int i = *pi_;
+  const float t = *pt;
+  Vec d;
+  if (t == 0.0f) {
+    d = diff_at(x, y, i + 1, i);
+    if (is_zero(d)) d = diff_at(x, y, i + 2, i);
+  } else if (t == 1.0f) {
+    d = diff_at(x, y, i + 3, i + 2);
+    if (is_zero(d)) d = diff_at(x, y, i + 3, i + 1);
+  } else {
+    float s = 1.0f - t;
+    float a = -3.0f * s * s, b = 3.0f * (3.0f * t * t - 4.0f * t + 1.0f), c = 3.0f * (2.0f * t - 3.0f * t * t),
+          e = 3.0f * t * t;
+    d.x = a * E(x, i) + b * E(x, i + 1) + c * E(x, i + 2) + e * E(x, i + 3);
+    d.y = a * E(y, i) + b * E(y, i + 1) + c * E(y, i + 2) + e * E(y, i + 3);
+  }
+  *angle = std::atan2(d.y, d.x);
+}
+
+void bezier_turning(const float* x, const float* y, const int* pi_, float* total) {
+  const int i = *pi_;
+  *total = 0.0f;
+  Vec start = diff_at(x, y, i + 1, i);
+  if (is_zero(start)) start = diff_at(x, y, i + 2, i);
+  Vec end = diff_at(x, y, i + 3, i + 2);
+  if (is_zero(end)) end = diff_at(x, y, i + 3, i + 1);
+  if (is_zero(start) || is_zero(end)) return;
+  float t0 = 0.0f, prev;
+  bezier_tangent_angle(x, y, &i, &t0, &prev);
+  for (int k = 1; k <= 100; ++k) {
+    float t = static_cast<float>(k) / 100.0f, a;
+    bezier_tangent_angle(x, y, &i, &t, &a);
+    *total += angle_diff(&a, &prev);
+    prev = a;
+  }
+}
+
+void bezier_inflections(const float* x, const float* y, const int* pi_, int* found, float* t) {
+  const int i = *pi_;
+  *found = 0;
+  *t = 0.0f;
+  Vec p0{E(x, i), E(y, i)}, p1{E(x, i + 1), E(y, i + 1)}, p2{E(x, i + 2), E(y, i + 2)}, p3{E(x, i + 3), E(y, i + 3)};
+  Vec a{p1.x - p0.x, p1.y - p0.y};
+  Vec b{p0.x - 2.0f * p1.x + p2.x, p0.y - 2.0f * p1.y + p2.y};
+  Vec c{-p0.x + 3.0f * p1.x - 3.0f * p2.x + p3.x, -p0.y + 3.0f * p1.y - 3.0f * p2.y + p3.y};
+  float D = cross(b, c);
+  if (D == 0.0f) return;
+  float h = cross(a, c) * 0.5f / D;
+  float q = cross(a, b) / D;
+  float disc = h * h - q;
+  if (disc < 0.0f) return;
+  float r = std::sqrt(disc);
+  float r1 = -h + r, r2 = -h - r;
+  bool in1 = r1 > 0.0f && r1 < 1.0f, in2 = r2 > 0.0f && r2 < 1.0f;
+  if (!in1 && !in2) return;
+  float root = in1 && in2 ? std::min(r1, r2) : (in1 ? r1 : r2);
+  if (root >= 0.1f && root <= 0.9f) {
+    *found = 1;
+    *t = root;
+  }
+}
+
+void bezier_bisect(const float* x, const float* y, const int* i, float* t, const float* lower, const float* upper,
+                   const float* direction, const float* target) {
+  const float tol = 0.005f;
+  const float sign = *direction < 0.0f ? -1.0f : 1.0f;
+  float a = *lower, b = *upper;
+  for (int tested = 0;; ++tested) {
+    *t = (a + b) / 2.0f;
+    if (tested >= 1000) return;
+    float ang;
+    bezier_tangent_angle(x, y, i, t, &ang);
+    float d = angle_diff(&ang, target);
+    if (std::fabs(d) < tol) return;
+    if (sign * d < 0.0f)
+      a = *t;
+    else
+      b = *t;
+  }
+}
+
+void straighten_bezier(const int*, float* x0, float* y0, float* x1, float* y1, float* x2, float* y2, float* x3,
+                       float* y3) {
+  Vec d01{*x1 - *x0, *y1 - *y0}, d02{*x2 - *x0, *y2 - *y0}, d03{*x3 - *x0, *y3 - *y0};
+  Vec d12{*x2 - *x1, *y2 - *y1}, d13{*x3 - *x1, *y3 - *y1}, d23{*x3 - *x2, *y3 - *y2};
+  if (std::fabs(d01.x) <= 1.0f && std::fabs(d01.y) <= 1.0f) {
+    *x1 = *x0;
+    *y1 = *y0;
+    d01 = {0.0f, 0.0f};
+  }
+  if (std::fabs(d23.x) <= 1.0f && std::fabs(d23.y) <= 1.0f) {
+    *x2 = *x3;
+    *y2 = *y3;
+    d23 = {0.0f, 0.0f};
+  }
+  if (!(cross(d03, d01) == 0.0f && cross(d03, d02) == 0.0f) || is_zero(d03)) return;
+  if (dot(d03, d01) > 0.0f && dot(d03, d02) > 0.0f && dot(d03, d12) > 0.0f && dot(d03, d13) > 0.0f &&
+      dot(d03, d23) > 0.0f)
+    return;
+  *x1 = *x0 + 0.33333334f * d03.x;
+  *y1 = *y0 + 0.33333334f * d03.y;
+  *x2 = *x0 + 0.6666667f * d03.x;
+  *y2 = *y0 + 0.6666667f * d03.y;
+}
+
+}  // extern "C"

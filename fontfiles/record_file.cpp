@@ -1,0 +1,449 @@
+#include "fontfiles/record_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "fontfiles/font_header.h"
+#include "fontfiles/fortran_style.h"
+#include "fontfiles/rws_status.h"
+#include "fontfiles/safe_write.h"
+#include "memory/haspin/haspin_data.h"
+
+static_assert(std::endian::native == std::endian::little, "record files are read as little-endian words");
+
+namespace orl::rws {
+
+namespace {
+
+// What the record layer knows about the file of a unit it opened itself.
+// The knowledge counts only while the unit's slot holds the same stream.
+struct UnitInfo {
+  std::FILE* fp = nullptr;
+  std::string path;    // the file the stream is open on
+  std::string target;  // the file a save makes (differs from path while a create is pending)
+  bool read_only = false;
+};
+UnitInfo g_units[kMaxUnit + 1];
+
+constexpr const char* kPendingSuffix = "_NEW";
+
+UnitInfo* known_unit(int unit) {
+  if (unit < 1 || unit > kMaxUnit) return nullptr;
+  UnitInfo& u = g_units[unit];
+  if (u.fp == nullptr || u.fp != fp_rwsrwb[unit]) return nullptr;
+  return &u;
+}
+
+bool pending(const UnitInfo& u) { return u.path != u.target; }
+
+void close_unit(int unit) {
+  UnitInfo* u = known_unit(unit);
+  if (fp_rwsrwb[unit] != nullptr) std::fclose(fp_rwsrwb[unit]);
+  if (u != nullptr && pending(*u)) ::unlink(u->path.c_str());
+  fp_rwsrwb[unit] = nullptr;
+  g_units[unit] = UnitInfo{};
+}
+
+void attach(int unit, std::FILE* fp, std::string path, std::string target, bool read_only) {
+  fp_rwsrwb[unit] = fp;
+  g_units[unit] = UnitInfo{fp, std::move(path), std::move(target), read_only};
+}
+
+// The path argument: the first len characters, cut at a zero byte, without
+// trailing blanks. False when it is empty or longer than 255 characters.
+bool take_path(const char* p, int len, std::string* out) {
+  if (p == nullptr || len <= 0) return false;
+  std::string_view s(p, static_cast<std::size_t>(len));
+  if (auto z = s.find('\0'); z != std::string_view::npos) s = s.substr(0, z);
+  s = ftn::trimmed(s.data(), static_cast<int>(s.size()));
+  if (s.empty() || s.size() > static_cast<std::size_t>(kMaxPathLength)) return false;
+  *out = std::string(s);
+  return true;
+}
+
+void swap_words(std::int16_t* w, long n) {
+  for (long i = 0; i < n; ++i) w[i] = static_cast<std::int16_t>(__builtin_bswap16(static_cast<std::uint16_t>(w[i])));
+}
+
+// Converts the first `count` words of record `record` between file order and
+// machine order: all words swap, and the text words 3..49 of record 1 keep
+// their file order.
+void convert(std::int16_t* w, long count, long record, bool swapped) {
+  if (!swapped) return;
+  swap_words(w, count);
+  if (record == 1 && count > 49) swap_words(w + 3, 47);
+}
+
+bool seek_record(std::FILE* f, long record) {
+  return record >= 1 && std::fseek(f, (record - 1) * static_cast<long>(kRecordBytes), SEEK_SET) == 0;
+}
+
+int read_words(std::FILE* f, long record, long count, std::int16_t* buf, bool swapped) {
+  if (f == nullptr || count < 0 || count > kRecordWords || !seek_record(f, record)) return kNoAccess;
+  if (std::fread(buf, 2, static_cast<std::size_t>(count), f) != static_cast<std::size_t>(count)) return kNoAccess;
+  convert(buf, count, record, swapped);
+  return kOk;
+}
+
+int write_block(std::FILE* f, long record, const std::int16_t* buf, bool swapped) {
+  if (f == nullptr || !seek_record(f, record)) return kNoAccess;
+  std::int16_t tmp[kRecordWords];
+  std::memcpy(tmp, buf, sizeof tmp);
+  convert(tmp, kRecordWords, record, swapped);
+  if (std::fwrite(tmp, 2, kRecordWords, f) != static_cast<std::size_t>(kRecordWords)) return kNoAccess;
+  return kOk;
+}
+
+// The block of one record taken from the buffer: words 1..covered from the
+// buffer, the rest zero.
+void record_from_buffer(const std::int16_t* buffer, long record, long covered, std::int16_t* out) {
+  std::memcpy(out, buffer + (record - 1) * kRecordWords, static_cast<std::size_t>(covered) * 2);
+  std::fill(out + covered, out + kRecordWords, std::int16_t{0});
+}
+
+long header_words_to_hold(const std::int16_t* buffer) { return header_length(buffer); }
+
+// Save of a whole-file buffer through a temporary file that replaces the
+// target only when complete. The unit's stream is reopened on the new file.
+int save_whole_safely(int unit, UnitInfo& u, const std::int16_t* buffer, long er, long ew, bool swapped) {
+  if (u.read_only) return kWriteError;
+  SafeFileWriter w(u.target);
+  if (!w.open()) return kWriteError;
+  std::int16_t rec[kRecordWords];
+  for (long r = 1; r <= er; ++r) {
+    record_from_buffer(buffer, r, r == er ? ew : kRecordWords, rec);
+    convert(rec, kRecordWords, r, swapped);
+    if (!w.write(rec, sizeof rec)) return kWriteError;
+  }
+  if (!w.commit()) return kWriteError;
+  std::string old_path = u.path;
+  bool was_pending = pending(u);
+  std::fclose(u.fp);
+  if (was_pending) ::unlink(old_path.c_str());
+  std::FILE* f = std::fopen(u.target.c_str(), "r+b");
+  if (f == nullptr) {
+    fp_rwsrwb[unit] = nullptr;
+    g_units[unit] = UnitInfo{};
+    return kWriteError;
+  }
+  attach(unit, f, u.target, u.target, false);
+  return kOk;
+}
+
+// The in-place save the record layer has always done: records beyond the old
+// end first, then the rest from the start; in record mode the last header
+// record keeps the character data behind the header.
+int save_in_place(int unit, std::int16_t* buffer, long last, long last_covered, bool whole, bool swapped,
+                  bool* new_file) {
+  std::FILE* f = fp_rwsrwb[unit];
+  std::int16_t old[kRecordWords];
+  long first = 1;
+  *new_file = read_words(f, 1, kRecordWords, old, swapped) != kOk;
+  if (!*new_file) {
+    HeaderLayout l;
+    if (header_layout(old, &l)) first = old[l.end] + 1;
+    if (last < first || first < 1) first = 1;
+  }
+  auto write_one = [&](long r) -> int {
+    std::int16_t rec[kRecordWords];
+    long covered = r == last ? last_covered : kRecordWords;
+    if (covered < kRecordWords && !whole) {
+      if (read_words(f, r, kRecordWords, rec, swapped) != kOk) return kReadError;
+      std::memcpy(rec, buffer + (r - 1) * kRecordWords, static_cast<std::size_t>(covered) * 2);
+    } else {
+      record_from_buffer(buffer, r, covered, rec);
+    }
+    return write_block(f, r, rec, swapped) == kOk ? kOk : kWriteError;
+  };
+  for (long r = first; r <= last; ++r)
+    if (int st = write_one(r)) return st;
+  for (long r = 1; r < first; ++r)
+    if (int st = write_one(r)) return st;
+  if (std::fflush(f) != 0) return kWriteError;
+  return kOk;
+}
+
+void do_open(int op, int unit, const std::string& path, std::int16_t* buffer, long capacity, char* mode,
+             int* status) {
+  if (::access(path.c_str(), F_OK) != 0) {
+    *status = kMissing;
+    return;
+  }
+  if (::access(path.c_str(), R_OK) != 0 || (op == 1 && ::access(path.c_str(), W_OK) != 0)) {
+    *status = kNoAccess;
+    return;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    *status = kMissing;
+    return;
+  }
+  std::FILE* f = std::fopen(path.c_str(), op == 1 ? "r+b" : "rb");
+  if (f == nullptr) {
+    *status = kMissing;
+    return;
+  }
+  if (fp_rwsrwb[unit] != nullptr) close_unit(unit);  // a unit reused without a close
+  attach(unit, f, path, path, op == 4);
+  forget_index(buffer);  // the buffer is about to hold another header
+  // Every failure after this point frees the unit again.
+  auto fail = [&](int s) {
+    close_unit(unit);
+    *status = s;
+  };
+  if (read_words(f, 1, kRecordWords, buffer, false) != kOk) return fail(kReadError);
+  bool swapped = false;
+  if (buffer[1] == 14080) {
+    convert(buffer, kRecordWords, 1, true);
+    swapped = true;
+  }
+  HeaderLayout l;
+  if (!header_layout(buffer, &l)) return fail(kReadError);
+  long er = buffer[l.end], ew = buffer[l.end + 1];
+  if (er < 1 || ew < 1 || ew > kRecordWords) return fail(kReadError);
+  long file_words = static_cast<long>(st.st_size / 2);
+  char asked = *mode;
+  long hold;
+  if (capacity > er * kRecordWords && asked != 'b' && asked != 'B') {
+    *mode = swapped ? 'S' : 's';
+    hold = ftn::absolute_index(er, ew);
+  } else {
+    *mode = swapped ? 'B' : 'b';
+    hold = header_words_to_hold(buffer);
+    if (capacity < hold) return fail(kNoRoom);
+  }
+  if (hold > file_words) return fail(kReadError);
+  long last = (hold + kRecordWords - 1) / kRecordWords;
+  for (long r = 2; r <= last; ++r) {
+    long n = r == last ? hold - (r - 1) * kRecordWords : kRecordWords;
+    if (read_words(f, r, n, buffer + (r - 1) * kRecordWords, swapped) != kOk) return fail(kReadError);
+  }
+  *status = kOk;
+}
+
+void do_save(int unit, std::int16_t* buffer, long capacity, char mode, int* status) {
+  std::FILE* f = fp_rwsrwb[unit];
+  if (f == nullptr) {
+    *status = kWriteError;
+    return;
+  }
+  HeaderLayout l;
+  if (!header_layout(buffer, &l)) {
+    *status = kWriteError;
+    return;
+  }
+  int d, m, y;
+  rws_today(&d, &m, &y);
+  buffer[53] = ftn::to_word(d);
+  buffer[54] = ftn::to_word(m);
+  buffer[55] = ftn::to_word(y);
+  bool swapped = is_swapped_mode(mode);
+  bool whole = is_whole_mode(mode);
+  long er = buffer[l.end], ew = buffer[l.end + 1];
+  long words = whole ? ftn::absolute_index(er, ew) : l.h;
+  if (er < 1 || ew < 1 || ew > kRecordWords || words > capacity) {
+    *status = kWriteError;
+    return;
+  }
+  long last = (words + kRecordWords - 1) / kRecordWords;
+  long covered = words - (last - 1) * kRecordWords;
+  UnitInfo* u = known_unit(unit);
+  if (u != nullptr && u->read_only) {
+    *status = kWriteError;
+    return;
+  }
+  if (u != nullptr && whole) {
+    bool new_file = unit_file_words(unit) < kRecordWords;
+    *status = save_whole_safely(unit, *u, buffer, last, covered, swapped);
+    if (*status != kOk && new_file && fp_rwsrwb[unit] != nullptr) close_unit(unit);
+    return;
+  }
+  bool new_file = false;
+  *status = save_in_place(unit, buffer, last, covered, whole, swapped, &new_file);
+  if (*status == kOk && u != nullptr && pending(*u)) {
+    // A created file replaces the old one once its first save is complete.
+    if (::fsync(::fileno(f)) != 0 || std::rename(u->path.c_str(), u->target.c_str()) != 0) {
+      *status = kWriteError;
+    } else {
+      u->path = u->target;
+    }
+  }
+  if (*status == kWriteError && new_file) close_unit(unit);
+}
+
+}  // namespace
+
+long unit_file_words(int unit) {
+  if (unit < 1 || unit > kMaxUnit || fp_rwsrwb[unit] == nullptr) return -1;
+  std::fflush(fp_rwsrwb[unit]);
+  struct stat st {};
+  if (::fstat(::fileno(fp_rwsrwb[unit]), &st) != 0) return -1;
+  return static_cast<long>(st.st_size / 2);
+}
+
+int read_file_words(int unit, long first, long count, std::int16_t* dest, char mode) {
+  std::FILE* f = (unit >= 1 && unit <= kMaxUnit) ? fp_rwsrwb[unit] : nullptr;
+  if (f == nullptr || first < 1 || count < 0) return kReadError;
+  bool swapped = is_swapped_mode(mode);
+  std::int16_t rec[kRecordWords];
+  long done = 0;
+  while (done < count) {
+    auto p = ftn::position_of(first + done);
+    long take = std::min<long>(count - done, kRecordWords - p.word + 1);
+    if (read_words(f, p.record, kRecordWords, rec, swapped) != kOk) return kReadError;
+    std::memcpy(dest + done, rec + p.word - 1, static_cast<std::size_t>(take) * 2);
+    done += take;
+  }
+  return kOk;
+}
+
+int shift_file_records(int unit, long first, long last, char mode) {
+  std::FILE* f = (unit >= 1 && unit <= kMaxUnit) ? fp_rwsrwb[unit] : nullptr;
+  if (f == nullptr || first < 1 || last < first) return kReadError;
+  bool swapped = is_swapped_mode(mode);
+  const auto p0 = ftn::position_of(first);
+  const long r0 = p0.record, rl = ftn::position_of(last).record;
+  // The new file, record by record: records before r0 unchanged; record r0
+  // keeps its words before `first`; every record from r0 on moves one up
+  // with the words before `first` cleared in its copy.
+  auto new_record = [&](long r, std::int16_t* out) -> int {
+    if (r < r0) return read_words(f, r, kRecordWords, out, swapped) == kOk ? kOk : kReadError;
+    if (r == r0) {
+      if (read_words(f, r, kRecordWords, out, swapped) != kOk) return kReadError;
+      std::fill(out + p0.word - 1, out + kRecordWords, std::int16_t{0});
+      return kOk;
+    }
+    if (read_words(f, r - 1, kRecordWords, out, swapped) != kOk) return kReadError;
+    if (r - 1 == r0) std::fill(out, out + p0.word - 1, std::int16_t{0});
+    return kOk;
+  };
+  std::int16_t rec[kRecordWords];
+  UnitInfo* u = known_unit(unit);
+  if (u != nullptr && !u->read_only) {
+    SafeFileWriter w(u->path);
+    if (!w.open()) return kWriteError;
+    for (long r = 1; r <= rl + 1; ++r) {
+      if (int st = new_record(r, rec)) return st;
+      convert(rec, kRecordWords, r, swapped);
+      if (!w.write(rec, sizeof rec)) return kWriteError;
+    }
+    if (!w.commit()) return kWriteError;
+    std::fclose(u->fp);
+    std::FILE* nf = std::fopen(u->path.c_str(), "r+b");
+    if (nf == nullptr) {
+      fp_rwsrwb[unit] = nullptr;
+      g_units[unit] = UnitInfo{};
+      return kWriteError;
+    }
+    attach(unit, nf, u->path, u->target, false);
+    return kOk;
+  }
+  // A stream this layer did not open: move in place, from the last record down.
+  for (long r = rl + 1; r >= r0; --r) {
+    if (int st = new_record(r, rec)) return st;
+    if (write_block(f, r, rec, swapped) != kOk) return kWriteError;
+  }
+  return std::fflush(f) == 0 ? kOk : kWriteError;
+}
+
+}  // namespace orl::rws
+
+using namespace orl::rws;
+
+extern "C" void rws_file(const int* op, const int* unit, const char* path, std::int16_t* buffer,
+                         const int* capacity, char* mode, int* status, int path_len, int mode_len) {
+  *status = kOk;
+  const int u = *unit;
+  if (u < 1 || u > kMaxUnit) {
+    *status = kBadUnit;
+    return;
+  }
+  if (*capacity < kRecordWords) {
+    *status = kNoRoom;
+    return;
+  }
+  char dummy = ' ';
+  if (mode == nullptr || mode_len < 1) mode = &dummy;
+  std::string p;
+  switch (*op) {
+    case 1:
+    case 4:
+      if (!take_path(path, path_len, &p)) {
+        *status = kMissing;
+        return;
+      }
+      do_open(*op, u, p, buffer, *capacity, mode, status);
+      return;
+    case 2: {
+      if (!take_path(path, path_len, &p)) {
+        *status = kBadUnit;
+        return;
+      }
+      if (fp_rwsrwb[u] != nullptr) close_unit(u);
+      struct stat st {};
+      bool exists = ::stat(p.c_str(), &st) == 0;
+      if (exists && S_ISDIR(st.st_mode)) {
+        *status = kBadUnit;
+        return;
+      }
+      // An existing file stays as it is until the first save succeeds.
+      std::string where = exists ? p + kPendingSuffix : p;
+      std::FILE* f = std::fopen(where.c_str(), "w+b");
+      if (f == nullptr) {
+        *status = kBadUnit;
+        return;
+      }
+      *mode = 's';
+      attach(u, f, where, p, false);
+      forget_index(buffer);
+      return;
+    }
+    case 3:
+      do_save(u, buffer, *capacity, *mode, status);
+      return;
+    case 5:
+      if (fp_rwsrwb[u] != nullptr) close_unit(u);
+      return;
+    default:
+      if (take_path(path, path_len, &p) && ::access(p.c_str(), F_OK) == 0 && ::access(p.c_str(), R_OK) != 0)
+        *status = kNoAccess;
+      else
+        *status = kMissing;
+      return;
+  }
+}
+
+extern "C" void rws_read_block(std::FILE* file, const int* record, std::int16_t* buffer, const char* mode,
+                               int* status, int mode_len) {
+  *status = read_words(file, *record, kRecordWords, buffer, mode_len > 0 && is_swapped_mode(*mode));
+}
+
+extern "C" void rws_read_words(std::FILE* file, const int* record, const int* count, std::int16_t* buffer,
+                               const char* mode, int* status, int mode_len) {
+  int k = *count;
+  if (k < 0 || k > kRecordWords || (*record == 1 && k < 50)) {
+    *status = kNoAccess;
+    return;
+  }
+  *status = read_words(file, *record, k, buffer, mode_len > 0 && is_swapped_mode(*mode));
+}
+
+extern "C" void rws_write_block(std::FILE* file, const int* record, std::int16_t* buffer, const char* mode,
+                                int* status, int mode_len) {
+  *status = write_block(file, *record, buffer, mode_len > 0 && is_swapped_mode(*mode));
+}
+
+extern "C" void rws_swap_words(const int* n, std::int16_t* words) {
+  if (*n > 0) swap_words(words, *n);
+}
+
+extern "C" void copy_words(const std::int16_t* source, const int* n, std::int16_t* target) {
+  if (*n == 0) return;
+  long k = *n > 0 ? *n : -static_cast<long>(*n);
+  std::memmove(target, source, static_cast<std::size_t>(k) * 2);
+}

@@ -1,0 +1,100 @@
+#include "fontfiles/safe_write.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orl {
+
+namespace {
+
+// The file a path names once symbolic links are followed; the path itself
+// when it does not exist yet.
+std::string resolved_target(const std::string& path) {
+  char buf[PATH_MAX];
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), buf) != nullptr)
+    return buf;
+  return path;
+}
+
+long g_fail_after = -1;  // bytes left before injected failures; -1: none
+
+}  // namespace
+
+void safe_write_fail_after(long bytes) { g_fail_after = bytes < 0 ? -1 : bytes; }
+
+SafeFileWriter::SafeFileWriter(std::string target, std::string suffix)
+    : target_(resolved_target(target)), temp_(target_ + suffix) {}
+
+SafeFileWriter::~SafeFileWriter() { abandon(); }
+
+bool SafeFileWriter::open() {
+  abandon();
+  failed_ = false;
+  error_ = 0;
+  mode_t mode = 0666;
+  struct stat st {};
+  bool keep_mode = ::stat(target_.c_str(), &st) == 0;
+  if (keep_mode) mode = st.st_mode & 07777;
+  // O_NOFOLLOW: a link planted under the temporary name is not followed.
+  int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
+  if (keep_mode) (void)::fchmod(fd, mode);
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    error_ = errno;
+    ::close(fd);
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool SafeFileWriter::write(const void* data, std::size_t n) {
+  if (file_ == nullptr || failed_) return false;
+  bool injected = false;
+  if (g_fail_after >= 0) {
+    injected = static_cast<long>(n) > g_fail_after;
+    g_fail_after = injected ? 0 : g_fail_after - static_cast<long>(n);
+  }
+  if (injected || (n != 0 && std::fwrite(data, 1, n, file_) != n)) {
+    failed_ = true;
+    error_ = injected ? ENOSPC : (errno ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
+bool SafeFileWriter::commit() {
+  if (file_ == nullptr) return false;
+  bool ok = !failed_ && std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+  if (!ok && error_ == 0) error_ = errno ? errno : EIO;
+  if (std::fclose(file_) != 0 && ok) {
+    ok = false;
+    error_ = errno;
+  }
+  file_ = nullptr;
+  if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) {
+    ok = false;
+    error_ = errno;
+  }
+  if (!ok) ::unlink(temp_.c_str());
+  return ok;
+}
+
+void SafeFileWriter::abandon() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+    ::unlink(temp_.c_str());
+  }
+}
+
+}  // namespace orl

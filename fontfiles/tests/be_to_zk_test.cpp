@@ -1,0 +1,202 @@
+// BE to ZK point labelling on small outlines named for their shape.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "fontfiles/be_to_zk.h"
+#include "fontfiles/char_record.h"
+
+namespace {
+
+constexpr float kK = 0.5523f;  // handle length of a quarter circle, per radius
+
+struct Be {
+  std::vector<std::int16_t> codes;
+  std::vector<float> x, y;
+  void add(std::int16_t c, float px, float py) {
+    codes.push_back(c);
+    x.push_back(px);
+    y.push_back(py);
+  }
+  // Cubic quarter of the circle of radius r about the origin, from angle a
+  // (degrees) turning +90.
+  void quarter(float r, int a, std::int16_t end_code = 15) {
+    float a0 = a * 3.14159265f / 180, a1 = (a + 90) * 3.14159265f / 180;
+    float sx = r * std::cos(a0), sy = r * std::sin(a0), ex = r * std::cos(a1), ey = r * std::sin(a1);
+    add(14, sx - kK * r * std::sin(a0), sy + kK * r * std::cos(a0));
+    add(14, ex + kK * r * std::sin(a1), ey - kK * r * std::cos(a1));
+    add(end_code, std::round(ex), std::round(ey));
+  }
+};
+
+struct Zk {
+  std::vector<std::int16_t> codes;
+  std::vector<float> x, y;
+  int status = -1;
+};
+
+Zk label(Be& be, int cap = 500) {
+  std::vector<std::int16_t> dir(200);
+  int n = static_cast<int>(be.codes.size()), dcap = 200, st;
+  pack_contour_directory(be.codes.data(), be.x.data(), be.y.data(), &n, dir.data(), &dcap, &st);
+  // A contour that the packer left open still counts its points.
+  Zk z;
+  z.codes.resize(static_cast<std::size_t>(cap));
+  z.x.resize(z.codes.size());
+  z.y.resize(z.codes.size());
+  float f = 1.0f;
+  int count = 0;
+  be_points_to_zk(dir.data(), &f, be.codes.data(), be.x.data(), be.y.data(), z.codes.data(), z.x.data(), z.y.data(),
+                  &cap, &count, &z.status);
+  z.codes.resize(static_cast<std::size_t>(count));
+  z.x.resize(static_cast<std::size_t>(count));
+  z.y.resize(static_cast<std::size_t>(count));
+  return z;
+}
+
+float degrees_on_circle(float x, float y) { return std::atan2(y, x) * 180 / 3.14159265f; }
+
+Be square() {
+  Be b;
+  b.add(12, 0, 0);
+  b.add(13, 100, 0);
+  b.add(13, 100, 100);
+  b.add(13, 0, 100);
+  b.add(13, 0, 0);
+  return b;
+}
+
+}  // namespace
+
+TEST(BeToZk, SquareKeepsOnePointPerAnchor) {
+  Be b = square();
+  Zk z = label(b);
+  EXPECT_EQ(z.status, 0);
+  EXPECT_EQ(z.codes, (std::vector<std::int16_t>{12, 13, 13, 13, 13}));
+  EXPECT_EQ(z.x, b.x);
+}
+
+TEST(BeToZk, CapacityOfTheZkArrays) {
+  Be b = square();
+  EXPECT_EQ(label(b, 5).status, 0);  // exactly five points
+  Be c = square();
+  Zk z = label(c, 4);
+  EXPECT_EQ(z.status, 17);
+  EXPECT_EQ(z.codes.size(), 4u);
+}
+
+TEST(BeToZk, CircleOfFourSmoothQuarters) {
+  Be b;
+  b.add(12, 100, 0);
+  for (int a : {0, 90, 180, 270}) b.quarter(100, a);
+  Zk z = label(b);
+  ASSERT_EQ(z.status, 0);
+  ASSERT_EQ(z.codes.size(), 25u);  // 5 anchors, 5 curve points per quarter
+  std::vector<std::int16_t> want{12};
+  for (int q = 0; q < 4; ++q) {
+    for (int k = 0; k < 5; ++k) want.push_back(14);
+    want.push_back(14);  // smooth anchors after a curve point; the closing point too
+  }
+  EXPECT_EQ(z.codes, want);
+  // Curve points of the second quarter, between smooth neighbours, where
+  // the tangent has turned by about 15, 30, 45, 60 and 75 degrees; the first
+  // quarter leaves the contour start and gets the 0.12 point instead.
+  const float at[] = {15, 30, 45, 60, 75};
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(degrees_on_circle(z.x[7 + k], z.y[7 + k]), 90 + at[k], 1.0f) << k;
+  EXPECT_NEAR(degrees_on_circle(z.x[1], z.y[1]), 11.0f, 1.5f);
+}
+
+TEST(BeToZk, QuarterFromTheStartIntoACorner) {
+  Be b;
+  b.add(12, 100, 0);
+  b.quarter(100, 0);  // ends at (0, 100), where a line goes straight down: a corner
+  b.add(13, 0, 0);
+  b.add(13, 100, 0);
+  Zk z = label(b);
+  ASSERT_EQ(z.status, 0);
+  ASSERT_EQ(z.codes.size(), 9u);
+  EXPECT_EQ(z.codes[0], 12);
+  EXPECT_EQ(z.codes[6], 13);  // the corner at the arc's end
+  // 0.12 instead of the 15-degree point, 0.88 instead of the 75-degree one.
+  EXPECT_NEAR(degrees_on_circle(z.x[1], z.y[1]), 11.0f, 1.5f);
+  EXPECT_NEAR(degrees_on_circle(z.x[2], z.y[2]), 30.0f, 1.0f);
+  EXPECT_NEAR(degrees_on_circle(z.x[3], z.y[3]), 45.0f, 1.0f);
+  EXPECT_NEAR(degrees_on_circle(z.x[4], z.y[4]), 60.0f, 1.0f);
+  EXPECT_NEAR(degrees_on_circle(z.x[5], z.y[5]), 79.0f, 1.5f);
+}
+
+TEST(BeToZk, CubicLeavingAStraightSegmentSmoothly) {
+  // A straight run into a quarter circle that continues its direction: the
+  // junction is a tangent point; the arc's end turns sharply: a corner.
+  Be b;
+  b.add(12, 100, -100);
+  b.add(13, 100, 0);
+  b.quarter(100, 0, 15);
+  b.add(15, 100, -100);
+  Zk z = label(b);
+  ASSERT_EQ(z.status, 0);
+  EXPECT_EQ(z.codes[1], 15);
+  EXPECT_EQ(z.codes[z.codes.size() - 2], 13);
+}
+
+TEST(BeToZk, FlatContoursAreSkippedOnlyWhenClosed) {
+  Be closed;
+  closed.add(12, 0, 0);
+  closed.add(13, 100, 0);
+  closed.add(13, 0, 0);
+  EXPECT_TRUE(label(closed).codes.empty());
+  Be open;
+  open.add(12, 0, 0);
+  open.add(13, 100, 0);
+  open.add(13, 50, 0);
+  EXPECT_EQ(label(open).codes.size(), 3u);
+}
+
+TEST(BeToZk, ZeroLengthSegmentAtTheStartIsDropped) {
+  Be b;
+  b.add(12, 0, 0);
+  b.add(14, 30, 30);
+  b.add(14, -30, 30);
+  b.add(15, 0, 0);  // back where it started: dropped, and this becomes the start
+  b.add(13, 100, 0);
+  b.add(13, 100, 100);
+  b.add(13, 0, 0);
+  Zk z = label(b);
+  ASSERT_EQ(z.status, 0);
+  EXPECT_EQ(z.codes, (std::vector<std::int16_t>{12, 13, 13, 13}));
+  EXPECT_EQ(b.codes[3], 12);  // the BE arrays are changed in place
+}
+
+TEST(BeToZk, MalformedControlPointsStayInBounds) {
+  // Control points with no segment to end them, at the end of the arrays.
+  Be b;
+  b.add(12, 0, 0);
+  b.add(13, 50, 0);
+  b.add(14, 60, 10);
+  b.add(14, 0, 0);
+  Zk z = label(b);
+  EXPECT_EQ(z.status, 0);
+  EXPECT_EQ(z.codes.size(), 4u);
+}
+
+TEST(BeToZk, HalfCircleOfOneCubicGetsSevenCurvePoints) {
+  // Two half circles, each one cubic with handles 4/3 of the radius; the
+  // second lies between smooth neighbours: n = 6, spacing 1/6.
+  Be b;
+  const float h = 4.0f / 3.0f * 100;
+  b.add(12, 100, 0);
+  b.add(14, 100, h);
+  b.add(14, -100, h);
+  b.add(15, -100, 0);
+  b.add(14, -100, -h);
+  b.add(14, 100, -h);
+  b.add(15, 100, 0);
+  Zk z = label(b);
+  ASSERT_EQ(z.status, 0);
+  int second = 0;
+  for (std::size_t k = 0; k < z.codes.size(); ++k)
+    if (z.x[k] == -100 && z.y[k] == 0) second = static_cast<int>(k);
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(static_cast<int>(z.codes.size()) - 1 - second - 1, 7);  // curve points before the closing point
+}

@@ -1,0 +1,76 @@
+# Checks the dynamic symbol tables of Haspin and Quimble: every promised
+# export is there under the library's own version, and nothing else is.
+set(common GetMemory FreeHandle AllocTempArray FreeTempArray
+    hc hs hg hc0 hs0 hds pc ps pg pc0 ps0 pds pfx pfy pk pbSelect pCharHeader
+    colStartColor colCornerColor colCurveColor colTangentColor iCountOfPoints ixka)
+set(haspin_only fp_rwsrwb pColTable pRasterFile)
+
+function(defined_symbols lib out)
+  execute_process(COMMAND nm -D --defined-only -C ${lib} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${lib}")
+  endif()
+  string(REPLACE "\n" ";" lines "${text}")
+  set(names "")
+  foreach(line ${lines})
+    # "<address> <type> <name>" with the name possibly holding blanks
+    if(line MATCHES "^[0-9a-f]+ [A-Za-z] (.*)$")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+function(check lib version expected forbidden classes)
+  defined_symbols(${lib} names)
+  foreach(sym ${expected})
+    list(FIND names "${sym}@@${version}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${lib}: ${sym}@@${version} is not exported")
+    endif()
+  endforeach()
+  foreach(name ${names})
+    string(REGEX REPLACE "@@?[A-Z_0-9]+$" "" bare "${name}")
+    if(bare STREQUAL version)
+      continue()  # the version node itself
+    endif()
+    list(FIND expected "${bare}" at)
+    set(ok OFF)
+    if(NOT at EQUAL -1)
+      set(ok ON)
+    endif()
+    foreach(cls ${classes})
+      if(bare MATCHES "^${cls}::")
+        set(ok ON)
+      endif()
+    endforeach()
+    if(NOT ok)
+      message(FATAL_ERROR "${lib}: unexpected export ${name}")
+    endif()
+    if(NOT name MATCHES "@@${version}$")
+      message(FATAL_ERROR "${lib}: ${name} lacks the version ${version}")
+    endif()
+  endforeach()
+  foreach(sym ${forbidden})
+    list(FIND names "${sym}@@${version}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${lib}: ${sym} must not be exported")
+    endif()
+  endforeach()
+endfunction()
+
+check(${HASPIN} HASPIN_1 "${common};${haspin_only}" "" "HandleClass;GetTempBuffer;GetTempForZK")
+check(${QUIMBLE} QUIMBLE_1 "${common}" "${haspin_only}" "")
+
+# Haspin exports its three classes whole.
+defined_symbols(${HASPIN} names)
+foreach(member "HandleClass::Lock()" "HandleClass::Unlock()" "HandleClass::Free()"
+               "HandleClass::operator=(HandleClass const&)" "GetTempBuffer::GetTempBuffer(int)"
+               "GetTempForZK::GetTempForZK(ZKCharData*)" "GetTempForZK::ExpandTemp()"
+               "GetTempForZK::ExpandTemp(int)" "GetTempForZK::LockAll()" "GetTempForZK::UnlockAll()")
+  list(FIND names "${member}@@HASPIN_1" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "Haspin: ${member} is not exported")
+  endif()
+endforeach()
+message(STATUS "exports of Haspin and Quimble as promised")

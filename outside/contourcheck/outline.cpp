@@ -1,0 +1,235 @@
+#include "outside/contourcheck/outline.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace contourcheck {
+
+int Contour::sections() const {
+  int n = static_cast<int>(nodes.size());
+  if (n == 0) return 0;
+  return closed ? n : n - 1;
+}
+
+int Contour::point_count(Format f) const {
+  int n = static_cast<int>(nodes.size());
+  int count = n + (closed && n > 0 ? 1 : 0);
+  if (f == Format::BE)
+    for (int i = 0; i < sections(); ++i)
+      if (nodes[i].curve) count += 2;
+  return count;
+}
+
+Cubic Contour::cubic(int i) const {
+  const Node& a = nodes[i];
+  Pt b = nodes[next(i)].p;
+  if (a.curve) return {a.p, a.c1, a.c2, b};
+  return {a.p, lerp(a.p, b, 1.0 / 3), lerp(a.p, b, 2.0 / 3), b};
+}
+
+int Outline::point_number(int c, int node, int sub) const {
+  int base = 0;
+  for (int k = 0; k < c; ++k) base += contours[k].point_count(format);
+  const Contour& ct = contours[c];
+  int pos = 1;
+  for (int i = 0; i < node && i < static_cast<int>(ct.nodes.size()); ++i)
+    pos += (format == Format::BE && ct.nodes[i].curve && i < ct.sections()) ? 3 : 1;
+  return base + pos + sub;
+}
+
+int Outline::point_count() const {
+  int n = 0;
+  for (const Contour& c : contours) n += c.point_count(format);
+  return n;
+}
+
+namespace {
+
+void finish_contour(Format f, Contour& c, std::vector<int16_t>& kinds_seen) {
+  // A closed contour repeats its first point as its last node.
+  if (c.nodes.size() >= 2) {
+    const Node& first = c.nodes.front();
+    const Node& last = c.nodes.back();
+    if (dist(first.p, last.p) <= kSamePlace) {
+      int16_t real = last.kind == kStart ? kCorner : last.kind;
+      int32_t sel = last.sel;
+      c.nodes.pop_back();
+      c.nodes.front().kind = real;
+      c.nodes.front().sel |= sel;
+      c.closed = true;
+      return;
+    }
+  }
+  c.closed = false;
+  if (!c.nodes.empty()) c.nodes.front().kind = f == Format::ZK ? kCorner : kCorner;
+  (void)kinds_seen;
+}
+
+}  // namespace
+
+Outline read_outline(Format f, const int16_t* kinds, const float* x, const float* y, const int32_t* sel, int n,
+                     const int16_t* colours, int ncolours) {
+  Outline o;
+  o.format = f;
+  std::vector<int16_t> seen;
+  int i = 0;
+  while (i < n) {
+    int end = i + 1;
+    while (end < n && kinds[end] != kStart) ++end;
+    Contour c;
+    int idx = static_cast<int>(o.contours.size());
+    if (colours && idx < ncolours) c.colour = colours[idx];
+    auto point = [&](int k) { return Pt{x[k], y[k]}; };
+    auto selected = [&](int k) { return sel ? sel[k] : 0; };
+    int k = i;
+    while (k < end) {
+      Node nd;
+      nd.p = point(k);
+      nd.kind = kinds[k] == kStart ? kCorner : kinds[k];
+      if (nd.kind == kCurve && f == Format::BE) nd.kind = kCorner;
+      nd.sel = selected(k);
+      if (f == Format::BE && k + 3 < end + 0 && kinds[k + 1] == kCurve && kinds[k + 2] == kCurve &&
+          kinds[k + 3] != kCurve) {
+        nd.curve = true;
+        nd.c1 = point(k + 1);
+        nd.c2 = point(k + 2);
+        nd.sel1 = selected(k + 1);
+        nd.sel2 = selected(k + 2);
+        c.nodes.push_back(nd);
+        k += 3;
+      } else if (f == Format::BE && k + 3 == end && k + 2 < end && kinds[k + 1] == kCurve &&
+                 kinds[k + 2] == kCurve) {
+        // Two trailing controls without an end anchor: a cubic back to the
+        // start, read as such so that the closing check can close it.
+        nd.curve = false;
+        c.nodes.push_back(nd);
+        Node a; a.p = point(k + 1); a.sel = selected(k + 1); c.nodes.push_back(a);
+        Node b; b.p = point(k + 2); b.sel = selected(k + 2); c.nodes.push_back(b);
+        k += 3;
+      } else {
+        c.nodes.push_back(nd);
+        k += 1;
+      }
+    }
+    finish_contour(f, c, seen);
+    o.contours.push_back(std::move(c));
+    i = end;
+  }
+  return o;
+}
+
+PointArrays write_outline(const Outline& o) {
+  PointArrays a;
+  int n = o.point_count();
+  a.kinds.reserve(n); a.x.reserve(n); a.y.reserve(n); a.sel.reserve(n);
+  auto put = [&](int16_t k, Pt p, int32_t s) {
+    a.kinds.push_back(k);
+    a.x.push_back(static_cast<float>(p.x));
+    a.y.push_back(static_cast<float>(p.y));
+    a.sel.push_back(s);
+  };
+  for (const Contour& c : o.contours) {
+    a.colours.push_back(c.colour);
+    int sections = c.sections();
+    for (size_t i = 0; i < c.nodes.size(); ++i) {
+      const Node& nd = c.nodes[i];
+      put(i == 0 ? kStart : nd.kind, nd.p, nd.sel);
+      if (o.format == Format::BE && nd.curve && static_cast<int>(i) < sections) {
+        put(kCurve, nd.c1, nd.sel1);
+        put(kCurve, nd.c2, nd.sel2);
+      }
+    }
+    if (c.closed && !c.nodes.empty()) put(c.nodes[0].kind, c.nodes[0].p, 0);
+  }
+  return a;
+}
+
+std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* where) {
+  std::vector<Pt> poly;
+  if (where) where->clear();
+  int ns = c.sections();
+  if (c.nodes.empty()) return poly;
+  if (ns == 0) {
+    poly.push_back(c.nodes[0].p);
+    if (where) where->push_back({0, 0});
+    return poly;
+  }
+  for (int i = 0; i < ns; ++i) {
+    const Node& nd = c.nodes[i];
+    poly.push_back(nd.p);
+    if (where) where->push_back({i, 0});
+    if (!nd.curve) continue;
+    Cubic q = c.cubic(i);
+    // Steps that keep the chord within tol of the curve: the flatness
+    // bound of a cubic from its second differences.
+    Pt d1 = q.p0 - q.p1 * 2 + q.p2, d2 = q.p1 - q.p2 * 2 + q.p3;
+    double m = 0.75 * std::max(length(d1), length(d2));
+    double want = std::ceil(std::sqrt(m / std::max(tol, 1e-6)));
+    int steps = want >= 64 ? 64 : (want >= 1 ? static_cast<int>(want) : 1);  // also for NaN
+    for (int s = 1; s < steps; ++s) {
+      double t = static_cast<double>(s) / steps;
+      poly.push_back(q.at(t));
+      if (where) where->push_back({i, t});
+    }
+  }
+  if (!c.closed) {
+    poly.push_back(c.nodes.back().p);
+    if (where) where->push_back({ns, 0});
+  }
+  return poly;
+}
+
+Box contour_box(const Contour& c) {
+  Box b;
+  for (int i = 0; i < static_cast<int>(c.nodes.size()); ++i) {
+    b.add(c.nodes[i].p);
+    if (c.nodes[i].curve && i < c.sections()) {
+      b.add(c.nodes[i].c1);
+      b.add(c.nodes[i].c2);
+    }
+  }
+  return b;
+}
+
+double contour_area(const Contour& c) {
+  if (!c.closed) return 0;
+  return signed_area(flatten(c, 0.05));
+}
+
+Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings) {
+  int n = static_cast<int>(o.contours.size());
+  Nesting r;
+  r.depth.assign(n, 0);
+  r.parent.assign(n, -1);
+  std::vector<Box> boxes(n);
+  for (int i = 0; i < n; ++i)
+    for (const Pt& p : rings[i]) boxes[i].add(p);
+  std::vector<double> areas(n, 0);
+  for (int i = 0; i < n; ++i)
+    if (o.contours[i].closed) areas[i] = std::fabs(signed_area(rings[i]));
+  for (int i = 0; i < n; ++i) {
+    const Contour& ci = o.contours[i];
+    if (!ci.closed || ci.nodes.empty()) continue;
+    // Up to five nodes of contour i decide by majority, as the record layer
+    // counts enclosing contours.
+    int nn = static_cast<int>(ci.nodes.size());
+    int samples = std::min(nn, 5);
+    for (int j = 0; j < n; ++j) {
+      if (j == i || !o.contours[j].closed || rings[j].size() < 3) continue;
+      if (!boxes[j].overlaps(boxes[i])) continue;
+      if (areas[j] <= areas[i]) continue;  // a ring no larger cannot enclose
+      int inside = 0;
+      for (int s = 0; s < samples; ++s) {
+        int k = (s * nn) / samples;
+        if (point_in_polygon(rings[j], ci.nodes[k].p)) ++inside;
+      }
+      if (inside > samples / 2) {
+        ++r.depth[i];
+        if (r.parent[i] < 0 || areas[j] < areas[r.parent[i]]) r.parent[i] = j;
+      }
+    }
+  }
+  return r;
+}
+
+}  // namespace contourcheck

@@ -1,0 +1,101 @@
+// The outline of one character as the checks see it, and its exchange with
+// the point arrays of a character (codes, x, y and selection flags, all
+// contours one after the other, each beginning with a point of code 12).
+//
+// A contour is a ring of nodes. In a BE outline a node is an anchor and
+// carries the section that leaves it: a straight line, or a cubic with its
+// two control points (code 14). In a ZK outline a node is a labelled point
+// (13 corner, 14 curve, 15 tangent) and the outline is interpolated through
+// them. A closed contour's stored closing point (a copy of the first point)
+// is not a node: the first node takes the closing point's code, which tells
+// what the start really is; writing the outline back gives the first point
+// code 12 and appends the closing copy again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "outside/contourcheck/geometry.h"
+
+namespace contourcheck {
+
+enum class Format { BE, ZK };
+
+constexpr int16_t kStart = 12, kCorner = 13, kCurve = 14, kTangent = 15;
+
+// Points closer than this count as one place: the closing test of contours.
+constexpr double kSamePlace = 0.01;
+
+struct Node {
+  Pt p;
+  int16_t kind = kCorner;  // 13, 14 or 15 (the start's real code for node 0)
+  bool curve = false;      // BE: the section to the next node is a cubic
+  Pt c1, c2;               // BE: its control points
+  int32_t sel = 0, sel1 = 0, sel2 = 0;  // selection flags of the three points
+};
+
+struct Contour {
+  std::vector<Node> nodes;
+  bool closed = true;
+  int16_t colour = 0;  // colour and raster word of the contour table, kept as read
+  int sections() const;  // number of sections (closed: nodes, open: nodes - 1)
+  int point_count(Format f) const;  // points it takes in the point arrays
+  // Section i as a cubic (a straight section gives the line as a cubic
+  // with its controls at the thirds).
+  Cubic cubic(int i) const;
+  bool is_curve(int i) const { return nodes[i].curve; }
+  int next(int i) const { return (i + 1) % static_cast<int>(nodes.size()); }
+  int prev(int i) const { return (i + static_cast<int>(nodes.size()) - 1) % static_cast<int>(nodes.size()); }
+};
+
+struct Outline {
+  Format format = Format::BE;
+  std::vector<Contour> contours;
+
+  // 1-based number, in the point arrays as the outline stands, of the point
+  // of node `node` of contour `c` (sub 0 the node, 1 and 2 its controls).
+  int point_number(int c, int node, int sub = 0) const;
+  int point_count() const;
+};
+
+// Plain point arrays of one character.
+struct PointArrays {
+  std::vector<int16_t> kinds;
+  std::vector<float> x, y;
+  std::vector<int32_t> sel;  // may be empty
+  std::vector<int16_t> colours;  // per contour, may be empty
+};
+
+// Builds the outline from n points. Contours begin at code 12; points
+// before the first code 12 form a contour of their own. Malformed runs are
+// read leniently: a control point that does not come in a pair before an
+// anchor is read as an anchor.
+Outline read_outline(Format f, const int16_t* kinds, const float* x, const float* y, const int32_t* sel, int n,
+                     const int16_t* colours = nullptr, int ncolours = 0);
+inline Outline read_outline(Format f, const PointArrays& a) {
+  return read_outline(f, a.kinds.data(), a.x.data(), a.y.data(), a.sel.empty() ? nullptr : a.sel.data(),
+                      static_cast<int>(a.kinds.size()), a.colours.data(), static_cast<int>(a.colours.size()));
+}
+PointArrays write_outline(const Outline& o);
+
+// The contour as a closed polygon, cubic sections flattened to within
+// `tol` font units. `where`, when given, receives for each polygon vertex
+// the section it lies on and its parameter there.
+struct FlatRef {
+  int section;
+  double t;
+};
+std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* where = nullptr);
+
+Box contour_box(const Contour& c);  // box of the nodes and control points
+double contour_area(const Contour& c);  // signed area of the flattened ring
+
+// Nesting of the closed contours: depth[c] is the number of closed
+// contours that enclose contour c (0 for an open one), parent[c] the
+// innermost of them or -1.
+struct Nesting {
+  std::vector<int> depth, parent;
+};
+Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings);
+
+}  // namespace contourcheck

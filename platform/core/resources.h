@@ -1,0 +1,49 @@
+// String resources of the program and of its libraries.
+//
+// Each module (the program, and every shared library that carries texts)
+// registers one string table of (id, text) entries, usually from a static
+// StringTableRegistration object, which unregisters it again when the module
+// is unloaded. A lookup searches the program's table first and then the
+// libraries' tables: a library that names itself in the lookup is searched
+// alone after the program; otherwise every library table is searched in the
+// order of registration. A program that registers a text under an id thus
+// overrides a library's text of the same id.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/windef.h"
+
+namespace orl {
+
+struct StringEntry {
+  UINT id;
+  const char* text;
+};
+
+enum class ModuleKind { Program, Library };
+
+// Registers (or replaces) the table of `module`. The texts are copied.
+void RegisterStringTable(const std::string& module, ModuleKind kind,
+                         const std::vector<StringEntry>& entries);
+void UnregisterStringTable(const std::string& module);
+
+// The text of string `id`: program first, then `library` (or every library
+// when `library` is empty). False, and `out` empty, when no table has it.
+bool LoadResourceString(UINT id, std::string& out, const std::string& library = {});
+
+// Registers a module's table for the lifetime of this object.
+class StringTableRegistration {
+ public:
+  StringTableRegistration(std::string module, ModuleKind kind, const std::vector<StringEntry>& entries);
+  ~StringTableRegistration();
+  StringTableRegistration(const StringTableRegistration&) = delete;
+  StringTableRegistration& operator=(const StringTableRegistration&) = delete;
+
+ private:
+  std::string module_;
+};
+
+}  // namespace orl
