@@ -17,6 +17,7 @@ void block_word(int n, std::uint16_t& block, std::uint16_t& word) {
 }
 
 std::int16_t rounded(double v) {
+  if (!std::isfinite(v)) return 0;
   double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);  // halves away from zero
   return static_cast<std::int16_t>(std::clamp(r, -32768.0, 32767.0));
 }
@@ -88,11 +89,13 @@ bool store_points(ZKCharData& ch, Format f, const PointArrays& a) {
       }
     }
   }
-  ZKCharData::ReleaseBlock(ch.m_hKind);
-  ZKCharData::ReleaseBlock(ch.m_hX);
-  ZKCharData::ReleaseBlock(ch.m_hY);
-  ZKCharData::ReleaseBlock(ch.m_hSelect);
-  ZKCharData::ReleaseBlock(ch.m_hContours);
+  // Haspin's FreeHandle releases a block as the record's own release does
+  // (one unlock, then free); the handles are replaced right after.
+  FreeHandle(&ch.m_hKind);
+  FreeHandle(&ch.m_hX);
+  FreeHandle(&ch.m_hY);
+  FreeHandle(&ch.m_hSelect);
+  FreeHandle(&ch.m_hContours);
   ch.m_hKind = hk;
   ch.m_hX = hx;
   ch.m_hY = hy;

@@ -188,7 +188,6 @@ bool aligned_lines(Ctx& x, double tol) {
         ++i;
         continue;
       }
-      if (i == 0) ct.nodes[1].kind = ct.nodes[1].kind;  // the next node becomes the start
       erase_node(x.o, ct, i, false);
       changed = true;
     }
@@ -252,7 +251,9 @@ bool tangent_continuity(Ctx& x) {
       if (angle == 0 || angle > kSmoothAngle) continue;
       double hin = cin ? dist(pv.c2, nd.p) : 1e300, hout = cout ? dist(nd.c1, nd.p) : 1e300;
       double miss = std::min(hin, hout) * std::sin(angle * M_PI / 180);
-      if (miss < 1.0) continue;
+      // Whole-unit coordinates can put each of the three points up to 0.71
+      // units off a true line: a miss below two units is their rounding.
+      if (miss < kRoundingMiss) continue;
       x.report(CheckId::TangentContinuity, c, i, nd.p,
                "handles turn by " + num(angle) + " degrees (" + num(miss) + " units)", "handles made collinear");
       if (!x.correct) continue;
@@ -362,7 +363,6 @@ std::vector<int> split_section(Contour& ct, int i, const std::vector<double>& ts
     Cubic a, b;
     rest.split(local, a, b);
     nodes.push_back(Node{a.p3, kTangent, true, b.p1, b.p2});
-    ct.nodes[i].c1 = ct.nodes[i].c1;  // keep the first part below
     if (nodes.size() == 1) {
       ct.nodes[i].c1 = a.p1;
       ct.nodes[i].c2 = a.p2;
@@ -476,7 +476,11 @@ bool redistribute_curve_points(Ctx& x) {
     if (n < 3) continue;
     for (int i = 0; i < n; ++i) {
       if (ct.nodes[i].kind != kCurve || !has_both_sides(ct, i)) continue;
+      // Inside a run of curve points only, where the curve through the
+      // three turns gently: there the arc through them is the curve.
+      if (ct.nodes[ct.prev(i)].kind != kCurve || ct.nodes[ct.next(i)].kind != kCurve) continue;
       Pt a = ct.nodes[ct.prev(i)].p, p = ct.nodes[i].p, b = ct.nodes[ct.next(i)].p;
+      if (angle_between(p - a, b - p) > 45) continue;
       double da = dist(a, p), db = dist(p, b);
       double lo = std::min(da, db), hi = std::max(da, db);
       if (lo <= 0 || hi <= 4 * lo) continue;
@@ -533,8 +537,11 @@ bool zk_extreme_points(Ctx& x, double tol) {
         double bb = d1 - k * (ua + up);
         double u = -bb / (2 * k);
         double v = va + d1 * (u - ua) + k * (u - ua) * (u - up);
+        // The vertex must lie between the neighbours, or the three points
+        // do not bracket the extreme.
+        if (!((ua < u && u < ub) || (ub < u && u < ua))) continue;
         Pt e = axis == 0 ? Pt{v, u} : Pt{u, v};
-        if (dist(e, p) <= tol) continue;
+        if (dist(e, p) <= tol || dist(e, p) > std::max(dist(a, p), dist(b, p))) continue;
         x.report(CheckId::ExtremPoints, c, i, e,
                  std::string("extreme of ") + (axis == 0 ? "x" : "y") + " lies " + num(dist(e, p)) +
                      " units from point " + std::to_string(x.point(c, i)),
