@@ -272,6 +272,12 @@ extern "C" void rws_char(const char* op, const int* unit, int* number, char* mod
   }
 
   // ---- writing: a new character first needs room for its index entry ----
+  // The number it is stored under; a number outside 0..65534 (or its stored
+  // form) would land on another character's entry.
+  if (!(header[kSlotNumber] >= -32767.0f && header[kSlotNumber] <= 65534.0f)) {
+    *status = kNoRoom;
+    return;
+  }
   if (found != kOk) {
     if (h + 3 >= 65536 || cap < h + 3) {
       *status = kNoRoom;

@@ -186,3 +186,21 @@ TEST_F(ConvFont, OnePointCharacterBecomesEmptyAndBodyZeroCountsAs15000) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConvFont, OutputPathOfAFolderGives1004AndFreesTheUnits) {
+  // The output path names a folder: no font can be made there. The run
+  // reports it, leaves the folder alone and frees its units: the next run
+  // converts.
+  std::vector<Character> chars = {zk_square(7, 100, 500)};
+  ASSERT_EQ(write_font(path("in.zk"), "zk", 15000, chars), 0);
+  fs::create_directories(path("taken"));
+  EXPECT_EQ(convert(path("in.zk"), path("taken"), "zk", "be", 1000), 1004);
+  EXPECT_TRUE(fs::is_directory(path("taken"))) << "nothing replaced the folder";
+  g_messages.clear();
+  EXPECT_EQ(convert(path("in.zk"), path("out.be"), "zk", "be", 1000), 0);
+  EXPECT_EQ(read_font(path("out.be")).size(), 1u);
+}
+
+}  // namespace
