@@ -272,6 +272,12 @@ extern "C" void rws_char(const char* op, const int* unit, int* number, char* mod
   }
 
   // ---- writing: a new character first needs room for its index entry ----
+  // The number it is stored under; a number outside 0..65534 (or its stored
+  // form) would land on another character's entry.
+  if (!(header[kSlotNumber] >= -32767.0f && header[kSlotNumber] <= 65534.0f)) {
+    *status = kNoRoom;
+    return;
+  }
   if (found != kOk) {
     if (h + 3 >= 65536 || cap < h + 3) {
       *status = kNoRoom;
@@ -288,6 +294,7 @@ extern "C" void rws_char(const char* op, const int* unit, int* number, char* mod
         if (is_whole_mode(*mode) && cap >= end + shift && b >= 0) {
           std::memmove(buffer + b + shift, buffer + b, static_cast<std::size_t>(std::max<long>(0, end - b)) * 2);
           std::fill(buffer + h, buffer + h + shift, std::int16_t{0});
+          if (b < h) forget_index(buffer);  // a damaged start inside the header moved entries too
         } else {
           if (is_whole_mode(*mode)) {
             if (int st = save_unit(u, buffer, *capacity, mode)) {

@@ -1,6 +1,9 @@
 #include "fontfiles/font_header.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <set>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -13,11 +16,7 @@ namespace orl::rws {
 
 namespace {
 
-constexpr int kIdentWords = 55;
-constexpr int kNameWord = 3;
-constexpr int kNameChars = 14;
 constexpr int kFormatWord = 49;
-constexpr int kTextFirst = 10, kTextLast = 48;
 
 // A number argument as an ordering key over 0..65534; numbers below -32767
 // come before every character (the character access passes -33000).
@@ -125,6 +124,7 @@ extern "C" void rws_init_header(std::int16_t* hd, const char* name, const char* 
   hd[third + 1] = 3;
   hd[third + 2] = 1;
   hd[third + 3] = 1024;
+  forget_index(hd);
 }
 
 namespace {
@@ -269,6 +269,207 @@ int index_op(int op, int* number, int* record, int* word, std::int16_t* hd, int 
 
 }  // namespace
 
+namespace {
+
+// Lookup tables of the index of a header, so that finding a character, the
+// next one by number and the lowest position take logarithmic time instead
+// of a scan of every entry. A table belongs to one header buffer and to the
+// state it was built from: its header length, character count, end position
+// and first and last entries are compared on every use, every result is
+// checked against the entry it names, and the routines that rewrite the
+// index wholesale (open, new header, packing) drop it. A damaged index with
+// repeated numbers is served by the scans.
+struct IndexTable {
+  const std::int16_t* hd = nullptr;
+  unsigned long used = 0;
+  bool exact = false;
+  long h = 0, n = 0;
+  std::int16_t count = 0, end_r = 0, end_w = 0;
+  std::array<std::int16_t, 3> first{}, last{};
+  std::map<long, long> by_number;          // actual number -> entry
+  std::set<std::pair<long, long>> by_pos;  // (absolute position, entry)
+};
+std::array<IndexTable, 8> g_tables;
+unsigned long g_use = 0;
+bool g_tables_on = true;
+
+long entry_pos(const std::int16_t* e) { return ftn::absolute_index(e[1], e[2]); }
+
+void stamp(IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
+  t.h = l.h;
+  t.n = l.n;
+  t.count = hd[l.count];
+  t.end_r = hd[l.end];
+  t.end_w = hd[l.end + 1];
+  const std::int16_t* ent = hd + l.entries;
+  if (l.n > 0) {
+    std::copy(ent, ent + 3, t.first.begin());
+    std::copy(ent + 3 * (l.n - 1), ent + 3 * l.n, t.last.begin());
+  }
+}
+
+bool still_valid(const IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
+  if (t.hd != hd || t.h != l.h || t.n != l.n || t.count != hd[l.count] || t.end_r != hd[l.end] ||
+      t.end_w != hd[l.end + 1])
+    return false;
+  if (l.n == 0) return true;
+  const std::int16_t* ent = hd + l.entries;
+  return std::equal(t.first.begin(), t.first.end(), ent) &&
+         std::equal(t.last.begin(), t.last.end(), ent + 3 * (l.n - 1));
+}
+
+void rebuild(IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
+  t.hd = hd;
+  t.exact = true;
+  t.by_number.clear();
+  t.by_pos.clear();
+  const std::int16_t* ent = hd + l.entries;
+  for (long k = 0; k < l.n; ++k) {
+    if (!t.by_number.emplace(actual_number(ent[3 * k]), k).second) t.exact = false;
+    t.by_pos.emplace(entry_pos(ent + 3 * k), k);
+  }
+  stamp(t, hd, l);
+}
+
+IndexTable& table_for(const std::int16_t* hd, const HeaderLayout& l) {
+  IndexTable* pick = &g_tables[0];
+  for (auto& t : g_tables) {
+    if (t.hd == hd) {
+      pick = &t;
+      break;
+    }
+    if (t.used < pick->used) pick = &t;
+  }
+  pick->used = ++g_use;
+  if (pick->hd != hd || !still_valid(*pick, hd, l)) rebuild(*pick, hd, l);
+  return *pick;
+}
+
+// One index operation through the lookup tables; false when the table
+// cannot answer (the caller then scans).
+bool table_op(int op, int* number, int* record, int* word, std::int16_t* hd, const HeaderLayout& l, int* status) {
+  if (!g_tables_on) return false;
+  IndexTable& t = table_for(hd, l);
+  if (!t.exact) return false;
+  std::int16_t* ent = hd + l.entries;
+  auto give = [&](long k) {
+    *number = actual_number(ent[3 * k]);
+    *record = ent[3 * k + 1];
+    *word = ent[3 * k + 2];
+  };
+  auto check_number = [&](long k, long actual) { return k >= 0 && k < l.n && actual_number(ent[3 * k]) == actual; };
+  switch (op) {
+    case 1:
+    case 3: {
+      if (*number < -32767 || *number > 65534) return false;
+      const long a = actual_number(stored_number(*number) );
+      auto it = t.by_number.find(a);
+      if (it != t.by_number.end() && !check_number(it->second, a)) return false;
+      if (op == 1) {
+        if (it == t.by_number.end()) {
+          *status = kNotFound;
+        } else {
+          give(it->second);
+          *status = kOk;
+        }
+        return true;
+      }
+      if (it != t.by_number.end()) {
+        long k = it->second;
+        t.by_pos.erase({entry_pos(ent + 3 * k), k});
+        ent[3 * k + 1] = ftn::to_word(*record);
+        ent[3 * k + 2] = ftn::to_word(*word);
+        t.by_pos.emplace(entry_pos(ent + 3 * k), k);
+        *status = kOk;
+      } else {
+        *status = index_op(3, number, record, word, hd, 0, l);
+        if (*status == kOk) {
+          t.by_number.emplace(a, l.n);
+          t.by_pos.emplace(entry_pos(hd + l.h), l.n);
+          HeaderLayout grown;
+          header_layout(hd, &grown);
+          stamp(t, hd, grown);
+          return true;
+        }
+      }
+      stamp(t, hd, l);
+      return true;
+    }
+    case 2:
+    case 10: {
+      long key = order_key(*number);
+      std::map<long, long>::iterator it;
+      if (op == 2) {
+        it = t.by_number.upper_bound(key);
+      } else {
+        it = key < 0 ? t.by_number.begin() : t.by_number.lower_bound(key);
+        if (key < 0 || it == t.by_number.begin()) {
+          *status = kNotFound;
+          return true;
+        }
+        --it;
+      }
+      if (it == t.by_number.end()) {
+        *status = kNotFound;
+        return true;
+      }
+      if (!check_number(it->second, it->first)) return false;
+      give(it->second);
+      *status = kOk;
+      return true;
+    }
+    case 5:
+    case 9: {
+      auto it = op == 5 ? t.by_pos.begin()
+                        : t.by_pos.upper_bound({ftn::absolute_index(*record, *word), l.n + 1});
+      if (it == t.by_pos.end()) {
+        *status = kNotFound;
+        return true;
+      }
+      long k = it->second;
+      if (k < 0 || k >= l.n || entry_pos(ent + 3 * k) != it->first) return false;
+      give(k);
+      *status = kOk;
+      return true;
+    }
+    case 4:
+      *status = index_op(4, number, record, word, hd, 0, l);
+      stamp(t, hd, l);
+      return true;
+    case 7:
+      *status = index_op(7, number, record, word, hd, 0, l);
+      return true;
+    case 11: {
+      long key = *number < -32767 ? -1 : order_key(*number);
+      long top = t.by_number.empty() ? 0 : t.by_number.rbegin()->first;
+      long next = std::max(key, top) + 1;
+      if (next >= 65535) {
+        *status = kNoRoom;
+      } else {
+        *number = static_cast<int>(next);
+        *status = kOk;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+namespace orl::rws {
+void use_index_tables(bool on) {
+  g_tables_on = on;
+  if (!on)
+    for (auto& t : g_tables) t = IndexTable{};
+}
+void forget_index(const std::int16_t* header) {
+  for (auto& t : g_tables)
+    if (t.hd == header) t = IndexTable{};
+}
+}  // namespace orl::rws
+
 extern "C" void rws_index(const int* op, int* number, int* record, int* word, std::int16_t* hd, const int* shift,
                           int* status) {
   HeaderLayout l;
@@ -276,11 +477,16 @@ extern "C" void rws_index(const int* op, int* number, int* record, int* word, st
     *status = (*op == 3 || *op == 11) ? kNoRoom : kNotFound;
     return;
   }
+  if (table_op(*op, number, record, word, hd, l, status)) return;
+  // Delete and shift rewrite many entries: scan, and rebuild the table on
+  // its next use.
   *status = index_op(*op, number, record, word, hd, shift ? *shift : 0, l);
+  forget_index(hd);
 }
 
 extern "C" void rws_sort_index(std::int16_t* hd, int* status) {
   *status = kOk;
+  forget_index(hd);
   HeaderLayout l;
   if (!header_layout(hd, &l)) {
     *status = kReadError;

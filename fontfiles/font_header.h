@@ -78,6 +78,15 @@ bool has_long_metrics(std::string_view format);
 // True for "zk", "ZK", "sc", "SC", whose records carry dates.
 bool is_dated_format(std::string_view format);
 
+// Drops the lookup tables rws_index keeps for a header buffer. The record
+// layer calls it whenever it rewrites a header wholesale; a caller that
+// changes index entry words directly (never needed) must call it too.
+void forget_index(const std::int16_t* header);
+
+// Switches the lookup tables off (every operation then scans the entries)
+// or on again; for tests that compare both.
+void use_index_tables(bool on);
+
 // PackedDate of a calendar date (month 1..12).
 inline int packed_date(int year, int month, int day) { return (year - 1980) * 512 + month * 32 + day; }
 

@@ -190,6 +190,7 @@ void do_open(int op, int unit, const std::string& path, std::int16_t* buffer, lo
   }
   if (fp_rwsrwb[unit] != nullptr) close_unit(unit);  // a unit reused without a close
   attach(unit, f, path, path, op == 4);
+  forget_index(buffer);  // the buffer is about to hold another header
   // Every failure after this point frees the unit again.
   auto fail = [&](int s) {
     close_unit(unit);
@@ -399,6 +400,7 @@ extern "C" void rws_file(const int* op, const int* unit, const char* path, std::
       }
       *mode = 's';
       attach(u, f, where, p, false);
+      forget_index(buffer);
       return;
     }
     case 3:

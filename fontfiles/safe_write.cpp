@@ -21,7 +21,11 @@ std::string resolved_target(const std::string& path) {
   return path;
 }
 
+long g_fail_after = -1;  // bytes left before injected failures; -1: none
+
 }  // namespace
+
+void safe_write_fail_after(long bytes) { g_fail_after = bytes < 0 ? -1 : bytes; }
 
 SafeFileWriter::SafeFileWriter(std::string target, std::string suffix)
     : target_(resolved_target(target)), temp_(target_ + suffix) {}
@@ -55,9 +59,14 @@ bool SafeFileWriter::open() {
 
 bool SafeFileWriter::write(const void* data, std::size_t n) {
   if (file_ == nullptr || failed_) return false;
-  if (n != 0 && std::fwrite(data, 1, n, file_) != n) {
+  bool injected = false;
+  if (g_fail_after >= 0) {
+    injected = static_cast<long>(n) > g_fail_after;
+    g_fail_after = injected ? 0 : g_fail_after - static_cast<long>(n);
+  }
+  if (injected || (n != 0 && std::fwrite(data, 1, n, file_) != n)) {
     failed_ = true;
-    error_ = errno ? errno : EIO;
+    error_ = injected ? ENOSPC : (errno ? errno : EIO);
     return false;
   }
   return true;

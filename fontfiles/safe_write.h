@@ -57,4 +57,8 @@ class SafeFileWriter {
   int error_ = 0;
 };
 
+// For tests: after `bytes` more bytes written through any SafeFileWriter,
+// writes fail (as on a full disk); a negative value ends it.
+void safe_write_fail_after(long bytes);
+
 }  // namespace orl

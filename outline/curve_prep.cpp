@@ -182,8 +182,14 @@ void find_span_extreme(const std::int16_t* codes_in, const float* x_in, const fl
                        const float* cy_in, int i, float& px, float& py, int& found) {
   OneBased<const float> x(x_in), y(y_in), tx(tx_in), ty(ty_in), cx(cx_in), cy(cy_in);
   found = 0;
-  bool x_extreme = tx[i] * tx[i + 1] < 0.0f;
-  bool y_extreme = ty[i] * ty[i + 1] < 0.0f;
+  // An end whose tangent lies within the axis limit of the extreme passes
+  // (|component| at most 0.0447) already is that extreme; a spline tangent
+  // just across the axis there must not move an exact point along the curve.
+  const float at_axis = 0.0447f;
+  bool x_extreme = tx[i] * tx[i + 1] < 0.0f && std::fabs(tx[i]) > at_axis &&
+                   std::fabs(tx[i + 1]) > at_axis;
+  bool y_extreme = ty[i] * ty[i + 1] < 0.0f && std::fabs(ty[i]) > at_axis &&
+                   std::fabs(ty[i + 1]) > at_axis;
   if (!x_extreme && !y_extreme) return;
   float jx, jy, r1, c1x, c1y, r2, c2x, c2y;
   int flag;

@@ -6,7 +6,7 @@
 
 #include "stems/stem_memory.h"
 
-namespace stems {
+namespace orl::stems {
 
 class ArrayBatch {
  public:
@@ -28,4 +28,4 @@ void release_arrays(T*&... p) {
   (release_array(p), ...);
 }
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -23,7 +23,7 @@
 
 #include <cstdint>
 
-namespace stems {
+namespace orl::stems {
 
 struct HintJob {
   int16_t* point_codes = nullptr;       //  1 point codes of the current character
@@ -107,4 +107,4 @@ struct HintJob {
   float* uto = nullptr;                 // 79 value-D switch
 };
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -8,7 +8,7 @@
 #include "stems/stem_lists.h"
 #include "stems/stem_utils.h"
 
-namespace stems {
+namespace orl::stems {
 namespace {
 
 template <class T>
@@ -333,4 +333,4 @@ void stem_free_outline(StemOutline& o) {
   release_arrays(c.contour_last, c.contour_flags, c.nesting, c.reserved, c.group_last);
 }
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -41,7 +41,7 @@
 #include "stems/hint_job.h"
 #include "stems/stem_records.h"
 
-namespace stems {
+namespace orl::stems {
 
 void stem_clear_params(StemParams& p);
 int16_t stem_set_param_flags(const HintJob& job);
@@ -62,4 +62,4 @@ void stem_store_contours(const StemOutline& o, const HintJob& job);
 void stem_store_points(const StemOutline& o, const HintJob& job);
 void stem_free_outline(StemOutline& o);
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -6,7 +6,7 @@
 #include "stems/stem_memory.h"
 #include "stems/stem_utils.h"
 
-namespace stems {
+namespace orl::stems {
 
 int16_t line_list_make_range(StemLineList& l, double lo, double hi) {
   // One first value more than the capacity, like every line list.
@@ -160,7 +160,7 @@ int16_t stem_link_partner(StemPointSet& points, StemList& l, int32_t m, int32_t 
                           int16_t mark) {
   StemEntry& M = l.entries[m];
   StemEntry& E = l.entries[e];
-  if (!(stem_option_word & 0x2)) {
+  if (!(stem_option_word & 0x1)) {
     for (int16_t p = 0; p < M.partner_count; ++p)
       if (l.entries[M.partners[p]].position == E.position) return kStemOk;
   }
@@ -269,4 +269,10 @@ int32_t grid_steps(double v, double step) {
   return static_cast<int32_t>(std::trunc(q));
 }
 
-}  // namespace stems
+int32_t zone_of_point(const StemPointSet& points, int32_t k, const StemZoneTable& zones) {
+  if (k < 0 || k >= points.count || !(points.flags[k] & pf::kZoneTied)) return -1;
+  const int32_t z = 0xFFFF - points.linked[k];
+  return z >= 0 && z < zones.count ? z : -1;
+}
+
+}  // namespace orl::stems

@@ -36,13 +36,16 @@
 //   zone_find_near(e, params)  first y zone with flag 1 or 2 within one y grid
 //       step of e's position; -1 when none.
 //   grid_steps(v, step)        whole steps nearest to v / step, halves away.
+//   zone_of_point(points, k, zones)   the zone a point is tied to: only for a
+//       point flagged 0x100000 whose link is a reference 0xFFFF - z to a zone
+//       of the table; -1 otherwise (a link to a point is never a zone).
 #pragma once
 
 #include <cstdint>
 
 #include "stems/stem_records.h"
 
-namespace stems {
+namespace orl::stems {
 
 int16_t line_list_make_range(StemLineList& l, double lo, double hi);
 int16_t stem_entry_copy(StemEntry& dst, const StemEntry& src);
@@ -64,5 +67,6 @@ int16_t zone_lookup(double v, const StemZoneTable& zones, double tol, int16_t ma
 int16_t zone_within(int32_t z, double v, const StemZoneTable& zones, double tol);
 int16_t zone_find_near(const StemEntry& e, const StemParams& params);
 int32_t grid_steps(double v, double step);
+int32_t zone_of_point(const StemPointSet& points, int32_t k, const StemZoneTable& zones);
 
-}  // namespace stems
+}  // namespace orl::stems

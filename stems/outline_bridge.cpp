@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace stems::bridge {
+namespace orl::stems::bridge {
 
 double bez_angle_delta(double a, double b) {
   const double pi = 3.141592654, two_pi = 6.283185307;
@@ -16,4 +16,4 @@ double bez_angle_delta(double a, double b) {
   return d;
 }
 
-}  // namespace stems::bridge
+}  // namespace orl::stems::bridge

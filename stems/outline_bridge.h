@@ -2,10 +2,10 @@
 // fitting) that the stem library uses, gathered in one place.
 #pragma once
 
-namespace stems::bridge {
+namespace orl::stems::bridge {
 
 // a - b brought into -pi..pi with the constants of the Bezier angle measures
 // (pi = 3.141592654, 2 pi = 6.283185307).
 double bez_angle_delta(double a, double b);
 
-}  // namespace stems::bridge
+}  // namespace orl::stems::bridge

@@ -5,7 +5,7 @@
 
 #include "stems/stem_utils.h"
 
-namespace stems {
+namespace orl::stems {
 
 void contour_point_range(const int32_t* last, int32_t i, int32_t& first_out, int32_t& last_out) {
   first_out = i == 0 ? 0 : last[i - 1] + 1;
@@ -174,4 +174,4 @@ void swap_int_pairs(int32_t& a0, int32_t& a1, int32_t& b0, int32_t& b1) {
   std::swap(a1, b1);
 }
 
-}  // namespace stems
+}  // namespace orl::stems

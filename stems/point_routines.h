@@ -35,7 +35,7 @@
 
 #include "stems/stem_records.h"
 
-namespace stems {
+namespace orl::stems {
 
 void contour_point_range(const int32_t* last, int32_t i, int32_t& first_out, int32_t& last_out);
 int32_t find_contour_of_point(const StemContourSet& contours, int32_t k);
@@ -54,4 +54,4 @@ void stem_set_contour_starts(StemPointSet& points, const StemContourSet& contour
 void reverse_inner_points(int32_t a, int32_t b, uint32_t* flags, double* x, double* y);
 void swap_int_pairs(int32_t& a0, int32_t& a1, int32_t& b0, int32_t& b1);
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -6,7 +6,7 @@
 #include "stems/list_ops.h"
 #include "stems/point_routines.h"
 
-namespace stems {
+namespace orl::stems {
 
 int16_t tangent_sides_test(double ux, double uy, double t1x, double t1y, double t2x, double t2y,
                            double& sinA, double& sinB, double& cosA, double& cosB) {
@@ -257,4 +257,4 @@ int16_t intersect_lines_double(double x1, double y1, double x2, double y2, doubl
   return kStemOk;
 }
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -33,7 +33,7 @@
 
 #include "stems/stem_records.h"
 
-namespace stems {
+namespace orl::stems {
 
 int16_t tangent_sides_test(double ux, double uy, double t1x, double t1y, double t2x, double t2y,
                            double& sinA, double& sinB, double& cosA, double& cosB);
@@ -47,4 +47,4 @@ void closed_run_tangents(int32_t a, int32_t b, const double* x, const double* y,
 int16_t intersect_lines_double(double x1, double y1, double x2, double y2, double x3, double y3,
                                double x4, double y4, double& x, double& y);
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -6,7 +6,7 @@
 #include "stems/point_routines.h"
 #include "stems/run_tangents.h"
 
-namespace stems {
+namespace orl::stems {
 
 namespace {
 
@@ -140,4 +140,4 @@ int16_t stem_span_biarc(const StemOutline& o, const PointWork& pw, int32_t i, in
 
 double stem_angle_delta(double a, double b) { return bridge::bez_angle_delta(a, b); }
 
-}  // namespace stems
+}  // namespace orl::stems

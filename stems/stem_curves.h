@@ -21,7 +21,7 @@
 
 #include "stems/stem_records.h"
 
-namespace stems {
+namespace orl::stems {
 
 int16_t stem_span_sense(const StemOutline& o, const PointWork& pw, int32_t i, int32_t j);
 void stem_spline_tangents(const StemOutline& o, int32_t run_first, int32_t run_last, int32_t first,
@@ -31,4 +31,4 @@ int16_t stem_span_biarc(const StemOutline& o, const PointWork& pw, int32_t i, in
                         double& r1);
 double stem_angle_delta(double a, double b);
 
-}  // namespace stems
+}  // namespace orl::stems

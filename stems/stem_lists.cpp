@@ -3,7 +3,7 @@
 #include "stems/array_batch.h"
 #include "stems/stem_utils.h"
 
-namespace stems {
+namespace orl::stems {
 
 void value_list_init(StemValueList& l) {
   l.values = nullptr;
@@ -85,4 +85,4 @@ void stem_list_reset_partner_counts(StemList& l) {
   for (int32_t k = 0; k < l.capacity; ++k) l.entries[k].partner_count = 0;
 }
 
-}  // namespace stems
+}  // namespace orl::stems

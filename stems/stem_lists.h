@@ -24,7 +24,7 @@
 
 #include "stems/stem_records.h"
 
-namespace stems {
+namespace orl::stems {
 
 void value_list_init(StemValueList& l);
 int16_t value_list_alloc(StemValueList& l);
@@ -39,4 +39,4 @@ int16_t stem_list_alloc(StemList& l, int32_t n);
 void stem_list_free(StemList& l);
 void stem_list_reset_partner_counts(StemList& l);
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace stems {
+namespace orl::stems {
 namespace {
 
 long g_allow = 0;   // allocations still to succeed before failures start
@@ -44,4 +44,4 @@ void fail_allocations(long after, long count) {
 }
 }  // namespace testing
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -17,7 +17,7 @@
 // on failure and leave p untouched then; release_array(p) frees and sets
 // nullptr.
 //
-// For tests: stems::testing::fail_allocations(after, count) lets `after` more
+// For tests: orl::stems::testing::fail_allocations(after, count) lets `after` more
 // allocations succeed and makes the next `count` fail (count < 0: all);
 // fail_allocations(0, 0) ends it.
 #pragma once
@@ -25,7 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace stems {
+namespace orl::stems {
 
 void* stem_alloc(std::size_t bytes);
 void* stem_realloc(void* p, std::size_t old_bytes, std::size_t new_bytes);
@@ -57,4 +57,4 @@ namespace testing {
 void fail_allocations(long after, long count);
 }
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-namespace stems {
+namespace orl::stems {
 
 // ---------------------------------------------------------------------------
 // Status codes of the stem library (16-bit).
@@ -334,4 +334,4 @@ extern int16_t stem_option_word;
 extern float stem_x_width_setting;
 extern float stem_y_width_setting;
 
-}  // namespace stems
+}  // namespace orl::stems

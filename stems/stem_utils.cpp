@@ -7,7 +7,7 @@
 #include "stems/point_routines.h"
 #include "stems/stem_memory.h"
 
-namespace stems {
+namespace orl::stems {
 
 int16_t stem_option_word = 0;
 float stem_x_width_setting = 0.0f;
@@ -229,4 +229,4 @@ void find_index_value(const StemValueList& list, int32_t value, int32_t& first, 
   }
 }
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -34,7 +34,7 @@
 
 #include "stems/stem_records.h"
 
-namespace stems {
+namespace orl::stems {
 
 void* stem_copy_bytes(const void* src, void* dst, std::size_t count);
 int stem_compare_bytes(const void* a, const void* b, std::size_t count);
@@ -70,4 +70,4 @@ int compare_doubles(const void* a, const void* b);
 int compare_ints(const void* a, const void* b);
 void find_index_value(const StemValueList& list, int32_t value, int32_t& first, int32_t& occurrences);
 
-}  // namespace stems
+}  // namespace orl::stems

@@ -4,7 +4,7 @@
 
 #include "stems/array_batch.h"
 
-namespace stems {
+namespace orl::stems {
 namespace {
 std::size_t entries(int32_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
 }  // namespace
@@ -144,4 +144,4 @@ void free_stem_pair_set(StemPairSet& s) {
   free_pair_arrays(s.vertical);
 }
 
-}  // namespace stems
+}  // namespace orl::stems

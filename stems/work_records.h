@@ -30,7 +30,7 @@
 
 #include "stems/stem_records.h"
 
-namespace stems {
+namespace orl::stems {
 
 // Candidate stems found along runs and segments of the contours.
 struct StemCandidateSet {
@@ -134,4 +134,4 @@ void free_stem_result_set(StemResultSet& s);
 int16_t alloc_stem_pair_set(StemPairSet& s, int32_t n);
 void free_stem_pair_set(StemPairSet& s);
 
-}  // namespace stems
+}  // namespace orl::stems

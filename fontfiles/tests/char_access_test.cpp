@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "fontfiles/safe_write.h"
 #include "memory/haspin/haspin_data.h"
 #include "test_support.h"
 
@@ -237,4 +238,67 @@ TEST(CharAccess, DamagedIndexPositionIsRefused) {
     n = 2;
     EXPECT_EQ(char_call(r, "READ ", &n, out), 0) << mode;
   }
+}
+
+TEST(CharAccess, FailedRecordShiftLeavesTheFileAndTheIndexAsTheyWere) {
+  // Record mode, header full up to the first record: the next new character
+  // must move every record. A write failure part-way changes nothing.
+  ScratchDir d;
+  std::string p = d.file("shift.zk");
+  Unit u(70);
+  ASSERT_EQ(u.create(p, "S", "zk"), 0);
+  ASSERT_EQ(u.save(), 0);
+  u.close();
+  u.mode = 'b';
+  ASSERT_EQ(u.open(p), 0);
+  add_chars(u, 317, 2);
+  ASSERT_EQ(u.save(), 0);
+  auto file_before = read_bytes(p);
+  auto header_before = std::vector<std::int16_t>(u.buf.begin(), u.buf.begin() + u.h());
+  orl::safe_write_fail_after(5000);
+  RawChar c(318, 2, 318);
+  int n = 318;
+  EXPECT_EQ(char_call(u, "NEW  ", &n, c), 4);
+  orl::safe_write_fail_after(-1);
+  EXPECT_EQ(read_bytes(p), file_before);
+  EXPECT_EQ(std::vector<std::int16_t>(u.buf.begin(), u.buf.begin() + u.h()), header_before);
+  EXPECT_EQ(walk(u).size(), 317u);  // still readable through the unshifted index
+  n = 318;
+  ASSERT_EQ(char_call(u, "NEW  ", &n, c), 0);  // and the retry works
+  EXPECT_EQ(walk(u).size(), 318u);
+}
+
+TEST(CharAccess, FailedWholeFileSaveKeepsTheOldFile) {
+  ScratchDir d;
+  std::string p = d.file("save.be");
+  Unit u(71);
+  ASSERT_EQ(u.create(p, "S", "be"), 0);
+  add_chars(u, 5, 3);
+  ASSERT_EQ(u.save(), 0);
+  auto before = read_bytes(p);
+  add_chars(u, 0, 0);
+  RawChar c(6, 3, 6);
+  int n = 6;
+  ASSERT_EQ(char_call(u, "NEW  ", &n, c), 0);
+  orl::safe_write_fail_after(100);
+  EXPECT_EQ(u.save(), 4);
+  orl::safe_write_fail_after(-1);
+  EXPECT_EQ(read_bytes(p), before);
+  EXPECT_NE(fp_rwsrwb[71], nullptr);  // the unit stays open: the buffer still holds everything
+  ASSERT_EQ(u.save(), 0);
+  u.close();
+  Unit r(72);
+  ASSERT_EQ(r.open(p), 0);
+  EXPECT_EQ(walk(r).size(), 6u);
+}
+
+TEST(CharAccess, NumbersOutsideTheRangeAreNotStored) {
+  ScratchDir d;
+  Unit u(73);
+  ASSERT_EQ(u.create(d.file("n.zk"), "N", "zk"), 0);
+  add_chars(u, 3, 1);
+  RawChar c(70000, 1, 9);  // would be stored as 4465, or collide
+  int n = 70000;
+  EXPECT_EQ(char_call(u, "OVER ", &n, c), 17);
+  EXPECT_EQ(walk(u).size(), 3u);
 }

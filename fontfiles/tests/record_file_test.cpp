@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -368,4 +369,45 @@ TEST(Dates, PackedDateCheck) {
     rws_check_date(&c.date, &st);
     EXPECT_EQ(st, c.status) << c.date;
   }
+}
+
+TEST(IndexTables, AgreeWithScansOnRandomOperations) {
+  // The same random operations on two headers, one served by the lookup
+  // tables and one by plain scans of the entries: every answer must agree.
+  struct Op {
+    int op, number, record, word, shift;
+  };
+  struct Result {
+    int status, number, record, word;
+    bool operator==(const Result&) const = default;
+  };
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> pick(1, 11), num(-40000, 65540), rec(1, 40), word(1, 2048);
+  std::vector<Op> ops;
+  for (int step = 0; step < 20000; ++step) {
+    Op o{pick(rng), num(rng), rec(rng), word(rng), 1 + step % 2048};
+    if (o.op == 6 && step % 4) o.op = 3;  // mostly growth, some deletes and shifts
+    if (o.op == 8 && step % 16) o.op = 1;
+    if (o.op == 1 || o.op == 6) o.number %= 600;  // hit existing numbers often
+    if (o.op == 3) o.number = std::abs(o.number) % 1500 + (step % 7 == 0 ? 40000 : 0);
+    ops.push_back(o);
+  }
+  auto run = [&](bool tables, std::vector<std::int16_t>& hd) {
+    orl::rws::use_index_tables(tables);
+    rws_init_header(hd.data(), "T", "zk", 1, 2);
+    std::vector<Result> out;
+    for (auto o : ops) {
+      Result r{0, o.number, o.record, o.word};
+      rws_index(&o.op, &r.number, &r.record, &r.word, hd.data(), &o.shift, &r.status);
+      if (r.status != 0 || o.op == 11) r.record = r.word = 0;
+      out.push_back(r);
+    }
+    return out;
+  };
+  std::vector<std::int16_t> a(70000), b(70000);
+  auto with_tables = run(true, a);
+  auto with_scans = run(false, b);
+  orl::rws::use_index_tables(true);
+  for (std::size_t k = 0; k < ops.size(); ++k) ASSERT_EQ(with_tables[k], with_scans[k]) << "step " << k << " op " << ops[k].op;
+  EXPECT_EQ(a, b);
 }

@@ -172,3 +172,38 @@ TEST(CurvePrep, SharpSpanGetsATurnPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurvePrep, ExtremeAlreadyAtAnEndIsNotSoughtAgain) {
+  struct Case {
+    float t2x;
+    int found;
+    const char* rule;
+  };
+  // A quarter arc from (0, 0) heading along +x to (1000, 1000): the x
+  // tangent crosses zero at the end point. Just across the axis (within
+  // 0.0447) the end point is the extreme; clearly across, the extreme lies
+  // inside the span.
+  const Case cases[] = {
+      {-0.02f, 0, "end tangent within the axis limit: the end is the extreme"},
+      {-0.30f, 1, "end tangent clearly across: extreme inside the span"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int16_t> codes = {12, 14};
+    std::vector<float> x = {0, 1000}, y = {1000, 2000};
+    float n2 = std::sqrt(1.0f - c.t2x * c.t2x);
+    std::vector<float> tx = {1, c.t2x}, ty = {0.0f + 0.3f, n2};
+    float l = std::hypot(tx[0], ty[0]);
+    tx[0] /= l;
+    ty[0] /= l;
+    std::vector<float> cx = {0.70710678f, 0}, cy = {0.70710678f, 0};
+    float px = 0, py = 0;
+    int found = -1;
+    orl::outline::find_span_extreme(codes.data(), x.data(), y.data(), tx.data(), ty.data(),
+                                    cx.data(), cy.data(), 1, px, py, found);
+    EXPECT_EQ(found, c.found) << c.rule;
+  }
+}
+
+}  // namespace

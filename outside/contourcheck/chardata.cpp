@@ -17,6 +17,7 @@ void block_word(int n, std::uint16_t& block, std::uint16_t& word) {
 }
 
 std::int16_t rounded(double v) {
+  if (!std::isfinite(v)) return 0;
   double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);  // halves away from zero
   return static_cast<std::int16_t>(std::clamp(r, -32768.0, 32767.0));
 }

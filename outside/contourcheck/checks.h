@@ -24,8 +24,9 @@
 //                  CurveTol; made a straight line.
 //   double points  (BE) a section shorter than DoubleTol; its end anchor is
 //                  merged into its start.
-//   control/anchor (BE) a control point closer than DoubleTol to its anchor
-//                  (a retracted handle); both short: the section becomes a
+//   control/anchor (BE) a control point closer to its anchor than DoubleTol
+//                  and than an eighth of the chord (a retracted handle; a
+//                  short section has short handles); both: the section is a
 //                  line; one short: it is put on the tangent towards the
 //                  other control point, at a third of that distance.
 //   narrow points  (ZK) neighbours closer than DoubleTol with the same label
@@ -33,7 +34,9 @@
 //                  different labels, into the one with the stronger label
 //                  (corner before tangent before curve point).
 //   straight       (BE) a cubic whose control points lie within CurveTol of
-//                  the chord, between its ends; made a straight line.
+//                  the chord, between its ends, with handles within 5
+//                  degrees of its direction (a short round corner is no
+//                  line); made a straight line.
 //   flat curves    (ZK) a run of curve points between two other points that
 //                  lies within DoubleTol of the straight line between them;
 //                  relabelled as corners.
@@ -60,12 +63,14 @@
 //   inflection     (BE) an inflection farther than InflectTol from both ends
 //                  of a section that bends by InflectTol or more; an anchor
 //                  is inserted there.
-//   curve points   (ZK) a curve point whose distance to one neighbour is
-//                  more than four times that to the other; moved along the
-//                  arc through the three to the middle.
-//   extreme points (ZK) a curve whose extreme (estimated by the parabola
-//                  through the point and its neighbours) lies farther than
-//                  ExtremTol from every point; a curve point is inserted.
+//   curve points   (ZK) a curve point between two curve points, where the
+//                  curve turns by 45 degrees or less, whose distance to one
+//                  neighbour is more than four times that to the other;
+//                  moved along the arc through the three to its middle.
+//   extreme points (ZK) a curve whose extreme (the vertex of the parabola
+//                  through a curve point and its neighbours, between the
+//                  neighbours) lies farther than ExtremTol from the point;
+//                  a curve point is inserted there.
 //   start point    (ZK) a closed contour that starts neither at a corner
 //                  nor, when it has no corner, at an extreme; the start
 //                  moves to the first corner or extreme.

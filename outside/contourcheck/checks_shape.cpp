@@ -476,7 +476,11 @@ bool redistribute_curve_points(Ctx& x) {
     if (n < 3) continue;
     for (int i = 0; i < n; ++i) {
       if (ct.nodes[i].kind != kCurve || !has_both_sides(ct, i)) continue;
+      // Inside a run of curve points only, where the curve through the
+      // three turns gently: there the arc through them is the curve.
+      if (ct.nodes[ct.prev(i)].kind != kCurve || ct.nodes[ct.next(i)].kind != kCurve) continue;
       Pt a = ct.nodes[ct.prev(i)].p, p = ct.nodes[i].p, b = ct.nodes[ct.next(i)].p;
+      if (angle_between(p - a, b - p) > 45) continue;
       double da = dist(a, p), db = dist(p, b);
       double lo = std::min(da, db), hi = std::max(da, db);
       if (lo <= 0 || hi <= 4 * lo) continue;
@@ -533,8 +537,11 @@ bool zk_extreme_points(Ctx& x, double tol) {
         double bb = d1 - k * (ua + up);
         double u = -bb / (2 * k);
         double v = va + d1 * (u - ua) + k * (u - ua) * (u - up);
+        // The vertex must lie between the neighbours, or the three points
+        // do not bracket the extreme.
+        if (!((ua < u && u < ub) || (ub < u && u < ua))) continue;
         Pt e = axis == 0 ? Pt{v, u} : Pt{u, v};
-        if (dist(e, p) <= tol) continue;
+        if (dist(e, p) <= tol || dist(e, p) > std::max(dist(a, p), dist(b, p))) continue;
         x.report(CheckId::ExtremPoints, c, i, e,
                  std::string("extreme of ") + (axis == 0 ? "x" : "y") + " lies " + num(dist(e, p)) +
                      " units from point " + std::to_string(x.point(c, i)),

@@ -510,11 +510,15 @@ bool overlapping(Ctx& x) {
     closed.push_back(x.o.contours[c].closed);
     for (const Pt& p : ring) boxes[c].add(p);
   }
-  // Only contours whose boxes meet another contour's box give segments.
+  // Only contours whose boxes meet another contour's box give segments
+  // (the boxes swept by their left edges).
   std::vector<bool> needed(n, false);
-  for (int a = 0; a < n; ++a)
-    for (int b = a + 1; b < n; ++b)
-      if (boxes[a].overlaps(boxes[b])) needed[a] = needed[b] = true;
+  std::vector<int> by_x(n);
+  for (int c = 0; c < n; ++c) by_x[c] = c;
+  std::sort(by_x.begin(), by_x.end(), [&](int p, int q) { return boxes[p].x0 < boxes[q].x0; });
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n && boxes[by_x[j]].x0 <= boxes[by_x[i]].x1; ++j)
+      if (boxes[by_x[i]].overlaps(boxes[by_x[j]])) needed[by_x[i]] = needed[by_x[j]] = true;
   for (int c = 0; c < n; ++c)
     if (needed[c]) add_segments(flatten(x.o.contours[c], kFlatTol), closed[c], c, segs);
   for (const Crossing& k : find_crossings(segs, false, sizes, closed)) {

@@ -15,6 +15,7 @@ enum CheckStatus : int {
   kCheckNoCharacter = 1,  // null character or unreadable point blocks
   kCheckNoMemory = 2,     // the corrected outline could not be stored; the character is unchanged
   kCheckFailed = 3,       // an unexpected failure inside the checks; the character is unchanged
+  kCheckBadPoints = 4,    // a point without finite coordinates; reported, not checked, unchanged
 };
 
 // Runs `body` on the character's outline with a reporter on the callback

@@ -164,8 +164,8 @@ std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* wher
     // bound of a cubic from its second differences.
     Pt d1 = q.p0 - q.p1 * 2 + q.p2, d2 = q.p1 - q.p2 * 2 + q.p3;
     double m = 0.75 * std::max(length(d1), length(d2));
-    int steps = static_cast<int>(std::ceil(std::sqrt(m / std::max(tol, 1e-6))));
-    steps = std::clamp(steps, 1, 64);
+    double want = std::ceil(std::sqrt(m / std::max(tol, 1e-6)));
+    int steps = want >= 64 ? 64 : (want >= 1 ? static_cast<int>(want) : 1);  // also for NaN
     for (int s = 1; s < steps; ++s) {
       double t = static_cast<double>(s) / steps;
       poly.push_back(q.at(t));

@@ -19,7 +19,8 @@
 // Status (no caller is obliged to read it): 0 done; 1 null character or
 // unreadable point blocks; 2 out of memory while storing the corrected
 // outline (the character is left as it was); 3 an unexpected failure (the
-// character is left as it was).
+// character is left as it was); 4 a point whose coordinates are not finite
+// numbers (reported through the callback; the character is not checked).
 #pragma once
 
 #include <cstdint>

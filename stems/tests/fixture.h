@@ -6,10 +6,12 @@
 
 #include <vector>
 
+#include "stems/point_routines.h"
+#include "stems/run_tangents.h"
 #include "stems/stem_records.h"
 #include "stems/work_records.h"
 
-namespace stems::test {
+namespace orl::stems::test {
 
 struct Pt {
   int code;  // 12 start, 13 corner, 14 curve, 15 tangent: the kind of the point
@@ -80,6 +82,15 @@ struct Work {
   PointWork pw;
 };
 
+// The chords of every segment of the outline into the PointWork.
+inline void fill_chords(const StemOutline& o, PointWork& pw) {
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first, last;
+    contour_point_range(o.contours.contour_last, c, first, last);
+    run_chords(o.points, first, last, first, last, pw.chord_x, pw.chord_y, pw.chord_len);
+  }
+}
+
 // A zone table owned by the test.
 struct Zones {
   Zones(std::vector<std::pair<double, int16_t>> z) {
@@ -98,4 +109,4 @@ struct Zones {
   StemZoneTable t;
 };
 
-}  // namespace stems::test
+}  // namespace orl::stems::test

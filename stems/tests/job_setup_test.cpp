@@ -8,7 +8,7 @@
 #include "stems/stem_lists.h"
 #include "stems/stem_utils.h"
 
-namespace stems {
+namespace orl::stems {
 namespace {
 
 // The command system's values for one job, as the hint job record points at
@@ -285,4 +285,4 @@ TEST(LoadOutline, BadPointCodeAndInconsistentDirectoryAreRefused) {
 }
 
 }  // namespace
-}  // namespace stems
+}  // namespace orl::stems

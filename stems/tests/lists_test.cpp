@@ -10,7 +10,7 @@
 #include "stems/tests/fixture.h"
 #include "stems/work_records.h"
 
-namespace stems {
+namespace orl::stems {
 namespace {
 
 struct FailGuard {
@@ -407,4 +407,4 @@ TEST(LineListRange, TwoFirstValues) {
 }
 
 }  // namespace
-}  // namespace stems
+}  // namespace orl::stems

@@ -6,7 +6,7 @@
 #include "stems/point_routines.h"
 #include "stems/tests/fixture.h"
 
-namespace stems {
+namespace orl::stems {
 namespace {
 
 using test::Outline;
@@ -136,4 +136,4 @@ TEST(ReverseInnerPoints, EndsStay) {
 }
 
 }  // namespace
-}  // namespace stems
+}  // namespace orl::stems

@@ -9,7 +9,7 @@
 #include "stems/stem_curves.h"
 #include "stems/tests/fixture.h"
 
-namespace stems {
+namespace orl::stems {
 namespace {
 
 using test::Outline;
@@ -152,4 +152,4 @@ TEST(SpanBiarc, QuarterCircle) {
 }
 
 }  // namespace
-}  // namespace stems
+}  // namespace orl::stems

@@ -22,6 +22,7 @@ struct FontRun {
   std::map<std::string, int> per_check;  // findings by check name
   std::vector<std::string> samples;      // a few messages
   int glyphs = 0;
+  int removed = 0;  // contours removed by a correction
 };
 
 std::string check_name(const std::string& message) {
@@ -50,6 +51,7 @@ FontRun run_font(const char* font, const BECheckOptions& opt, bool correct, int 
     g_run = nullptr;
     for (const std::string& m : r.messages) {
       ++fr.per_check[check_name(m)];
+      if (m.find("; corrected: contour removed") != std::string::npos) ++fr.removed;
       if (fr.samples.size() < 400) fr.samples.push_back(glyphs[i].name + ": " + m);
     }
     if (results) {
@@ -158,7 +160,15 @@ TEST(RealFonts, CorrectingEverythingIsFinal) {
   for (int i = 0; i < 20; ++i) a[i] |= b[i];
   for (const char* font : {"DejaVuSans", "lmr10"}) {
     std::vector<PointArrays> once, twice;
-    run_font(font, all, true, 1200, &once);
+    FontRun first = run_font(font, all, true, 1200, &once);
+    // No contour is lost that a check did not remove.
+    auto glyphs = load_dump(font_dump(font));
+    size_t before = 0, after = 0;
+    for (size_t i = 0; i < once.size(); ++i) {
+      before += read_outline(Format::BE, glyphs[i].points).contours.size();
+      after += read_outline(Format::BE, once[i]).contours.size();
+    }
+    EXPECT_EQ(before - first.removed, after) << font;
     FontRun again = run_font(font, all, false, 1200, nullptr, &once);
     // Reported but not correctable: crossings of large loops and peaks.
     again.per_check.erase("overlapping contours");
@@ -171,6 +181,49 @@ TEST(RealFonts, CorrectingEverythingIsFinal) {
     for (size_t i = 0; i < once.size(); ++i)
       if (!same(once[i], twice[i], 0)) ++changed;
     EXPECT_EQ(changed, 0) << font;
+  }
+}
+
+TEST(RealFonts, EveryFindingNamesThePointAtItsCoordinates) {
+  // A finding must be found again: the point number of the message is the
+  // point at the coordinates it gives (checks that mark a crossing, an
+  // inflection or a missing extreme name a place between points instead).
+  const std::set<std::string> between = {"overlapping contours", "self-overlapping contour", "snail",
+                                         "inflection point", "extreme point (insert)"};
+  BECheckOptions all = structural();
+  BECheckOptions s = shape();
+  auto* a = reinterpret_cast<std::int32_t*>(&all);
+  auto* b = reinterpret_cast<std::int32_t*>(&s);
+  for (int i = 0; i < 20; ++i) a[i] |= b[i];
+  BECheckTolerances tol = be_tol();
+  for (const char* font : {"DejaVuSans", "lmr10"}) {
+    auto glyphs = load_dump(font_dump(font));
+    int checked = 0;
+    for (size_t gi = 0; gi < glyphs.size() && gi < 1500; ++gi) {
+      const Glyph& g = glyphs[gi];
+      ZKCharData ch;
+      ASSERT_TRUE(store_points(ch, Format::BE, g.points));
+      Collected r;
+      g_run = &r;
+      Jastro_ImproveBEPoints1(&ch, &tol, &all, nullptr, nullptr, nullptr, nullptr, 0, collect);
+      g_run = nullptr;
+      for (const std::string& m : r.messages) {
+        if (between.count(check_name(m))) continue;
+        unsigned number;
+        int contour, point;
+        double x, y;
+        ASSERT_EQ(std::sscanf(m.c_str(), "0:Character %u, contour %d, point %d (%lf, %lf)", &number, &contour, &point,
+                              &x, &y),
+                  5)
+            << m;
+        ASSERT_GE(point, 1) << m;
+        ASSERT_LE(point, static_cast<int>(g.points.x.size())) << m;
+        EXPECT_NEAR(g.points.x[point - 1], x, 0.006) << font << " " << g.name << ": " << m;
+        EXPECT_NEAR(g.points.y[point - 1], y, 0.006) << font << " " << g.name << ": " << m;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 100) << font;
   }
 }
 

@@ -1,0 +1,284 @@
+// Fixtures for the font conversion tests: Type 1 outlines dumped by
+// fontTools, BE and ZK record-file fonts written and read through the
+// record-file layer, and outline sampling for distance measures.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <utility>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fontfiles/record_font.h"
+
+namespace conv_test {
+
+using orl::rws::Character;
+using orl::rws::RecordFont;
+
+struct Pt {
+  double x, y;
+};
+
+// One glyph of a dump: its width and contours of BE points (12 start, 13
+// anchor after a line, 14 control point, 15 anchor after a cubic), each
+// contour closed with a point at its start.
+struct Glyph {
+  std::string name;
+  double width = 0;
+  std::vector<std::int16_t> codes;
+  std::vector<double> x, y;
+};
+
+// Runs a program with an argument vector (no shell); true when it exits 0.
+inline bool run_program(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Outlines of a Type 1 font read by fontTools (through the dump script).
+inline std::vector<Glyph> load_type1(const std::string& font, const std::string& dump,
+                                     const std::vector<std::string>& names = {}) {
+  std::vector<std::string> argv = {"/usr/bin/python3",
+                                   std::string(ORL_TEST_DIR) + "/dump_type1_outlines.py", font,
+                                   dump};
+  argv.insert(argv.end(), names.begin(), names.end());
+  std::vector<Glyph> glyphs;
+  if (!run_program(argv)) return glyphs;
+  std::ifstream in(dump);
+  std::string line;
+  Glyph g;
+  int start = -1;
+  auto close_contour = [&] {
+    if (start < 0) return;
+    double sx = g.x[start], sy = g.y[start];
+    if (g.x.back() != sx || g.y.back() != sy) {
+      g.codes.push_back(13);
+      g.x.push_back(sx);
+      g.y.push_back(sy);
+    }
+    start = -1;
+  };
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string op;
+    ls >> op;
+    if (op == "glyph") {
+      g = Glyph();
+      ls >> g.name >> g.width;
+    } else if (op == "m") {
+      close_contour();
+      double px, py;
+      ls >> px >> py;
+      start = static_cast<int>(g.codes.size());
+      g.codes.push_back(12);
+      g.x.push_back(px);
+      g.y.push_back(py);
+    } else if (op == "l") {
+      double px, py;
+      ls >> px >> py;
+      g.codes.push_back(13);
+      g.x.push_back(px);
+      g.y.push_back(py);
+    } else if (op == "c") {
+      double v[6];
+      for (double& d : v) ls >> d;
+      for (int k = 0; k < 3; ++k) {
+        g.codes.push_back(k < 2 ? 14 : 15);
+        g.x.push_back(v[2 * k]);
+        g.y.push_back(v[2 * k + 1]);
+      }
+    } else if (op == "z") {
+      close_contour();
+    } else if (op == "end") {
+      close_contour();
+      glyphs.push_back(g);
+    }
+  }
+  return glyphs;
+}
+
+// The BE character of a glyph: side bearings from its extents.
+inline Character be_character(const Glyph& g, int number) {
+  Character c;
+  double xmin = 1e9, xmax = -1e9, ymin = 1e9, ymax = -1e9;
+  for (std::size_t k = 0; k < g.codes.size(); ++k) {
+    c.add(g.codes[k], static_cast<float>(g.x[k]), static_cast<float>(g.y[k]));
+    xmin = std::fmin(xmin, g.x[k]);
+    xmax = std::fmax(xmax, g.x[k]);
+    ymin = std::fmin(ymin, g.y[k]);
+    ymax = std::fmax(ymax, g.y[k]);
+  }
+  if (g.codes.empty()) xmin = xmax = ymin = ymax = 0;
+  // Whole metric values whose sum is the advance width, as a BE font keeps
+  // them (fractional Type 1 widths are rounded).
+  auto& h = c.header;
+  const double w = std::round(g.width), l = std::round(xmin), b = std::round(xmax - xmin);
+  h[orl::rws::kSlotNumber] = static_cast<float>(number);
+  h[orl::rws::kSlotAdvance] = static_cast<float>(w);
+  h[orl::rws::kSlotLsb] = static_cast<float>(l);
+  h[orl::rws::kSlotBlack] = static_cast<float>(b);
+  h[orl::rws::kSlotRsb] = static_cast<float>(w - l - b);
+  h[orl::rws::kSlotXMin] = static_cast<float>(xmin);
+  h[orl::rws::kSlotXMax] = static_cast<float>(xmax);
+  h[orl::rws::kSlotYMin] = static_cast<float>(ymin);
+  h[orl::rws::kSlotYMax] = static_cast<float>(ymax);
+  return c;
+}
+
+// Writes characters into a new record-file font of the given format and
+// body size; returns the first failing status, 0 when all went well.
+inline int write_font(const std::string& path, const std::string& format, int body,
+                      std::vector<Character>& chars) {
+  RecordFont f(20);
+  int st = f.create(path, "TEST", format);
+  if (st != 0) return st;
+  f.header()[f.header()[1] + 5] = static_cast<std::int16_t>(body);
+  for (auto& c : chars) {
+    int n = c.number();
+    st = format == "zk" ? f.zk("new  ", &n, c) : f.be("new  ", &n, c, true);
+    if (st != 0) return st;
+  }
+  st = f.save();
+  if (st != 0) return st;
+  return f.close();
+}
+
+// Every character of a font, in number order (BE through rwbbe: points at
+// the x they were written at).
+inline std::vector<Character> read_font(const std::string& path, int* status = nullptr) {
+  std::vector<Character> out;
+  RecordFont f(21);
+  int st = f.open(path, true);
+  if (status) *status = st;
+  if (st != 0) return out;
+  const bool zk = f.format() == "zk" || f.format() == "ZK";
+  int n = -1;
+  for (;;) {
+    Character c;
+    st = zk ? f.zk("next ", &n, c) : f.be("next ", &n, c, true);
+    if (st != 0) break;
+    out.push_back(c);
+  }
+  if (status) *status = st == 18 ? 0 : st;
+  f.close();
+  return out;
+}
+
+// Body size of a record-file font (header word (word 1) + 5).
+inline int body_size(const std::string& path) {
+  RecordFont f(22);
+  if (f.open(path, true) != 0) return -1;
+  int b = f.header()[f.header()[1] + 5];
+  f.close();
+  return b;
+}
+
+// Contours of BE points (codes 12, 13, 14, 15) as polylines, shifted so that
+// the character's x minimum lies at its left side bearing, `per_curve`
+// points a cubic, `per_line` a straight segment.
+inline std::vector<std::vector<Pt>> be_polylines(const Character& c, double scale,
+                                                 int per_curve, int per_line) {
+  std::vector<std::vector<Pt>> out;
+  if (c.codes.empty()) return out;
+  double xmin = 1e30;
+  for (int k = 0; k < c.size(); ++k) xmin = std::fmin(xmin, c.x[k]);
+  const double dx = c.header[orl::rws::kSlotLsb] - xmin;
+  auto P = [&](int k) { return Pt{(c.x[k] + dx) * scale, c.y[k] * scale}; };
+  for (int k = 0; k < c.size(); ++k) {
+    if (c.codes[k] == 12 || out.empty()) {
+      out.emplace_back();
+      out.back().push_back(P(k));
+      continue;
+    }
+    Pt a = out.back().back();
+    if (c.codes[k] == 14 && k + 2 < c.size()) {
+      Pt p1 = P(k), p2 = P(k + 1), b = P(k + 2);
+      for (int i = 1; i <= per_curve; ++i) {
+        double t = static_cast<double>(i) / per_curve, s = 1 - t;
+        out.back().push_back({s * s * s * a.x + 3 * t * s * s * p1.x + 3 * t * t * s * p2.x +
+                                  t * t * t * b.x,
+                              s * s * s * a.y + 3 * t * s * s * p1.y + 3 * t * t * s * p2.y +
+                                  t * t * t * b.y});
+      }
+      k += 2;
+    } else {
+      Pt b = P(k);
+      for (int i = 1; i <= per_line; ++i) {
+        double t = static_cast<double>(i) / per_line;
+        out.back().push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+      }
+    }
+  }
+  return out;
+}
+
+inline double segment_distance(Pt p, Pt a, Pt b) {
+  double vx = b.x - a.x, vy = b.y - a.y;
+  double l2 = vx * vx + vy * vy;
+  double t = l2 > 0 ? ((p.x - a.x) * vx + (p.y - a.y) * vy) / l2 : 0;
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  return std::hypot(p.x - a.x - t * vx, p.y - a.y - t * vy);
+}
+
+struct Deviation {
+  double max = 0, sum = 0;
+  long samples = 0;
+};
+
+// Distances of the sample points of `from` to the polylines of `to`, added
+// into d. Segments are bucketed in a grid of 16-unit cells; a point whose
+// nearest segment is farther than a cell is measured against all of them.
+inline void one_way(const std::vector<std::vector<Pt>>& from,
+                    const std::vector<std::vector<Pt>>& to, Deviation& d) {
+  const double cell = 16.0;
+  struct Seg {
+    Pt a, b;
+  };
+  std::vector<Seg> segs;
+  for (const auto& q : to)
+    for (std::size_t i = 1; i < q.size(); ++i) segs.push_back({q[i - 1], q[i]});
+  if (segs.empty()) return;
+  std::map<std::pair<long, long>, std::vector<int>> grid;
+  auto key = [&](double v) { return static_cast<long>(std::floor(v / cell)); };
+  for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
+    const Seg& s = segs[i];
+    for (long gx = key(std::fmin(s.a.x, s.b.x)); gx <= key(std::fmax(s.a.x, s.b.x)); ++gx)
+      for (long gy = key(std::fmin(s.a.y, s.b.y)); gy <= key(std::fmax(s.a.y, s.b.y)); ++gy)
+        grid[{gx, gy}].push_back(i);
+  }
+  for (const auto& poly : from)
+    for (const Pt& p : poly) {
+      double best = 1e30;
+      long kx = key(p.x), ky = key(p.y);
+      for (long gx = kx - 1; gx <= kx + 1; ++gx)
+        for (long gy = ky - 1; gy <= ky + 1; ++gy) {
+          auto it = grid.find({gx, gy});
+          if (it == grid.end()) continue;
+          for (int i : it->second) best = std::fmin(best, segment_distance(p, segs[i].a, segs[i].b));
+        }
+      if (best > cell)
+        for (const Seg& s : segs) best = std::fmin(best, segment_distance(p, s.a, s.b));
+      d.max = std::fmax(d.max, best);
+      d.sum += best;
+      ++d.samples;
+    }
+}
+
+}  // namespace conv_test
