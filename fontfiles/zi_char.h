@@ -113,6 +113,36 @@ int zi_char_decode(ZiFile& f, ZiChar& c);
 // into `file_pairs` (appending missing pairs); 0 or 17.
 int zi_hints_remap(const ZiChar& c, std::unique_ptr<ZiHintBlock>& out, ZiPairsBlock& file_pairs);
 
+// Two-file form of zi_char_access: 1, 2 and 7 read from `first` into the
+// character held by `second`; 3 to 5 write the character held by `first`
+// into `second`; 6 deletes in `first`. Other codes do nothing (0).
+int zi_char_copy_access(int function, uint32_t& code, ZiFile& first, ZiFile& second);
+
+// --- The same block from and into a ZK character record ----------------
+// header: the 17 floats of a ZK record header ([7] point count, [8]
+// advance, [9] lsb, [10] extent, [11] rsb, [12..15] x min, x max, y min,
+// y max, [16] scale). directory: the contour directory words (own length
+// in block/word form, then 6 words a contour: position (2), orientation,
+// nesting, reserved, point count). The ZK form writes an empty hint part.
+
+// Scale divisor of a ZK record: 1, or more when a metric (or a point's
+// distance from the minimum) exceeds 32767.
+void zk_form_scale(const float* header, int16_t& s);
+// Codes a ZK record into the file's write parts. Shifts the points and the
+// header so that x minimum is 0 (the caller's arrays change). 0, 17, or 61
+// when the directory does not describe the points.
+int zk_form_encode(ZiFile& f, uint32_t code, float* header, const int16_t* directory, const int16_t* codes, float* x,
+                   float* y);
+// Decodes the read parts into a ZK record; 30 when the directory (capacity
+// in words) or the point arrays are too small (nothing decoded), 61 on a
+// damaged block.
+int zk_form_decode(ZiFile& f, float* header, int16_t* directory, int32_t directory_capacity, float* x, float* y,
+                   int16_t* codes, int32_t point_capacity);
+// 0 when the stored character of `code` equals the one in the write parts
+// (heads from the point count on, contours and points; hints not
+// compared), 1 otherwise.
+int zk_form_unchanged(ZiFile& f, uint32_t code);
+
 // Moves a character between a ZI file and memory by function code:
 // 1 read `code`, 2 read the next higher code, 7 the next lower one (the code
 // is updated), 3 write replacing, 4 write new only, 5 append under the next

@@ -1,0 +1,264 @@
+// The application object and the message filter on Qt's event loop (app.h).
+#include "platform/gui/app.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "platform/gui/resources.h"
+#include "platform/gui/wnd_internal.h"
+
+namespace {
+
+std::vector<CWinApp*>& Apps() {
+  static std::vector<CWinApp*> apps;
+  return apps;
+}
+
+bool IsInputEvent(QEvent::Type t) {
+  switch (t) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick: case QEvent::MouseMove:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FilterInput(QObject* receiver, QEvent* e) {
+  if (!IsInputEvent(e->type()) || !receiver->isWidgetType()) return false;
+  MSG m;
+  if (!orl::gui::InputMessageFor(receiver, e, &m)) return false;
+  return orl::gui::PreTranslate(m);
+}
+
+// The layer's Qt application: every event passes notify() once, before Qt
+// propagates it, which is where the message filter runs.
+class OrlApplication : public QApplication {
+ public:
+  OrlApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  bool notify(QObject* receiver, QEvent* e) override {
+    if (FilterInput(receiver, e)) return true;
+    return QApplication::notify(receiver, e);
+  }
+};
+
+// For a Qt application made elsewhere: an application-wide event filter,
+// which sees a propagated event again at each parent, so each event is
+// filtered once only.
+class FallbackFilter : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!IsInputEvent(e->type())) return false;
+    if (e == last_) return false;
+    last_ = e;
+    bool swallowed = FilterInput(o, e);
+    if (!swallowed) QMetaObject::invokeMethod(this, [this] { last_ = nullptr; }, Qt::QueuedConnection);
+    return swallowed;
+  }
+ private:
+  QEvent* last_ = nullptr;
+};
+
+COLORREF g_dlgBk = 0, g_dlgText = 0;
+bool g_hasDlgColors = false;
+CBrush* g_dlgBrush = nullptr;
+
+}  // namespace
+
+namespace orl::gui {
+
+void EnsureApplication(int argc, char** argv) {
+  if (QCoreApplication::instance()) {
+    if (!dynamic_cast<OrlApplication*>(QCoreApplication::instance())) {
+      static bool installed = false;
+      if (!installed) {
+        installed = true;
+        QCoreApplication::instance()->installEventFilter(new FallbackFilter);
+      }
+    }
+    return;
+  }
+  static int s_argc = 1;
+  static char s_name[] = "orl";
+  static char* s_argv[] = {s_name, nullptr};
+  static int* argcRef = &s_argc;
+  static char** argvRef = s_argv;
+  if (argc > 0 && argv) {
+    static int keep = argc;
+    argcRef = &keep;
+    argvRef = argv;
+  }
+  auto* app = new OrlApplication(*argcRef, argvRef);
+  app->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+}
+
+void ProcessEvents(int ms) {
+  if (!QCoreApplication::instance()) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool DialogColors(COLORREF* bk, COLORREF* text) {
+  if (!g_hasDlgColors) return false;
+  *bk = g_dlgBk;
+  *text = g_dlgText;
+  return true;
+}
+
+void SetDialogColors(COLORREF bk, COLORREF text) {
+  g_hasDlgColors = true;
+  g_dlgBk = bk;
+  g_dlgText = text;
+  if (!g_dlgBrush) g_dlgBrush = new CBrush;  // lives as long as the program
+  g_dlgBrush->CreateSolidBrush(bk);
+}
+
+HBRUSH DialogBrush() { return g_dlgBrush ? static_cast<HBRUSH>(*g_dlgBrush) : nullptr; }
+
+}  // namespace orl::gui
+
+// ------------------------------------------------------------ CWinThread
+ORL_IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+
+BOOL CWinThread::InitInstance() { return FALSE; }
+int CWinThread::ExitInstance() { return 0; }
+int CWinThread::Run() {
+  if (!QCoreApplication::instance()) return -1;
+  int code = QCoreApplication::exec();
+  int exitCode = ExitInstance();
+  return code != 0 ? code : exitCode;
+}
+BOOL CWinThread::OnIdle(LONG) { return FALSE; }
+
+BOOL CWinThread::PreTranslateMessage(MSG* msg) {
+  CWnd* main = GetMainWnd();
+  if (CWnd::WalkPreTranslateTree(main ? main->m_hWnd : nullptr, msg)) return TRUE;
+  if (main && main->m_hWnd && msg->hwnd) {
+    CWnd* w = CWnd::FromHandle(msg->hwnd);
+    if (w && w->GetTopLevelParent() != main) return main->PreTranslateMessage(msg);
+  }
+  return FALSE;
+}
+
+// ------------------------------------------------------------ command line
+void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last) {
+  if (flag) {
+    std::string p(param ? param : "");
+    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (p == "pt") m_nShellCommand = FilePrintTo;
+    else if (p == "p") m_nShellCommand = FilePrint;
+    else if (p == "dde") m_nShellCommand = FileDDE;
+    else if (p == "unregister" || p == "unregserver") m_nShellCommand = AppUnregister;
+    else if (p == "embedding") m_bRunEmbedded = TRUE;
+    else if (p == "automation") m_bRunAutomated = TRUE;
+  } else if (param) {
+    if (m_strFileName.empty()) m_strFileName = param;
+    else if (m_nShellCommand == FilePrintTo && m_strPrinterName.empty()) m_strPrinterName = param;
+  }
+  if (last) {
+    if (m_nShellCommand == FileNew && !m_strFileName.empty()) m_nShellCommand = FileOpen;
+    m_bShowSplash = !m_bRunEmbedded && !m_bRunAutomated && m_nShellCommand != FilePrint &&
+                    m_nShellCommand != FilePrintTo;
+  }
+}
+
+// ------------------------------------------------------------ CWinApp
+ORL_IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+  ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) { Apps().push_back(this); }
+
+CWinApp::~CWinApp() {
+  auto& a = Apps();
+  a.erase(std::remove(a.begin(), a.end(), this), a.end());
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+  if (m_argc <= 1) {
+    info.ParseParam(nullptr, FALSE, TRUE);
+    return;
+  }
+  for (int i = 1; i < m_argc; ++i) {
+    const char* arg = m_argv[i];
+    bool flag = arg[0] == '-' || arg[0] == '/';
+    info.ParseParam(flag ? arg + 1 : arg, flag, i == m_argc - 1);
+  }
+}
+
+void CWinApp::SetDialogBkColor(COLORREF bk, COLORREF text) { orl::gui::SetDialogColors(bk, text); }
+
+HICON CWinApp::LoadIcon(UINT id) const { return orl::res::FindIcon(id); }
+HICON CWinApp::LoadIcon(LPCTSTR name) const {
+  return IS_INTRESOURCE(name) ? LoadIcon(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name))) : nullptr;
+}
+
+static HCURSOR StandardCursor(LPCTSTR name) {
+  static std::vector<std::unique_ptr<OrlIconData>> cursors;
+  int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(name));
+  for (auto& c : cursors)
+    if (c->standardCursor == id) return c.get();
+  auto c = std::make_unique<OrlIconData>();
+  c->cursor = true;
+  c->standardCursor = id;
+  cursors.push_back(std::move(c));
+  return cursors.back().get();
+}
+
+HCURSOR CWinApp::LoadStandardCursor(LPCTSTR name) const { return StandardCursor(name); }
+HCURSOR CWinApp::LoadCursor(UINT id) const { return orl::res::FindIcon(id); }
+HICON CWinApp::LoadStandardIcon(LPCTSTR name) const { return StandardCursor(name); }
+HCURSOR LoadCursor(HINSTANCE, LPCTSTR name) {
+  return IS_INTRESOURCE(name) ? StandardCursor(name) : nullptr;
+}
+HICON LoadIcon(HINSTANCE, LPCTSTR name) {
+  return IS_INTRESOURCE(name) ? orl::res::FindIcon(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name))) : nullptr;
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR) { return nullptr; }
+void CWinApp::WinHelp(DWORD, UINT) {}
+void CWinApp::OnHelp() {}
+
+CWinApp* AfxGetApp() { return Apps().empty() ? nullptr : Apps().back(); }
+CWinThread* AfxGetThread() { return AfxGetApp(); }
+CWnd* AfxGetMainWnd() {
+  CWinApp* a = AfxGetApp();
+  return a ? a->GetMainWnd() : nullptr;
+}
+const char* AfxGetAppName() {
+  CWinApp* a = AfxGetApp();
+  return a && a->m_pszAppName ? a->m_pszAppName : "";
+}
+HINSTANCE AfxGetInstanceHandle() { return nullptr; }
+HINSTANCE AfxGetResourceHandle() { return nullptr; }
+
+int AfxWinMain(int argc, char** argv) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return -1;
+  orl::gui::EnsureApplication(argc, argv);
+  app->m_argc = argc;
+  app->m_argv = argv;
+  static std::string exeName, cmdLine;
+  if (argc > 0 && argv && argv[0]) exeName = QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) cmdLine += ' ';
+    cmdLine += argv[i];
+  }
+  app->m_pszExeName = exeName.c_str();
+  app->m_lpCmdLine = cmdLine.c_str();
+  if (!app->m_pszAppName) app->m_pszAppName = exeName.c_str();
+  QCoreApplication::setApplicationName(QString::fromStdString(app->m_pszAppName));
+  if (!app->InitInstance()) {
+    int code = app->ExitInstance();
+    orl::gui::ProcessEvents();
+    return code;
+  }
+  return app->Run();
+}

@@ -1,0 +1,112 @@
+// The application object and its message pump on Qt's event loop.
+//
+// A program has one static CWinApp-derived object; its main() is
+//   int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
+// AfxWinMain makes the Qt application, calls InitInstance and, when that
+// returns TRUE, runs the event loop until the main window closes
+// (Run), then ExitInstance; with FALSE it ends at once (a dialog program
+// runs its dialog modally inside InitInstance).
+//
+// The message filter: before any key press or release, mouse-button press,
+// release or double click, or mouse move reaches a window of the program,
+// also inside modal loops (dialogs, message boxes), the application's
+// PreTranslateMessage gets it as a MSG (hwnd = the program's window it is
+// for, client coordinates in lParam). TRUE from it swallows the event: the
+// window never sees it. Posted messages, timers and dropped files pass the
+// filter the same way before they are dispatched. The default
+// CWinThread::PreTranslateMessage offers the message to PreTranslateMessage
+// of the window, each parent, and the main window.
+//
+// Tests and tools without AfxWinMain call orl::gui::EnsureApplication().
+#pragma once
+
+#include <string>
+
+#include "platform/gui/wnd.h"
+
+class CDocument;
+
+class CWinThread : public CCmdTarget {
+  ORL_DECLARE_DYNAMIC(CWinThread)
+ public:
+  CWnd* m_pMainWnd = nullptr;
+  virtual BOOL InitInstance();
+  virtual int ExitInstance();
+  // Runs the event loop until the program quits; the exit code.
+  virtual int Run();
+  virtual BOOL PreTranslateMessage(MSG* msg);
+  virtual BOOL OnIdle(LONG count);
+  virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+};
+
+// Parsed command line: flags start with '-' or '/'. Only the splash switch
+// is used by the suite: "/Embedding", "/Automation" and the print flags
+// "/p" and "/pt" clear m_bShowSplash, as on the original platform.
+class CCommandLineInfo : public CObject {
+ public:
+  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppUnregister, FileNothing = -1 };
+  BOOL m_bShowSplash = TRUE;
+  BOOL m_bRunEmbedded = FALSE;
+  BOOL m_bRunAutomated = FALSE;
+  int m_nShellCommand = FileNew;
+  std::string m_strFileName;
+  std::string m_strPrinterName;
+  virtual void ParseParam(const char* param, BOOL flag, BOOL last);
+};
+
+class CWinApp : public CWinThread {
+  ORL_DECLARE_DYNAMIC(CWinApp)
+ public:
+  explicit CWinApp(LPCTSTR appName = nullptr);
+  ~CWinApp() override;
+
+  const char* m_pszAppName = nullptr;
+  const char* m_pszExeName = nullptr;
+  const char* m_lpCmdLine = "";
+  int m_nCmdShow = SW_SHOWNORMAL;
+  HINSTANCE m_hInstance = nullptr;
+
+  void ParseCommandLine(CCommandLineInfo& info);
+  // No-op: controls always look three-dimensional here.
+  BOOL Enable3dControls() { return TRUE; }
+  BOOL Enable3dControlsStatic() { return TRUE; }
+  // Background and text colour of every dialog and message box, and the
+  // default colours of their static controls, check boxes and buttons.
+  void SetDialogBkColor(COLORREF background = RGB(192, 192, 192), COLORREF text = RGB(0, 0, 0));
+  HICON LoadIcon(UINT id) const;
+  HICON LoadIcon(LPCTSTR name) const;
+  HCURSOR LoadStandardCursor(LPCTSTR name) const;
+  HCURSOR LoadCursor(UINT id) const;
+  HICON LoadStandardIcon(LPCTSTR name) const;
+  virtual CDocument* OpenDocumentFile(LPCTSTR fileName);
+  virtual void WinHelp(DWORD data, UINT command = 0);
+
+  // The program's arguments as AfxWinMain got them.
+  int m_argc = 0;
+  char** m_argv = nullptr;
+
+ protected:
+  afx_msg void OnHelp();
+  DECLARE_MESSAGE_MAP()
+};
+
+// The application object (the one constructed last that still lives).
+CWinApp* AfxGetApp();
+CWinThread* AfxGetThread();
+CWnd* AfxGetMainWnd();
+const char* AfxGetAppName();
+HINSTANCE AfxGetInstanceHandle();
+HINSTANCE AfxGetResourceHandle();
+int AfxWinMain(int argc, char** argv);
+HCURSOR LoadCursor(HINSTANCE inst, LPCTSTR name);
+HICON LoadIcon(HINSTANCE inst, LPCTSTR name);
+
+namespace orl::gui {
+// Makes the layer's Qt application when there is none (argc/argv may be
+// omitted); the layer's message filter needs its application class, so a
+// program must not make its own QApplication.
+void EnsureApplication(int argc = 0, char** argv = nullptr);
+// Handles queued work (posted messages, timers due, deferred deletions)
+// for up to `ms` milliseconds without blocking.
+void ProcessEvents(int ms = 0);
+}  // namespace orl::gui

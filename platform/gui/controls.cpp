@@ -1,0 +1,1193 @@
+// Template controls on Qt widgets: creation, notifications, colours and the
+// control classes (controls.h).
+#include "platform/gui/controls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/gui/wnd_internal.h"
+
+using orl::gui::ControlKind;
+using orl::gui::InfoOf;
+using orl::gui::WidgetInfo;
+
+namespace orl::gui {
+
+namespace {
+
+// Program changes inside the scope raise no notifications.
+class Quiet {
+ public:
+  explicit Quiet(QWidget* w) : w_(w) {
+    if (WidgetInfo* i = InfoOf(w_)) ++i->quiet;
+  }
+  ~Quiet() {
+    if (WidgetInfo* i = InfoOf(w_)) --i->quiet;
+  }
+ private:
+  QWidget* w_;
+};
+
+bool IsQuiet(QWidget* w) {
+  WidgetInfo* i = InfoOf(w);
+  return !i || i->quiet > 0 || i->destroying;
+}
+
+CWnd* ParentOf(QWidget* control) {
+  QWidget* p = RegisteredAncestor(control->parentWidget());
+  return p ? CWnd::FromHandle(CWnd::HandleOf(p)) : nullptr;
+}
+
+// Radio buttons of the group a button belongs to (runs of siblings between
+// WS_GROUP styles, in creation order).
+std::vector<QRadioButton*> GroupOf(QRadioButton* rb) {
+  std::vector<QWidget*> sibs;
+  for (QObject* o : rb->parentWidget()->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && InfoOf(w)) sibs.push_back(w);
+  auto it = std::find(sibs.begin(), sibs.end(), rb);
+  size_t i = static_cast<size_t>(it - sibs.begin()), start = i, end = i + 1;
+  while (start > 0 && !(InfoOf(sibs[start])->style & WS_GROUP)) --start;
+  while (end < sibs.size() && !(InfoOf(sibs[end])->style & WS_GROUP)) ++end;
+  std::vector<QRadioButton*> out;
+  for (size_t k = start; k < end; ++k)
+    if (auto* r = qobject_cast<QRadioButton*>(sibs[k])) out.push_back(r);
+  return out;
+}
+
+int RowAt(QTreeWidget* tw, QPoint viewportPos) {
+  QTreeWidgetItem* it = tw->itemAt(viewportPos);
+  return it ? tw->indexOfTopLevelItem(it) : -1;
+}
+
+void SendItemChanged(QTreeWidget* tw) {
+  QList<QVariant> before = tw->property("orlSel").toList();
+  QList<QVariant> now;
+  for (int i = 0; i < tw->topLevelItemCount(); ++i)
+    if (tw->topLevelItem(i)->isSelected()) now << i;
+  tw->setProperty("orlSel", now);
+  if (IsQuiet(tw)) return;
+  auto send = [&](int row, UINT oldState, UINT newState) {
+    NMLISTVIEW nm;
+    nm.hdr.code = LVN_ITEMCHANGED;
+    nm.iItem = row;
+    nm.uOldState = oldState, nm.uNewState = newState, nm.uChanged = LVIF_STATE;
+    nm.lParam = static_cast<LPARAM>(tw->topLevelItem(row)->data(0, Qt::UserRole).toULongLong());
+    NotifyParentEx(tw, &nm.hdr);
+  };
+  for (const QVariant& v : before)
+    if (!now.contains(v) && v.toInt() < tw->topLevelItemCount()) send(v.toInt(), LVIS_SELECTED, 0);
+  for (const QVariant& v : now)
+    if (!before.contains(v)) send(v.toInt(), 0, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+// Colours, fonts, focus notifications and list-view clicks of controls.
+class ControlFilter : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    // List-view clicks arrive at its viewport.
+    if (auto* tw = qobject_cast<QTreeWidget*>(w->parentWidget()); tw && w == tw->viewport()) return ListViewMouse(tw, e);
+    WidgetInfo* info = InfoOf(w);
+    if (!info) return false;
+    switch (e->type()) {
+      case QEvent::Paint:
+        ApplyControlColors(w);
+        break;
+      case QEvent::FocusIn:
+      case QEvent::FocusOut: {
+        bool in = e->type() == QEvent::FocusIn;
+        UINT code = 0;
+        switch (info->kind) {
+          case ControlKind::kEdit: case ControlKind::kMultiEdit: code = in ? EN_SETFOCUS : EN_KILLFOCUS; break;
+          case ControlKind::kListBox: code = in ? LBN_SETFOCUS : LBN_KILLFOCUS; break;
+          case ControlKind::kComboBox: code = in ? CBN_SETFOCUS : CBN_KILLFOCUS; break;
+          case ControlKind::kListView: {
+            NMHDR h;
+            h.code = in ? NM_SETFOCUS : NM_KILLFOCUS;
+            NotifyParentEx(w, &h);
+            return false;
+          }
+          default: return false;
+        }
+        if (!info->destroying) NotifyParent(w, code);
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  bool ListViewMouse(QTreeWidget* tw, QEvent* e) {
+    if (e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseButtonDblClick) return false;
+    auto* me = static_cast<QMouseEvent*>(e);
+    QPoint vp = me->position().toPoint();
+    bool dbl = e->type() == QEvent::MouseButtonDblClick;
+    if (!dbl && tw->property("orlAfterDbl").toBool()) {
+      tw->setProperty("orlAfterDbl", false);
+      return false;
+    }
+    if (dbl) tw->setProperty("orlAfterDbl", true);
+    NMITEMACTIVATE nm;
+    bool right = me->button() == Qt::RightButton;
+    nm.hdr.code = right ? (dbl ? NM_RDBLCLK : NM_RCLICK) : (dbl ? NM_DBLCLK : NM_CLICK);
+    if (me->button() == Qt::MiddleButton) return false;
+    nm.iItem = RowAt(tw, vp);
+    nm.iSubItem = std::max(0, tw->header()->logicalIndexAt(vp.x()));
+    QPoint client = tw->viewport()->mapTo(tw, vp);
+    nm.ptAction = {client.x(), client.y()};
+    NotifyParentEx(tw, &nm.hdr);
+    return false;
+  }
+};
+
+ControlFilter* Filter() {
+  static ControlFilter* f = new ControlFilter;  // lives as long as the program
+  return f;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+void NotifyParent(QWidget* control, UINT code) {
+  WidgetInfo* info = InfoOf(control);
+  CWnd* parent = ParentOf(control);
+  if (!info || !parent) return;
+  parent->SendMessage(WM_COMMAND, MAKEWPARAM(info->id, static_cast<int>(code)),
+                      reinterpret_cast<LPARAM>(CWnd::HandleOf(control)));
+}
+
+LRESULT NotifyParentEx(QWidget* control, NMHDR* hdr) {
+  WidgetInfo* info = InfoOf(control);
+  CWnd* parent = ParentOf(control);
+  if (!info || !parent) return 0;
+  hdr->hwndFrom = CWnd::HandleOf(control);
+  hdr->idFrom = static_cast<std::uintptr_t>(info->id);
+  return parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(info->id), reinterpret_cast<LPARAM>(hdr));
+}
+
+void ApplyControlColors(QWidget* control) {
+  WidgetInfo* info = InfoOf(control);
+  CWnd* parent = info ? ParentOf(control) : nullptr;
+  if (!parent) return;
+  UINT message;
+  bool textRoles = false;  // edits and lists use Text/Base
+  switch (info->kind) {
+    case ControlKind::kEdit: case ControlKind::kMultiEdit:
+      message = ((info->style & ES_READONLY) || !control->isEnabled()) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+      if (auto* le = qobject_cast<QLineEdit*>(control); le && le->isReadOnly()) message = WM_CTLCOLORSTATIC;
+      if (auto* te = qobject_cast<QPlainTextEdit*>(control); te && te->isReadOnly()) message = WM_CTLCOLORSTATIC;
+      textRoles = true;
+      break;
+    case ControlKind::kListBox: message = WM_CTLCOLORLISTBOX, textRoles = true; break;
+    case ControlKind::kPushButton: message = WM_CTLCOLORBTN; break;
+    case ControlKind::kStatic: case ControlKind::kCheckBox: case ControlKind::kRadioButton:
+    case ControlKind::kGroupBox: message = WM_CTLCOLORSTATIC; break;
+    default: return;
+  }
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+  dc.SetBkColor(GetSysColor(textRoles && message != WM_CTLCOLORSTATIC ? COLOR_WINDOW : COLOR_BTNFACE));
+  if (info->font) dc.SelectObject(info->font.get());
+  HGDIOBJ fontBefore = info->font.get();
+  auto hb = reinterpret_cast<HBRUSH>(parent->SendMessage(message, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
+                                                         reinterpret_cast<LPARAM>(CWnd::HandleOf(control))));
+  if (!(info = InfoOf(control))) return;
+  QPalette pal = control->palette(), want = pal;
+  QColor text = ToQColor(dc.GetTextColor());
+  auto brush = RefOf(hb);
+  bool solid = brush && brush->brush.lbStyle == BS_SOLID;
+  if (info->kind != ControlKind::kPushButton) {
+    want.setColor(textRoles ? QPalette::Text : QPalette::WindowText, text);
+    if (solid) want.setColor(textRoles ? QPalette::Base : QPalette::Window, ToQColor(brush->brush.lbColor));
+  } else if (solid) {
+    want.setColor(QPalette::Window, ToQColor(brush->brush.lbColor));
+  }
+  if (want != pal) {
+    control->setPalette(want);
+    if (solid && !textRoles && info->kind != ControlKind::kPushButton) control->setAutoFillBackground(true);
+  }
+  CFont* selected = dc.GetCurrentFont();
+  HGDIOBJ fontAfter = selected ? selected->m_hObject : nullptr;
+  if (fontAfter && fontAfter != fontBefore) {
+    auto ref = RefOf(fontAfter);
+    if (ref) {
+      QFont f = QtFontFor(ref->font, ref->font.lfHeight);
+      if (control->font() != f) control->setFont(f);
+    }
+  }
+}
+
+QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item, const DialogBaseUnits& bu,
+                               const GdiRef& font) {
+  RECT r = DluToPixels(bu, item.x, item.y, item.cx, item.cy);
+  QRect geo(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  DWORD style = item.style | WS_CHILD;
+  style |= WS_VISIBLE;  // template controls are visible unless hidden by the program
+  std::string cls = Lower(item.className);
+  QString text = QString::fromStdString(item.text);
+  QWidget* w = nullptr;
+  ControlKind kind = ControlKind::kNone;
+  std::unique_ptr<CWnd> wrapper;
+
+  if (cls == "button") {
+    DWORD type = style & BS_TYPEMASK;
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
+      auto* cb = new QCheckBox(text, dialog);
+      cb->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+      w = cb, kind = ControlKind::kCheckBox;
+      bool isAuto = type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE;
+      QObject::connect(cb, &QCheckBox::clicked, [cb, isAuto](bool) {
+        if (IsQuiet(cb)) return;
+        if (!isAuto) {
+          Quiet q(cb);
+          cb->setCheckState(cb->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+          cb->setCheckState(cb->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        }
+        NotifyParent(cb, BN_CLICKED);
+      });
+      if (!isAuto) {
+        // A plain check box changes only when the program checks it.
+        cb->setProperty("orlManual", true);
+      }
+    } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+      auto* rb = new QRadioButton(text, dialog);
+      rb->setAutoExclusive(false);
+      bool isAuto = type == BS_AUTORADIOBUTTON;
+      QObject::connect(rb, &QRadioButton::clicked, [rb, isAuto](bool) {
+        if (IsQuiet(rb)) return;
+        Quiet q(rb);
+        if (isAuto) {
+          rb->setChecked(true);
+          for (QRadioButton* other : GroupOf(rb))
+            if (other != rb) {
+              Quiet qo(other);
+              other->setChecked(false);
+            }
+        } else {
+          rb->setChecked(!rb->isChecked());
+        }
+        NotifyParent(rb, BN_CLICKED);
+      });
+      w = rb, kind = ControlKind::kRadioButton;
+    } else if (type == BS_GROUPBOX) {
+      auto* gb = new QGroupBox(text, dialog);
+      w = gb, kind = ControlKind::kGroupBox;
+    } else {
+      auto* pb = new QPushButton(text, dialog);
+      pb->setDefault(type == BS_DEFPUSHBUTTON);
+      pb->setAutoDefault(false);  // Enter is the dialog's business
+      QObject::connect(pb, &QPushButton::clicked, [pb]() {
+        if (!IsQuiet(pb)) NotifyParent(pb, BN_CLICKED);
+      });
+      w = pb, kind = ControlKind::kPushButton;
+    }
+    wrapper = std::make_unique<CButton>();
+  } else if (cls == "edit") {
+    if (style & ES_MULTILINE) {
+      auto* te = new QPlainTextEdit(dialog);
+      te->setReadOnly(style & ES_READONLY);
+      te->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+      te->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+      te->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+      te->setTabChangesFocus(true);
+      if (!(style & WS_BORDER) && !(item.exStyle & WS_EX_CLIENTEDGE)) te->setFrameShape(QFrame::NoFrame);
+      QObject::connect(te, &QPlainTextEdit::textChanged, [te]() {
+        if (!IsQuiet(te)) NotifyParent(te, EN_CHANGE);
+      });
+      w = te, kind = ControlKind::kMultiEdit;
+    } else {
+      auto* le = new QLineEdit(dialog);
+      le->setReadOnly(style & ES_READONLY);
+      if (style & ES_PASSWORD) le->setEchoMode(QLineEdit::Password);
+      if (style & ES_NUMBER) le->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), le));
+      if (style & ES_CENTER) le->setAlignment(Qt::AlignHCenter);
+      else if (style & ES_RIGHT) le->setAlignment(Qt::AlignRight);
+      if (!(style & WS_BORDER) && !(item.exStyle & WS_EX_CLIENTEDGE)) le->setFrame(false);
+      le->setMaxLength(0x7FFFFFFE);
+      le->setText(text);
+      QObject::connect(le, &QLineEdit::textChanged, [le]() {
+        if (!IsQuiet(le)) NotifyParent(le, EN_CHANGE);
+      });
+      w = le, kind = ControlKind::kEdit;
+    }
+    wrapper = std::make_unique<CEdit>();
+  } else if (cls == "static") {
+    DWORD type = style & SS_TYPEMASK;
+    if (type == SS_ICON || type == SS_BITMAP) {
+      auto* l = new QLabel(dialog);
+      UINT resId = static_cast<UINT>(std::strtoul(item.text.c_str(), nullptr, 10));
+      QImage img;
+      if (type == SS_ICON) {
+        if (HICON icon = orl::res::FindIcon(resId)) img = icon->image;
+        if (img.isNull()) img = QImage(32, 32, QImage::Format_ARGB32_Premultiplied), img.fill(Qt::transparent);
+      } else if (const orl::res::BitmapResource* b = orl::res::FindBitmap(resId)) {
+        img = b->image;
+      }
+      l->setPixmap(QPixmap::fromImage(img));
+      if (!(style & SS_CENTERIMAGE) || geo.isEmpty()) geo.setSize(img.size());
+      else l->setAlignment(Qt::AlignCenter);
+      w = l;
+    } else if (type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT || type == SS_BLACKFRAME ||
+               type == SS_GRAYFRAME || type == SS_WHITEFRAME || type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT ||
+               type == SS_ETCHEDFRAME) {
+      auto* f = new QLabel(dialog);
+      if (type == SS_ETCHEDHORZ) f->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+      else if (type == SS_ETCHEDVERT) f->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+      else if (type == SS_ETCHEDFRAME) f->setFrameStyle(QFrame::Box | QFrame::Sunken);
+      else if (type >= SS_BLACKFRAME) f->setFrameStyle(QFrame::Box | QFrame::Plain);
+      else {
+        f->setAutoFillBackground(true);
+        QPalette p = f->palette();
+        p.setColor(QPalette::Window, type == SS_BLACKRECT ? Qt::black : type == SS_GRAYRECT ? Qt::gray : Qt::white);
+        f->setPalette(p);
+      }
+      w = f;
+    } else {
+      auto* l = new QLabel(dialog);
+      Qt::Alignment a = Qt::AlignTop;
+      a |= type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+      if (style & SS_CENTERIMAGE) a = (a & ~Qt::AlignTop) | Qt::AlignVCenter;
+      l->setAlignment(a);
+      l->setWordWrap(type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE);
+      l->setTextFormat(Qt::PlainText);
+      if (style & SS_SUNKEN) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      w = l;
+    }
+    kind = ControlKind::kStatic;
+    wrapper = std::make_unique<CStatic>();
+  } else if (cls == "listbox") {
+    auto* lw = new QListWidget(dialog);
+    if (style & LBS_EXTENDEDSEL) lw->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    else if (style & LBS_MULTIPLESEL) lw->setSelectionMode(QAbstractItemView::MultiSelection);
+    else lw->setSelectionMode(QAbstractItemView::SingleSelection);
+    lw->setUniformItemSizes(true);
+    if (style & LBS_NOTIFY) {
+      QObject::connect(lw, &QListWidget::itemSelectionChanged, [lw]() {
+        if (!IsQuiet(lw)) NotifyParent(lw, LBN_SELCHANGE);
+      });
+      QObject::connect(lw, &QListWidget::itemDoubleClicked, [lw](QListWidgetItem*) {
+        if (!IsQuiet(lw)) NotifyParent(lw, LBN_DBLCLK);
+      });
+    }
+    w = lw, kind = ControlKind::kListBox;
+    wrapper = std::make_unique<CListBox>();
+  } else if (cls == "combobox") {
+    auto* cb = new QComboBox(dialog);
+    cb->setEditable((style & 0x3) != CBS_DROPDOWNLIST);
+    cb->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(cb, qOverload<int>(&QComboBox::activated), [cb](int) {
+      if (IsQuiet(cb)) return;
+      auto life = InfoOf(cb);
+      NotifyParent(cb, CBN_SELCHANGE);
+      if (InfoOf(cb) == life && life) NotifyParent(cb, CBN_SELENDOK);
+    });
+    if (cb->lineEdit()) {
+      QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, [cb](const QString&) {
+        if (!IsQuiet(cb)) NotifyParent(cb, CBN_EDITCHANGE);
+      });
+    }
+    geo.setHeight(cb->sizeHint().height());
+    w = cb, kind = ControlKind::kComboBox;
+    wrapper = std::make_unique<CComboBox>();
+  } else if (cls == "syslistview32") {
+    auto* tw = new QTreeWidget(dialog);
+    tw->setRootIsDecorated(false);
+    tw->setUniformRowHeights(true);
+    tw->setItemsExpandable(false);
+    tw->setAllColumnsShowFocus(true);
+    tw->setColumnCount(1);
+    tw->setHeaderLabels({QString()});
+    tw->setProperty("orlCols", 0);
+    tw->header()->setStretchLastSection(false);
+    tw->header()->setSectionsMovable(false);
+    if (style & LVS_NOCOLUMNHEADER) tw->setHeaderHidden(true);
+    tw->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                 : QAbstractItemView::ExtendedSelection);
+    QObject::connect(tw, &QTreeWidget::itemSelectionChanged, [tw]() { SendItemChanged(tw); });
+    QObject::connect(tw->header(), &QHeaderView::sectionClicked, [tw](int col) {
+      if (IsQuiet(tw)) return;
+      NMLISTVIEW nm;
+      nm.hdr.code = LVN_COLUMNCLICK;
+      nm.iSubItem = col;
+      NotifyParentEx(tw, &nm.hdr);
+    });
+    tw->viewport()->installEventFilter(Filter());
+    w = tw, kind = ControlKind::kListView;
+    wrapper = std::make_unique<CListCtrl>();
+  } else {
+    w = new QWidget(dialog);
+    wrapper = std::make_unique<CWnd>();
+  }
+
+  w->setGeometry(geo);
+  WidgetInfo& info = Register(w);
+  info.id = item.id;
+  info.style = style;
+  info.exStyle = item.exStyle;
+  info.text = item.text;
+  info.kind = kind;
+  info.font = font;
+  wrapper->m_hWnd = CWnd::HandleOf(w);
+  info.attached.push_back(wrapper.get());
+  info.permanent = wrapper.get();
+  info.owned.push_back(std::move(wrapper));
+  if (kind == ControlKind::kStatic && qobject_cast<QLabel*>(w) && static_cast<QLabel*>(w)->pixmap().isNull() &&
+      !text.isEmpty())
+    info.permanent->SetWindowText(item.text.c_str());
+  if (kind == ControlKind::kGroupBox) w->lower();
+  if (kind == ControlKind::kStatic || kind == ControlKind::kGroupBox) w->setFocusPolicy(Qt::NoFocus);
+  else if (!(style & WS_TABSTOP)) w->setFocusPolicy(Qt::ClickFocus);
+  if (item.style & WS_DISABLED) w->setEnabled(false);
+  w->installEventFilter(Filter());
+  return w;
+}
+
+}  // namespace orl::gui
+
+// ------------------------------------------------------------ helpers
+namespace {
+
+template <class T>
+T* As(const CWnd* c) {
+  return qobject_cast<T*>(c->GetWidget());
+}
+
+bool Sorted(const CWnd* c, DWORD flag) { return (c->GetStyle() & flag) != 0; }
+
+int SortedPosition(int count, const QString& text, const std::function<QString(int)>& at) {
+  int lo = 0, hi = count;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (QString::compare(at(mid), text, Qt::CaseInsensitive) <= 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+int CopyOut(const QString& s, LPTSTR buffer) {
+  std::string t = s.toStdString();
+  if (buffer) std::memcpy(buffer, t.c_str(), t.size() + 1);
+  return static_cast<int>(t.size());
+}
+
+int FindIn(int count, int startAfter, const QString& wanted, bool exact, const std::function<QString(int)>& at) {
+  if (count == 0) return -1;
+  int start = (startAfter < -1 || startAfter >= count) ? -1 : startAfter;
+  for (int k = 1; k <= count; ++k) {
+    int i = (start + k) % count;
+    QString s = at(i);
+    bool hit = exact ? QString::compare(s, wanted, Qt::CaseInsensitive) == 0
+                     : s.startsWith(wanted, Qt::CaseInsensitive);
+    if (hit) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ CStatic
+ORL_IMPLEMENT_DYNAMIC(CStatic, CWnd)
+
+HICON CStatic::SetIcon(HICON icon) {
+  auto* l = As<QLabel>(this);
+  if (!l) return nullptr;
+  auto old = reinterpret_cast<HICON>(l->property("orlIcon").value<quintptr>());
+  l->setProperty("orlIcon", QVariant::fromValue(reinterpret_cast<quintptr>(icon)));
+  l->setPixmap(icon ? QPixmap::fromImage(icon->image) : QPixmap());
+  return old;
+}
+HICON CStatic::GetIcon() const {
+  auto* l = As<QLabel>(this);
+  return l ? reinterpret_cast<HICON>(l->property("orlIcon").value<quintptr>()) : nullptr;
+}
+HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
+  auto* l = As<QLabel>(this);
+  if (!l) return nullptr;
+  auto old = reinterpret_cast<HBITMAP>(l->property("orlBitmap").value<quintptr>());
+  auto ref = orl::gui::RefOf(bitmap);
+  l->setProperty("orlBitmap", QVariant::fromValue(reinterpret_cast<quintptr>(bitmap)));
+  l->setPixmap(ref ? QPixmap::fromImage(ref->image) : QPixmap());
+  return old;
+}
+HBITMAP CStatic::GetBitmap() const {
+  auto* l = As<QLabel>(this);
+  return l ? reinterpret_cast<HBITMAP>(l->property("orlBitmap").value<quintptr>()) : nullptr;
+}
+
+// ------------------------------------------------------------ CButton
+ORL_IMPLEMENT_DYNAMIC(CButton, CWnd)
+
+int CButton::GetCheck() const {
+  if (auto* cb = As<QCheckBox>(this))
+    return cb->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : cb->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+  auto* b = As<QAbstractButton>(this);
+  return b && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+void CButton::SetCheck(int check) {
+  orl::gui::Quiet q(GetWidget());
+  if (auto* cb = As<QCheckBox>(this)) {
+    cb->setCheckState(check == BST_INDETERMINATE && cb->isTristate() ? Qt::PartiallyChecked
+                      : check ? Qt::Checked : Qt::Unchecked);
+  } else if (auto* b = As<QAbstractButton>(this); b && b->isCheckable()) {
+    b->setChecked(check != 0);
+  }
+}
+UINT CButton::GetState() const {
+  auto* b = As<QAbstractButton>(this);
+  if (!b) return 0;
+  UINT s = static_cast<UINT>(GetCheck());
+  if (b->isDown()) s |= 0x4;
+  if (b->hasFocus()) s |= 0x8;
+  return s;
+}
+void CButton::SetState(BOOL highlight) {
+  if (auto* b = As<QAbstractButton>(this)) b->setDown(highlight != FALSE);
+}
+UINT CButton::GetButtonStyle() const { return GetStyle() & 0xFFFF; }
+void CButton::SetButtonStyle(UINT style, BOOL) {
+  WidgetInfo* info = InfoOf(m_hWnd);
+  if (!info) return;
+  info->style = (info->style & 0xFFFF0000u) | (style & 0xFFFF);
+  if (auto* pb = As<QPushButton>(this)) pb->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+}
+HICON CButton::SetIcon(HICON icon) {
+  if (auto* b = As<QAbstractButton>(this)) b->setIcon(icon ? QIcon(QPixmap::fromImage(icon->image)) : QIcon());
+  return nullptr;
+}
+HBITMAP CButton::SetBitmap(HBITMAP bitmap) {
+  auto ref = orl::gui::RefOf(bitmap);
+  if (auto* b = As<QAbstractButton>(this)) {
+    b->setIcon(ref ? QIcon(QPixmap::fromImage(ref->image)) : QIcon());
+    if (ref) b->setIconSize(ref->image.size());
+  }
+  return nullptr;
+}
+
+// ------------------------------------------------------------ CEdit
+ORL_IMPLEMENT_DYNAMIC(CEdit, CWnd)
+
+void CEdit::LimitText(int chars) {
+  if (auto* le = As<QLineEdit>(this)) le->setMaxLength(chars > 0 ? chars : 0x7FFFFFFE);
+}
+UINT CEdit::GetLimitText() const {
+  auto* le = As<QLineEdit>(this);
+  return le ? static_cast<UINT>(le->maxLength()) : 0x7FFFFFFEu;
+}
+void CEdit::SetSel(int start, int end, BOOL) {
+  if (auto* le = As<QLineEdit>(this)) {
+    if (start < 0) {
+      le->deselect();
+      return;
+    }
+    int len = le->text().size();
+    if (end < 0 || end > len) end = len;
+    le->setSelection(start, end - start);
+  } else if (auto* te = As<QPlainTextEdit>(this)) {
+    QTextCursor c = te->textCursor();
+    int len = te->document()->characterCount() - 1;
+    if (start < 0) {
+      c.clearSelection();
+    } else {
+      if (end < 0 || end > len) end = len;
+      c.setPosition(std::min(start, len));
+      c.setPosition(end, QTextCursor::KeepAnchor);
+    }
+    te->setTextCursor(c);
+  }
+}
+void CEdit::GetSel(int& start, int& end) const {
+  start = end = 0;
+  if (auto* le = As<QLineEdit>(this)) {
+    if (le->hasSelectedText()) start = le->selectionStart(), end = start + le->selectedText().size();
+    else start = end = le->cursorPosition();
+  } else if (auto* te = As<QPlainTextEdit>(this)) {
+    start = te->textCursor().selectionStart(), end = te->textCursor().selectionEnd();
+  }
+}
+DWORD CEdit::GetSel() const {
+  int s, e;
+  GetSel(s, e);
+  return static_cast<DWORD>(MAKELPARAM(s, e));
+}
+void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
+  QString t = QString::fromStdString(text ? text : "");
+  if (auto* le = As<QLineEdit>(this)) {
+    le->insert(t);
+  } else if (auto* te = As<QPlainTextEdit>(this)) {
+    orl::gui::Quiet q(te);
+    te->insertPlainText(t.remove(QLatin1Char('\r')));
+  }
+}
+BOOL CEdit::SetReadOnly(BOOL ro) {
+  ModifyStyle(ro ? 0 : ES_READONLY, ro ? ES_READONLY : 0);
+  return TRUE;
+}
+int CEdit::GetLineCount() const {
+  auto* te = As<QPlainTextEdit>(this);
+  return te ? te->document()->blockCount() : 1;
+}
+int CEdit::GetLine(int index, LPTSTR buffer, int max) const {
+  QString line;
+  if (auto* te = As<QPlainTextEdit>(this)) {
+    QTextBlock b = te->document()->findBlockByNumber(index);
+    if (!b.isValid()) return 0;
+    line = b.text();
+  } else if (auto* le = As<QLineEdit>(this)) {
+    if (index != 0) return 0;
+    line = le->text();
+  }
+  std::string s = line.toStdString();
+  int n = std::min(static_cast<int>(s.size()), max);
+  if (buffer && n > 0) std::memcpy(buffer, s.data(), static_cast<size_t>(n));
+  return n;
+}
+void CEdit::LineScroll(int lines, int) {
+  if (auto* te = As<QPlainTextEdit>(this)) te->verticalScrollBar()->setValue(te->verticalScrollBar()->value() + lines);
+}
+int CEdit::LineIndex(int line) const {
+  if (auto* te = As<QPlainTextEdit>(this)) {
+    QTextBlock b = line < 0 ? te->textCursor().block() : te->document()->findBlockByNumber(line);
+    return b.isValid() ? b.position() : -1;
+  }
+  return line <= 0 ? 0 : -1;
+}
+BOOL CEdit::GetModify() const {
+  if (auto* le = As<QLineEdit>(this)) return le->isModified();
+  if (auto* te = As<QPlainTextEdit>(this)) return te->document()->isModified();
+  return FALSE;
+}
+void CEdit::SetModify(BOOL m) {
+  if (auto* le = As<QLineEdit>(this)) le->setModified(m != FALSE);
+  if (auto* te = As<QPlainTextEdit>(this)) te->document()->setModified(m != FALSE);
+}
+void CEdit::Clear() {
+  if (auto* le = As<QLineEdit>(this)) le->del();
+  if (auto* te = As<QPlainTextEdit>(this)) te->textCursor().removeSelectedText();
+}
+void CEdit::Copy() {
+  if (auto* le = As<QLineEdit>(this)) le->copy();
+  if (auto* te = As<QPlainTextEdit>(this)) te->copy();
+}
+void CEdit::Cut() {
+  if (auto* le = As<QLineEdit>(this)) le->cut();
+  if (auto* te = As<QPlainTextEdit>(this)) te->cut();
+}
+void CEdit::Paste() {
+  if (auto* le = As<QLineEdit>(this)) le->paste();
+  if (auto* te = As<QPlainTextEdit>(this)) te->paste();
+}
+BOOL CEdit::Undo() {
+  if (auto* le = As<QLineEdit>(this)) { le->undo(); return TRUE; }
+  if (auto* te = As<QPlainTextEdit>(this)) { te->undo(); return TRUE; }
+  return FALSE;
+}
+BOOL CEdit::CanUndo() const {
+  if (auto* le = As<QLineEdit>(this)) return le->isUndoAvailable();
+  if (auto* te = As<QPlainTextEdit>(this)) return te->document()->isUndoAvailable();
+  return FALSE;
+}
+void CEdit::EmptyUndoBuffer() {
+  if (auto* te = As<QPlainTextEdit>(this)) te->document()->clearUndoRedoStacks();
+}
+
+// ------------------------------------------------------------ CListBox
+ORL_IMPLEMENT_DYNAMIC(CListBox, CWnd)
+
+int CListBox::AddString(LPCTSTR text) {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return LB_ERR;
+  QString t = QString::fromStdString(text ? text : "");
+  int at = lw->count();
+  if (Sorted(this, LBS_SORT)) at = SortedPosition(lw->count(), t, [lw](int i) { return lw->item(i)->text(); });
+  orl::gui::Quiet q(lw);
+  lw->insertItem(at, t);
+  return at;
+}
+int CListBox::InsertString(int index, LPCTSTR text) {
+  auto* lw = As<QListWidget>(this);
+  if (!lw || index > lw->count()) return LB_ERR;
+  if (index < 0) index = lw->count();
+  orl::gui::Quiet q(lw);
+  lw->insertItem(index, QString::fromStdString(text ? text : ""));
+  return index;
+}
+int CListBox::DeleteString(UINT index) {
+  auto* lw = As<QListWidget>(this);
+  if (!lw || static_cast<int>(index) >= lw->count()) return LB_ERR;
+  orl::gui::Quiet q(lw);
+  delete lw->takeItem(static_cast<int>(index));
+  return lw->count();
+}
+void CListBox::ResetContent() {
+  if (auto* lw = As<QListWidget>(this)) {
+    orl::gui::Quiet q(lw);
+    lw->clear();
+  }
+}
+int CListBox::GetCount() const {
+  auto* lw = As<QListWidget>(this);
+  return lw ? lw->count() : LB_ERR;
+}
+int CListBox::GetCurSel() const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return LB_ERR;
+  if (lw->selectionMode() != QAbstractItemView::SingleSelection) return lw->currentRow();
+  QList<QListWidgetItem*> sel = lw->selectedItems();
+  return sel.isEmpty() ? LB_ERR : lw->row(sel.front());
+}
+int CListBox::SetCurSel(int index) {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return LB_ERR;
+  orl::gui::Quiet q(lw);
+  if (index < 0 || index >= lw->count()) {
+    lw->clearSelection();
+    lw->setCurrentRow(-1);
+    return index == -1 ? LB_ERR : LB_ERR;
+  }
+  lw->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+  return index;
+}
+int CListBox::GetText(int index, LPTSTR buffer) const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw || index < 0 || index >= lw->count()) return LB_ERR;
+  return CopyOut(lw->item(index)->text(), buffer);
+}
+void CListBox::GetText(int index, std::string& text) const {
+  auto* lw = As<QListWidget>(this);
+  text = (lw && index >= 0 && index < lw->count()) ? lw->item(index)->text().toStdString() : std::string();
+}
+int CListBox::GetTextLen(int index) const { return GetText(index, nullptr); }
+int CListBox::GetSel(int index) const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw || index < 0 || index >= lw->count()) return LB_ERR;
+  return lw->item(index)->isSelected() ? 1 : 0;
+}
+int CListBox::SetSel(int index, BOOL select) {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return LB_ERR;
+  orl::gui::Quiet q(lw);
+  if (index == -1) {
+    for (int i = 0; i < lw->count(); ++i) lw->item(i)->setSelected(select);
+    return 0;
+  }
+  if (index < 0 || index >= lw->count()) return LB_ERR;
+  lw->item(index)->setSelected(select);
+  return 0;
+}
+int CListBox::GetSelCount() const {
+  auto* lw = As<QListWidget>(this);
+  return lw ? static_cast<int>(lw->selectedItems().size()) : LB_ERR;
+}
+int CListBox::GetSelItems(int max, int* items) const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return LB_ERR;
+  int n = 0;
+  for (int i = 0; i < lw->count() && n < max; ++i)
+    if (lw->item(i)->isSelected()) items[n++] = i;
+  return n;
+}
+int CListBox::FindString(int startAfter, LPCTSTR prefix) const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return LB_ERR;
+  return FindIn(lw->count(), startAfter, QString::fromStdString(prefix ? prefix : ""), false,
+                [lw](int i) { return lw->item(i)->text(); });
+}
+int CListBox::FindStringExact(int startAfter, LPCTSTR text) const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return LB_ERR;
+  return FindIn(lw->count(), startAfter, QString::fromStdString(text ? text : ""), true,
+                [lw](int i) { return lw->item(i)->text(); });
+}
+int CListBox::SelectString(int startAfter, LPCTSTR prefix) {
+  int i = FindString(startAfter, prefix);
+  if (i != LB_ERR) SetCurSel(i);
+  return i;
+}
+std::uintptr_t CListBox::GetItemData(int index) const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw || index < 0 || index >= lw->count()) return static_cast<std::uintptr_t>(LB_ERR);
+  return static_cast<std::uintptr_t>(lw->item(index)->data(Qt::UserRole).toULongLong());
+}
+int CListBox::SetItemData(int index, std::uintptr_t data) {
+  auto* lw = As<QListWidget>(this);
+  if (!lw || index < 0 || index >= lw->count()) return LB_ERR;
+  lw->item(index)->setData(Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(data)));
+  return 0;
+}
+int CListBox::GetTopIndex() const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return LB_ERR;
+  QListWidgetItem* it = lw->itemAt(2, 2);
+  return it ? lw->row(it) : 0;
+}
+int CListBox::SetTopIndex(int index) {
+  auto* lw = As<QListWidget>(this);
+  if (!lw || index < 0 || index >= lw->count()) return LB_ERR;
+  lw->scrollToItem(lw->item(index), QAbstractItemView::PositionAtTop);
+  return 0;
+}
+int CListBox::GetCaretIndex() const {
+  auto* lw = As<QListWidget>(this);
+  return lw ? lw->currentRow() : LB_ERR;
+}
+int CListBox::SetCaretIndex(int index, BOOL) {
+  auto* lw = As<QListWidget>(this);
+  if (!lw || index < 0 || index >= lw->count()) return LB_ERR;
+  orl::gui::Quiet q(lw);
+  lw->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+  return 0;
+}
+
+// ------------------------------------------------------------ CComboBox
+ORL_IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+
+int CComboBox::AddString(LPCTSTR text) {
+  auto* cb = As<QComboBox>(this);
+  if (!cb) return CB_ERR;
+  QString t = QString::fromStdString(text ? text : "");
+  int at = cb->count();
+  if (Sorted(this, CBS_SORT)) at = SortedPosition(cb->count(), t, [cb](int i) { return cb->itemText(i); });
+  orl::gui::Quiet q(cb);
+  int cur = cb->currentIndex();
+  cb->insertItem(at, t);
+  // A list keeps no selection until the program or the user makes one.
+  if (cur < 0) cb->setCurrentIndex(-1);
+  return at;
+}
+int CComboBox::InsertString(int index, LPCTSTR text) {
+  auto* cb = As<QComboBox>(this);
+  if (!cb || index > cb->count()) return CB_ERR;
+  if (index < 0) index = cb->count();
+  orl::gui::Quiet q(cb);
+  int cur = cb->currentIndex();
+  cb->insertItem(index, QString::fromStdString(text ? text : ""));
+  if (cur < 0) cb->setCurrentIndex(-1);
+  return index;
+}
+int CComboBox::DeleteString(UINT index) {
+  auto* cb = As<QComboBox>(this);
+  if (!cb || static_cast<int>(index) >= cb->count()) return CB_ERR;
+  orl::gui::Quiet q(cb);
+  cb->removeItem(static_cast<int>(index));
+  return cb->count();
+}
+void CComboBox::ResetContent() {
+  if (auto* cb = As<QComboBox>(this)) {
+    orl::gui::Quiet q(cb);
+    cb->clear();
+  }
+}
+int CComboBox::GetCount() const {
+  auto* cb = As<QComboBox>(this);
+  return cb ? cb->count() : CB_ERR;
+}
+int CComboBox::GetCurSel() const {
+  auto* cb = As<QComboBox>(this);
+  return cb ? cb->currentIndex() : CB_ERR;
+}
+int CComboBox::SetCurSel(int index) {
+  auto* cb = As<QComboBox>(this);
+  if (!cb) return CB_ERR;
+  orl::gui::Quiet q(cb);
+  if (index < 0 || index >= cb->count()) {
+    cb->setCurrentIndex(-1);
+    return CB_ERR;
+  }
+  cb->setCurrentIndex(index);
+  return index;
+}
+int CComboBox::GetLBText(int index, LPTSTR buffer) const {
+  auto* cb = As<QComboBox>(this);
+  if (!cb || index < 0 || index >= cb->count()) return CB_ERR;
+  return CopyOut(cb->itemText(index), buffer);
+}
+void CComboBox::GetLBText(int index, std::string& text) const {
+  auto* cb = As<QComboBox>(this);
+  text = (cb && index >= 0 && index < cb->count()) ? cb->itemText(index).toStdString() : std::string();
+}
+int CComboBox::GetLBTextLen(int index) const { return GetLBText(index, nullptr); }
+int CComboBox::FindString(int startAfter, LPCTSTR prefix) const {
+  auto* cb = As<QComboBox>(this);
+  if (!cb) return CB_ERR;
+  return FindIn(cb->count(), startAfter, QString::fromStdString(prefix ? prefix : ""), false,
+                [cb](int i) { return cb->itemText(i); });
+}
+int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const {
+  auto* cb = As<QComboBox>(this);
+  if (!cb) return CB_ERR;
+  return FindIn(cb->count(), startAfter, QString::fromStdString(text ? text : ""), true,
+                [cb](int i) { return cb->itemText(i); });
+}
+int CComboBox::SelectString(int startAfter, LPCTSTR prefix) {
+  int i = FindString(startAfter, prefix);
+  if (i != CB_ERR) SetCurSel(i);
+  return i;
+}
+std::uintptr_t CComboBox::GetItemData(int index) const {
+  auto* cb = As<QComboBox>(this);
+  if (!cb || index < 0 || index >= cb->count()) return static_cast<std::uintptr_t>(CB_ERR);
+  return static_cast<std::uintptr_t>(cb->itemData(index).toULongLong());
+}
+int CComboBox::SetItemData(int index, std::uintptr_t data) {
+  auto* cb = As<QComboBox>(this);
+  if (!cb || index < 0 || index >= cb->count()) return CB_ERR;
+  cb->setItemData(index, QVariant::fromValue(static_cast<qulonglong>(data)));
+  return 0;
+}
+BOOL CComboBox::LimitText(int chars) {
+  auto* cb = As<QComboBox>(this);
+  if (!cb || !cb->lineEdit()) return FALSE;
+  cb->lineEdit()->setMaxLength(chars > 0 ? chars : 0x7FFFFFFE);
+  return TRUE;
+}
+BOOL CComboBox::SetEditSel(int start, int end) {
+  auto* cb = As<QComboBox>(this);
+  if (!cb || !cb->lineEdit()) return FALSE;
+  if (start < 0) cb->lineEdit()->deselect();
+  else cb->lineEdit()->setSelection(start, (end < 0 ? cb->lineEdit()->text().size() : end) - start);
+  return TRUE;
+}
+void CComboBox::ShowDropDown(BOOL show) {
+  if (auto* cb = As<QComboBox>(this)) show ? cb->showPopup() : cb->hidePopup();
+}
+BOOL CComboBox::GetDroppedState() const {
+  auto* cb = As<QComboBox>(this);
+  return cb && cb->view() && cb->view()->isVisible();
+}
+
+// ------------------------------------------------------------ CListCtrl
+ORL_IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, int) {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw) return -1;
+  int n = tw->property("orlCols").toInt();
+  if (column < 0 || column > n) column = n;
+  QStringList labels;
+  for (int i = 0; i < n; ++i) labels << tw->headerItem()->text(i);
+  labels.insert(column, QString::fromStdString(heading ? heading : ""));
+  tw->setColumnCount(n + 1);
+  tw->setHeaderLabels(labels);
+  for (int r = 0; r < tw->topLevelItemCount(); ++r) {
+    QTreeWidgetItem* it = tw->topLevelItem(r);
+    for (int c = n; c > column; --c) it->setText(c, it->text(c - 1));
+    it->setText(column, QString());
+  }
+  Qt::Alignment a = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+  tw->headerItem()->setTextAlignment(column, a | Qt::AlignVCenter);
+  tw->setColumnWidth(column, width >= 0 ? width : 100);
+  tw->setProperty("orlCols", n + 1);
+  return column;
+}
+BOOL CListCtrl::DeleteColumn(int column) {
+  auto* tw = As<QTreeWidget>(this);
+  int n = tw ? tw->property("orlCols").toInt() : 0;
+  if (!tw || column < 0 || column >= n) return FALSE;
+  QStringList labels;
+  for (int i = 0; i < n; ++i)
+    if (i != column) labels << tw->headerItem()->text(i);
+  for (int r = 0; r < tw->topLevelItemCount(); ++r) {
+    QTreeWidgetItem* it = tw->topLevelItem(r);
+    for (int c = column; c + 1 < n; ++c) it->setText(c, it->text(c + 1));
+  }
+  tw->setColumnCount(std::max(1, n - 1));
+  tw->setHeaderLabels(labels.isEmpty() ? QStringList{QString()} : labels);
+  tw->setProperty("orlCols", n - 1);
+  return TRUE;
+}
+BOOL CListCtrl::SetColumnWidth(int column, int width) {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw || column < 0 || column >= tw->columnCount()) return FALSE;
+  if (width < 0) tw->resizeColumnToContents(column);
+  else tw->setColumnWidth(column, width);
+  return TRUE;
+}
+int CListCtrl::GetColumnWidth(int column) const {
+  auto* tw = As<QTreeWidget>(this);
+  return tw ? tw->columnWidth(column) : 0;
+}
+int CListCtrl::InsertItem(int index, LPCTSTR text) {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw) return -1;
+  QString t = QString::fromStdString(text ? text : "");
+  int count = tw->topLevelItemCount();
+  if (Sorted(this, LVS_SORTASCENDING)) index = SortedPosition(count, t, [tw](int i) { return tw->topLevelItem(i)->text(0); });
+  else if (index < 0 || index > count) index = count;
+  auto* it = new QTreeWidgetItem;
+  it->setText(0, t);
+  orl::gui::Quiet q(tw);
+  tw->insertTopLevelItem(index, it);
+  tw->setProperty("orlSel", QVariant());
+  return index;
+}
+BOOL CListCtrl::SetItemText(int item, int sub, LPCTSTR text) {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw || item < 0 || item >= tw->topLevelItemCount() || sub < 0 || sub >= std::max(1, tw->columnCount())) return FALSE;
+  tw->topLevelItem(item)->setText(sub, QString::fromStdString(text ? text : ""));
+  return TRUE;
+}
+std::string CListCtrl::GetItemText(int item, int sub) const {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return {};
+  return tw->topLevelItem(item)->text(sub).toStdString();
+}
+int CListCtrl::GetItemText(int item, int sub, LPTSTR buffer, int max) const {
+  std::string s = GetItemText(item, sub);
+  if (!buffer || max <= 0) return 0;
+  int n = std::min(static_cast<int>(s.size()), max - 1);
+  std::memcpy(buffer, s.data(), static_cast<size_t>(n));
+  buffer[n] = 0;
+  return n;
+}
+BOOL CListCtrl::DeleteItem(int item) {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
+  orl::gui::Quiet q(tw);
+  delete tw->takeTopLevelItem(item);
+  tw->setProperty("orlSel", QVariant());
+  return TRUE;
+}
+BOOL CListCtrl::DeleteAllItems() {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw) return FALSE;
+  orl::gui::Quiet q(tw);
+  tw->clear();
+  tw->setProperty("orlSel", QVariant());
+  return TRUE;
+}
+int CListCtrl::GetItemCount() const {
+  auto* tw = As<QTreeWidget>(this);
+  return tw ? tw->topLevelItemCount() : 0;
+}
+int CListCtrl::GetSelectedCount() const {
+  auto* tw = As<QTreeWidget>(this);
+  return tw ? static_cast<int>(tw->selectedItems().size()) : 0;
+}
+int CListCtrl::GetNextItem(int start, int flags) const {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw) return -1;
+  int n = tw->topLevelItemCount();
+  if (flags & LVNI_FOCUSED) {
+    QTreeWidgetItem* cur = tw->currentItem();
+    int i = cur ? tw->indexOfTopLevelItem(cur) : -1;
+    return i > start ? i : -1;
+  }
+  for (int i = start + 1; i < n; ++i) {
+    if (!(flags & LVNI_SELECTED) || tw->topLevelItem(i)->isSelected()) return i;
+  }
+  return -1;
+}
+POSITION CListCtrl::GetFirstSelectedItemPosition() const {
+  int i = GetNextItem(-1, LVNI_SELECTED);
+  return i < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<std::intptr_t>(i + 1));
+}
+int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
+  int i = static_cast<int>(reinterpret_cast<std::intptr_t>(pos)) - 1;
+  int next = GetNextItem(i, LVNI_SELECTED);
+  pos = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<std::intptr_t>(next + 1));
+  return i;
+}
+BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw) return FALSE;
+  int n = tw->topLevelItemCount();
+  if (item < -1 || item >= n) return FALSE;
+  orl::gui::Quiet q(tw);
+  for (int i = (item < 0 ? 0 : item); i < (item < 0 ? n : item + 1); ++i) {
+    QTreeWidgetItem* it = tw->topLevelItem(i);
+    if (mask & LVIS_SELECTED) it->setSelected((state & LVIS_SELECTED) != 0);
+    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+      tw->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+  }
+  orl::gui::SendItemChanged(tw);
+  return TRUE;
+}
+UINT CListCtrl::GetItemState(int item, UINT mask) const {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return 0;
+  UINT s = 0;
+  if (tw->topLevelItem(item)->isSelected()) s |= LVIS_SELECTED;
+  if (tw->currentItem() == tw->topLevelItem(item)) s |= LVIS_FOCUSED;
+  return s & mask;
+}
+BOOL CListCtrl::SetItemData(int item, std::uintptr_t data) {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
+  tw->topLevelItem(item)->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(data)));
+  return TRUE;
+}
+std::uintptr_t CListCtrl::GetItemData(int item) const {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return 0;
+  return static_cast<std::uintptr_t>(tw->topLevelItem(item)->data(0, Qt::UserRole).toULongLong());
+}
+BOOL CListCtrl::EnsureVisible(int item, BOOL) {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
+  tw->scrollToItem(tw->topLevelItem(item));
+  return TRUE;
+}
+int CListCtrl::GetTopIndex() const {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw) return 0;
+  QTreeWidgetItem* it = tw->itemAt(2, 2);
+  return it ? tw->indexOfTopLevelItem(it) : 0;
+}
+int CListCtrl::GetCountPerPage() const {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw) return 0;
+  int rowH = tw->topLevelItemCount() > 0 ? tw->visualItemRect(tw->topLevelItem(0)).height() : tw->fontMetrics().height() + 4;
+  return rowH > 0 ? tw->viewport()->height() / rowH : 0;
+}
+BOOL CListCtrl::GetItemRect(int item, LPRECT r, UINT code) const {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw || !r || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
+  QRect v = tw->visualItemRect(tw->topLevelItem(item));
+  if (code == LVIR_LABEL) v.setWidth(tw->columnWidth(0));
+  QPoint tl = tw->viewport()->mapTo(tw, v.topLeft());
+  *r = CRect(tl.x(), tl.y(), tl.x() + v.width(), tl.y() + v.height());
+  return TRUE;
+}
+DWORD CListCtrl::SetExtendedStyle(DWORD style) {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw) return 0;
+  DWORD old = tw->property("orlExStyle").toUInt();
+  tw->setProperty("orlExStyle", style);
+  return old;
+}
+DWORD CListCtrl::GetExtendedStyle() const {
+  auto* tw = As<QTreeWidget>(this);
+  return tw ? tw->property("orlExStyle").toUInt() : 0;
+}
+int CListCtrl::HitTest(CPoint p) const {
+  auto* tw = As<QTreeWidget>(this);
+  if (!tw) return -1;
+  return orl::gui::RowAt(tw, tw->viewport()->mapFrom(tw, QPoint(p.x, p.y)));
+}

@@ -1,0 +1,198 @@
+// Controls: static texts, icons and bitmaps, buttons, edits, list boxes,
+// combo boxes and report-style list views.
+//
+// Template controls are made by the dialog (resources.h names the
+// statements); each gets a CWnd of its class (GetDlgItem returns it, or the
+// program's own object after DDX_Control / SubclassDlgItem). What the
+// program does through these members raises no notification; what the user
+// does raises the notifications of the original controls to the parent:
+//   buttons     BN_CLICKED (check boxes and radio buttons too)
+//   edits       EN_CHANGE (single-line edits also when the program sets the
+//               text), EN_SETFOCUS, EN_KILLFOCUS
+//   list boxes  LBN_SELCHANGE, LBN_DBLCLK (with LBS_NOTIFY), LBN_SETFOCUS,
+//               LBN_KILLFOCUS
+//   combo boxes CBN_SELCHANGE then CBN_SELENDOK on a choice, CBN_EDITCHANGE,
+//               CBN_DROPDOWN, CBN_CLOSEUP, CBN_SETFOCUS, CBN_KILLFOCUS
+//   list views  WM_NOTIFY NM_CLICK, NM_DBLCLK, NM_RCLICK (NMITEMACTIVATE,
+//               iItem -1 off the items), LVN_ITEMCHANGED (NMLISTVIEW),
+//               LVN_COLUMNCLICK
+// Sorted lists (LBS_SORT, CBS_SORT, LVS_SORTASCENDING) insert by a
+// case-insensitive comparison. Indexes count from 0; LB_ERR / CB_ERR (-1)
+// report a bad index.
+#pragma once
+
+#include <string>
+
+#include "platform/gui/wnd.h"
+
+class CStatic : public CWnd {
+  ORL_DECLARE_DYNAMIC(CStatic)
+ public:
+  HICON SetIcon(HICON icon);
+  HICON GetIcon() const;
+  HBITMAP SetBitmap(HBITMAP bitmap);
+  HBITMAP GetBitmap() const;
+};
+
+class CButton : public CWnd {
+  ORL_DECLARE_DYNAMIC(CButton)
+ public:
+  int GetCheck() const;
+  void SetCheck(int check);
+  UINT GetState() const;
+  void SetState(BOOL highlight);
+  UINT GetButtonStyle() const;
+  void SetButtonStyle(UINT style, BOOL redraw = TRUE);
+  HICON SetIcon(HICON icon);
+  HBITMAP SetBitmap(HBITMAP bitmap);
+};
+
+class CEdit : public CWnd {
+  ORL_DECLARE_DYNAMIC(CEdit)
+ public:
+  void LimitText(int chars = 0);
+  void SetLimitText(UINT chars) { LimitText(static_cast<int>(chars)); }
+  UINT GetLimitText() const;
+  // Selection in characters; (0, -1) selects all, (-1, x) removes it.
+  void SetSel(int start, int end, BOOL noScroll = FALSE);
+  void GetSel(int& start, int& end) const;
+  DWORD GetSel() const;
+  void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+  BOOL SetReadOnly(BOOL readOnly = TRUE);
+  int GetLineCount() const;
+  int GetLine(int index, LPTSTR buffer, int max) const;
+  void LineScroll(int lines, int chars = 0);
+  int LineIndex(int line = -1) const;
+  BOOL GetModify() const;
+  void SetModify(BOOL modified = TRUE);
+  void Clear();
+  void Copy();
+  void Cut();
+  void Paste();
+  BOOL Undo();
+  BOOL CanUndo() const;
+  void EmptyUndoBuffer();
+};
+
+class CListBox : public CWnd {
+  ORL_DECLARE_DYNAMIC(CListBox)
+ public:
+  int AddString(LPCTSTR text);
+  int InsertString(int index, LPCTSTR text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int index);
+  int GetText(int index, LPTSTR buffer) const;
+  void GetText(int index, std::string& text) const;
+  int GetTextLen(int index) const;
+  int GetSel(int index) const;
+  int SetSel(int index, BOOL select = TRUE);
+  int GetSelCount() const;
+  int GetSelItems(int max, int* items) const;
+  int FindString(int startAfter, LPCTSTR prefix) const;
+  int FindStringExact(int startAfter, LPCTSTR text) const;
+  int SelectString(int startAfter, LPCTSTR prefix);
+  std::uintptr_t GetItemData(int index) const;
+  int SetItemData(int index, std::uintptr_t data);
+  void* GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
+  int SetItemDataPtr(int index, void* p) { return SetItemData(index, reinterpret_cast<std::uintptr_t>(p)); }
+  int GetTopIndex() const;
+  int SetTopIndex(int index);
+  int GetCaretIndex() const;
+  int SetCaretIndex(int index, BOOL scroll = TRUE);
+};
+
+class CComboBox : public CWnd {
+  ORL_DECLARE_DYNAMIC(CComboBox)
+ public:
+  int AddString(LPCTSTR text);
+  int InsertString(int index, LPCTSTR text);
+  int DeleteString(UINT index);
+  void ResetContent();
+  int GetCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int index);
+  int GetLBText(int index, LPTSTR buffer) const;
+  void GetLBText(int index, std::string& text) const;
+  int GetLBTextLen(int index) const;
+  int FindString(int startAfter, LPCTSTR prefix) const;
+  int FindStringExact(int startAfter, LPCTSTR text) const;
+  int SelectString(int startAfter, LPCTSTR prefix);
+  std::uintptr_t GetItemData(int index) const;
+  int SetItemData(int index, std::uintptr_t data);
+  void* GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
+  int SetItemDataPtr(int index, void* p) { return SetItemData(index, reinterpret_cast<std::uintptr_t>(p)); }
+  BOOL LimitText(int chars);
+  BOOL SetEditSel(int start, int end);
+  void ShowDropDown(BOOL show = TRUE);
+  BOOL GetDroppedState() const;
+};
+
+// List-view notifications.
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+  UINT uChanged = 0;
+  POINT ptAction;
+  LPARAM lParam = 0;
+};
+using NM_LISTVIEW = NMLISTVIEW;
+using LPNMLISTVIEW = NMLISTVIEW*;
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+  UINT uChanged = 0;
+  POINT ptAction;
+  LPARAM lParam = 0;
+  UINT uKeyFlags = 0;
+};
+using LPNMITEMACTIVATE = NMITEMACTIVATE*;
+
+constexpr UINT LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2, LVIF_STATE = 0x8, LVIF_TEXT = 0x1,
+               LVIF_PARAM = 0x4;
+constexpr int LVNI_ALL = 0x0, LVNI_FOCUSED = 0x1, LVNI_SELECTED = 0x2;
+constexpr int LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2;
+constexpr int LVSCW_AUTOSIZE = -1, LVSCW_AUTOSIZE_USEHEADER = -2;
+constexpr int LVIR_BOUNDS = 0, LVIR_ICON = 1, LVIR_LABEL = 2;
+using POSITION = void*;
+
+// A report-style list view: rows of texts in columns.
+class CListCtrl : public CWnd {
+  ORL_DECLARE_DYNAMIC(CListCtrl)
+ public:
+  int InsertColumn(int column, LPCTSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+  BOOL DeleteColumn(int column);
+  BOOL SetColumnWidth(int column, int width);
+  int GetColumnWidth(int column) const;
+  // Inserts a row at index (sorted lists place it by its text); its index.
+  int InsertItem(int index, LPCTSTR text);
+  BOOL SetItemText(int item, int subItem, LPCTSTR text);
+  std::string GetItemText(int item, int subItem) const;
+  int GetItemText(int item, int subItem, LPTSTR buffer, int max) const;
+  BOOL DeleteItem(int item);
+  BOOL DeleteAllItems();
+  int GetItemCount() const;
+  int GetSelectedCount() const;
+  int GetNextItem(int start, int flags) const;
+  POSITION GetFirstSelectedItemPosition() const;
+  int GetNextSelectedItem(POSITION& pos) const;
+  BOOL SetItemState(int item, UINT state, UINT mask);
+  UINT GetItemState(int item, UINT mask) const;
+  BOOL SetItemData(int item, std::uintptr_t data);
+  std::uintptr_t GetItemData(int item) const;
+  BOOL EnsureVisible(int item, BOOL partialOk);
+  int GetTopIndex() const;
+  int GetCountPerPage() const;
+  BOOL GetItemRect(int item, LPRECT r, UINT code) const;
+  DWORD SetExtendedStyle(DWORD style);
+  DWORD GetExtendedStyle() const;
+  int HitTest(CPoint p) const;
+};

@@ -1,0 +1,200 @@
+// The program's resource registry and the dialog-unit rule (resources.h).
+#include "platform/gui/resources.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+
+#include "platform/gui/gdi_internal.h"
+
+namespace orl::res {
+
+namespace {
+
+struct Registry {
+  std::map<UINT, DialogTemplate> dialogs;
+  std::map<UINT, BitmapResource> bitmaps;
+  std::map<UINT, std::unique_ptr<OrlIconData>> icons;
+};
+
+Registry& Reg() {
+  static Registry r;
+  return r;
+}
+
+DialogItem Item(const char* cls, std::string text, int id, DWORD style, int x, int y, int cx,
+                int cy, DWORD ex = 0) {
+  DialogItem it;
+  it.className = cls;
+  it.text = std::move(text);
+  it.id = id;
+  it.style = style;
+  it.exStyle = ex;
+  it.x = x, it.y = y, it.cx = cx, it.cy = cy;
+  return it;
+}
+
+}  // namespace
+
+DialogTemplate::DialogTemplate(UINT id_, int x_, int y_, int cx_, int cy_, std::string caption_,
+                               DWORD style_, int pointSize_, std::string face_, DWORD exStyle_)
+    : id(id_), x(x_), y(y_), cx(cx_), cy(cy_), caption(std::move(caption_)), style(style_),
+      exStyle(exStyle_), pointSize(pointSize_), faceName(std::move(face_)) {}
+
+DialogTemplate& DialogTemplate::Add(DialogItem item) {
+  items.push_back(std::move(item));
+  return *this;
+}
+
+const DialogItem* DialogTemplate::Find(int wanted) const {
+  for (const DialogItem& it : items)
+    if (it.id == wanted) return &it;
+  return nullptr;
+}
+
+DialogItem Control(std::string text, int id, std::string className, DWORD style, int x, int y,
+                   int cx, int cy, DWORD exStyle) {
+  DialogItem it = Item("", std::move(text), id, style, x, y, cx, cy, exStyle);
+  it.className = std::move(className);
+  return it;
+}
+DialogItem DefPushButton(std::string t, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kButton, std::move(t), id, BS_DEFPUSHBUTTON | WS_TABSTOP | s, x, y, cx, cy);
+}
+DialogItem PushButton(std::string t, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kButton, std::move(t), id, BS_PUSHBUTTON | WS_TABSTOP | s, x, y, cx, cy);
+}
+DialogItem CheckBox(std::string t, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kButton, std::move(t), id, BS_CHECKBOX | WS_TABSTOP | s, x, y, cx, cy);
+}
+DialogItem AutoCheckBox(std::string t, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kButton, std::move(t), id, BS_AUTOCHECKBOX | WS_TABSTOP | s, x, y, cx, cy);
+}
+DialogItem RadioButton(std::string t, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kButton, std::move(t), id, BS_RADIOBUTTON | s, x, y, cx, cy);
+}
+DialogItem AutoRadioButton(std::string t, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kButton, std::move(t), id, BS_AUTORADIOBUTTON | s, x, y, cx, cy);
+}
+DialogItem GroupBox(std::string t, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kButton, std::move(t), id, BS_GROUPBOX | s, x, y, cx, cy);
+}
+DialogItem LText(std::string t, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kStatic, std::move(t), id, SS_LEFT | WS_GROUP | s, x, y, cx, cy);
+}
+DialogItem RText(std::string t, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kStatic, std::move(t), id, SS_RIGHT | WS_GROUP | s, x, y, cx, cy);
+}
+DialogItem CText(std::string t, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kStatic, std::move(t), id, SS_CENTER | WS_GROUP | s, x, y, cx, cy);
+}
+DialogItem Icon(UINT iconId, int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kStatic, std::to_string(iconId), id, SS_ICON | s, x, y, cx, cy);
+}
+DialogItem Bitmap(UINT bitmapId, int id, int x, int y, DWORD s) {
+  return Item(kStatic, std::to_string(bitmapId), id, SS_BITMAP | s, x, y, 0, 0);
+}
+DialogItem EditText(int id, int x, int y, int cx, int cy, DWORD s, DWORD ex) {
+  return Item(kEdit, "", id, ES_LEFT | WS_BORDER | WS_TABSTOP | s, x, y, cx, cy, ex);
+}
+DialogItem ListBox(int id, int x, int y, int cx, int cy, DWORD s, DWORD ex) {
+  return Item(kListBox, "", id, LBS_NOTIFY | WS_BORDER | s, x, y, cx, cy, ex);
+}
+DialogItem ComboBox(int id, int x, int y, int cx, int cy, DWORD s) {
+  return Item(kComboBox, "", id, ((s & 0x3) ? 0 : CBS_SIMPLE) | WS_TABSTOP | s, x, y, cx, cy);
+}
+DialogItem ListView(int id, int x, int y, int cx, int cy, DWORD s, DWORD ex) {
+  return Item(kListView, "", id, WS_TABSTOP | s, x, y, cx, cy, ex);
+}
+
+void AddDialog(DialogTemplate tpl) { Reg().dialogs[tpl.id] = std::move(tpl); }
+
+const DialogTemplate* FindDialog(UINT id) {
+  auto it = Reg().dialogs.find(id);
+  return it == Reg().dialogs.end() ? nullptr : &it->second;
+}
+
+void AddBitmap(UINT id, QImage image, int bitsPerPixel) {
+  Reg().bitmaps[id] = BitmapResource{std::move(image), bitsPerPixel};
+}
+
+bool AddBitmapFile(UINT id, const std::string& path, int bitsPerPixel) {
+  QImage img(QString::fromStdString(path));
+  if (img.isNull()) return false;
+  AddBitmap(id, std::move(img), bitsPerPixel);
+  return true;
+}
+
+const BitmapResource* FindBitmap(UINT id) {
+  auto it = Reg().bitmaps.find(id);
+  return it == Reg().bitmaps.end() ? nullptr : &it->second;
+}
+
+void AddIcon(UINT id, QImage image) {
+  auto& slot = Reg().icons[id];
+  if (!slot) slot = std::make_unique<OrlIconData>();
+  // Handles stay valid: a replaced icon keeps its handle.
+  slot->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+HICON FindIcon(UINT id) {
+  auto it = Reg().icons.find(id);
+  return it == Reg().icons.end() ? nullptr : it->second.get();
+}
+
+void ClearAll() {
+  Reg().dialogs.clear();
+  Reg().bitmaps.clear();
+  for (auto& [id, icon] : Reg().icons) icon->image = QImage();
+}
+
+}  // namespace orl::res
+
+namespace orl::gui {
+
+static std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+static bool Installed(const char* family) {
+  return QFontDatabase::families().contains(QString::fromLatin1(family), Qt::CaseInsensitive);
+}
+
+std::string MapFaceName(const std::string& face) {
+  std::string f = Lower(face);
+  if (f.empty() || f == "ms sans serif" || f == "ms shell dlg" || f == "ms shell dlg 2" ||
+      f == "microsoft sans serif" || f == "tahoma" || f == "system" || f == "helv" ||
+      f == "ms ui gothic" || f == "segoe ui")
+    return "DejaVu Sans";
+  if (f == "arial" || f == "helvetica") return Installed("Liberation Sans") ? "Liberation Sans" : "DejaVu Sans";
+  if (f == "courier new" || f == "courier" || f == "fixedsys" || f == "terminal" || f == "lucida console")
+    return "DejaVu Sans Mono";
+  if (f == "times new roman" || f == "times" || f == "ms serif") return "DejaVu Serif";
+  return face;
+}
+
+DialogBaseUnits BaseUnitsFor(const std::string& face, int pointSize) {
+  LOGFONT lf;
+  lf.lfWeight = FW_NORMAL;
+  std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", face.c_str());
+  QFont font = QtFontFor(lf, -MulDiv(pointSize, 96, 72));
+  QFontMetrics fm(font);
+  int w = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return DialogBaseUnits{(w / 26 + 1) / 2, fm.height()};
+}
+
+RECT DluToPixels(const DialogBaseUnits& bu, int x, int y, int cx, int cy) {
+  RECT r;
+  r.left = MulDiv(x, bu.cx, 4);
+  r.top = MulDiv(y, bu.cy, 8);
+  r.right = r.left + MulDiv(cx, bu.cx, 4);
+  r.bottom = r.top + MulDiv(cy, bu.cy, 8);
+  return r;
+}
+
+}  // namespace orl::gui

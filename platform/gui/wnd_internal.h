@@ -1,0 +1,152 @@
+// Inside the layer: what it keeps per window, and the Qt widgets of the
+// program's own windows and dialogs. Not for application code.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/gdi_internal.h"
+#include "platform/gui/resources.h"
+#include "platform/gui/wnd.h"
+
+class QTimer;
+
+struct OrlMenuData {
+  struct Item {
+    UINT flags = 0;
+    UINT id = 0;
+    std::string text;
+    HMENU popup = nullptr;
+  };
+  std::vector<Item> items;
+  CMenu* owner = nullptr;
+  bool popup = false;
+};
+
+struct OrlDropData {
+  std::vector<std::string> files;
+  POINT at;
+};
+
+namespace orl::gui {
+
+struct ClassInfo {
+  UINT style = 0;
+  HCURSOR cursor = nullptr;
+  HBRUSH brush = nullptr;
+  HICON icon = nullptr;
+};
+
+enum class ControlKind { kNone, kPushButton, kCheckBox, kRadioButton, kGroupBox, kStatic, kEdit,
+                         kMultiEdit, kListBox, kComboBox, kListView };
+
+struct WidgetInfo {
+  ~WidgetInfo() {
+    for (auto& o : owned) o->m_hWnd = nullptr;  // the wrappers go without looking back
+  }
+  QWidget* widget = nullptr;           // the key; valid while the info exists
+  CWnd* permanent = nullptr;           // the CWnd whose tables get its messages
+  std::vector<CWnd*> attached;         // every CWnd whose m_hWnd is this window
+  std::vector<std::unique_ptr<CWnd>> owned;  // wrappers the layer made for it
+  CWnd* creator = nullptr;             // the CWnd that made the widget
+  bool destroying = false;
+  bool dialog = false;
+  bool canvas = false;                 // a window with its own surface
+  QImage surface;
+  QRegion invalid;
+  bool erase = false;
+  bool painting = false;               // inside WM_PAINT
+  std::map<UINT, QTimer*> timers;
+  std::unique_ptr<CMenu> sysMenu;
+  std::string text;                    // as set, with '&' prefixes
+  DWORD style = 0, exStyle = 0;
+  int id = 0;
+  ClassInfo cls;
+  HICON bigIcon = nullptr, smallIcon = nullptr;
+  GdiRef font;                         // the font set with SetFont / the template
+  ControlKind kind = ControlKind::kNone;
+  int quiet = 0;                       // > 0: program changes, no notifications
+  bool acceptFiles = false;
+  int defId = 0;                       // a dialog's default push button (0: none)
+  std::vector<std::unique_ptr<CDC>> dcs;  // GetDC contexts
+};
+
+WidgetInfo* InfoOf(const QWidget* w);
+WidgetInfo* InfoOf(HWND h);
+// Registers a widget of the layer; its info goes when the widget does.
+WidgetInfo& Register(QWidget* w);
+// The nearest registered widget at or above w.
+QWidget* RegisteredAncestor(QWidget* w);
+
+// Queued messages: through the application's message filter, then to the
+// window. Deliver does both at once.
+void PostToQueue(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+void Deliver(MSG& msg);
+bool PreTranslate(MSG& msg);
+void Dispatch(const MSG& msg);
+
+// The message for a Qt input event to the receiver; false for other events.
+bool InputMessageFor(QObject* receiver, QEvent* event, MSG* out);
+// Key codes of the original platform for a Qt key.
+UINT VirtualKeyFor(int qtKey);
+
+// Events of the program's own windows and dialogs: translated into
+// messages for their tables. True when a table took the event.
+bool RouteWidgetEvent(QWidget* w, QEvent* e);
+// Sends WM_CTLCOLOR... for a control to its parent and applies the colours.
+void ApplyControlColors(QWidget* control);
+// The dialog background colour the application set (SetDialogBkColor);
+// false when it set none.
+bool DialogColors(COLORREF* bk, COLORREF* text);
+void SetDialogColors(COLORREF bk, COLORREF text);
+HBRUSH DialogBrush();
+
+// Runs WM_ERASEBKGND and WM_PAINT of a canvas window for its invalid area.
+void PaintSurface(QWidget* canvas);
+
+// A window whose pixels the program draws.
+class CanvasWidget : public QWidget {
+ public:
+  CanvasWidget(QWidget* parent, Qt::WindowFlags flags);
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+};
+
+// The widget of a CDialog.
+class DialogWidget : public QDialog {
+ public:
+  DialogWidget(QWidget* parent, Qt::WindowFlags flags);
+  bool inModalLoop = false;
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+ public:
+  void reject() override;
+  void accept() override;
+};
+
+// Sends a control's notification to its parent as WM_COMMAND.
+void NotifyParent(QWidget* control, UINT code);
+// Sends a WM_NOTIFY with the header filled in (hdr.code set by the caller).
+LRESULT NotifyParentEx(QWidget* control, NMHDR* hdr);
+
+// Makes a template control on a dialog, registered with a wrapper of its
+// class (CButton, CEdit...).
+QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item,
+                               const DialogBaseUnits& bu, const GdiRef& font);
+
+// The window whose notifications are locked out during UpdateData.
+extern HWND g_lockoutNotify;
+
+}  // namespace orl::gui
