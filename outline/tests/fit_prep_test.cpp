@@ -236,7 +236,7 @@ TEST(CurvePrep, PlaceExtremeMovesInsertsOrLeaves) {
     int e = 3, first = 1, last = 5;
     float band = 30.0f;
     const float px = 1000.0f + 10.0f * c.pos + 0.3f, py = 50.3f;
-    int changed = place_extreme_point(codes.data(), x.data(), y.data(), px, py, 2, 100, n,
+    int changed = place_extreme_point(codes.data(), x.data(), y.data(), px, py, 2, 7, n,
                                       dir.data(), 20, 1, e, 1, first, last, band, c.mode);
     EXPECT_EQ(changed, c.changed) << c.rule;
     EXPECT_EQ(n, c.points_after) << c.rule;
@@ -248,13 +248,13 @@ TEST(CurvePrep, PlaceExtremeMovesInsertsOrLeaves) {
     }
   }
   // A band above 50 is written back as 100 minus it.
-  std::vector<std::int16_t> codes = {12, 13, 13, 13, 13};
-  std::vector<float> x = {0, 1000, 2000, 2000, 0}, y = {0, 0, 0, -1000, 0};
+  std::vector<std::int16_t> codes = {12, 13, 13, 13, 13, 0};
+  std::vector<float> x = {0, 1000, 2000, 2000, 0, 0}, y = {0, 0, 0, -1000, 0, 0};
   std::vector<std::int16_t> dir(20, 0);
   int n = 5, e = 3, first = 1, last = 5;
   rebuild_contour_directory(codes.data(), n, dir.data(), 20);
   float band = 70.0f;
-  place_extreme_point(codes.data(), x.data(), y.data(), 1500.3f, 50.3f, 2, 100, n, dir.data(),
+  place_extreme_point(codes.data(), x.data(), y.data(), 1500.3f, 50.3f, 2, 7, n, dir.data(),
                       20, 1, e, 1, first, last, band, 2);
   EXPECT_FLOAT_EQ(band, 30.0f);
 }
