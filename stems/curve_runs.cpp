@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stems/curve_stems.h"
+#include "stems/run_pairs.h"
 #include "stems/list_ops.h"
 #include "stems/point_routines.h"
 #include "stems/stem_curves.h"

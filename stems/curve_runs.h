@@ -1,5 +1,5 @@
 // Curve runs and straight segments of a StemOutline, measured for the curve
-// stem pairing (curve_stems.h), and the three mode variants that run them.
+// stem pairing (run_pairs.h), and the three mode variants that run them.
 //
 // A curve run is a stretch of one contour from a point that is no curve point
 // through curve points (0x200) to the next point that is none, or to the

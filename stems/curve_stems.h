@@ -1,39 +1,54 @@
-// Curve stem pairing: stems between two curve runs (kind 8) and between a
-// curve run and a straight segment (kinds 9 horizontal, 10 vertical, 11 any
-// other segment) of one contour group, from the runs and segments that
-// curve_runs.h measured into the StemCandidateSet.
+// Curved stems and stems of one straight and one curved edge.
 //
-// A pair is filed when the lengths (arc length of a run, length of a segment)
-// differ at most by twice the set's ratio limit, the chords make at most the
-// angle limit, the shorter edge lies wholly on one side of the other's chord
-// and at least 0.5 units from it, one end lies within 0.66 times the summed
-// lengths, the chords run against each other as the contour senses (+1 for a
-// filled contour, -1 for a hole) demand, the ink lies between the edges, the
-// projections overlap by a third, and the width measurement between the two
-// edges finds no outline between them. The filed stem keeps the first edge's
-// ends A0, A1, the matched ends X (beside A0) and Y (beside A1) of the second
-// edge, their coordinates and the measured width as value. One run may be
-// filed with several partners. A group that is full (one entry per point of
-// the outline) files nothing more.
+// Curve extrema of a contour group become edges of an x list (x extrema) and
+// a y list (y extrema): position the extremum's coordinate, first point the
+// extremum, extent-from its other coordinate, flags from its ink side (x list
+// 2 ink +x, 1 ink -x; y list 8 ink below, 4 ink above). They are paired into
+// curved stems (the two sides of a round stroke: a convex and a concave
+// extremum), horizontal curved stems are tied to the height zones, and every
+// unpaired extremum becomes a stem edge of its own. A curve edge left alone is
+// then joined with the nearest straight edge of the same direction that faces
+// its ink (a mixed stem): a copy of it is inserted into the straight list
+// (flag 0x800) and linked there.
 //
-//   stem_pair_runs(o, pw, c)            clears and fills kind 8.
-//   stem_pair_run_segments(o, pw, c)    clears and fills kinds 9, 10, 11.
-//   stem_measure_pair(o, pw, a0, a1, x, y, width, hits)   width and outline
-//       crossings between the edge a0..a1 and the edge x..y (0-based points);
-//       0, or 1004 when the working copies cannot be made (then hits is 1).
-// Status: 0, or the first non-zero status of stem_measure_pair.
+//   stem_pair_curve_edges(o, xl, yl, p, c0, c1, first, last)   status.
+//   curve_collect_edges(o, xl, yl, c0, c1)
+//   curve_pair_edges(points, contours, l, p, dir, first, last)   0.
+//   curve_pair_test(points, contours, l, a, b, pair, w, dir, first, last)
+//       0 when a and b may form a curved stem (w their distance), else 1007.
+//   curve_link_pair(points, l, a, b)
+//   curve_tie_zone(points, l, zones, a, tol)
+//   stem_join_curve_edges(straight, curve, o, p, dir, first, last, insert,
+//       ref, values)   status (1004).
+//   mixed_pair_test(curve_entry, straight_entry, p, dir, w, points, first,
+//       last)   0 or 1007.
+//   mixed_link_edges(curve_entry, straight, index, limit, step, points, n, p,
+//       dir)   0 or 1004; index follows the straight entry.
 #pragma once
 
 #include <cstdint>
 
 #include "stems/stem_records.h"
-#include "stems/work_records.h"
 
 namespace orl::stems {
 
-int16_t stem_pair_runs(StemOutline& o, PointWork& pw, StemCandidateSet& c);
-int16_t stem_pair_run_segments(StemOutline& o, PointWork& pw, StemCandidateSet& c);
-int16_t stem_measure_pair(const StemOutline& o, const PointWork& pw, int32_t a0, int32_t a1, int32_t x,
-                          int32_t y, int32_t& width, int32_t& hits);
+int16_t stem_pair_curve_edges(StemOutline& o, StemList& xl, StemList& yl, const StemParams& p, int32_t c0,
+                              int32_t c1, int32_t first, int32_t last);
+void curve_collect_edges(const StemOutline& o, StemList& xl, StemList& yl, int32_t c0, int32_t c1);
+int16_t curve_pair_edges(StemPointSet& points, const StemContourSet& contours, StemList& l, const StemParams& p,
+                         int16_t dir, int32_t first, int32_t last);
+int16_t curve_pair_test(const StemPointSet& points, const StemContourSet& contours, const StemList& l, int32_t a,
+                        int32_t b, const StemReferencePair& pair, double& w, int16_t dir, int32_t first,
+                        int32_t last);
+void curve_link_pair(StemPointSet& points, StemList& l, int32_t a, int32_t b);
+void curve_tie_zone(StemPointSet& points, const StemList& l, const StemZoneTable& zones, int32_t a, double tol);
+
+int16_t stem_join_curve_edges(StemList& straight, StemList& curve, StemOutline& o, const StemParams& p,
+                              int16_t dir, int32_t first, int32_t last, int16_t insert, const StemLineList& ref,
+                              StemValueList& values);
+int16_t mixed_pair_test(const StemEntry& c, const StemEntry& s, const StemParams& p, int16_t dir, double& w,
+                        const StemPointSet& points, int32_t first, int32_t last);
+int16_t mixed_link_edges(const StemEntry& c, StemList& straight, int32_t& index, double limit, double step,
+                         StemPointSet& points, int32_t n, const StemParams& p, int16_t dir);
 
 }  // namespace orl::stems

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "stems/curve_runs.h"
-#include "stems/curve_stems.h"
+#include "stems/run_pairs.h"
 #include "stems/tests/fixture.h"
 
 namespace orl::stems {
