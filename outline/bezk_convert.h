@@ -31,12 +31,19 @@
 // until the first successful save). With the flag 0 an existing output font
 // is kept, with its header and body size, and the converted characters are
 // added to it; a character number it already holds is refused with the
-// warning above and its character stays. A missing output is created in
+// warning above and its character stays (an existing font of the other
+// format gives 1003). A missing output is created in
 // both cases.
 //
 // Units: the output body size is the target units, or the input's body size
 // when they are 0 (a body size of 0 or less counts as 15000). ZK to BE
-// fitting works at 15000 units per body with a tolerance of 15 units.
+// fitting works at 15000 units per body with a tolerance of 15 units and
+// keeps every contour as it is oriented (open contours included).
+//
+// Metrics: the advance width is kept in both directions. BE to ZK measures
+// the side bearings to the ZK outline (a BE character's extents include its
+// control points); ZK to BE stores whole side bearings and black width that
+// add up to the whole advance width after the scaling.
 #pragma once
 
 #include <cstdint>
