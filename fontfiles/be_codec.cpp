@@ -31,16 +31,8 @@ void conics_to_cubics(std::int16_t* codes, float* x, float* y, int n) {
 void encode(Kind kind, float p, std::int16_t* area, int area_cap, float* header, std::int16_t* dir, int dir_cap,
             std::int16_t* codes, float* x, float* y, int point_cap, int* status) {
   Slots s;
-  if (!read_slots(header, &s)) {
-    *status = kNoRoom;
-    return;
-  }
-  const int wc = ftn::trunc_i32(s.at(2));
-  const int n = ftn::trunc_i32(s.at(4));
-  if (n < 0 || n > point_cap) {
-    *status = kNoRoom;
-    return;
-  }
+  int wc = 0, n = 0;
+  if (!encode_start(header, point_cap, &s, &wc, &n, status)) return;
   if (kind == Kind::Be) conics_to_cubics(codes, x, y, n);
   float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   if (kind == Kind::Cn) {

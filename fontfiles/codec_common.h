@@ -26,6 +26,23 @@ inline bool read_slots(float* header, Slots* s) {
   return true;
 }
 
+// The start of every encoding: the slots, the header's word count (slot
+// m+2) and the point count (slot m+4), which must fit the caller's arrays.
+// False, with status 17, when they do not.
+inline bool encode_start(float* header, int point_cap, Slots* s, int* wc, int* n, int* status) {
+  if (!read_slots(header, s)) {
+    *status = kNoRoom;
+    return false;
+  }
+  *wc = ftn::trunc_i32(s->at(2));
+  *n = ftn::trunc_i32(s->at(4));
+  if (*n < 0 || *n > point_cap) {
+    *status = kNoRoom;
+    return false;
+  }
+  return true;
+}
+
 // Scale divisor of the eight character values and the two extents.
 inline int scale_divisor(const Slots& s) {
   double big = 32767.0;

@@ -15,16 +15,8 @@ enum class Family { Zk, Ro, Sb };
 void encode(Family fam, std::int16_t* area, int area_cap, float* header, std::int16_t* dir, int dir_cap,
             std::int16_t* codes, float* x, float* y, int point_cap, int* status) {
   Slots s;
-  if (!read_slots(header, &s)) {
-    *status = kNoRoom;
-    return;
-  }
-  const int wc = ftn::trunc_i32(s.at(2));
-  const int n = ftn::trunc_i32(s.at(4));
-  if (n < 0 || n > point_cap) {
-    *status = kNoRoom;
-    return;
-  }
+  int wc = 0, n = 0;
+  if (!encode_start(header, point_cap, &s, &wc, &n, status)) return;
   // x relative to the x minimum, which is stored as 0.
   const float xo = s.at(9);
   for (int k = 1; k <= n; ++k) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "fontfiles/be_codec.h"
+#include "fontfiles/be_to_zk.h"
 #include "fontfiles/char_record.h"
 #include "fontfiles/font_header.h"
 #include "fontfiles/record_file.h"
 #include "fontfiles/zk_codec.h"
-#include "outline/be_labelling.h"
 #include "outline/bezier_fit.h"
 #include "outline/conv_geometry.h"
 #include "outline/conv_tolerances.h"
@@ -175,7 +175,15 @@ bool Run::setup_output() {
     return false;
   }
   if (probe == 0 && a_.overwrite == 0) {
-    // Keep the existing font and add to it at its own body size.
+    // Keep the existing font and add to it at its own body size; a font of
+    // the other format is not mixed with the converted characters.
+    std::string_view existing = orl::rws::header_format(st_.out_font.data());
+    const bool existing_zk = !existing.empty() && (existing[0] == 'z' || existing[0] == 'Z');
+    if (existing_zk != out_zk_) {
+      file_op(5, kOutputUnit, nullptr, st_.out_font.data(), out_mode_);
+      report(1003, "*** error: unable to open output font ***");
+      return false;
+    }
     output_open_ = true;
     target_ = body_size(st_.out_font.data());
   } else {
@@ -357,9 +365,11 @@ int Run::convert_be_to_zk(int number, int& out_count) {
   float be_xmin, be_xmax;
   geom::coord_min_max(st_.in_codes.data(), st_.in_x.data(), n, be_xmin, be_xmax);
   out_count = 0;
-  label_be_points_as_zk(st_.dir.data(), 1.0f, st_.in_codes.data(), st_.in_x.data(),
-                        st_.in_y.data(), st_.out_codes.data(), st_.out_x.data(),
-                        st_.out_y.data(), kPoints, out_count, status);
+  const float one = 1.0f;
+  const int cap = kPoints;
+  be_points_to_zk(st_.dir.data(), &one, st_.in_codes.data(), st_.in_x.data(), st_.in_y.data(),
+                  st_.out_codes.data(), st_.out_x.data(), st_.out_y.data(), &cap, &out_count,
+                  &status);
   if (status != 0) return status;
   h[3] = static_cast<float>(number);
   h[7] = static_cast<float>(out_count);

@@ -31,7 +31,8 @@
 // until the first successful save). With the flag 0 an existing output font
 // is kept, with its header and body size, and the converted characters are
 // added to it; a character number it already holds is refused with the
-// warning above and its character stays. A missing output is created in
+// warning above and its character stays (an existing font of the other
+// format gives 1003). A missing output is created in
 // both cases.
 //
 // Units: the output body size is the target units, or the input's body size

@@ -365,3 +365,25 @@ TEST(BeCodec, DeleteRunsNoCodecAndPrevDecodesAfterTheCore) {
   n = 3;
   EXPECT_EQ(f.be("READ ", &n, junk), 18);
 }
+
+TEST(ZkCodec, BigEndianFontReadsLikeItsLittleEndianTwin) {
+  // The seed fonts: the same three characters little- and big-endian.
+  const std::string dir = std::string(ORL_TEST_DIR) + "/fuzz_seeds/";
+  RecordFont le(69), be(70);
+  ASSERT_EQ(le.open(dir + "three.zk", true), 0);
+  ASSERT_EQ(be.open(dir + "three_swapped.zk", true), 0);
+  EXPECT_EQ(le.mode(), 's');
+  EXPECT_EQ(be.mode(), 'S');
+  EXPECT_EQ(be.format(), "zk");
+  int a = -1, b = -1, count = 0;
+  Character ca, cb;
+  while (le.zk("NEXT ", &a, ca) == 0) {
+    ASSERT_EQ(be.zk("NEXT ", &b, cb), 0);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(ca.codes, cb.codes);
+    EXPECT_EQ(ca.x, cb.x);
+    EXPECT_EQ(ca.y, cb.y);
+    ++count;
+  }
+  EXPECT_EQ(count, 3);
+}

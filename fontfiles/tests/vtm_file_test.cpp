@@ -173,3 +173,18 @@ TEST_F(VtmTest, EntriesOnAnOpenZiFile) {
   fn = 7;
   zi_file(fn, f, zi.c_str(), size, st);
 }
+
+// A block without its end line runs to the end of the file, for the reader
+// and the writer alike; a file without a block gives no items.
+TEST_F(VtmTest, BlockWithoutEndLine) {
+  put_text(path, "StartFontMetrics\nXHeight 5\nOwnKey stays\n");
+  ASSERT_EQ(vtm_read(path.c_str(), 0, table), 0);
+  EXPECT_EQ(item(table, 31).number, 5u);
+  table.items[30].number = 6;
+  ASSERT_EQ(vtm_write(table, 1, path.c_str()), 0);
+  EXPECT_EQ(text_of(path), "StartFontMetrics\nXHeight 6\nOwnKey stays\nEndFontMetrics\n");
+  FontInfoTable none;
+  put_text(path, "XHeight 5\nEndFontMetrics\n");
+  ASSERT_EQ(vtm_read(path.c_str(), 0, none), 0);
+  EXPECT_TRUE(none.items.empty());
+}

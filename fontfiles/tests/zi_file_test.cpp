@@ -519,3 +519,36 @@ TEST_F(ZiFileTest, TakeFontHeader) {
   zi_call(7, f, path);
   EXPECT_FALSE(fs::exists(path));
 }
+
+// Files with 2-byte character codes: codes compare in 16 bits, appending
+// after 65535 is refused (the next code would not fit), and the file reads
+// back after a save.
+TEST_F(ZiFileTest, TwoByteCodes) {
+  ZiFile* f = nullptr;
+  ASSERT_EQ(zi_call(2, f, path, 0), 0);
+  f->fdbl[1] = 2;
+  f->fdbl[3] = 26;
+  f->st16(f->rec[ZI_FDBL].data.data() + 2, 2);
+  f->st16(f->rec[ZI_FDBL].data.data() + 6, 26);
+  std::vector<ZiChar> chars;
+  for (uint32_t code : {65535u, 0x10041u, 7u}) {
+    chars.push_back(make_char(code & 0xFFFF, 1));
+    chars.back().pairs = f->pairs.get();
+    uint32_t c = code;
+    ASSERT_EQ(zi_char_access(3, *f, chars.back(), c), 0);
+  }
+  ZiCharEntry e;
+  EXPECT_EQ(zi_find_char(*f, 0x20041u, e), 0) << "only the low 16 bits take part";
+  uint32_t code = 0;
+  EXPECT_EQ(zi_char_access(5, *f, chars[0], code), zi_status::code_overflow);
+  ASSERT_EQ(zi_call(3, f, path), 0);
+  zi_call(6, f, path);
+  const Bytes b = slurp(path);
+  EXPECT_EQ(le32(b, 24 + 12 * 6), 3u * 10) << "ZKDR entries of 2 + 8 bytes";
+  const auto got = read_font(path);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].code, 7u);
+  EXPECT_EQ(got[1].code, 0x41u);
+  EXPECT_EQ(got[2].code, 65535u);
+  expect_same_char(chars[0], got[2]);
+}

@@ -9,6 +9,7 @@
 
 #include "conv_test_support.h"
 #include "outline/bezk_convert.h"
+#include "outline/conv_tolerances.h"
 
 namespace {
 
@@ -201,6 +202,60 @@ TEST_F(ConvFont, OutputPathOfAFolderGives1004AndFreesTheUnits) {
   g_messages.clear();
   EXPECT_EQ(convert(path("in.zk"), path("out.be"), "zk", "be", 1000), 0);
   EXPECT_EQ(read_font(path("out.be")).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConvFont, OverwriteOffRefusesAnExistingFontOfTheOtherFormat) {
+  std::vector<Character> zk = {zk_square(5, 0, 100)};
+  ASSERT_EQ(write_font(path("out.be"), "zk", 15000, zk), 0);
+  std::vector<Character> chars = {zk_square(6, 100, 500)};
+  ASSERT_EQ(write_font(path("in.zk"), "zk", 15000, chars), 0);
+  EXPECT_EQ(convert(path("in.zk"), path("out.be"), "zk", "be", 1000, 0), 1003);
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0], "*** error: unable to open output font ***");
+  EXPECT_EQ(read_font(path("out.be")).size(), 1u) << "the existing font is untouched";
+}
+
+TEST(ConvHeader, CopyFontHeaderScalesTheMetrics) {
+  std::vector<std::int16_t> in(100, 0), out(100, 0);
+  in[1] = out[1] = 55;
+  for (int k = 10; k <= 48; ++k) in[k] = static_cast<std::int16_t>(0x2020 + k);
+  in[59] = 700;   // cap height
+  in[60] = 1000;  // body size
+  in[61] = 450;
+  in[62] = 0;     // no descender: a quarter of the body size
+  in[63] = -7;
+  in[64] = 11;
+  in[67] = 13;
+  float target = 15000;
+  orl::outline::copy_font_header(target, in.data(), out.data());
+  for (int k = 10; k <= 48; ++k) EXPECT_EQ(out[k], in[k]) << "text word " << k;
+  EXPECT_EQ(out[59], 10500);
+  EXPECT_EQ(out[60], 15000);
+  EXPECT_EQ(out[61], 6750);
+  EXPECT_EQ(out[62], 3750);
+  EXPECT_EQ(out[63], -105);
+  EXPECT_EQ(out[64], 11) << "copied unchanged";
+  EXPECT_EQ(out[67], 13);
+  // Target 0 becomes the input body size; a body of 0 counts as 15000.
+  in[60] = 0;
+  float zero = 0;
+  orl::outline::copy_font_header(zero, in.data(), out.data());
+  EXPECT_EQ(zero, 15000.0f);
+  EXPECT_EQ(out[60], 15000);
+  EXPECT_EQ(out[59], 700);
+}
+
+TEST(ConvHeader, InitConvtolSetsTheTwelveValuesInOrder) {
+  orl::outline::convtol.value[8] = 7;
+  orl::outline::init_convtol();
+  const float expected[12] = {1, 0, 0, 2000, 0.1f, 2, 2, 5, 0.1f, 1e-5f, 50, 0.1f};
+  for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(orl::outline::convtol.value[k], expected[k]);
+  EXPECT_FLOAT_EQ(orl::outline::convtol.distance_tolerance(), 0.1f);
+  EXPECT_FLOAT_EQ(orl::outline::convtol.slope_tolerance(), 1e-5f);
 }
 
 }  // namespace

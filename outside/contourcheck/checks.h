@@ -53,7 +53,8 @@
 //                  corner, one between two curve points a curve point.
 //   tangent        (BE) a join of a curve that turns less than 10 degrees
 //                  (meant smooth) but whose handles miss being collinear by
-//                  a unit or more; the handles are turned onto one line (a
+//                  two units or more (less is the rounding of whole-unit
+//                  coordinates); the handles are turned onto one line (a
 //                  straight side keeps its direction).
 //   extreme adjust (BE) a curve whose horizontal or vertical extreme lies in
 //                  the quarter of the section next to an anchor and passes

@@ -11,6 +11,9 @@ namespace contourcheck::detail {
 constexpr double kFlatTol = 0.02;
 // Angle below which a join counts as meant to be smooth (degrees).
 constexpr double kSmoothAngle = 10.0;
+// Smallest miss (font units) of two handles meant to be collinear that is
+// not the rounding of whole-unit coordinates.
+constexpr double kRoundingMiss = 2.0;
 // Largest angle between a handle and the chord of a straight section.
 constexpr double kStraightAngle = 5.0;
 

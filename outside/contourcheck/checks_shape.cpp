@@ -188,7 +188,6 @@ bool aligned_lines(Ctx& x, double tol) {
         ++i;
         continue;
       }
-      if (i == 0) ct.nodes[1].kind = ct.nodes[1].kind;  // the next node becomes the start
       erase_node(x.o, ct, i, false);
       changed = true;
     }
@@ -252,7 +251,9 @@ bool tangent_continuity(Ctx& x) {
       if (angle == 0 || angle > kSmoothAngle) continue;
       double hin = cin ? dist(pv.c2, nd.p) : 1e300, hout = cout ? dist(nd.c1, nd.p) : 1e300;
       double miss = std::min(hin, hout) * std::sin(angle * M_PI / 180);
-      if (miss < 1.0) continue;
+      // Whole-unit coordinates can put each of the three points up to 0.71
+      // units off a true line: a miss below two units is their rounding.
+      if (miss < kRoundingMiss) continue;
       x.report(CheckId::TangentContinuity, c, i, nd.p,
                "handles turn by " + num(angle) + " degrees (" + num(miss) + " units)", "handles made collinear");
       if (!x.correct) continue;
@@ -362,7 +363,6 @@ std::vector<int> split_section(Contour& ct, int i, const std::vector<double>& ts
     Cubic a, b;
     rest.split(local, a, b);
     nodes.push_back(Node{a.p3, kTangent, true, b.p1, b.p2});
-    ct.nodes[i].c1 = ct.nodes[i].c1;  // keep the first part below
     if (nodes.size() == 1) {
       ct.nodes[i].c1 = a.p1;
       ct.nodes[i].c2 = a.p2;

@@ -64,13 +64,8 @@ void erase_node(Outline& o, Contour& c, int i, bool keep_out) {
       pv.sel2 = nd.sel2;
     }
   }
-  if (i == 0 && n > 1) {
-    // The next node becomes the start and takes the start's real label only
-    // when it has none of its own.
-    c.nodes.erase(c.nodes.begin());
-  } else {
-    c.nodes.erase(c.nodes.begin() + i);
-  }
+  // Removing node 0 makes the next node the start, with its own label.
+  c.nodes.erase(c.nodes.begin() + i);
 }
 
 void reverse_contour(Outline& o, Contour& c) {
@@ -191,7 +186,7 @@ bool empty_contours(Ctx& x) {
       empty = true;
       what = "closed contour without area";
     }
-    if (empty && !(ct.nodes.size() == 1 && !ct.closed && places == 1 && false)) {
+    if (empty) {
       x.report(CheckId::Empty, c, 0, ct.nodes.empty() ? Pt{} : ct.nodes[0].p, what, "contour removed");
       if (x.correct) {
         x.o.contours.erase(x.o.contours.begin() + c);
@@ -235,19 +230,9 @@ bool same_contour(const Outline& o, const Contour& a, const Contour& b, double t
   for (int dir = 0; dir < 2; ++dir) {
     Contour bb = b;
     if (dir == 1) {
-      if (!a.closed) {
-        // An open contour only matches backwards from its far end.
-        std::reverse(bb.nodes.begin(), bb.nodes.end());
-        std::vector<Node> rev = b.nodes;
-        bb = b;
-        Outline tmp;
-        tmp.format = o.format;
-        reverse_contour(tmp, bb);
-      } else {
-        Outline tmp;
-        tmp.format = o.format;
-        reverse_contour(tmp, bb);
-      }
+      Outline tmp;
+      tmp.format = o.format;
+      reverse_contour(tmp, bb);
     }
     for (int s = 0; s < (a.closed ? n : 1); ++s) {
       bool ok = true;

@@ -45,24 +45,22 @@ int Outline::point_count() const {
 
 namespace {
 
-void finish_contour(Format f, Contour& c, std::vector<int16_t>& kinds_seen) {
-  // A closed contour repeats its first point as its last node.
-  if (c.nodes.size() >= 2) {
-    const Node& first = c.nodes.front();
+// A closed contour repeats its first point as its last node: that copy is
+// dropped and its code, which tells what the start really is, goes to the
+// first node.
+void finish_contour(Contour& c) {
+  if (c.nodes.size() >= 2 && dist(c.nodes.front().p, c.nodes.back().p) <= kSamePlace) {
     const Node& last = c.nodes.back();
-    if (dist(first.p, last.p) <= kSamePlace) {
-      int16_t real = last.kind == kStart ? kCorner : last.kind;
-      int32_t sel = last.sel;
-      c.nodes.pop_back();
-      c.nodes.front().kind = real;
-      c.nodes.front().sel |= sel;
-      c.closed = true;
-      return;
-    }
+    int16_t real = last.kind == kStart ? kCorner : last.kind;
+    int32_t sel = last.sel;
+    c.nodes.pop_back();
+    c.nodes.front().kind = real;
+    c.nodes.front().sel |= sel;
+    c.closed = true;
+    return;
   }
   c.closed = false;
-  if (!c.nodes.empty()) c.nodes.front().kind = f == Format::ZK ? kCorner : kCorner;
-  (void)kinds_seen;
+  if (!c.nodes.empty()) c.nodes.front().kind = kCorner;
 }
 
 }  // namespace
@@ -71,7 +69,6 @@ Outline read_outline(Format f, const int16_t* kinds, const float* x, const float
                      const int16_t* colours, int ncolours) {
   Outline o;
   o.format = f;
-  std::vector<int16_t> seen;
   int i = 0;
   while (i < n) {
     int end = i + 1;
@@ -81,37 +78,28 @@ Outline read_outline(Format f, const int16_t* kinds, const float* x, const float
     if (colours && idx < ncolours) c.colour = colours[idx];
     auto point = [&](int k) { return Pt{x[k], y[k]}; };
     auto selected = [&](int k) { return sel ? sel[k] : 0; };
-    int k = i;
-    while (k < end) {
+    for (int k = i; k < end;) {
       Node nd;
       nd.p = point(k);
-      nd.kind = kinds[k] == kStart ? kCorner : kinds[k];
-      if (nd.kind == kCurve && f == Format::BE) nd.kind = kCorner;
+      nd.kind = kinds[k];
+      // A BE cubic: two controls and the anchor they lead to. Any other
+      // point, a control point out of place among them, is read as an
+      // anchor.
+      bool cubic = f == Format::BE && k + 3 < end && kinds[k + 1] == kCurve && kinds[k + 2] == kCurve &&
+                   kinds[k + 3] != kCurve;
+      if (nd.kind == kStart || (f == Format::BE && nd.kind == kCurve)) nd.kind = kCorner;
       nd.sel = selected(k);
-      if (f == Format::BE && k + 3 < end + 0 && kinds[k + 1] == kCurve && kinds[k + 2] == kCurve &&
-          kinds[k + 3] != kCurve) {
+      if (cubic) {
         nd.curve = true;
         nd.c1 = point(k + 1);
         nd.c2 = point(k + 2);
         nd.sel1 = selected(k + 1);
         nd.sel2 = selected(k + 2);
-        c.nodes.push_back(nd);
-        k += 3;
-      } else if (f == Format::BE && k + 3 == end && k + 2 < end && kinds[k + 1] == kCurve &&
-                 kinds[k + 2] == kCurve) {
-        // Two trailing controls without an end anchor: a cubic back to the
-        // start, read as such so that the closing check can close it.
-        nd.curve = false;
-        c.nodes.push_back(nd);
-        Node a; a.p = point(k + 1); a.sel = selected(k + 1); c.nodes.push_back(a);
-        Node b; b.p = point(k + 2); b.sel = selected(k + 2); c.nodes.push_back(b);
-        k += 3;
-      } else {
-        c.nodes.push_back(nd);
-        k += 1;
       }
+      c.nodes.push_back(nd);
+      k += cubic ? 3 : 1;
     }
-    finish_contour(f, c, seen);
+    finish_contour(c);
     o.contours.push_back(std::move(c));
     i = end;
   }
