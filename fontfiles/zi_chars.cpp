@@ -222,6 +222,7 @@ int zi_write_char(ZiFile& f, int function, uint32_t& code) try {
       }
       store_entry(f, pl);
       finish_entry(f, pl);
+      f.got_characters = true;
       return 0;
     }
     if (int s = leave_memory_mode(f)) return s;
@@ -254,6 +255,7 @@ int zi_write_char(ZiFile& f, int function, uint32_t& code) try {
     if (int s = place(f, again, code, pl)) return s;
   }
   store_entry(f, pl);
+  f.got_characters = true;  // from here on the file holds data of a character
   uint64_t at = uint64_t(zkdt.offset) + pl.e.offset;
   for (int k = 0; k < 4; ++k) {
     if (int s = write_at(f.fp, at, f.wr_buf[k].data(), f.wr_len[k])) return s;

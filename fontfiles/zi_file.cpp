@@ -588,9 +588,9 @@ void zi_file_close(ZiFile& f) {
   if (f.fp != nullptr) {
     std::fclose(f.fp);
     f.fp = nullptr;
-    // Only a file this object created and that got no character goes; a
-    // failed open of a user's file never removes it.
-    if (f.mode == 2 && f.char_count == 0 && !f.path.empty()) std::remove(f.path.c_str());
+    // Only a file this object created and that never got a character goes;
+    // a failed open of a user's file never removes it.
+    if (f.mode == 2 && f.char_count == 0 && !f.got_characters && !f.path.empty()) std::remove(f.path.c_str());
   }
   for (ZiRecord& r : f.rec) { std::vector<uint8_t>().swap(r.data); r.length = 0; r.offset = 0; }
   for (int i = 0; i < 4; ++i) {
@@ -606,6 +606,7 @@ void zi_file_close(ZiFile& f) {
   zi_info_free(f.info);
   f.path.clear();
   f.whole = 0;
+  f.got_characters = false;
 }
 
 void zi_file(int32_t& function, ZiFile*& handle, const char* path, int32_t& size, int32_t& status) {

@@ -139,6 +139,7 @@ struct ZiFile {
   std::unique_ptr<ZiPairsBlock> pairs;
   FontInfoTable info;
   ZiFohdValues fohd;
+  bool got_characters = false;  // a character was written through this object
 
   // Accessor shorthands on a buffer position.
   uint32_t ld32(const uint8_t* p) const { uint32_t v; get32(p, v); return v; }

@@ -552,3 +552,22 @@ TEST_F(ZiFileTest, TwoByteCodes) {
   EXPECT_EQ(got[2].code, 65535u);
   expect_same_char(chars[0], got[2]);
 }
+
+// A created file whose characters were all deleted again is kept on close:
+// only a file that never got a character is removed.
+TEST_F(ZiFileTest, CreatedFileThatHadCharactersIsKept) {
+  for (int32_t size : {0, 1 << 16}) {
+    fs::remove(path);
+    ZiFile* f = nullptr;
+    ASSERT_EQ(zi_call(2, f, path, size), 0);
+    ZiChar c = make_char(1, 1);
+    c.pairs = f->pairs.get();
+    uint32_t code = 1;
+    ASSERT_EQ(zi_char_access(3, *f, c, code), 0);
+    ASSERT_EQ(zi_call(3, f, path), 0);
+    ASSERT_EQ(zi_char_access(6, *f, c, code), 0);
+    EXPECT_EQ(f->char_count, 0u);
+    zi_call(6, f, path);
+    EXPECT_TRUE(fs::exists(path)) << size;
+  }
+}

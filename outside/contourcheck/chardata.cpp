@@ -89,11 +89,13 @@ bool store_points(ZKCharData& ch, Format f, const PointArrays& a) {
       }
     }
   }
-  ZKCharData::ReleaseBlock(ch.m_hKind);
-  ZKCharData::ReleaseBlock(ch.m_hX);
-  ZKCharData::ReleaseBlock(ch.m_hY);
-  ZKCharData::ReleaseBlock(ch.m_hSelect);
-  ZKCharData::ReleaseBlock(ch.m_hContours);
+  // Haspin's FreeHandle releases a block as the record's own release does
+  // (one unlock, then free); the handles are replaced right after.
+  FreeHandle(&ch.m_hKind);
+  FreeHandle(&ch.m_hX);
+  FreeHandle(&ch.m_hY);
+  FreeHandle(&ch.m_hSelect);
+  FreeHandle(&ch.m_hContours);
   ch.m_hKind = hk;
   ch.m_hX = hx;
   ch.m_hY = hy;
