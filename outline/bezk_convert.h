@@ -37,7 +37,13 @@
 //
 // Units: the output body size is the target units, or the input's body size
 // when they are 0 (a body size of 0 or less counts as 15000). ZK to BE
-// fitting works at 15000 units per body with a tolerance of 15 units.
+// fitting works at 15000 units per body with a tolerance of 15 units and
+// keeps every contour as it is oriented (open contours included).
+//
+// Metrics: the advance width is kept in both directions. BE to ZK measures
+// the side bearings to the ZK outline (a BE character's extents include its
+// control points); ZK to BE stores whole side bearings and black width that
+// add up to the whole advance width after the scaling.
 #pragma once
 
 #include <cstdint>

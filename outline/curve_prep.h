@@ -63,6 +63,9 @@ void insert_extreme_points(int& s, int& e, int& first, int& last, std::int16_t* 
                            int dir_capacity, int& n, int capacity, float& band, int mode);
 
 // The extreme of span i on its biarc: found = 1 with its position, or 0.
+// A span holds an x (y) extreme when the x (y) tangents at its ends have
+// opposite signs and neither lies within 0.0447 of zero: an end that close
+// to the axis already is the extreme (the limit of the extreme passes).
 void find_span_extreme(const std::int16_t* codes, const float* x, const float* y,
                        const float* tx, const float* ty, const float* chord_x,
                        const float* chord_y, int i, float& px, float& py, int& found);

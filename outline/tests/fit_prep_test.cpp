@@ -207,3 +207,56 @@ TEST(CurvePrep, ExtremeAlreadyAtAnEndIsNotSoughtAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurvePrep, PlaceExtremeMovesInsertsOrLeaves) {
+  struct Case {
+    std::int16_t code_i, code_j;
+    float pos;  // percent along the span from (1000, 0) to (2000, 0)
+    int mode;
+    int changed, points_after;
+    const char* rule;
+  };
+  const Case cases[] = {
+      {14, 13, 20, 2, 1, 5, "near a curve point: that point moves"},
+      {13, 13, 20, 2, 1, 6, "near a corner beyond 5 percent: inserted"},
+      {13, 13, 3, 2, 0, 5, "near a corner within 5 percent: left"},
+      {13, 13, 50, 2, 1, 6, "in the middle band: inserted"},
+      {13, 14, 80, 2, 1, 5, "near a curve point at the end: that point moves"},
+      {13, 13, 97, 2, 0, 5, "within 5 percent of an end corner: left"},
+      {13, 13, 50, 1, 0, 5, "mode 1 places nothing"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int16_t> codes = {12, c.code_i, c.code_j, 13, 13, 0};
+    std::vector<float> x = {0, 1000, 2000, 2000, 0, 0}, y = {0, 0, 0, -1000, 0, 0};
+    std::vector<std::int16_t> dir(20, 0);
+    int n = 5;
+    rebuild_contour_directory(codes.data(), n, dir.data(), 20);
+    int e = 3, first = 1, last = 5;
+    float band = 30.0f;
+    const float px = 1000.0f + 10.0f * c.pos + 0.3f, py = 50.3f;
+    int changed = place_extreme_point(codes.data(), x.data(), y.data(), px, py, 2, 7, n,
+                                      dir.data(), 20, 1, e, 1, first, last, band, c.mode);
+    EXPECT_EQ(changed, c.changed) << c.rule;
+    EXPECT_EQ(n, c.points_after) << c.rule;
+    if (c.points_after == 6) {
+      EXPECT_EQ(codes[2], 14) << c.rule;
+      EXPECT_FLOAT_EQ(x[2], px) << c.rule;
+      EXPECT_EQ(e, 4) << c.rule << ": the run end follows";
+      EXPECT_EQ(last, 6) << c.rule << ": the contour end follows";
+    }
+  }
+  // A band above 50 is written back as 100 minus it.
+  std::vector<std::int16_t> codes = {12, 13, 13, 13, 13, 0};
+  std::vector<float> x = {0, 1000, 2000, 2000, 0, 0}, y = {0, 0, 0, -1000, 0, 0};
+  std::vector<std::int16_t> dir(20, 0);
+  int n = 5, e = 3, first = 1, last = 5;
+  rebuild_contour_directory(codes.data(), n, dir.data(), 20);
+  float band = 70.0f;
+  place_extreme_point(codes.data(), x.data(), y.data(), 1500.3f, 50.3f, 2, 7, n, dir.data(),
+                      20, 1, e, 1, first, last, band, 2);
+  EXPECT_FLOAT_EQ(band, 30.0f);
+}
+
+}  // namespace

@@ -1,13 +1,14 @@
 """Dumps Type 1 glyphs as point lists for the stem tests.
 
-Usage: glyph_dump.py FONT.pfb GLYPH...
+Usage: glyph_dump.py [--whole-lines] FONT.pfb GLYPH...
 
 For every glyph it prints its stem hints and its contours as points of the
 four kinds of the stem library: 13 corner, 14 curve point, 15 tangent point
 (a smooth junction of a line and a curve); an on-curve point where two curves
 meet smoothly is a curve point too. Curves are sampled at points about 10
 units apart and long straight lines are given intermediate corners 10 units
-apart, so that edge runs can be cut to the extent two edges share. Lines:
+apart, so that edge runs can be cut to the extent two edges share (with
+--whole-lines straight lines stay single segments). Lines:
 
   glyph NAME
   hint v X0 X1          vertical stem hint (x of both edges)
@@ -25,6 +26,7 @@ from fontTools.pens.recordingPen import RecordingPen
 from fontTools.t1Lib import T1Font
 
 STEP = 10.0
+SPLIT_LINES = True
 
 
 class HintRecorder(T1OutlineExtractor):
@@ -111,7 +113,7 @@ def zk_points(c):
                 result.append((14, cubic(p0, *pts, k / m)))
         else:
             p0, p1 = begins[i], pts[0]
-            m = max(1, int(math.ceil(math.dist(p0, p1) / STEP)))
+            m = max(1, int(math.ceil(math.dist(p0, p1) / STEP))) if SPLIT_LINES else 1
             for k in range(1, m):
                 t = k / m
                 result.append((13, (p0[0] + t * (p1[0] - p0[0]), p0[1] + t * (p1[1] - p0[1]))))
@@ -135,11 +137,16 @@ def inside(pt, poly):
 
 
 def main():
-    font = T1Font(sys.argv[1])
+    global SPLIT_LINES
+    args = sys.argv[1:]
+    if args and args[0] == "--whole-lines":
+        SPLIT_LINES = False
+        args = args[1:]
+    font = T1Font(args[0])
     font.parse()
     charstrings = font["CharStrings"]
     subrs = font["Private"]["Subrs"]
-    for name in sys.argv[2:]:
+    for name in args[1:]:
         cs = charstrings[name]
         rec = RecordingPen()
         ex = HintRecorder(rec, subrs)

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "stems/classify.h"
+#include "stems/curve_stems.h"
+#include "stems/diagonal.h"
 #include "stems/edge_pairs.h"
 #include "stems/hint_job.h"
 #include "stems/job_setup.h"
@@ -376,6 +378,136 @@ TEST_F(RealGlyphs, BracketedSerifsOfTheIAreTiedToBaselineAndCapHeight) {
   line_list_free(range);
   release_array(lengths.values);
   release_array(lengths.indexes);
+  stem_free_outline(o);
+}
+
+}  // namespace
+}  // namespace orl::stems
+
+namespace orl::stems {
+namespace {
+
+class DiagonalGlyphs : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (access(kFont, R_OK) != 0 || access(kPython, X_OK) != 0) return;
+    std::string out;
+    std::string script = std::string(ORL_TEST_DIR) + "/glyph_dump.py";
+    if (run_capture({kPython, script, "--whole-lines", kFont, "N", "V", "v", "x", "A"}, out)) glyphs_ = parse(out);
+  }
+  static std::map<std::string, Glyph> glyphs_;
+};
+std::map<std::string, Glyph> DiagonalGlyphs::glyphs_;
+
+// The distance of the second edge's ends from the line of the first edge.
+double diagonal_width(const DiagonalStemSet& ds, int k) {
+  double d3, d4, ux, uy;
+  stem_point_line_distance(ds.x3[k], ds.y3[k], ds.x1[k], ds.y1[k], ds.x2[k], ds.y2[k], d3, ux, uy);
+  stem_point_line_distance(ds.x4[k], ds.y4[k], ds.x1[k], ds.y1[k], ds.x2[k], ds.y2[k], d4, ux, uy);
+  return (std::fabs(d3) + std::fabs(d4)) / 2 / kScale;
+}
+
+TEST_F(DiagonalGlyphs, DiagonalStemsMatchTheStrokeWidths) {
+  if (glyphs_.empty()) GTEST_SKIP() << "lmodern or fontTools not available";
+  // Stroke widths measured by hand on the outlines (font units): the
+  // perpendicular distance between the two straight sides of each stroke.
+  const std::map<std::string, std::vector<double>> strokes = {
+      {"N", {80.0}}, {"V", {86.7, 30.8}}, {"v", {66.7, 25.6}}, {"x", {58.0, 57.2}}, {"A", {86.2, 31.2}}};
+  for (const auto& [name, widths] : strokes) {
+    SCOPED_TRACE("glyph " + name);
+    ASSERT_TRUE(glyphs_.count(name));
+    JobCharacter ch(glyphs_[name]);
+    StemOutline o;
+    ASSERT_EQ(stem_load_outline(o, ch.job), 0);
+    StemParams params;
+    params.straight_tolerance = 1.0;
+    params.cos1 = std::cos(0.01745329252);
+    params.cos89 = std::cos(1.55334303428);
+    // The analysis turns filled contours clockwise and holes the other way,
+    // opposite to Type 1 outlines: every contour is reversed.
+    for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+      int32_t first, last;
+      contour_point_range(o.contours.contour_last, c, first, last);
+      reverse_inner_points(first, last, o.points.flags, o.points.x, o.points.y);
+      o.contours.contour_flags[c] ^= cf::kPositive | cf::kNegative;
+    }
+    StemLineCounts counts;
+    stem_classify_curves(o, params, counts);
+    stem_classify_lines(o, counts, params);
+    PointWork pw;
+    ASSERT_EQ(alloc_point_work(pw, o.points.count), 0);
+    test::fill_chords(o, pw);
+    run_tangents(o, pw);
+    DiagonalStemSet ds;
+    ASSERT_EQ(alloc_diagonal_stem_set(ds, o.points.count), 0);
+    ds.min_segment_length = 250.0;
+    ds.max_angle = 0.6;
+    ASSERT_EQ(stem_find_diagonals(o, pw, ds), 0);
+    std::vector<bool> found(widths.size(), false);
+    for (int k = 0; k < ds.count; ++k) {
+      double w = diagonal_width(ds, k);
+      bool known = false;
+      for (size_t i = 0; i < widths.size(); ++i)
+        if (std::fabs(w - widths[i]) <= 2.0) known = found[i] = true;
+      EXPECT_TRUE(known) << "a diagonal stem of width " << w;
+    }
+    for (size_t i = 0; i < widths.size(); ++i) EXPECT_TRUE(found[i]) << "stroke of width " << widths[i];
+    free_diagonal_stem_set(ds);
+    free_point_work(pw);
+    stem_free_outline(o);
+  }
+}
+
+}  // namespace
+}  // namespace orl::stems
+
+namespace orl::stems {
+namespace {
+
+TEST_F(RealGlyphs, TheOHasFourCurvedStems) {
+  if (glyphs_.empty()) GTEST_SKIP() << "lmodern or fontTools not available";
+  JobCharacter ch(glyphs_["o"]);
+  StemOutline o;
+  ASSERT_EQ(stem_load_outline(o, ch.job), 0);
+  StemZone zones[2] = {{0, 0}, {431 * kScale, 431 * kScale}};
+  int16_t zone_flags[2] = {zf::kBottom, zf::kTop};
+  StemParams params;
+  params.cos1 = std::cos(0.01745329252);
+  params.cos89 = std::cos(1.55334303428);
+  params.curved_x = {83 * kScale, 20 * kScale};
+  params.curved_y = {24 * kScale, 10 * kScale};
+  params.y_zones = {2, 2, zones, zone_flags};
+  StemLineCounts counts;
+  stem_classify_curves(o, params, counts);
+  StemList xl, yl;
+  ASSERT_EQ(stem_list_alloc(xl, counts.x_extrema), 0);
+  ASSERT_EQ(stem_list_alloc(yl, counts.y_extrema), 0);
+  stem_option_word = 0;
+  ASSERT_EQ(stem_pair_curve_edges(o, xl, yl, params, 0, 1, 0, o.points.count - 1), 0);
+  ASSERT_EQ(xl.count, 4);
+  ASSERT_EQ(yl.count, 4);
+  for (StemList* l : {&xl, &yl}) {
+    int stems = 0;
+    for (int k = 0; k < l->count; ++k) {
+      const StemEntry& e = l->entries[k];
+      if (!(e.flags & ef::kHasPartners)) continue;
+      ++stems;
+      // The master is the convex outer extremum, its partner the counter's.
+      EXPECT_TRUE(o.points.flags[e.first_point] & pf::kConvex);
+      const StemEntry& q = l->entries[e.partners[0]];
+      EXPECT_TRUE(o.points.flags[q.first_point] & pf::kConcave);
+      EXPECT_EQ(o.points.linked[q.first_point], e.first_point);
+    }
+    EXPECT_EQ(stems, 2);
+  }
+  // The outer top (448) and bottom (-11) are tied to the zones near them.
+  for (int k = 0; k < yl.count; ++k) {
+    const int32_t pt = yl.entries[k].first_point;
+    if (!(o.points.flags[pt] & pf::kConvex)) continue;
+    EXPECT_TRUE(o.points.flags[pt] & pf::kZoneTied);
+  }
+  stem_list_free(xl);
+  stem_list_free(yl);
   stem_free_outline(o);
 }
 

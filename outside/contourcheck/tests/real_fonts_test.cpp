@@ -3,6 +3,7 @@
 // ZKCharData records.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -181,6 +182,51 @@ TEST(RealFonts, CorrectingEverythingIsFinal) {
     for (size_t i = 0; i < once.size(); ++i)
       if (!same(once[i], twice[i], 0)) ++changed;
     EXPECT_EQ(changed, 0) << font;
+  }
+}
+
+TEST(RealFonts, MovingChecksStayWithinTheirRules) {
+  // Corrections that only move points: levelling a line moves a point by
+  // at most DoubleTol; making handles collinear turns them by at most 10
+  // degrees (their ends move by at most 2 sin 5 degrees of their length);
+  // neither that nor laying handles on the axis moves an anchor.
+  BECheckTolerances tol = be_tol();
+  struct Row {
+    const char* rule;
+    std::int32_t BECheckOptions::*check;
+  } rows[] = {{"aligned lines", &BECheckOptions::CheckAlignedLines},
+              {"tangent continuity", &BECheckOptions::CheckTangentContinuity},
+              {"extreme adjust", &BECheckOptions::CheckExtremAdjust}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    BECheckOptions opt{};
+    opt.*row.check = 1;
+    for (const char* font : {"DejaVuSans", "lmr10"}) {
+      auto glyphs = load_dump(font_dump(font));
+      std::vector<PointArrays> out;
+      run_font(font, opt, true, 2000, &out);
+      for (size_t i = 0; i < out.size(); ++i) {
+        const PointArrays& in = glyphs[i].points;
+        if (in.kinds.size() != out[i].kinds.size()) continue;  // merged collinear lines
+        for (size_t k = 0; k < in.kinds.size(); ++k) {
+          double d = std::hypot(out[i].x[k] - in.x[k], out[i].y[k] - in.y[k]);
+          if (row.check == &BECheckOptions::CheckAlignedLines) {
+            ASSERT_LE(d, tol.DoubleTol + 1e-3) << font << " " << glyphs[i].name << " point " << k + 1;
+          } else if (in.kinds[k] != 14) {
+            ASSERT_EQ(d, 0) << font << " " << glyphs[i].name << " point " << k + 1;
+          } else if (row.check == &BECheckOptions::CheckTangentContinuity) {
+            // The handle's anchor is one of the two neighbours, so its
+            // length is at most the longer distance to them.
+            double len = 0;
+            if (k > 0) len = std::max(len, std::hypot(double(in.x[k] - in.x[k - 1]), double(in.y[k] - in.y[k - 1])));
+            if (k + 1 < in.kinds.size())
+              len = std::max(len, std::hypot(double(in.x[k] - in.x[k + 1]), double(in.y[k] - in.y[k + 1])));
+            ASSERT_LE(d, 2 * std::sin(5 * M_PI / 180) * len + 1e-3)
+                << font << " " << glyphs[i].name << " point " << k + 1;
+          }
+        }
+      }
+    }
   }
 }
 
