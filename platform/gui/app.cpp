@@ -9,6 +9,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/gui/msgbox.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/wnd_internal.h"
 
@@ -255,6 +256,8 @@ int AfxWinMain(int argc, char** argv) {
   app->m_lpCmdLine = cmdLine.c_str();
   if (!app->m_pszAppName) app->m_pszAppName = exeName.c_str();
   QCoreApplication::setApplicationName(QString::fromStdString(app->m_pszAppName));
+  orl::SetAppName(app->m_pszAppName);
+  orl::gui::InstallQtMessageBoxes();
   if (!app->InitInstance()) {
     int code = app->ExitInstance();
     orl::gui::ProcessEvents();

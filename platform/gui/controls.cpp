@@ -783,6 +783,11 @@ void CListBox::GetText(int index, std::string& text) const {
   auto* lw = As<QListWidget>(this);
   text = (lw && index >= 0 && index < lw->count()) ? lw->item(index)->text().toStdString() : std::string();
 }
+void CListBox::GetText(int index, CString& text) const {
+  std::string s;
+  GetText(index, s);
+  text = CString(std::move(s));
+}
 int CListBox::GetTextLen(int index) const { return GetText(index, nullptr); }
 int CListBox::GetSel(int index) const {
   auto* lw = As<QListWidget>(this);
@@ -931,6 +936,11 @@ int CComboBox::GetLBText(int index, LPTSTR buffer) const {
 void CComboBox::GetLBText(int index, std::string& text) const {
   auto* cb = As<QComboBox>(this);
   text = (cb && index >= 0 && index < cb->count()) ? cb->itemText(index).toStdString() : std::string();
+}
+void CComboBox::GetLBText(int index, CString& text) const {
+  std::string s;
+  GetLBText(index, s);
+  text = CString(std::move(s));
 }
 int CComboBox::GetLBTextLen(int index) const { return GetLBText(index, nullptr); }
 int CComboBox::FindString(int startAfter, LPCTSTR prefix) const {

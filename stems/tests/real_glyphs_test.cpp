@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "stems/classify.h"
+#include "stems/curve_stems.h"
 #include "stems/diagonal.h"
 #include "stems/edge_pairs.h"
 #include "stems/hint_job.h"
@@ -455,6 +456,59 @@ TEST_F(DiagonalGlyphs, DiagonalStemsMatchTheStrokeWidths) {
     free_point_work(pw);
     stem_free_outline(o);
   }
+}
+
+}  // namespace
+}  // namespace orl::stems
+
+namespace orl::stems {
+namespace {
+
+TEST_F(RealGlyphs, TheOHasFourCurvedStems) {
+  if (glyphs_.empty()) GTEST_SKIP() << "lmodern or fontTools not available";
+  JobCharacter ch(glyphs_["o"]);
+  StemOutline o;
+  ASSERT_EQ(stem_load_outline(o, ch.job), 0);
+  StemZone zones[2] = {{0, 0}, {431 * kScale, 431 * kScale}};
+  int16_t zone_flags[2] = {zf::kBottom, zf::kTop};
+  StemParams params;
+  params.cos1 = std::cos(0.01745329252);
+  params.cos89 = std::cos(1.55334303428);
+  params.curved_x = {83 * kScale, 20 * kScale};
+  params.curved_y = {24 * kScale, 10 * kScale};
+  params.y_zones = {2, 2, zones, zone_flags};
+  StemLineCounts counts;
+  stem_classify_curves(o, params, counts);
+  StemList xl, yl;
+  ASSERT_EQ(stem_list_alloc(xl, counts.x_extrema), 0);
+  ASSERT_EQ(stem_list_alloc(yl, counts.y_extrema), 0);
+  stem_option_word = 0;
+  ASSERT_EQ(stem_pair_curve_edges(o, xl, yl, params, 0, 1, 0, o.points.count - 1), 0);
+  ASSERT_EQ(xl.count, 4);
+  ASSERT_EQ(yl.count, 4);
+  for (StemList* l : {&xl, &yl}) {
+    int stems = 0;
+    for (int k = 0; k < l->count; ++k) {
+      const StemEntry& e = l->entries[k];
+      if (!(e.flags & ef::kHasPartners)) continue;
+      ++stems;
+      // The master is the convex outer extremum, its partner the counter's.
+      EXPECT_TRUE(o.points.flags[e.first_point] & pf::kConvex);
+      const StemEntry& q = l->entries[e.partners[0]];
+      EXPECT_TRUE(o.points.flags[q.first_point] & pf::kConcave);
+      EXPECT_EQ(o.points.linked[q.first_point], e.first_point);
+    }
+    EXPECT_EQ(stems, 2);
+  }
+  // The outer top (448) and bottom (-11) are tied to the zones near them.
+  for (int k = 0; k < yl.count; ++k) {
+    const int32_t pt = yl.entries[k].first_point;
+    if (!(o.points.flags[pt] & pf::kConvex)) continue;
+    EXPECT_TRUE(o.points.flags[pt] & pf::kZoneTied);
+  }
+  stem_list_free(xl);
+  stem_list_free(yl);
+  stem_free_outline(o);
 }
 
 }  // namespace
