@@ -590,6 +590,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   if (!hdr) return FALSE;
+  if (orl::gui::g_lockoutNotify == m_hWnd && m_hWnd) return TRUE;  // during UpdateData
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, static_cast<UINT>(hdr->code), static_cast<UINT>(hdr->idFrom));
   if (!e) return FALSE;
   OrlMsgArgs a;

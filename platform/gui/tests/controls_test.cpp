@@ -249,4 +249,54 @@ TEST_F(ControlsTest, SplashTakesTheFirstClickAndPaintsItsBitmap) {
   EXPECT_EQ(dlg.okClicks, 1);
 }
 
+constexpr UINT kButtonsId = 9301;
+enum { kPlain = 1207, kHidden = 1208, kPicture = 1209 };
+
+class ButtonsDlg : public CDialog {
+ public:
+  ButtonsDlg() : CDialog(kButtonsId) {}
+  int clicks = 0;
+  bool stateInHandler = true;
+ protected:
+  void OnPlain() {
+    ++clicks;
+    stateInHandler = IsDlgButtonChecked(kPlain) != 0;
+    CheckDlgButton(kPlain, IsDlgButtonChecked(kPlain) ? 0 : 1);  // the program decides
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ButtonsDlg, CDialog)
+  ON_BN_CLICKED(kPlain, OnPlain)
+END_MESSAGE_MAP()
+
+TEST_F(ControlsTest, PlainCheckBoxesHiddenControlsAndBitmaps) {
+  using namespace orl::res;
+  QImage pic(114, 25, QImage::Format_RGB32);
+  pic.fill(qRgb(200, 0, 0));
+  AddBitmap(134, pic, 24);
+  AddDialog(DialogTemplate(kButtonsId, 0, 0, 200, 80, "Buttons", DS_MODALFRAME | WS_POPUP | WS_CAPTION)
+                .Add(CheckBox("Plain", kPlain, 5, 5, 60, 10))
+                .Add(AutoCheckBox("Hidden", kHidden, 5, 20, 60, 10).Without(WS_VISIBLE))
+                .Add(Bitmap(134, kPicture, 5, 35))
+                .Add(DefPushButton("OK", IDOK, 140, 60, 50, 14)));
+  ButtonsDlg dlg;
+  bool hiddenExists = false, hiddenVisible = true, afterFirst = false;
+  QSize picture;
+  orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+    hiddenExists = d.Window().GetDlgItem(kHidden) != nullptr;
+    hiddenVisible = d.Visible(kHidden);
+    picture = d.Geometry(kPicture).size();
+    d.Click(kPlain);
+    afterFirst = d.Checked(kPlain);
+    d.Click(kPlain);
+    d.Click(IDOK);
+  });
+  EXPECT_TRUE(hiddenExists);
+  EXPECT_FALSE(hiddenVisible);
+  EXPECT_EQ(picture, QSize(114, 25));  // the bitmap gives the control its size
+  EXPECT_EQ(dlg.clicks, 2);
+  EXPECT_TRUE(afterFirst);              // checked by the handler, not by the click
+  EXPECT_TRUE(dlg.stateInHandler == true);  // the second click saw the handler's check
+}
+
 }  // namespace

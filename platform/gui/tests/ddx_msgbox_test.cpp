@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <clocale>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/gui/harness.h"
@@ -245,6 +246,23 @@ TEST(FileDialogs, ScriptedOpenSaveAndFolder) {
   CFileDialog again(TRUE);
   EXPECT_EQ(again.DoModal(), IDCANCEL);
   EXPECT_EQ(again.GetPathName(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppProfile, WritesAndReadsTheProgramsProfile) {
+  CWinApp app("ProfileTest");
+  std::string file = ORL_BINARY_DIR "/gui_profile_test.ini";
+  std::remove(file.c_str());
+  app.m_pszProfileName = file.c_str();
+  EXPECT_EQ(app.GetProfileInt("Settings", "Size", 15000), 15000u);  // missing: the default
+  EXPECT_EQ(app.GetProfileString("COLOR", "Grids", "none"), "none");
+  EXPECT_TRUE(app.WriteProfileInt("Settings", "Size", 1000));
+  EXPECT_TRUE(app.WriteProfileString("COLOR", "Grids", "12632256"));
+  EXPECT_EQ(app.GetProfileInt("Settings", "Size", 15000), 1000u);
+  EXPECT_EQ(app.GetProfileString("COLOR", "Grids"), "12632256");
 }
 
 }  // namespace
