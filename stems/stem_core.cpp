@@ -5,6 +5,13 @@
 #include <cstdio>
 
 #include "stems/classify.h"
+#include "stems/curve_fitting.h"
+#include "stems/curve_stems.h"
+#include "stems/diagonal.h"
+#include "stems/line_stems.h"
+#include "stems/outline_moves.h"
+#include "stems/shared_edges.h"
+#include "stems/stem_merge.h"
 #include "stems/curve_runs.h"
 #include "stems/ecd.h"
 #include "stems/job_setup.h"
@@ -102,6 +109,136 @@ int16_t build_guide_zones(StemParams& p, const float (&g)[4]) {
 bool run_ends_after(const StemOutline& o, int32_t c, int32_t group_last, bool cut_at_filled) {
   if (c >= group_last) return true;
   return cut_at_filled && (o.contours.contour_flags[c + 1] & cf::kFilled);
+}
+
+// Everything one run of contours needs from stem_core.
+struct RunContext {
+  StemOutline& o;
+  StemParams& p;
+  const StemMode& m;
+  CoreLists& lists;
+  StemPairSet& pairs;
+  bool serifs;
+  int state;
+  float grid_x, grid_y;
+};
+
+// Runs f with the stem grid steps set to 0 when `hide`, and restores them.
+template <class F>
+int16_t with_steps_hidden(bool hide, F f) {
+  const float x = stem_x_width_setting, y = stem_y_width_setting;
+  if (hide) stem_x_width_setting = stem_y_width_setting = 0.0f;
+  int16_t st = f();
+  stem_x_width_setting = x;
+  stem_y_width_setting = y;
+  return st;
+}
+
+// The ordering step: a later edge whose extent overlaps its predecessor's
+// and whose fitted position lies below it is moved up, with every later
+// entry, to stay above it.
+void keep_fitted_order(StemList& l) {
+  for (int32_t i = 0; i + 1 < l.count; ++i) {
+    StemEntry& a = l.entries[i];
+    StemEntry& b = l.entries[i + 1];
+    const double lo = std::min(a.extent.from, a.extent.to), hi = std::max(a.extent.from, a.extent.to);
+    const bool below = b.extent.from < lo && b.extent.to < lo;
+    const bool above = b.extent.from > hi && b.extent.to > hi;
+    if (below || above || !(b.fitted < a.fitted)) continue;
+    const double d = round_half_away(a.fitted - b.fitted + 2.0);
+    for (int32_t k = i + 1; k < l.count; ++k) l.entries[k].fitted += d;
+  }
+}
+
+int16_t process_run(RunContext& r, int32_t c0, int32_t c1) {
+  StemOutline& o = r.o;
+  StemParams& p = r.p;
+  const StemMode& m = r.m;
+  CoreLists& L = r.lists;
+  int32_t p0, p1, unused;
+  contour_point_range(o.contours.contour_last, c0, p0, unused);
+  contour_point_range(o.contours.contour_last, c1, unused, p1);
+  if (m.negative) {
+    std::copy(o.points.x + p0, o.points.x + p1 + 1, L.saved_x + p0);
+    std::copy(o.points.y + p0, o.points.y + p1 + 1, L.saved_y + p0);
+  }
+  const bool hide_straight = m.run_mode == -30 || m.run_mode == -43;
+  const bool hide_curves = m.run_mode == -20 || m.run_mode == -43;
+  int16_t st = with_steps_hidden(hide_straight, [&] {
+    return stem_pair_straight_edges(o, p, L.values[0], L.refs[kRefStraightX], L.values[1], L.refs[kRefStraightY],
+                                    L.vertical, L.horizontal, c0, c1, p0, p1);
+  });
+  if (st != kStemOk) return st;
+  p.flags |= sp::kRounding;
+  st = with_steps_hidden(hide_curves, [&] {
+    return stem_pair_curve_edges(o, L.x_extrema, L.y_extrema, p, c0, c1, p0, p1);
+  });
+  if (st != kStemOk) return st;
+  st = with_steps_hidden(m.grid, [&] {
+    int16_t s = stem_join_curve_edges(L.vertical, L.x_extrema, o, p, 1, p0, p1, 1, L.refs[kRefMixedX], L.values[2]);
+    if (s != kStemOk) return s;
+    return stem_join_curve_edges(L.horizontal, L.y_extrema, o, p, 0, p0, p1, 1, L.refs[kRefMixedY], L.values[3]);
+  });
+  if (st != kStemOk) return st;
+
+  if (m.negative) {
+    st = with_steps_hidden(hide_straight, [&]() -> int16_t {
+      const int32_t keep = m.keep_extremes ? 1 : 0;
+      StemList* lists[4] = {&L.vertical, &L.horizontal, &L.x_extrema, &L.y_extrema};
+      for (int k = 0; k < 4; ++k) {
+        const bool x_dir = k % 2 == 0;
+        int16_t s = stem_resolve_shared_edges(keep, m.run_mode, o.points, *lists[k], x_dir ? p.x_grid_step : p.y_grid_step,
+                                              x_dir ? o.x_min : o.y_min, x_dir ? o.x_max : o.y_max);
+        if (s != kStemOk) return s;
+      }
+      if (stem_x_width_setting != 0.0f && r.serifs && m.run_mode != -43)
+        for (int32_t k = 0; k < L.vertical.count; ++k) {
+          StemEntry& e = L.vertical.entries[k];
+          if (!(e.flags & (ef::kLinked | ef::kHasPartners))) e.flags |= ef::kDeleted;
+        }
+      if (L.vertical.count > 0) {
+        if (int16_t s = stem_merge_coinciding(o, L.vertical, p, p.x_grid_step, 1); s != kStemOk) return s;
+      }
+      if (L.horizontal.count > 0) {
+        if (int16_t s = stem_merge_coinciding(o, L.horizontal, p, p.y_grid_step, 0); s != kStemOk) return s;
+      }
+      keep_fitted_order(L.horizontal);
+      keep_fitted_order(L.vertical);
+      if (L.vertical.count > 0) stem_interpolate_points(o.points.x, o.points.y, L.vertical, L.saved_x, p0, p1);
+      if (L.horizontal.count > 0) stem_interpolate_points(o.points.y, o.points.x, L.horizontal, L.saved_y, p0, p1);
+      return kStemOk;
+    });
+    if (st != kStemOk) return st;
+    const int32_t x_count = L.x_extrema.count, y_count = L.y_extrema.count;
+    if (r.state < 1 && m.extremum_list) {
+      L.x_extrema.count = -x_count;
+      L.y_extrema.count = -y_count;
+    }
+    StemPointSet moved = o.points;
+    moved.x = L.saved_x;
+    moved.y = L.saved_y;
+    st = with_steps_hidden(hide_curves, [&]() -> int16_t {
+      if (r.serifs) {
+        if (int16_t s = serif_follow_zone(o, moved, c0, c1, p); s != kStemOk) return s;
+      }
+      return stem_finish_curves(L.y_extrema, L.x_extrema, L.values[4], L.values[5], L.refs[kRefCurvedY],
+                                L.refs[kRefCurvedX], p, o, c0, c1, p0, p1, moved);
+    });
+    // The negated counts served the passes above; the lists keep their size.
+    L.x_extrema.count = x_count;
+    L.y_extrema.count = y_count;
+    if (st != kStemOk) return st;
+    std::copy(L.saved_x + p0, L.saved_x + p1 + 1, o.points.x + p0);
+    std::copy(L.saved_y + p0, L.saved_y + p1 + 1, o.points.y + p0);
+  }
+  stem_store_pairs(o, r.pairs, L.horizontal, L.vertical);
+  stem_mark_matched_points(o.points, L.horizontal, L.y_extrema, p.y_limit, 0);
+  stem_mark_matched_points(o.points, L.vertical, L.x_extrema, p.x_half_extent, 1);
+  stem_list_reset_partner_counts(L.vertical);
+  stem_list_reset_partner_counts(L.horizontal);
+  stem_list_reset_partner_counts(L.x_extrema);
+  stem_list_reset_partner_counts(L.y_extrema);
+  return kStemOk;
 }
 
 }  // namespace
@@ -225,24 +362,20 @@ int16_t stem_core(int16_t& mode, StemOutline& o, DiagonalStemSet& diagonals, Ste
   // and before every filled contour, so that each filled contour opens a new
   // run with the holes that follow it.
   const bool cut_at_filled = !(state == 2 || (state == 1 && m.steps_in_grid));
+  RunContext run{o, p, m, lists, pairs, serifs, state, grid_x, grid_y};
   int32_t run_first = 0;
   for (int32_t grp = 0; grp < o.contours.group_count; ++grp) {
     const int32_t group_last = o.contours.group_last[grp];
     for (int32_t c = run_first; c <= group_last; ++c) {
       if (!run_ends_after(o, c, group_last, cut_at_filled)) continue;
-      int32_t p0, p1, unused;
-      contour_point_range(o.contours.contour_last, run_first, p0, unused);
-      contour_point_range(o.contours.contour_last, c, unused, p1);
-      if (m.negative) {
-        std::copy(o.points.x + p0, o.points.x + p1 + 1, lists.saved_x + p0);
-        std::copy(o.points.y + p0, o.points.y + p1 + 1, lists.saved_y + p0);
-      }
-      stem_list_reset_partner_counts(lists.vertical);
-      stem_list_reset_partner_counts(lists.horizontal);
-      stem_list_reset_partner_counts(lists.x_extrema);
-      stem_list_reset_partner_counts(lists.y_extrema);
+      status = process_run(run, run_first, c);
+      if (status != kStemOk) return finish(status);
       run_first = c + 1;
     }
+  }
+  if (state == 0) {
+    status = stem_find_diagonals(o, pw, diagonals);
+    if (status != kStemOk) return finish(status);
   }
 
   switch (m.variant) {

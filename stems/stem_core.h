@@ -33,6 +33,11 @@
 // passes. The stem grid steps and stem_option_word are process-wide: one
 // recognition at a time.
 //
+// The extra-stem states (mode -43, and mode -10 with params flag 2 or
+// without flag 4) and the width-setting steps of mode -10 between the
+// merging passes are not carried out: those runs go through the passes as in
+// the plain state.
+//
 // stem_check_fill(...) builds the outline and parameters for the width check.
 // copy_serif_results(o, capacity, count, x, y, length, width) pairs the serif
 // start and end marks of every contour into serifs.
