@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "stems/point_routines.h"
 #include "stems/stem_memory.h"
 #include "stems/stem_utils.h"
 
@@ -90,6 +91,18 @@ int16_t grow_entries(StemList& l, int32_t needed) {
 }  // namespace
 
 int16_t stem_list_grow(StemList& l) { return grow_entries(l, l.count); }
+
+int16_t stem_list_append(StemList& l, const StemEntry& e) {
+  if (grow_entries(l, l.count + 1) != kStemOk) return kStemNoMemory;
+  StemEntry& n = l.entries[l.count++];
+  int32_t* partners = n.partners;
+  const int16_t capacity = n.partner_capacity;
+  n = e;
+  n.partners = partners;
+  n.partner_capacity = capacity;
+  n.partner_count = 0;
+  return kStemOk;
+}
 
 int16_t stem_list_insert(StemList& l, const StemEntry& e, int32_t& caller_index, int32_t& at) {
   // A private copy first: e may be an entry of this very list, which the
@@ -227,14 +240,7 @@ int16_t extent_overlap_class(StemExtent& a, StemExtent& b, const StemParams& par
 void segment_direction(double x1, double y1, double x2, double y2, double& len, double& ux, double& uy) {
   double dx = static_cast<float>(x2 - x1), dy = static_cast<float>(y2 - y1);
   len = std::sqrt(dx * dx + dy * dy);
-  if (len >= 0.1) {
-    ux = dx / len;
-    uy = dy / len;
-  } else {
-    len = 0.0;
-    ux = 1.0;
-    uy = 0.0;
-  }
+  unit_or_none(dx, dy, 0.1, len, ux, uy);
 }
 
 int16_t zone_within(int32_t z, double v, const StemZoneTable& zones, double tol) {

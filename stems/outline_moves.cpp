@@ -4,6 +4,7 @@
 
 #include "stems/list_ops.h"
 #include "stems/point_routines.h"
+#include "stems/serif_fit.h"
 
 namespace orl::stems {
 
@@ -38,15 +39,6 @@ void stem_interpolate_points(const double* v, const double* other, const StemLis
   }
 }
 
-namespace {
-int32_t cyclic(int32_t k, int32_t d, int32_t first, int32_t last) {
-  k += d;
-  if (k > last) return first + 1;
-  if (k < first) return last - 1;
-  return k;
-}
-}  // namespace
-
 void serif_shift_points(const StemPointSet& old_pts, StemPointSet& moved, int32_t end, int32_t first, int32_t last,
                         int32_t d, double dx, double dy, int32_t start, int16_t with_start) {
   auto step = [&](int32_t k) {
@@ -76,47 +68,29 @@ void serif_shift_points(const StemPointSet& old_pts, StemPointSet& moved, int32_
 
 int16_t serif_follow_zone(StemOutline& o, StemPointSet& moved, int32_t c0, int32_t c1, const StemParams& params) {
   StemPointSet& p = o.points;
-  int32_t S = -1, E = -1;
-  for (int32_t c = c0; c <= c1; ++c) {
-    int32_t first, last;
-    contour_point_range(o.contours.contour_last, c, first, last);
-    if (last - first < 2) continue;
-    int32_t from = first + 1, to = last;
-    if ((p.flags[last] & pf::kSerifStart) && (p.flags[first + 1] & pf::kExcluded)) {
-      from = first;
-      to = last - 1;
-    }
-    for (int32_t k = from; k <= to; ++k) {
-      if (p.flags[k] & pf::kSerifStart) {
-        if (S >= 0) return kStemSerifMarks;
-        S = k;
-      }
-      if (p.flags[k] & pf::kSerifEnd) {
-        if (E >= 0) return kStemSerifMarks;
-        E = k;
-      }
-      if (S < 0 || E < 0) continue;
-      const int32_t d = E < S ? -1 : 1;
-      const int32_t C = cyclic(S, -d, first, last);
-      double len, ux, uy;
-      stem_unit_direction(p.x[S], p.y[S], p.x[C], p.y[C], len, ux, uy);
-      serif_shift_points(p, moved, E, first, last, d, moved.x[S] - p.x[S], 0, S, 0);
-      // The vertical move only from a real zone reference on the end point.
-      const int32_t z = zone_of_point(p, E, params.y_zones);
-      if (z >= 0 && uy != 0) {
-        const double zv = params.y_zones.zones[z].value, zg = params.y_zones.zones[z].grid;
-        const double dy = zg - zv;
-        const double dx = (zg - zv + p.y[S] - moved.y[S]) * ux / uy;
-        serif_shift_points(p, moved, E, first, last, d, dx, dy, S, 1);
-      }
-      S = E = -1;
-    }
-    for (int32_t k = first; k <= last; ++k) {
-      p.x[k] = moved.x[k];
-      p.y[k] = moved.y[k];
-    }
-  }
-  return kStemOk;
+  return for_each_serif(
+      o, c0, c1,
+      [&](int32_t first, int32_t last, int32_t S, int32_t E) -> int16_t {
+        const int32_t d = E < S ? -1 : 1;
+        const int32_t C = contour_step(S, -d, first, last);
+        double len, ux, uy;
+        stem_unit_direction(p.x[S], p.y[S], p.x[C], p.y[C], len, ux, uy);
+        serif_shift_points(p, moved, E, first, last, d, moved.x[S] - p.x[S], 0, S, 0);
+        // The vertical move only from a real zone reference on the end point.
+        const int32_t z = zone_of_point(p, E, params.y_zones);
+        if (z >= 0 && uy != 0) {
+          const double zv = params.y_zones.zones[z].value, zg = params.y_zones.zones[z].grid;
+          const double dx = (zg - zv + p.y[S] - moved.y[S]) * ux / uy;
+          serif_shift_points(p, moved, E, first, last, d, dx, zg - zv, S, 1);
+        }
+        return kStemOk;
+      },
+      [&](int32_t first, int32_t last) {
+        for (int32_t k = first; k <= last; ++k) {
+          p.x[k] = moved.x[k];
+          p.y[k] = moved.y[k];
+        }
+      });
 }
 
 namespace {

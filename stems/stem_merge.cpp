@@ -14,6 +14,18 @@ namespace {
 constexpr int16_t kMarked = ef::kDeleted;
 bool has(const StemEntry& e, int16_t f) { return (e.flags & f) != 0; }
 double extent_length(const StemEntry& e) { return std::fabs(e.extent.to - e.extent.from); }
+
+// Entry d leaves the list: the entries behind it move down one place and it
+// goes behind the count with its partner array, which the list's release
+// still finds. Stored indexes are the caller's concern.
+void drop_entry(StemList& l, int32_t d) {
+  StemEntry gone = l.entries[d];
+  for (int32_t k = d; k + 1 < l.count; ++k) l.entries[k] = l.entries[k + 1];
+  gone.partner_count = 0;
+  gone.flags = 0;
+  l.entries[l.count - 1] = gone;
+  --l.count;
+}
 }  // namespace
 
 void stem_move_edge_points(StemOutline& o, const StemEntry& e, double v, int16_t dir) {
@@ -60,14 +72,7 @@ void stem_list_delete_marked(StemList& l) {
         --e.master;
       }
     }
-    // The entry moves behind the count with its partner array, which the
-    // list's release still finds.
-    StemEntry gone = l.entries[d];
-    for (int32_t k = d; k + 1 < l.count; ++k) l.entries[k] = l.entries[k + 1];
-    gone.partner_count = 0;
-    gone.flags = 0;
-    l.entries[l.count - 1] = gone;
-    --l.count;
+    drop_entry(l, d);
   }
 }
 
@@ -262,16 +267,10 @@ int16_t stem_scale_widths(StemList& l) {
   for (int32_t k = 1; k < n; ++k)
     if (E[k].position == E[k - 1].position) E[k].flags |= kMarked;
   for (int32_t d = 0; d < l.count;) {
-    if (!has(E[d], kMarked)) {
+    if (has(E[d], kMarked))
+      drop_entry(l, d);
+    else
       ++d;
-      continue;
-    }
-    StemEntry gone = E[d];
-    for (int32_t k = d; k + 1 < l.count; ++k) E[k] = E[k + 1];
-    gone.partner_count = 0;
-    gone.flags = 0;
-    E[l.count - 1] = gone;
-    --l.count;
   }
   return kStemOk;
 }

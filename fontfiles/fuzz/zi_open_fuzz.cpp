@@ -12,7 +12,8 @@
 namespace {
 
 std::string scratch_path() {
-  static const std::string p = "/tmp/zi_open_fuzz_" + std::to_string(::getpid()) + ".zi";
+  static const std::string p = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                               "/zi_open_fuzz_" + std::to_string(::getpid()) + ".zi";
   return p;
 }
 
