@@ -31,7 +31,10 @@ RecordFont::RecordFont(int unit, int capacity_words, int max_points)
       buffer_(static_cast<std::size_t>(std::max(capacity_words, kRecordWords)), 0),
       max_points_(max_points),
       dir_(static_cast<std::size_t>(6 * max_points + 2), 0),
-      area_(static_cast<std::size_t>(2 * max_points + 2), 0) {}
+      area_(static_cast<std::size_t>(2 * max_points + 2), 0),
+      codes_(static_cast<std::size_t>(max_points), 0),
+      x_(static_cast<std::size_t>(max_points), 0.0f),
+      y_(static_cast<std::size_t>(max_points), 0.0f) {}
 
 RecordFont::~RecordFont() { close(); }
 
@@ -69,52 +72,61 @@ void RecordFont::prepare_write(Character& c, bool build_dir) {
   }
 }
 
+// After a read: the first n points of the scratch arrays and the directory
+// go into the character.
 void RecordFont::take_points(Character& c, int n) {
-  c.codes.resize(static_cast<std::size_t>(n));
-  c.x.resize(static_cast<std::size_t>(n));
-  c.y.resize(static_cast<std::size_t>(n));
+  n = std::clamp(n, 0, max_points_);
+  c.codes.assign(codes_.begin(), codes_.begin() + n);
+  c.x.assign(x_.begin(), x_.begin() + n);
+  c.y.assign(y_.begin(), y_.begin() + n);
   long dlen = static_cast<long>(dir_[0]) * 2048 + dir_[1];
   c.dir.assign(dir_.begin(), dir_.begin() + std::clamp<long>(dlen, 2, static_cast<long>(dir_.size())));
 }
 
-int RecordFont::zk(std::string_view op, int* number, Character& c, std::string_view format) {
+int RecordFont::access(bool zk_family, bool plain, float precision, std::string_view op, int* number, Character& c,
+                       std::string_view format) {
   std::string k = keyword(op), f = code2(format.empty() ? std::string_view(this->format()) : format);
-  const int n = std::min(c.size(), max_points_);
-  // The arrays the codec reads or fills: the character's own, grown to the
-  // largest character for a read.
-  c.codes.resize(static_cast<std::size_t>(max_points_));
-  c.x.resize(static_cast<std::size_t>(max_points_));
-  c.y.resize(static_cast<std::size_t>(max_points_));
-  int dcap = static_cast<int>(dir_.size()), acap = static_cast<int>(area_.size()), pcap = max_points_, st = 0,
-      cap = capacity();
-  c.header[kSlotPoints] = static_cast<float>(n);
-  rws_char_zk(k.c_str(), &unit_, number, &mode_, f.c_str(), buffer_.data(), &cap, c.header.data(), dir_.data(),
-              &dcap, area_.data(), &acap, c.codes.data(), c.x.data(), c.y.data(), &pcap, &st, kOpLen, 1, 2);
-  CharOp kind = char_op(k.c_str(), kOpLen);
-  bool read = kind == CharOp::Read || kind == CharOp::Next || kind == CharOp::Prev;
-  take_points(c, read && st == kOk ? static_cast<int>(c.header[kSlotPoints]) : n);
+  const CharOp kind = char_op(k.c_str(), kOpLen);
+  const bool read = kind == CharOp::Read || kind == CharOp::Next || kind == CharOp::Prev || kind == CharOp::Other;
+  const bool write = kind == CharOp::Write || kind == CharOp::New || (zk_family && kind == CharOp::App);
+  int dcap = static_cast<int>(dir_.size()), acap = static_cast<int>(area_.size()), st = 0, cap = capacity();
+  // A write hands the character's own arrays to the codec, which changes
+  // them as the format says (ZK: x from the x minimum; BE: conics to cubics);
+  // a read fills the scratch arrays, large enough for any character.
+  std::int16_t* codes = codes_.data();
+  float *x = x_.data(), *y = y_.data();
+  int pcap = max_points_;
+  if (write) {
+    if (c.size() > max_points_) return kNoRoom;
+    c.header[kSlotPoints] = static_cast<float>(c.size());
+    if (!zk_family) prepare_write(c, directory_contours(c.dir.data()) == 0);
+    codes = c.codes.data();
+    x = c.x.data();
+    y = c.y.data();
+    pcap = c.size();
+  }
+  if (zk_family)
+    rws_char_zk(k.c_str(), &unit_, number, &mode_, f.c_str(), buffer_.data(), &cap, c.header.data(), dir_.data(), &dcap,
+                area_.data(), &acap, codes, x, y, &pcap, &st, kOpLen, 1, 2);
+  else
+    (plain ? rwbbe : rws_char_be)(k.c_str(), &unit_, number, &mode_, f.c_str(), &precision, buffer_.data(), &cap,
+                                  c.header.data(), dir_.data(), &dcap, area_.data(), &acap, codes, x, y, &pcap, &st,
+                                  kOpLen, 1, 2);
+  if (read && st == kOk) take_points(c, static_cast<int>(c.header[kSlotPoints]));
+  if (write && zk_family) {
+    long dlen = static_cast<long>(dir_[0]) * 2048 + dir_[1];
+    c.dir.assign(dir_.begin(), dir_.begin() + std::clamp<long>(dlen, 2, static_cast<long>(dir_.size())));
+  }
   return st;
+}
+
+int RecordFont::zk(std::string_view op, int* number, Character& c, std::string_view format) {
+  return access(true, false, 0.0f, op, number, c, format);
 }
 
 int RecordFont::be(std::string_view op, int* number, Character& c, bool plain, float precision,
                    std::string_view format) {
-  std::string k = keyword(op), f = code2(format.empty() ? std::string_view(this->format()) : format);
-  const int n = std::min(c.size(), max_points_);
-  CharOp kind = char_op(k.c_str(), kOpLen);
-  bool write = kind == CharOp::Write || kind == CharOp::New;
-  if (write) prepare_write(c, directory_contours(c.dir.data()) == 0);
-  c.codes.resize(static_cast<std::size_t>(max_points_));
-  c.x.resize(static_cast<std::size_t>(max_points_));
-  c.y.resize(static_cast<std::size_t>(max_points_));
-  c.header[kSlotPoints] = static_cast<float>(n);
-  int dcap = static_cast<int>(dir_.size()), acap = static_cast<int>(area_.size()), pcap = max_points_, st = 0,
-      cap = capacity();
-  auto call = plain ? rwbbe : rws_char_be;
-  call(k.c_str(), &unit_, number, &mode_, f.c_str(), &precision, buffer_.data(), &cap, c.header.data(),
-       dir_.data(), &dcap, area_.data(), &acap, c.codes.data(), c.x.data(), c.y.data(), &pcap, &st, kOpLen, 1, 2);
-  bool read = kind == CharOp::Read || kind == CharOp::Next || kind == CharOp::Prev;
-  take_points(c, read && st == kOk ? static_cast<int>(c.header[kSlotPoints]) : n);
-  return st;
+  return access(false, plain, precision, op, number, c, format);
 }
 
 }  // namespace orl::rws

@@ -61,11 +61,13 @@ class RecordFont {
   std::string format() const;  // header word 49
 
   // ZK family (the format of the header unless given): READ/NEXT/PREV fill
-  // c, WRITE/NEW/APP/OVER store it (its directory is built by the codec).
+  // c, WRITE/NEW/APP store it (its directory is built by the codec). The
+  // codecs encode only for these keywords: OVER stores the point area as it
+  // stands and is meant for rws_char itself.
   int zk(std::string_view op, int* number, Character& c, std::string_view format = {});
   // BE family through rws_char_be (conic segments in, x from the x minimum
-  // out) or, with plain = true, through rwbbe (points as they are). For a
-  // write the directory is built from the points unless c.dir holds one.
+  // out) or, with plain = true, through rwbbe (points as they are). WRITE and
+  // NEW store; the directory is built from the points unless c.dir holds one.
   int be(std::string_view op, int* number, Character& c, bool plain = false, float precision = 1000.0f,
          std::string_view format = {});
 
@@ -73,12 +75,16 @@ class RecordFont {
   int file(int op, const std::string& path);
   void prepare_write(Character& c, bool build_dir);
   void take_points(Character& c, int n);
+  int access(bool zk_family, bool plain, float precision, std::string_view op, int* number, Character& c,
+             std::string_view format);
 
   int unit_;
   std::vector<std::int16_t> buffer_;
   char mode_ = ' ';
   int max_points_;
   std::vector<std::int16_t> dir_, area_;
+  std::vector<std::int16_t> codes_;  // read scratch of max_points
+  std::vector<float> x_, y_;
 };
 
 }  // namespace orl::rws

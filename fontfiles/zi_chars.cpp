@@ -60,6 +60,9 @@ int place(ZiFile& f, int function, uint32_t& code, Placement& pl) {
     if (o > found.offset && o < zkdt.length && o < next) { next = o; has_next = true; }
   }
   if (has_next && next - found.offset < len) pl.e.offset = zkdt.length;
+  // An entry that does not lie inside ZKDT (a damaged directory) is not
+  // written over: the record goes to the end.
+  if (uint64_t(found.offset) + found.length > zkdt.length) pl.e.offset = zkdt.length;
   pl.e.length = len;
   return 0;
 }
@@ -214,7 +217,7 @@ int zi_write_char(ZiFile& f, int function, uint32_t& code) try {
   }
   ZiRecord& zkdt = f.rec[ZI_ZKDT];
   if (f.whole) {
-    if (uint64_t(zkdt.length) + len <= zkdt.data.size()) {
+    if (uint64_t(zkdt.length) + len <= zkdt.data.size() && uint64_t(pl.e.offset) + len <= zkdt.data.size()) {
       uint8_t* p = zkdt.data.data() + pl.e.offset;
       for (int k = 0; k < 4; ++k) {
         std::memcpy(p, f.wr_buf[k].data(), f.wr_len[k]);

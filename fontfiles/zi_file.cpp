@@ -197,7 +197,7 @@ int compact_in_file(ZiFile& f) {
   f.file_length = zkdt.offset + zkdt.length;
   uint32_t shift = zkdt.length;
   uint32_t low;
-  if (lowest_entry(f, low)) shift = entry_offset(f, low);
+  if (lowest_entry(f, low)) shift = std::min(entry_offset(f, low), zkdt.length);
   if (shift > 0) {
     zkdt.offset += shift;
     zkdt.length -= shift;
@@ -556,7 +556,8 @@ int zi_save(ZiFile& f) try {
   if (f.whole) {
     uint32_t low;
     if (lowest_entry(f, low)) {
-      const uint32_t shift = entry_offset(f, low);
+      // A damaged entry past the end of ZKDT never moves more than ZKDT holds.
+      const uint32_t shift = std::min(entry_offset(f, low), zkdt.length);
       if (shift > 0) {
         std::memmove(zkdt.data.data(), zkdt.data.data() + shift, zkdt.length - shift);
         zkdt.length -= shift;

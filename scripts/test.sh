@@ -17,7 +17,7 @@ cmake --build build-ci -j "$jobs"
 ctest --test-dir build-ci -j "$jobs" --output-on-failure --timeout 900 -LE fuzz
 
 if [ "${ORL_SKIP_FUZZ:-0}" != 1 ]; then
-  cmake -S . -B build-fuzz -G Ninja -DORL_FUZZ=ON -DORL_GUI=OFF \
+  cmake -S . -B build-fuzz -G Ninja -DORL_FUZZ=ON \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build-fuzz -j "$jobs" --target fuzz_all
   ctest --test-dir build-fuzz -j "$jobs" --output-on-failure -L fuzz

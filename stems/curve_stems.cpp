@@ -12,24 +12,13 @@ namespace orl::stems {
 
 namespace {
 
-bool append(StemList& l, int32_t point, double position, double from, int16_t flags) {
-  ++l.count;
-  if (stem_list_grow(l) != kStemOk) {
-    --l.count;
-    return false;
-  }
-  StemEntry& e = l.entries[l.count - 1];
+void append(StemList& l, int32_t point, double position, double from, int16_t flags) {
+  StemEntry e;
   e.position = position;
-  e.fitted = 0;
-  e.partner_count = 0;
-  e.master = 0;
-  e.value = 0;
-  e.match = 0;
   e.first_point = point;
-  e.second_point = 0;
   e.extent = {from, from};
   e.flags = flags;
-  return true;
+  stem_list_append(l, e);
 }
 
 void tie_point(StemPointSet& p, int32_t k, int16_t z) {

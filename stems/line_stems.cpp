@@ -15,24 +15,14 @@ namespace orl::stems {
 
 namespace {
 
-bool append_edge(StemList& l, int32_t j, int32_t k, double position, double from, double to, int16_t flags) {
-  ++l.count;
-  if (stem_list_grow(l) != kStemOk) {
-    --l.count;
-    return false;
-  }
-  StemEntry& e = l.entries[l.count - 1];
+void append_edge(StemList& l, int32_t j, int32_t k, double position, double from, double to, int16_t flags) {
+  StemEntry e;
   e.position = position;
-  e.fitted = 0;
-  e.partner_count = 0;
-  e.master = 0;
-  e.value = 0;
-  e.match = 0;
   e.first_point = j;
   e.second_point = k;
   e.extent = {from, to};
   e.flags = flags;
-  return true;
+  stem_list_append(l, e);
 }
 
 int32_t nint(double v) { return round_to_long(v); }

@@ -91,6 +91,18 @@ int16_t grow_entries(StemList& l, int32_t needed) {
 
 int16_t stem_list_grow(StemList& l) { return grow_entries(l, l.count); }
 
+int16_t stem_list_append(StemList& l, const StemEntry& e) {
+  if (grow_entries(l, l.count + 1) != kStemOk) return kStemNoMemory;
+  StemEntry& n = l.entries[l.count++];
+  int32_t* partners = n.partners;
+  const int16_t capacity = n.partner_capacity;
+  n = e;
+  n.partners = partners;
+  n.partner_capacity = capacity;
+  n.partner_count = 0;
+  return kStemOk;
+}
+
 int16_t stem_list_insert(StemList& l, const StemEntry& e, int32_t& caller_index, int32_t& at) {
   // A private copy first: e may be an entry of this very list, which the
   // growth may move.

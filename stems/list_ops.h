@@ -13,6 +13,8 @@
 //       the reverse of their previous order.
 //   stem_list_grow(l)           when capacity < count: 30 more entries, each
 //       with a zeroed partner array of 5; 1004 (capacity unchanged).
+//   stem_list_append(l, e)     appends an entry with e's fields and no
+//       partners (the list grows by 30 when full); 1004 with the list as it was.
 //   stem_list_insert(l, e, caller_index, at)   inserts a copy of e in position
 //       order (after entries of equal position); stored indexes at or above the
 //       insertion index (and the caller's index) are raised by one; the new
@@ -53,6 +55,7 @@ int16_t stem_entry_swap(StemEntry& a, StemEntry& b);
 int16_t value_list_push(StemValueList& l, double v, int32_t idx);
 int16_t stem_list_sort(StemList& l);
 int16_t stem_list_grow(StemList& l);
+int16_t stem_list_append(StemList& l, const StemEntry& e);
 int16_t stem_list_insert(StemList& l, const StemEntry& e, int32_t& caller_index, int32_t& at);
 int16_t stem_add_partner(int32_t e, int32_t m, StemList& l);
 void stem_remove_partner(int32_t e, StemList& l);

@@ -54,4 +54,14 @@ void stem_set_contour_starts(StemPointSet& points, const StemContourSet& contour
 void reverse_inner_points(int32_t a, int32_t b, uint32_t* flags, double* x, double* y);
 void swap_int_pairs(int32_t& a0, int32_t& a1, int32_t& b0, int32_t& b1);
 
+// One step d (+1 or -1) from point k along the closed contour first..last,
+// whose last point repeats its first: past the last point the walk goes on at
+// first + 1, before the first point at last - 1.
+inline int32_t contour_step(int32_t k, int32_t d, int32_t first, int32_t last) {
+  k += d;
+  if (k > last) return first + 1;
+  if (k < first) return last - 1;
+  return k;
+}
+
 }  // namespace orl::stems

@@ -8,17 +8,6 @@
 
 namespace orl::stems {
 
-namespace {
-// The points of a closed contour taken cyclically: after the last point comes
-// the point after the first, before the first the point before the last.
-int32_t cyclic(int32_t k, int32_t d, int32_t first, int32_t last) {
-  k += d;
-  if (k > last) return first + 1;
-  if (k < first) return last - 1;
-  return k;
-}
-}  // namespace
-
 void serif_shift_end(StemPointSet& p, int32_t first, int32_t last, int32_t E, int32_t C, int32_t d, double delta,
                      int32_t S) {
   if (p.x[S] < p.x[E]) delta = -delta;
@@ -29,7 +18,7 @@ void serif_shift_end(StemPointSet& p, int32_t first, int32_t last, int32_t E, in
   // The first point from C towards E that is not a curve point.
   int32_t R = -1;
   const double span = std::fabs(p.x[C] - p.x[E]);
-  for (int32_t k = C, guard = 0; guard <= n; k = cyclic(k, d, first, last), ++guard) {
+  for (int32_t k = C, guard = 0; guard <= n; k = contour_step(k, d, first, last), ++guard) {
     if (!(p.flags[k] & pf::kCurve)) {
       R = k;
       break;
@@ -37,9 +26,9 @@ void serif_shift_end(StemPointSet& p, int32_t first, int32_t last, int32_t E, in
     if ((stem_option_word & 0x1) && span != 0) p.x[k] += delta * std::fabs(p.x[C] - p.x[k]) / span;
     if (same(k, E)) break;
   }
-  if (R < 0) R = cyclic(C, d, first, last);
-  if (p.flags[R] & pf::kTangent) R = cyclic(R, d, first, last);
-  for (int32_t k = R, guard = 0; guard <= n; k = cyclic(k, d, first, last), ++guard) {
+  if (R < 0) R = contour_step(C, d, first, last);
+  if (p.flags[R] & pf::kTangent) R = contour_step(R, d, first, last);
+  for (int32_t k = R, guard = 0; guard <= n; k = contour_step(k, d, first, last), ++guard) {
     p.x[k] += delta;
     if (k == first) p.x[last] = p.x[first];
     if (k == last) p.x[first] = p.x[last];
@@ -50,8 +39,8 @@ void serif_shift_end(StemPointSet& p, int32_t first, int32_t last, int32_t E, in
 int16_t serif_fit_length(StemOutline& o, int32_t first, int32_t last, const StemParams& params, int32_t d,
                          const StemLineList& ref, int32_t E, int32_t S, double extent, StemValueList& values) {
   StemPointSet& p = o.points;
-  int32_t C = cyclic(S, d, first, last);
-  if (p.flags[C] & pf::kCurve) C = cyclic(cyclic(C, d, first, last), d, first, last);
+  int32_t C = contour_step(S, d, first, last);
+  if (p.flags[C] & pf::kCurve) C = contour_step(contour_step(C, d, first, last), d, first, last);
   int32_t n;
   width_in_grid_steps(&ref, extent, params.x_grid_step, n, params.flags, 1);
   const double fitted = n * params.x_grid_step;
@@ -63,39 +52,19 @@ int16_t serif_fit_length(StemOutline& o, int32_t first, int32_t last, const Stem
 
 int16_t stem_collect_serifs(StemOutline& o, const StemParams& params, StemValueList& values,
                             const StemLineList& ref) {
-  StemPointSet& p = o.points;
-  int32_t S = -1, E = -1;
-  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
-    int32_t first, last;
-    contour_point_range(o.contours.contour_last, c, first, last);
-    if (last - first < 2) continue;
-    int32_t from = first + 1, to = last;
-    if ((p.flags[last] & pf::kSerifStart) && (p.flags[first + 1] & pf::kExcluded)) {
-      from = first;
-      to = last - 1;
-    }
-    for (int32_t k = from; k <= to; ++k) {
-      if (p.flags[k] & pf::kSerifStart) {
-        if (S >= 0) return kStemSerifMarks;
-        S = k;
-      }
-      if (p.flags[k] & pf::kSerifEnd) {
-        if (E >= 0) return kStemSerifMarks;
-        E = k;
-      }
-      if (S < 0 || E < 0) continue;
-      const int32_t d = E < S ? -1 : 1;
-      double lo = p.x[S], hi = p.x[S];
-      for (int32_t q = S; q != E + d; q += d) {
-        lo = std::fmin(lo, p.x[q]);
-        hi = std::fmax(hi, p.x[q]);
-      }
-      if (int16_t st = serif_fit_length(o, first, last, params, d, ref, E, S, hi - lo, values); st != kStemOk)
-        return st;
-      S = E = -1;
-    }
-  }
-  return kStemOk;
+  const StemPointSet& p = o.points;
+  return for_each_serif(
+      o, 0, o.contours.contour_count - 1,
+      [&](int32_t first, int32_t last, int32_t S, int32_t E) {
+        const int32_t d = E < S ? -1 : 1;
+        double lo = p.x[S], hi = p.x[S];
+        for (int32_t q = S; q != E + d; q += d) {
+          lo = std::fmin(lo, p.x[q]);
+          hi = std::fmax(hi, p.x[q]);
+        }
+        return serif_fit_length(o, first, last, params, d, ref, E, S, hi - lo, values);
+      },
+      [](int32_t, int32_t) {});
 }
 
 }  // namespace orl::stems

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "stems/outline_bridge.h"
+#include "outline/bez_angles.h"
 #include "stems/point_routines.h"
 #include "stems/run_tangents.h"
 
@@ -138,6 +138,8 @@ int16_t stem_span_biarc(const StemOutline& o, const PointWork& pw, int32_t i, in
   return kStemOk;
 }
 
-double stem_angle_delta(double a, double b) { return bridge::bez_angle_delta(a, b); }
+// The same computation and constants as the Bezier angle measures of the curve
+// fitting.
+double stem_angle_delta(double a, double b) { return ::bez_angle_delta(a, b); }
 
 }  // namespace orl::stems

@@ -15,12 +15,7 @@ namespace {
 // one before F at L - 1.
 struct Walk {
   int32_t F, L;
-  int32_t step(int32_t p, int32_t d) const {
-    p += d;
-    if (p > L) return F + 1;
-    if (p < F) return L - 1;
-    return p;
-  }
+  int32_t step(int32_t p, int32_t d) const { return contour_step(p, d, F, L); }
   int32_t steps(int32_t p, int32_t d, int32_t n) const {
     for (int32_t k = 0; k < n; ++k) p = step(p, d);
     return p;

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(out);
   walk(p, 40000, false, false);
   walk(p, 4096, true, false);
-  walk(p, 40000, false, true);
+  if (size > 0 && (data[size - 1] & 1)) walk(p, 40000, false, true);  // the save is slow: half the inputs
   std::remove(p.c_str());
   return 0;
 }

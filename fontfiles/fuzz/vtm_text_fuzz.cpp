@@ -13,7 +13,12 @@
 #include "fontfiles/vtm_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = "/tmp/vtm_text_fuzz_" + std::to_string(::getpid());
+  // Memory-backed when possible: every rewrite is synced to disk.
+  static const std::string dir = std::string(std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp") +
+                                 "/vtm_text_fuzz_" + std::to_string(::getpid());
+  static const struct Cleanup {
+    ~Cleanup() { std::error_code ec; std::filesystem::remove_all(dir, ec); }
+  } cleanup;
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/in.vtm";
   std::FILE* out = std::fopen(path.c_str(), "wb");

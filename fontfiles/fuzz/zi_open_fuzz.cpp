@@ -12,7 +12,8 @@
 namespace {
 
 std::string scratch_path() {
-  static const std::string p = "/tmp/zi_open_fuzz_" + std::to_string(::getpid()) + ".zi";
+  static const std::string p = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                               "/zi_open_fuzz_" + std::to_string(::getpid()) + ".zi";
   return p;
 }
 
@@ -28,6 +29,31 @@ void read_all(const std::string& path, int function, int32_t size) {
   code = 0xFFFFFFFDu;
   ZiCharEntry e;
   while (zi_prev_char(*f, code, e) == 0) {}
+  if (function == 1) {
+    // Writing into what was opened: append a small character, rewrite the
+    // first one, delete one, save.
+    ZiChar c;
+    zi_char_init(c);
+    zi_points_grow(c.points, 3);
+    zi_contours_grow(c.contours, 1);
+    c.points.count = 3;
+    c.contours.count = 1;
+    c.contours.last[0] = 2;
+    for (int i = 0; i < 3; ++i) { c.points.code[i] = int16_t(12 + i); c.points.x[i] = float(10 * i); c.points.y[i] = float(5 * i); }
+    c.xmax = 20;
+    c.ymax = 10;
+    c.advance = 30;
+    uint32_t app = 0;
+    zi_char_access(5, *f, c, app);
+    uint32_t first = 0;
+    if (zi_next_char(*f, first, e) == 0) {
+      zi_char_access(3, *f, c, first);
+      zi_char_access(6, *f, c, first);
+    }
+    zi_char_free(c);
+    fn = 3;
+    zi_file(fn, f, path.c_str(), size, st);
+  }
   fn = 6;
   zi_file(fn, f, path.c_str(), size, st);
 }
@@ -42,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(out);
   read_all(path, 4, 0);
   read_all(path, 4, 1 << 16);
-  read_all(path, 1, 0);
+  read_all(path, 1, (size & 1) ? 1 << 16 : 0);
   read_all(path, 4, 0);
   std::remove(path.c_str());
   std::remove((path + "_REO").c_str());

@@ -571,3 +571,30 @@ TEST_F(ZiFileTest, CreatedFileThatHadCharactersIsKept) {
     EXPECT_TRUE(fs::exists(path)) << size;
   }
 }
+
+// A damaged directory entry that points past ZKDT: rewriting that code
+// puts the record at the end of ZKDT instead of writing where the entry
+// points, and saving does not move more than ZKDT holds.
+TEST_F(ZiFileTest, EntryOutsideZkdtIsNotWrittenOver) {
+  for (int32_t size : {0, 1 << 16}) {
+    SCOPED_TRACE(size);
+    fs::remove(path);
+    write_font(path, 2, 0);
+    Bytes b = slurp(path);
+    const uint32_t zkdr = le32(b, 92);
+    put_le32(b, zkdr + 4, 0x7FFFFFF0u);  // first entry's offset
+    spit(path, b);
+    ZiFile* f = nullptr;
+    ASSERT_EQ(zi_call(1, f, path, size), 0);
+    const uint32_t code = le32(b, zkdr);
+    ZiChar c = make_char(code, 2);
+    c.pairs = f->pairs.get();
+    uint32_t k = code;
+    ASSERT_EQ(zi_char_access(3, *f, c, k), 0);
+    ASSERT_EQ(zi_call(3, f, path), 0);
+    zi_call(6, f, path);
+    const auto got = read_font(path);
+    ASSERT_EQ(got.size(), 2u);
+    expect_same_char(c, got[0].code == code ? got[0] : got[1]);
+  }
+}

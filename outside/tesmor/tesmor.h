@@ -54,6 +54,9 @@ class TESMOR_API Tesmor {
   // passed as one argument and no shell. 0 when the opener ran and reported
   // success; otherwise a message box (owner may be null) and nonzero.
   static int OpenDocument(CWnd* owner, const char* path);
+  // The control `id` of the dialog (null when it has none), for enabling the
+  // tools' own controls.
+  static CWnd* GetWnd(CWnd* dlg, int id);
   // Reads one line of `file` without its line end into `line`; FALSE at the
   // end of the file.
   static BOOL ReadString(CStdioFile& file, CString& line);

@@ -9,6 +9,8 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/core/profile.h"
+#include "platform/gui/msgbox.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/wnd_internal.h"
 
@@ -223,6 +225,34 @@ HICON LoadIcon(HINSTANCE, LPCTSTR name) {
 }
 
 CDocument* CWinApp::OpenDocumentFile(LPCTSTR) { return nullptr; }
+
+static std::string ProfileFile(const CWinApp& app) {
+  if (app.m_pszProfileName && *app.m_pszProfileName) return app.m_pszProfileName;
+  std::string name = app.m_pszAppName && *app.m_pszAppName ? app.m_pszAppName : "orlisk-suite";
+  return name + ".ini";
+}
+
+UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) const {
+  return GetPrivateProfileInt(section, entry, defaultValue, ProfileFile(*this).c_str());
+}
+
+CString CWinApp::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue) const {
+  std::vector<char> buf(4096);
+  for (;;) {
+    DWORD n = GetPrivateProfileString(section, entry, defaultValue ? defaultValue : "", buf.data(),
+                                      static_cast<DWORD>(buf.size()), ProfileFile(*this).c_str());
+    if (n + 2 < buf.size() || buf.size() >= (1u << 24)) return CString(buf.data(), static_cast<int>(n));
+    buf.resize(buf.size() * 4);
+  }
+}
+
+BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
+  return WritePrivateProfileString(section, entry, std::to_string(value).c_str(), ProfileFile(*this).c_str());
+}
+
+BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) {
+  return WritePrivateProfileString(section, entry, value, ProfileFile(*this).c_str());
+}
 void CWinApp::WinHelp(DWORD, UINT) {}
 void CWinApp::OnHelp() {}
 
@@ -255,6 +285,8 @@ int AfxWinMain(int argc, char** argv) {
   app->m_lpCmdLine = cmdLine.c_str();
   if (!app->m_pszAppName) app->m_pszAppName = exeName.c_str();
   QCoreApplication::setApplicationName(QString::fromStdString(app->m_pszAppName));
+  orl::SetAppName(app->m_pszAppName);
+  orl::gui::InstallQtMessageBoxes();
   if (!app->InitInstance()) {
     int code = app->ExitInstance();
     orl::gui::ProcessEvents();

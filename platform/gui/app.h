@@ -79,6 +79,15 @@ class CWinApp : public CWinThread {
   HCURSOR LoadCursor(UINT id) const;
   HICON LoadStandardIcon(LPCTSTR name) const;
   virtual CDocument* OpenDocumentFile(LPCTSTR fileName);
+
+  // The program's profile (platform/core/profile.h): m_pszProfileName, the
+  // program's name + ".ini" in its configuration folder unless the program
+  // sets another file.
+  const char* m_pszProfileName = nullptr;
+  UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) const;
+  CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue = nullptr) const;
+  BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
+  BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
   virtual void WinHelp(DWORD data, UINT command = 0);
 
   // The program's arguments as AfxWinMain got them.

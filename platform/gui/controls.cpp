@@ -249,7 +249,7 @@ QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item
   RECT r = DluToPixels(bu, item.x, item.y, item.cx, item.cy);
   QRect geo(r.left, r.top, r.right - r.left, r.bottom - r.top);
   DWORD style = item.style | WS_CHILD;
-  style |= WS_VISIBLE;  // template controls are visible unless hidden by the program
+  if (!(item.removed & WS_VISIBLE)) style |= WS_VISIBLE;  // visible unless the template says otherwise
   std::string cls = Lower(item.className);
   QString text = QString::fromStdString(item.text);
   QWidget* w = nullptr;
@@ -263,19 +263,17 @@ QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item
       cb->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
       w = cb, kind = ControlKind::kCheckBox;
       bool isAuto = type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE;
+      // A plain check box changes only when the program checks it: the
+      // state before the click comes back before the parent hears of it.
+      QObject::connect(cb, &QCheckBox::pressed, [cb]() { cb->setProperty("orlBefore", static_cast<int>(cb->checkState())); });
       QObject::connect(cb, &QCheckBox::clicked, [cb, isAuto](bool) {
         if (IsQuiet(cb)) return;
         if (!isAuto) {
           Quiet q(cb);
-          cb->setCheckState(cb->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-          cb->setCheckState(cb->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+          cb->setCheckState(static_cast<Qt::CheckState>(cb->property("orlBefore").toInt()));
         }
         NotifyParent(cb, BN_CLICKED);
       });
-      if (!isAuto) {
-        // A plain check box changes only when the program checks it.
-        cb->setProperty("orlManual", true);
-      }
     } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
       auto* rb = new QRadioButton(text, dialog);
       rb->setAutoExclusive(false);
@@ -465,6 +463,7 @@ QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item
   if (kind == ControlKind::kStatic || kind == ControlKind::kGroupBox) w->setFocusPolicy(Qt::NoFocus);
   else if (!(style & WS_TABSTOP)) w->setFocusPolicy(Qt::ClickFocus);
   if (item.style & WS_DISABLED) w->setEnabled(false);
+  if (!(style & WS_VISIBLE)) w->hide();
   w->installEventFilter(Filter());
   return w;
 }
@@ -783,6 +782,11 @@ void CListBox::GetText(int index, std::string& text) const {
   auto* lw = As<QListWidget>(this);
   text = (lw && index >= 0 && index < lw->count()) ? lw->item(index)->text().toStdString() : std::string();
 }
+void CListBox::GetText(int index, CString& text) const {
+  std::string s;
+  GetText(index, s);
+  text = CString(std::move(s));
+}
 int CListBox::GetTextLen(int index) const { return GetText(index, nullptr); }
 int CListBox::GetSel(int index) const {
   auto* lw = As<QListWidget>(this);
@@ -931,6 +935,11 @@ int CComboBox::GetLBText(int index, LPTSTR buffer) const {
 void CComboBox::GetLBText(int index, std::string& text) const {
   auto* cb = As<QComboBox>(this);
   text = (cb && index >= 0 && index < cb->count()) ? cb->itemText(index).toStdString() : std::string();
+}
+void CComboBox::GetLBText(int index, CString& text) const {
+  std::string s;
+  GetLBText(index, s);
+  text = CString(std::move(s));
 }
 int CComboBox::GetLBTextLen(int index) const { return GetLBText(index, nullptr); }
 int CComboBox::FindString(int startAfter, LPCTSTR prefix) const {

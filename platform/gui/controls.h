@@ -86,6 +86,7 @@ class CListBox : public CWnd {
   int SetCurSel(int index);
   int GetText(int index, LPTSTR buffer) const;
   void GetText(int index, std::string& text) const;
+  void GetText(int index, CString& text) const;
   int GetTextLen(int index) const;
   int GetSel(int index) const;
   int SetSel(int index, BOOL select = TRUE);
@@ -116,6 +117,7 @@ class CComboBox : public CWnd {
   int SetCurSel(int index);
   int GetLBText(int index, LPTSTR buffer) const;
   void GetLBText(int index, std::string& text) const;
+  void GetLBText(int index, CString& text) const;
   int GetLBTextLen(int index) const;
   int FindString(int startAfter, LPCTSTR prefix) const;
   int FindStringExact(int startAfter, LPCTSTR text) const;

@@ -548,15 +548,15 @@ namespace {
 
 void FailWith(CDataExchange* dx, const std::string& text) {
   if (dx->m_bFailed) return;
-  AfxMessageBox(text, MB_ICONEXCLAMATION);
+  AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
   dx->Fail();
 }
 
 std::string Range(const char* format, const std::string& a, const std::string& b) {
-  std::string out;
-  const char* args[] = {a.c_str(), b.c_str()};
+  CString out;
+  const LPCTSTR args[] = {a.c_str(), b.c_str()};
   AfxFormatStrings(out, format, args, 2);
-  return out;
+  return out.str();
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -755,11 +755,11 @@ void DDV_MaxChars(CDataExchange* dx, const std::string& value, int count) {
     return;
   }
   if (static_cast<int>(value.size()) > count) {
-    std::string out;
+    CString out;
     std::string n = std::to_string(count);
-    const char* args[] = {n.c_str()};
+    const LPCTSTR args[] = {n.c_str()};
     AfxFormatStrings(out, kParseStringSize, args, 1);
-    FailWith(dx, out);
+    FailWith(dx, out.str());
   }
 }
 
@@ -783,3 +783,20 @@ void DDV_MinMaxDouble(CDataExchange* dx, double v, double lo, double hi) {
   if (dx->m_bFailed || !dx->m_bSaveAndValidate) return;
   if (v < lo || v > hi) FailWith(dx, Range(kParseRealRange, FormatG(lo, 15), FormatG(hi, 15)));
 }
+
+// CString forms.
+namespace {
+template <class F>
+void WithString(CString& value, F f) {
+  std::string s = value.str();
+  f(s);
+  value = CString(std::move(s));
+}
+}  // namespace
+void DDX_Text(CDataExchange* dx, int id, CString& v) { WithString(v, [&](std::string& s) { DDX_Text(dx, id, s); }); }
+void DDX_CBString(CDataExchange* dx, int id, CString& v) { WithString(v, [&](std::string& s) { DDX_CBString(dx, id, s); }); }
+void DDX_CBStringExact(CDataExchange* dx, int id, CString& v) {
+  WithString(v, [&](std::string& s) { DDX_CBStringExact(dx, id, s); });
+}
+void DDX_LBString(CDataExchange* dx, int id, CString& v) { WithString(v, [&](std::string& s) { DDX_LBString(dx, id, s); }); }
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int count) { DDV_MaxChars(dx, value.str(), count); }

@@ -116,6 +116,11 @@ void DDX_CBString(CDataExchange* dx, int id, std::string& value);
 void DDX_CBStringExact(CDataExchange* dx, int id, std::string& value);
 void DDX_LBIndex(CDataExchange* dx, int id, int& index);
 void DDX_LBString(CDataExchange* dx, int id, std::string& value);
+void DDX_Text(CDataExchange* dx, int id, CString& value);
+void DDX_CBString(CDataExchange* dx, int id, CString& value);
+void DDX_CBStringExact(CDataExchange* dx, int id, CString& value);
+void DDX_LBString(CDataExchange* dx, int id, CString& value);
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int count);
 // Makes `control` the control's CWnd (once).
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 

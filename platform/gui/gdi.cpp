@@ -5,7 +5,9 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPainterPath>
+#include <optional>
 #include <QPolygon>
 #include <cmath>
 #include <cstring>
@@ -624,12 +626,39 @@ void CDC::BindImage(QImage* img, bool) {
 void CDC::BindPaintDevice(QPaintDevice* dev) {
   m_target->kind = DcTarget::kDevice;
   m_target->device = dev;
+  // One painter for the context's life: a printer's document ends with
+  // its painter, so drawing calls cannot each open their own.
+  m_target->painter = std::make_unique<QPainter>(dev);
   m_hDC = m_hAttribDC = reinterpret_cast<HDC>(this);
 }
 
 void CDC::Unbind() {
+  if (m_target && m_target->painter && m_target->painter->isActive()) m_target->painter->end();
   m_target = std::make_unique<DcTarget>();
   m_hDC = m_hAttribDC = nullptr;
+}
+
+int CDC::StartDoc(LPCTSTR) { return m_target->kind == DcTarget::kDevice && m_target->painter->isActive() ? 1 : -1; }
+
+int CDC::StartPage() {
+  if (m_target->kind != DcTarget::kDevice || !m_target->painter->isActive()) return -1;
+  if (m_target->pageEnded) {
+    auto* printer = dynamic_cast<QPagedPaintDevice*>(m_target->device);
+    if (!printer || !printer->newPage()) return -1;
+    m_target->pageEnded = false;
+  }
+  return 1;
+}
+
+int CDC::EndPage() {
+  if (m_target->kind != DcTarget::kDevice || !m_target->painter->isActive()) return -1;
+  m_target->pageEnded = true;
+  return 1;
+}
+
+int CDC::EndDoc() {
+  if (m_target->kind != DcTarget::kDevice || !m_target->painter->isActive()) return -1;
+  return m_target->painter->end() ? 1 : -1;
 }
 
 BOOL CDC::CreateCompatibleDC(CDC*) {
@@ -1022,8 +1051,19 @@ static bool WithPainter(const CDC& dc, const DcState& s, const DcTarget& t, bool
   QPaintDevice* dev = DeviceOf(dc, t);
   if (!dev) return false;
   if (applyRop && s.rop2 == R2_NOP) return true;
-  QPainter p(dev);
-  if (!p.isActive()) return false;
+  std::optional<QPainter> own;
+  QPainter* pp = t.painter.get();
+  if (pp) {
+    if (!pp->isActive()) return false;
+    pp->save();
+    pp->setClipping(false);
+    pp->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  } else {
+    own.emplace(dev);
+    pp = &*own;
+    if (!pp->isActive()) return false;
+  }
+  QPainter& p = *pp;
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   bool limited;
@@ -1031,6 +1071,7 @@ static bool WithPainter(const CDC& dc, const DcState& s, const DcTarget& t, bool
   if (limited) p.setClipRegion(clip);
   if (applyRop) p.setCompositionMode(CompositionFor(s.rop2));
   fn(p);
+  if (t.painter) p.restore();
   return true;
 }
 

@@ -316,6 +316,13 @@ class CDC : public CObject {
   // the context. printing marks a printer context (IsPrinting).
   BOOL AttachDevice(QPaintDevice* device, bool printing = false);
   BOOL IsPrinting() const;
+  // Pages of a printer context (a QPrinter or other paged device attached
+  // with AttachDevice): the first page is open at once; StartPage after
+  // EndPage starts the next; EndDoc finishes the document. -1 on failure.
+  int StartDoc(LPCTSTR docName);
+  int StartPage();
+  int EndPage();
+  int EndDoc();
   int GetDeviceCaps(int index) const;
 
   // Saved states: SaveDC returns a level, RestoreDC(-1) the last.

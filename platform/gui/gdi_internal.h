@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 #include <memory>
 #include <vector>
@@ -62,6 +63,8 @@ struct DcTarget {
   QRegion systemClip;
   GdiRef defaultBitmap;             // a memory context's first bitmap
   QImage scratch;                   // where a context without a surface draws
+  std::unique_ptr<QPainter> painter;  // kDevice: open while the context is
+  bool pageEnded = false;           // kDevice: EndPage came, StartPage opens a page
 };
 
 // Qt font for a LOGFONT whose height is already in device pixels.

@@ -98,24 +98,6 @@ bool PumpUntil(const std::function<bool()>& pred, int ms) {
   return true;
 }
 
-ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<int> answers) : answers_(answers.begin(), answers.end()) {
-  previous_ = SetMessageBoxAnswerer([this](const MessageBoxRequest& r) {
-    asked_.push_back(r);
-    int a;
-    if (answers_.empty()) {
-      ++unexpected_;
-      a = DefaultMessageBoxAnswer(r.type);
-    } else {
-      a = answers_.front();
-      answers_.pop_front();
-    }
-    given_.push_back(a);
-    return a;
-  });
-}
-ScriptedMessageBoxes::~ScriptedMessageBoxes() { SetMessageBoxAnswerer(std::move(previous_)); }
-void ScriptedMessageBoxes::Push(int answer) { answers_.push_back(answer); }
-
 ScriptedFileDialogs::ScriptedFileDialogs(std::vector<FileDialogAnswer> answers) : answers_(answers.begin(), answers.end()) {
   previous_ = SetFileDialogAnswerer([this](const FileDialogRequest& r) {
     asked_.push_back(r);
@@ -216,7 +198,9 @@ void DialogDriver::DoubleClick(int id, int index) {
   QWidget* w = Control(id);
   if (auto* lw = qobject_cast<QListWidget*>(w)) {
     if (index < 0 || index >= lw->count()) return;
-    QTest::mouseDClick(lw->viewport(), Qt::LeftButton, Qt::NoModifier, lw->visualItemRect(lw->item(index)).center());
+    QPoint at = lw->visualItemRect(lw->item(index)).center();
+    QTest::mouseClick(lw->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(lw->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   } else if (auto* tw = qobject_cast<QTreeWidget*>(w)) {
     if (index < 0 || index >= tw->topLevelItemCount()) return;
     QPoint at = tw->visualItemRect(tw->topLevelItem(index)).center();

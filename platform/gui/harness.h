@@ -2,7 +2,7 @@
 //
 // GUI tests run headless (QT_QPA_PLATFORM=offscreen). A test:
 //   orl::gui::test::InitApplication();                 // once per process
-//   orl::gui::test::ScriptedMessageBoxes boxes({IDYES});
+//   orl::MessageBoxRecorder boxes({IDYES});          // platform/core/msgbox.h
 //   CMyDlg dlg;
 //   int r = orl::gui::test::RunModal(dlg, [](orl::gui::test::DialogDriver& d) {
 //     d.SetText(1048, "abc");
@@ -38,29 +38,8 @@ void Pump(int ms = 0);
 // Runs events until pred() holds or ms pass; whether it holds.
 bool PumpUntil(const std::function<bool()>& pred, int ms = 5000);
 
-// Answers message boxes from a list, in order, and records every question;
-// when the list is used up the box's default answer is given and the
-// question counts as unexpected. Restores the previous answerer on exit.
-class ScriptedMessageBoxes {
- public:
-  explicit ScriptedMessageBoxes(std::vector<int> answers = {});
-  ~ScriptedMessageBoxes();
-  ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
-  ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
-  void Push(int answer);
-  const std::vector<MessageBoxRequest>& Asked() const { return asked_; }
-  const std::vector<int>& Answers() const { return given_; }
-  int Unexpected() const { return unexpected_; }
-
- private:
-  std::deque<int> answers_;
-  std::vector<MessageBoxRequest> asked_;
-  std::vector<int> given_;
-  int unexpected_ = 0;
-  MessageBoxAnswerer previous_;
-};
-
-// The same for file dialogs; an unscripted one is cancelled.
+// Answers file dialogs from a list, in order, and records every request;
+// an unscripted one is cancelled. Restores the previous answerer on exit.
 class ScriptedFileDialogs {
  public:
   explicit ScriptedFileDialogs(std::vector<FileDialogAnswer> answers = {});

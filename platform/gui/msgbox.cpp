@@ -1,92 +1,21 @@
-// Message boxes on one replaceable answerer (msgbox.h).
+// The QMessageBox hook for core's message boxes, and the formatting helpers
+// (msgbox.h).
 #include "platform/gui/msgbox.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cstdio>
+#include <utility>
+#include <vector>
 
-#include "platform/gui/app.h"
-#include "platform/gui/wnd.h"
+#include "platform/core/resources.h"
 
 namespace orl::gui {
 
 namespace {
 
-MessageBoxAnswerer& Current() {
-  static MessageBoxAnswerer a;
-  return a;
-}
-
-bool CanBlock() {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-  QString p = QGuiApplication::platformName();
-  return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
-}
-
-int AskQt(const MessageBoxRequest& r) {
-  QMessageBox box;
-  if (r.owner && r.owner->GetWidget()) box.setParent(r.owner->GetWidget()->window(), Qt::Dialog);
-  box.setWindowTitle(QString::fromStdString(r.caption));
-  box.setText(QString::fromStdString(r.text));
-  switch (r.type & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: break;
-  }
-  std::vector<std::pair<QPushButton*, int>> buttons;
-  for (int id : MessageBoxButtons(r.type)) {
-    const char* label = "OK";
-    QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
-    switch (id) {
-      case IDCANCEL: label = "Cancel", role = QMessageBox::RejectRole; break;
-      case IDYES: label = "&Yes", role = QMessageBox::YesRole; break;
-      case IDNO: label = "&No", role = QMessageBox::NoRole; break;
-      case IDABORT: label = "&Abort", role = QMessageBox::RejectRole; break;
-      case IDRETRY: label = "&Retry", role = QMessageBox::AcceptRole; break;
-      case IDIGNORE: label = "&Ignore", role = QMessageBox::AcceptRole; break;
-      default: break;
-    }
-    buttons.emplace_back(box.addButton(QString::fromLatin1(label), role), id);
-  }
-  int def = DefaultMessageBoxAnswer(r.type);
-  for (auto& [b, id] : buttons) {
-    if (id == def) box.setDefaultButton(b);
-    if (id == IDCANCEL || (buttons.size() == 1)) box.setEscapeButton(b);
-  }
-  box.exec();
-  for (auto& [b, id] : buttons)
-    if (box.clickedButton() == b) return id;
-  // Closed without a button: Cancel when there is one, else the default.
-  for (auto& [b, id] : buttons)
-    if (id == IDCANCEL) return IDCANCEL;
-  return def;
-}
-
-int DefaultAnswerer(const MessageBoxRequest& r) {
-  if (CanBlock()) return AskQt(r);
-  int answer = DefaultMessageBoxAnswer(r.type);
-  std::fprintf(stderr, "[message box] %s: %s -> %d\n", r.caption.c_str(), r.text.c_str(), answer);
-  return answer;
-}
-
-}  // namespace
-
-MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
-  MessageBoxAnswerer old = std::move(Current());
-  Current() = std::move(answerer);
-  return old;
-}
-
-int ShowMessageBox(const MessageBoxRequest& request) {
-  MessageBoxAnswerer a = Current();  // a copy: the answerer may replace itself
-  return a ? a(request) : DefaultAnswerer(request);
-}
-
-std::vector<int> MessageBoxButtons(UINT type) {
+std::vector<int> Buttons(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return {IDOK, IDCANCEL};
     case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
@@ -97,37 +26,82 @@ std::vector<int> MessageBoxButtons(UINT type) {
   }
 }
 
-int DefaultMessageBoxAnswer(UINT type) {
-  std::vector<int> b = MessageBoxButtons(type);
-  size_t i = (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
-  return b[i < b.size() ? i : 0];
+}  // namespace
+
+int ShowQtMessageBox(const orl::MessageBoxRequest& r) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(QString::fromStdString(r.caption));
+  box.setText(QString::fromStdString(r.text));
+  switch (r.type & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  std::vector<std::pair<QPushButton*, int>> buttons;
+  for (int id : Buttons(r.type)) {
+    const char* label = "OK";
+    QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+    switch (id) {
+      case IDCANCEL: label = "Cancel", role = QMessageBox::RejectRole; break;
+      case IDYES: label = "&Yes", role = QMessageBox::YesRole; break;
+      case IDNO: label = "&No", role = QMessageBox::NoRole; break;
+      case IDABORT: label = "&Abort", role = QMessageBox::RejectRole; break;
+      case IDRETRY: label = "&Retry"; break;
+      case IDIGNORE: label = "&Ignore"; break;
+      default: break;
+    }
+    buttons.emplace_back(box.addButton(QString::fromLatin1(label), role), id);
+  }
+  int def = orl::DefaultMessageBoxAnswer(r.type);
+  for (auto& [b, id] : buttons) {
+    if (id == def) box.setDefaultButton(b);
+    if (id == IDCANCEL || buttons.size() == 1) box.setEscapeButton(b);
+  }
+  box.exec();
+  for (auto& [b, id] : buttons)
+    if (box.clickedButton() == b) return id;
+  for (auto& [b, id] : buttons)
+    if (id == IDCANCEL) return IDCANCEL;
+  return def;
+}
+
+bool InstallQtMessageBoxes() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  QString p = QGuiApplication::platformName();
+  if (p == QLatin1String("offscreen") || p == QLatin1String("minimal")) return false;
+  orl::SetMessageBoxHook(&ShowQtMessageBox);
+  return true;
 }
 
 }  // namespace orl::gui
 
-int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
-  orl::gui::MessageBoxRequest r;
-  r.text = text ? text : "";
-  r.caption = AfxGetAppName();
-  r.type = type;
-  r.owner = AfxGetMainWnd();
-  return orl::gui::ShowMessageBox(r);
-}
-
-int AfxMessageBox(const std::string& text, UINT type, UINT helpId) {
-  return AfxMessageBox(text.c_str(), type, helpId);
-}
-
-void AfxFormatStrings(std::string& out, LPCTSTR format, const char* const* strings, int count) {
-  out.clear();
-  if (!format) return;
-  for (const char* p = format; *p; ++p) {
-    if (*p == '%' && p[1] >= '1' && p[1] <= '9') {
-      int i = p[1] - '1';
-      if (i < count && strings && strings[i]) out += strings[i];
-      ++p;
-      continue;
+void AfxFormatStrings(CString& out, LPCTSTR format, const LPCTSTR* strings, int count) {
+  std::string s;
+  if (format) {
+    for (const char* p = format; *p; ++p) {
+      if (*p == '%' && p[1] >= '1' && p[1] <= '9') {
+        int i = p[1] - '1';
+        if (i < count && strings && strings[i]) s += strings[i];
+        ++p;
+        continue;
+      }
+      s += *p;
     }
-    out += *p;
   }
+  out = CString(std::move(s));
+}
+
+void AfxFormatString1(CString& out, UINT id, LPCTSTR s1) {
+  std::string format;
+  orl::LoadResourceString(id, format);
+  AfxFormatStrings(out, format.c_str(), &s1, 1);
+}
+
+void AfxFormatString2(CString& out, UINT id, LPCTSTR s1, LPCTSTR s2) {
+  std::string format;
+  orl::LoadResourceString(id, format);
+  const LPCTSTR args[] = {s1, s2};
+  AfxFormatStrings(out, format.c_str(), args, 2);
 }

@@ -1,49 +1,32 @@
-// Message boxes and the text-formatting helpers.
+// Message boxes in the GUI programs, and the text-formatting helpers.
 //
-// AfxMessageBox and CWnd::MessageBox go through one replaceable answerer.
-// The programs' answerer shows a modal QMessageBox. Without a display (the
-// offscreen and minimal Qt platforms, or no Qt application), nothing may
-// block: the box is answered with its default button and the question is
-// written to stderr. Tests install a scripted answerer (harness.h).
-//
-// The answer is IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY or IDIGNORE;
-// the default button is the first of the box's buttons unless MB_DEFBUTTON2
-// or MB_DEFBUTTON3 picks another.
+// Message boxes themselves (MessageBox, AfxMessageBox, the hook and
+// orl::MessageBoxRecorder for tests) live in platform/core/msgbox.h. This
+// layer adds the hook that shows a modal QMessageBox, which AfxWinMain
+// installs when the program has a display; without one (the offscreen and
+// minimal Qt platforms) core's default stays: the box goes to stderr and
+// gets its default answer at once. CWnd::MessageBox uses the same route.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
+#include "platform/core/cstring.h"
+#include "platform/core/msgbox.h"
 #include "platform/gui/wintypes.h"
-
-class CWnd;
 
 namespace orl::gui {
 
-struct MessageBoxRequest {
-  std::string text;
-  std::string caption;
-  UINT type = MB_OK;
-  CWnd* owner = nullptr;
-};
-
-using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;
-
-// Installs an answerer (empty: the default one) and returns the previous.
-MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
-int ShowMessageBox(const MessageBoxRequest& request);
-// The buttons of a box type, in order, as IDOK ... values.
-std::vector<int> MessageBoxButtons(UINT type);
-// The answer a box gives when Enter is pressed at once.
-int DefaultMessageBoxAnswer(UINT type);
+// Shows the box as a modal QMessageBox over the active window; the answer
+// is the button pressed (closing the box answers Cancel when there is one,
+// else the default button).
+int ShowQtMessageBox(const orl::MessageBoxRequest& request);
+// Installs ShowQtMessageBox as the process's hook when the Qt platform can
+// show windows to a user; true when it did.
+bool InstallQtMessageBoxes();
 
 }  // namespace orl::gui
 
-// caption: the application's name.
-int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
-int AfxMessageBox(const std::string& text, UINT type = MB_OK, UINT helpId = 0);
-
 // Replaces %1 ... %9 in format by the given strings (a missing one by
-// nothing); "%%" stays as it is.
-void AfxFormatStrings(std::string& out, LPCTSTR format, const char* const* strings, int count);
+// nothing); other text, "%%" included, is copied as it is.
+void AfxFormatStrings(CString& out, LPCTSTR format, const LPCTSTR* strings, int count);
+// The text of string resource id with %1 (and %2) replaced.
+void AfxFormatString1(CString& out, UINT id, LPCTSTR s1);
+void AfxFormatString2(CString& out, UINT id, LPCTSTR s1, LPCTSTR s2);

@@ -44,6 +44,14 @@ struct DialogItem {
   DWORD style = 0;        // WS_CHILD | WS_VISIBLE are implied
   DWORD exStyle = 0;
   int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+  DWORD removed = 0;      // styles taken away ("NOT WS_VISIBLE", "NOT WS_TABSTOP")
+
+  // Takes styles away, the statement's defaults and WS_VISIBLE included.
+  DialogItem& Without(DWORD styles) {
+    style &= ~styles;
+    removed |= styles;
+    return *this;
+  }
 };
 
 struct DialogTemplate {

@@ -590,6 +590,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   if (!hdr) return FALSE;
+  if (orl::gui::g_lockoutNotify == m_hWnd && m_hWnd) return TRUE;  // during UpdateData
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, static_cast<UINT>(hdr->code), static_cast<UINT>(hdr->idFrom));
   if (!e) return FALSE;
   OrlMsgArgs a;
@@ -930,6 +931,7 @@ std::string CWnd::GetWindowText() const {
 }
 
 void CWnd::GetWindowText(std::string& text) const { text = GetWindowText(); }
+void CWnd::GetWindowText(CString& text) const { text = CString(GetWindowText()); }
 
 int CWnd::GetWindowText(LPTSTR buffer, int max) const {
   std::string t = GetWindowText();
@@ -1220,6 +1222,12 @@ int CWnd::GetDlgItemText(int id, std::string& text) const {
   text = c ? c->GetWindowText() : std::string();
   return static_cast<int>(text.size());
 }
+int CWnd::GetDlgItemText(int id, CString& text) const {
+  std::string s;
+  int n = GetDlgItemText(id, s);
+  text = CString(std::move(s));
+  return n;
+}
 void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
   SetDlgItemText(id, isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value));
 }
@@ -1406,12 +1414,8 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) const {
 CMenu* CWnd::GetMenu() const { return nullptr; }
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
-  orl::gui::MessageBoxRequest r;
-  r.text = text ? text : "";
-  r.caption = caption ? caption : "Error";
-  r.type = type;
-  r.owner = this;
-  return orl::gui::ShowMessageBox(r);
+  // A null caption is "Error", as on the original platform.
+  return ::MessageBox(text, caption ? caption : "Error", type);
 }
 
 void CWnd::DoDataExchange(CDataExchange*) {}
@@ -1507,6 +1511,12 @@ UINT CMenu::GetMenuItemID(int position) const {
   const auto& it = m_data->items[static_cast<size_t>(position)];
   if (it.flags & MF_POPUP) return 0xFFFFFFFFu;
   return (it.flags & MF_SEPARATOR) ? 0 : it.id;
+}
+int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const {
+  std::string s;
+  int n = GetMenuString(item, s, flags);
+  text = CString(std::move(s));
+  return n;
 }
 int CMenu::GetMenuString(UINT item, std::string& text, UINT flags) const {
   int at = FindItem(m_data.get(), item, flags);

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/cstring.h"
 #include "platform/gui/gdi.h"
 #include "platform/gui/msgmap.h"
 
@@ -64,6 +65,7 @@ class CMenu : public CObject {
   int GetMenuItemCount() const;
   UINT GetMenuItemID(int position) const;
   int GetMenuString(UINT item, std::string& text, UINT flags) const;
+  int GetMenuString(UINT item, CString& text, UINT flags) const;
   CMenu* GetSubMenu(int position) const;
   static CMenu* FromHandle(HMENU h);
 
@@ -166,8 +168,10 @@ class CWnd : public CCmdTarget {
   // Texts. Multi-line edits give their lines joined with "\r\n".
   void SetWindowText(LPCTSTR text);
   void SetWindowText(const std::string& text) { SetWindowText(text.c_str()); }
+  void SetWindowText(const CString& text) { SetWindowText(text.GetString()); }
   int GetWindowText(LPTSTR buffer, int max) const;
   void GetWindowText(std::string& text) const;
+  void GetWindowText(CString& text) const;
   std::string GetWindowText() const;
   int GetWindowTextLength() const;
   void SetFont(CFont* font, BOOL redraw = TRUE);
@@ -203,8 +207,10 @@ class CWnd : public CCmdTarget {
   CWnd* GetDlgItem(int id) const;  // null when there is no such control
   void SetDlgItemText(int id, LPCTSTR text);
   void SetDlgItemText(int id, const std::string& text) { SetDlgItemText(id, text.c_str()); }
+  void SetDlgItemText(int id, const CString& text) { SetDlgItemText(id, text.GetString()); }
   int GetDlgItemText(int id, LPTSTR buffer, int max) const;
   int GetDlgItemText(int id, std::string& text) const;
+  int GetDlgItemText(int id, CString& text) const;
   void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
   UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
   void CheckDlgButton(int id, UINT check);

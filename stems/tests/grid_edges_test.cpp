@@ -272,3 +272,34 @@ TEST(ContourOfPoint, CodesModuloHundred) {
 
 }  // namespace
 }  // namespace orl::stems
+
+namespace orl::stems {
+namespace {
+
+// The copies handed to the width and crossing routines are sized to the
+// outline: a character of 40000 points in 4000 contours is measured without
+// running past any array.
+TEST(EdgePairWidth, LargeCharactersAreCopiedWhole) {
+  std::vector<Outline::Contour> contours;
+  for (int c = 0; c < 4000; ++c) {
+    const double x = 1000.0 * (c % 100), y = 1000.0 * (c / 100);
+    Outline::Contour k;
+    for (int i = 0; i < 9; ++i) k.pts.push_back({13, x + (i < 5 ? 0 : 500), y + 100.0 * (i < 5 ? i : 9 - i)});
+    contours.push_back(k);
+  }
+  Outline o(contours);
+  ASSERT_EQ(o.o.points.count, 40000);
+  test::Work w(40000);
+  test::fill_chords(o.o, w.pw);
+  int32_t crossings, width;
+  // The last contour's left side against its right side.
+  const int32_t base = 39990;
+  ASSERT_EQ(stem_edge_pair_width(o.o, w.pw, base + 0, base + 4, base + 5, base + 8, crossings, width), 0);
+  EXPECT_EQ(width, 500);
+  EXPECT_EQ(crossings, 0);
+  ASSERT_EQ(stem_edge_pair_crossings(o.o, w.pw, base + 0, base + 4, base + 5, base + 8, crossings), 0);
+  EXPECT_EQ(crossings, 0);
+}
+
+}  // namespace
+}  // namespace orl::stems

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QPalette>
 #include <clocale>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/gui/harness.h"
 #include "platform/gui/resources.h"
+#include "platform/core/resources.h"
 #include "platform/gui/time.h"
 
 namespace {
@@ -140,7 +142,7 @@ TEST_F(DdxTest, AFailedExchangeReportsTheFieldAndKeepsTheDialogOpen) {
       {kFloat, "1,5", "Please enter a number."},
   };
   for (const Case& c : cases) {
-    orl::gui::test::ScriptedMessageBoxes boxes;
+    orl::MessageBoxRecorder boxes;
     OptionsDlg dlg;
     bool stillOpen = false;
     int r = orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
@@ -151,9 +153,9 @@ TEST_F(DdxTest, AFailedExchangeReportsTheFieldAndKeepsTheDialogOpen) {
     });
     EXPECT_EQ(r, IDCANCEL) << c.text;
     EXPECT_TRUE(stillOpen) << c.text;
-    ASSERT_EQ(boxes.Asked().size(), 1u) << c.text;
-    EXPECT_EQ(boxes.Asked()[0].text, c.message);
-    EXPECT_EQ(boxes.Asked()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    ASSERT_EQ(boxes.boxes().size(), 1u) << c.text;
+    EXPECT_EQ(boxes.boxes()[0].text, c.message);
+    EXPECT_EQ(boxes.boxes()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
   }
 }
 
@@ -170,41 +172,28 @@ TEST_F(DdxTest, MaxCharsLimitsTyping) {
   EXPECT_EQ(dlg.name, "far too ");
 }
 
-TEST(MessageBoxes, ScriptedAnswersAreRecordedAndNeverBlock) {
+TEST(MessageBoxes, OffscreenProgramsKeepTheNonBlockingDefault) {
   orl::gui::test::InitApplication();
-  orl::gui::test::ScriptedMessageBoxes boxes({IDNO, IDCANCEL});
-  EXPECT_EQ(AfxMessageBox("Overwrite?", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
-  EXPECT_EQ(AfxMessageBox(std::string("Continue?"), MB_OKCANCEL), IDCANCEL);
-  // Out of answers: the default button, counted as unexpected.
-  EXPECT_EQ(AfxMessageBox("Third", MB_YESNO | MB_DEFBUTTON2), IDNO);
-  ASSERT_EQ(boxes.Asked().size(), 3u);
-  EXPECT_EQ(boxes.Asked()[0].text, "Overwrite?");
-  EXPECT_EQ(boxes.Asked()[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
-  EXPECT_EQ(boxes.Unexpected(), 1);
-  EXPECT_EQ(boxes.Answers(), (std::vector<int>{IDNO, IDCANCEL, IDNO}));
-}
-
-TEST(MessageBoxes, DefaultButtons) {
-  struct Case {
-    UINT type;
-    int answer;
-  };
-  for (Case c : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL}, Case{MB_YESNOCANCEL, IDYES},
-                 Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, Case{MB_RETRYCANCEL, IDRETRY},
-                 Case{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY}, Case{MB_OK | MB_DEFBUTTON3, IDOK}})
-    EXPECT_EQ(orl::gui::DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
-  // Without a script and without a display the default answer comes at once.
-  orl::gui::test::InitApplication();
-  EXPECT_EQ(AfxMessageBox("unattended", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_FALSE(orl::gui::InstallQtMessageBoxes());
+  orl::MessageBoxRecorder boxes({IDNO});
+  CWnd none;
+  EXPECT_EQ(none.MessageBox("Overwrite?", nullptr, MB_YESNO), IDNO);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].caption, "Error");  // a null caption, as on the original platform
 }
 
 TEST(FormatStrings, Placeholders) {
-  std::string out;
-  const char* args[] = {"a.be", "17"};
+  CString out;
+  const LPCTSTR args[] = {"a.be", "17"};
   AfxFormatStrings(out, "File %1 has %2 errors (100%%)", args, 2);
   EXPECT_EQ(out, "File a.be has 17 errors (100%%)");
   AfxFormatStrings(out, "%3 missing", args, 2);
   EXPECT_EQ(out, " missing");
+  orl::StringTableRegistration table("gui-test", orl::ModuleKind::Program, {{207, "Delete %1 from %2?"}});
+  AfxFormatString2(out, 207, "a.be", "/fonts");
+  EXPECT_EQ(out, "Delete a.be from /fonts?");
+  AfxFormatString1(out, 9999, "x");  // no such string
+  EXPECT_EQ(out, "");
 }
 
 TEST(Time, FormatMatchesStrftimeInTheCLocale) {
@@ -257,6 +246,23 @@ TEST(FileDialogs, ScriptedOpenSaveAndFolder) {
   CFileDialog again(TRUE);
   EXPECT_EQ(again.DoModal(), IDCANCEL);
   EXPECT_EQ(again.GetPathName(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppProfile, WritesAndReadsTheProgramsProfile) {
+  CWinApp app("ProfileTest");
+  std::string file = ORL_BINARY_DIR "/gui_profile_test.ini";
+  std::remove(file.c_str());
+  app.m_pszProfileName = file.c_str();
+  EXPECT_EQ(app.GetProfileInt("Settings", "Size", 15000), 15000u);  // missing: the default
+  EXPECT_EQ(app.GetProfileString("COLOR", "Grids", "none"), "none");
+  EXPECT_TRUE(app.WriteProfileInt("Settings", "Size", 1000));
+  EXPECT_TRUE(app.WriteProfileString("COLOR", "Grids", "12632256"));
+  EXPECT_EQ(app.GetProfileInt("Settings", "Size", 15000), 1000u);
+  EXPECT_EQ(app.GetProfileString("COLOR", "Grids"), "12632256");
 }
 
 }  // namespace

@@ -302,3 +302,44 @@ TEST_F(GdiTest, SelectedObjectsOutliveTheirWrapper) {
 }
 
 }  // namespace
+
+#include <QFile>
+#include <QPrinter>
+
+namespace {
+
+TEST(PrinterDc, PagesGoToTheDeviceWithItsResolution) {
+  orl::gui::test::InitApplication();
+  const QString path = QStringLiteral(ORL_BINARY_DIR "/printer_dc.pdf");
+  QFile::remove(path);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  CDC dc;
+  ASSERT_TRUE(dc.AttachDevice(&printer, true));
+  EXPECT_TRUE(dc.IsPrinting());
+  EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
+  int dpi = dc.GetDeviceCaps(LOGPIXELSX);
+  EXPECT_EQ(dpi, printer.logicalDpiX());
+  EXPECT_GT(dc.GetDeviceCaps(HORZSIZE), 150);  // a page is wider than 15 cm
+  EXPECT_EQ(dc.StartDoc("test"), 1);
+  EXPECT_EQ(dc.StartPage(), 1);
+  dc.SetMapMode(MM_LOMETRIC);
+  POINT p{254, -254};  // one inch right and down
+  dc.LPtoDP(&p);
+  EXPECT_EQ(p.x, dpi);
+  dc.Rectangle(100, -100, 1000, -600);
+  dc.TextOut(100, -700, "page one");
+  EXPECT_EQ(dc.EndPage(), 1);
+  EXPECT_EQ(dc.StartPage(), 1);
+  dc.TextOut(100, -100, "page two");
+  EXPECT_EQ(dc.EndPage(), 1);
+  EXPECT_EQ(dc.EndDoc(), 1);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray pdf = f.readAll();
+  EXPECT_TRUE(pdf.startsWith("%PDF"));
+  EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
+}
+
+}  // namespace

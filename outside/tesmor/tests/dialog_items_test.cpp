@@ -1,0 +1,386 @@
+// The dialog items in a headless dialog: selector modes and loops, the
+// collections, the format filter, the layout selector and the listing.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "outside/tesmor/dialog_items.h"
+#include "platform/gui/harness.h"
+#include "platform/gui/resources.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using orl::gui::test::DialogDriver;
+
+constexpr UINT kDlgId = 9301;
+enum {
+  kDir = 1000, kFiles = 1005, kName = 1006, kFlt = 1022, kColList = 1041, kColCombo = 1032, kColEdit = 1044,
+  kLog = 1008, kCha = 1053, kKey = 1052
+};
+
+class Scratch {
+ public:
+  Scratch() {
+    std::string t = (fs::temp_directory_path() / "orl_items_XXXXXX").string();
+    dir_ = ::mkdtemp(t.data());
+    dir_ += "/";
+  }
+  ~Scratch() { fs::remove_all(dir_); }
+  std::string file(const std::string& name, const std::string& text = "x") const {
+    std::ofstream(dir_ + name) << text;
+    return dir_ + name;
+  }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+// Runs a program with its argument vector; its exit code.
+int run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> walk(CPathSelector& s) {
+  std::vector<std::string> out;
+  for (s.LoopStart(); s.LoopRun(); s.LoopNext()) out.push_back(s.LoopGetPath().str());
+  EXPECT_EQ(s.LoopCount(), static_cast<int>(out.size()));
+  return out;
+}
+
+const CString kPatterns[] = {"*.be;BEFO", "*.zk;ZKFO"};
+const CString kDescriptions[] = {"BE Format", "ZK Format"};
+
+class ItemsDlg : public CDialog {
+ public:
+  explicit ItemsDlg(std::string dir, int mode = kSelMultiFile | kSelDirectories)
+      : CDialog(kDlgId), dir_(std::move(dir)), mode_(mode) {}
+  std::unique_ptr<CFileFltCombo> filter;
+  std::unique_ptr<CPathSelDCFL> dcfl;
+  std::unique_ptr<CPathColList> list;
+  std::unique_ptr<CPathColCombo> combo;
+  std::unique_ptr<CPathColEdit> edit;
+  std::unique_ptr<CLogList> log;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    filter = std::make_unique<CFileFltCombo>(this, kFlt, 0, 2, kPatterns, kDescriptions);
+    dcfl = std::make_unique<CPathSelDCFL>(this, kDir, kFiles, kName, mode_, dir_.c_str(), filter.get());
+    list = std::make_unique<CPathColList>(this, kColList, kSelMultiFile, dir_.c_str(), filter.get());
+    combo = std::make_unique<CPathColCombo>(this, kColCombo, kSelMultiFile, dir_.c_str(), filter.get());
+    edit = std::make_unique<CPathColEdit>(this, kColEdit, 0, dir_.c_str(), filter.get());
+    log = std::make_unique<CLogList>(this, kLog, -1, -1, -1);
+    return TRUE;
+  }
+  void OnClickFiles(NMHDR*, LRESULT* r) {
+    dcfl->OnClickListFile();
+    *r = 0;
+  }
+  void OnDblclkFiles(NMHDR*, LRESULT* r) {
+    dcfl->OnDblclkListFile();
+    *r = 0;
+  }
+  void OnClickCol(NMHDR*, LRESULT* r) {
+    list->OnClickListFile();
+    *r = 0;
+  }
+  void OnSelendokFlt() {
+    filter->OnSelendokComboFlt();
+    dcfl->OnSelendokComboFlt();
+  }
+  void OnSelendokDir() { dcfl->OnSelendokComboDir(); }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::string dir_;
+  int mode_;
+};
+BEGIN_MESSAGE_MAP(ItemsDlg, CDialog)
+  ON_NOTIFY(NM_CLICK, kFiles, OnClickFiles)
+  ON_NOTIFY(NM_DBLCLK, kFiles, OnDblclkFiles)
+  ON_NOTIFY(NM_CLICK, kColList, OnClickCol)
+  ON_CBN_SELENDOK(kFlt, OnSelendokFlt)
+  ON_CBN_SELENDOK(kDir, OnSelendokDir)
+END_MESSAGE_MAP()
+
+class DialogItems : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    orl::gui::test::InitApplication();
+    using namespace orl::res;
+    constexpr DWORD kList = LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+    AddDialog(DialogTemplate(kDlgId, 0, 0, 400, 260, "Items", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 8,
+                             "Tahoma")
+                  .Add(ComboBox(kDir, 5, 5, 180, 80, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL))
+                  .Add(ListView(kFiles, 5, 22, 180, 90, kList))
+                  .Add(EditText(kName, 5, 116, 180, 12, ES_AUTOHSCROLL))
+                  .Add(ComboBox(kFlt, 5, 132, 180, 60, CBS_DROPDOWNLIST | WS_VSCROLL))
+                  .Add(ListView(kColList, 200, 5, 190, 60, kList))
+                  .Add(ComboBox(kColCombo, 200, 70, 190, 60, CBS_DROPDOWNLIST | WS_VSCROLL))
+                  .Add(EditText(kColEdit, 200, 90, 190, 12, ES_AUTOHSCROLL))
+                  .Add(ListBox(kLog, 200, 110, 190, 60, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL))
+                  .Add(ComboBox(kCha, 200, 180, 190, 60, CBS_DROPDOWNLIST | WS_VSCROLL))
+                  .Add(ComboBox(kKey, 200, 196, 190, 60, CBS_DROPDOWNLIST | WS_VSCROLL))
+                  .Add(PushButton("Close", IDCANCEL, 340, 240, 50, 14)));
+  }
+};
+
+// Picks rows of a list view as a user's control-clicks would.
+void pick(DialogDriver& d, int id, std::initializer_list<int> rows) {
+  auto* lv = static_cast<CListCtrl*>(d.Window().GetDlgItem(id));
+  for (int i = 0; i < lv->GetItemCount(); ++i) lv->SetItemState(i, 0, LVIS_SELECTED);
+  for (int r : rows) lv->SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+std::vector<std::string> rows_of(DialogDriver& d, int id) {
+  auto* lv = static_cast<CListCtrl*>(d.Window().GetDlgItem(id));
+  std::vector<std::string> out;
+  for (int i = 0; i < lv->GetItemCount(); ++i) out.push_back(lv->GetItemText(i, 0));
+  return out;
+}
+
+TEST_F(DialogItems, DirectoryListSelectsThroughFilterAndWalksAlphabetically) {
+  Scratch s;
+  s.file("b.be");
+  s.file("A.be");
+  s.file("c.zk");
+  s.file("notes.txt");
+  fs::create_directory(s.dir() + "sub");
+  s.file("sub/inner.be");
+  ItemsDlg dlg(s.dir());
+  orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+    CPathSelDCFL& sel = *dlg.dcfl;
+    // Directories first, then the files of the filter's first entry.
+    EXPECT_EQ(rows_of(d, kFiles), (std::vector<std::string>{"[..]", "[sub]", "A.be", "b.be"}));
+    EXPECT_EQ(sel.LoopCount(), 0);
+    EXPECT_STREQ(sel.SaveGetPath(), s.dir().c_str()) << "no pick: the directory";
+    EXPECT_STREQ(sel.OpenGetPath(), "");
+    // A click picks one file; control-picks add more in the multi-file mode.
+    d.Select(kFiles, 3);
+    EXPECT_EQ(walk(sel), std::vector<std::string>{s.dir() + "b.be"});
+    pick(d, kFiles, {3, 2});
+    sel.OnClickListFile();
+    EXPECT_EQ(walk(sel), (std::vector<std::string>{s.dir() + "A.be", s.dir() + "b.be"}));
+    EXPECT_STREQ(sel.OpenGetPath(), (s.dir() + "A.be").c_str());
+    // Without the multi-file mode only one pick counts.
+    sel.RmvMode(kSelMultiFile, 1);
+    EXPECT_EQ(sel.LoopCount(), 1);
+    EXPECT_STREQ(sel.SaveGetPath(), (s.dir() + "A.be").c_str()) << "one pick is the target";
+    sel.AddMode(kSelMultiFile, 1);
+    // All files: every listed file, picked or not.
+    sel.AddMode(kSelAllFiles, 1);
+    EXPECT_EQ(walk(sel), (std::vector<std::string>{s.dir() + "A.be", s.dir() + "b.be"}));
+    sel.RmvMode(kSelAllFiles, 1);
+    // The filter's second entry lists the ZK fonts.
+    d.Select(kFlt, 1);
+    EXPECT_EQ(dlg.filter->GetFltIndex(), 2);
+    EXPECT_EQ(rows_of(d, kFiles), (std::vector<std::string>{"[..]", "[sub]", "c.zk"}));
+    d.Select(kFlt, 0);
+    // A double click on a directory entry enters it; on "[..]" it goes up.
+    d.DoubleClick(kFiles, 1);
+    EXPECT_STREQ(sel.GetDirectory(), (s.dir() + "sub/").c_str());
+    EXPECT_EQ(rows_of(d, kFiles), (std::vector<std::string>{"[..]", "inner.be"}));
+    d.DoubleClick(kFiles, 0);
+    EXPECT_STREQ(sel.GetDirectory(), s.dir().c_str());
+    // The directory combo remembers both directories.
+    auto* cb = static_cast<CComboBox*>(d.Window().GetDlgItem(kDir));
+    EXPECT_EQ(cb->GetCount(), 2);
+    // A name in the name field is the target when it exists, or with the
+    // new-name mode.
+    d.SetText(kName, "new.be");
+    EXPECT_STREQ(sel.SaveGetPath(), s.dir().c_str());
+    sel.AddMode(kSelNewName, 1);
+    EXPECT_STREQ(sel.SaveGetPath(), (s.dir() + "new.be").c_str());
+    d.SetText(kName, "");
+    // Adding a file moves to its directory and picks it.
+    sel.OnButtonAddFile((s.dir() + "sub/inner.be").c_str(), 1);
+    EXPECT_EQ(walk(sel), std::vector<std::string>{s.dir() + "sub/inner.be"});
+    sel.OnButtonRemove(1, nullptr, 1);
+    EXPECT_EQ(sel.LoopCount(), 0);
+    d.Click(IDCANCEL);
+  });
+}
+
+TEST_F(DialogItems, CollectionsAddRemoveAndDrop) {
+  Scratch s;
+  const std::string z = s.file("z.be"), a = s.file("a.be"), m = s.file("M.be"), q = s.file("q.be");
+  orl::gui::test::ScriptedFileDialogs files({{true, {z, a, m}, 1}});
+  ItemsDlg dlg(s.dir());
+  orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+    CPathSelStandard standard(&d.Window(), kSelMultiFile, s.dir().c_str(), 0, 2, kPatterns, kDescriptions);
+    CPathColList& col = *dlg.list;
+    col.OnButtonAddFiles(&standard, 1);
+    ASSERT_EQ(files.Asked().size(), 1u);
+    EXPECT_TRUE(files.Asked()[0].multiple);
+    EXPECT_EQ(files.Asked()[0].initialDir, s.dir());
+    EXPECT_EQ(walk(col), (std::vector<std::string>{a, m, z}));
+    EXPECT_EQ(rows_of(d, kColList), (std::vector<std::string>{a, m, z}));
+    // Adding from another selector takes its selection; a repeat is no copy.
+    dlg.combo->OnButtonAddFiles(&col, 1);
+    dlg.combo->OnButtonAddFile(a.c_str(), 1);
+    EXPECT_EQ(walk(*dlg.combo), (std::vector<std::string>{a, m, z}));
+    // Remove: 1 the picked rows, -1 all others, 2 all.
+    d.Select(kColList, 0);
+    col.OnButtonRemove(1, nullptr, 1);
+    EXPECT_EQ(walk(col), (std::vector<std::string>{m, z}));
+    d.Select(kColList, 1);
+    col.OnButtonRemove(-1, nullptr, 1);
+    EXPECT_EQ(walk(col), std::vector<std::string>{z});
+    col.OnButtonRemove(2, nullptr, 1);
+    EXPECT_EQ(col.LoopCount(), 0);
+    // Dropped files: existing files only.
+    HDROP drop = orl::gui::MakeDropList({q, s.dir() + "missing.be", a}, {1, 1});
+    col.OnDropAddFiles(drop, 1);
+    DragFinish(drop);
+    EXPECT_EQ(walk(col), (std::vector<std::string>{a, q}));
+    // Without the multi-file mode a collection holds one path.
+    dlg.edit->OnButtonAddFile(z.c_str(), 1);
+    dlg.edit->OnButtonAddFile(a.c_str(), 1);
+    EXPECT_EQ(walk(*dlg.edit), std::vector<std::string>{a});
+    EXPECT_EQ(d.Text(kColEdit), a);
+    d.Click(IDCANCEL);
+  });
+}
+
+TEST_F(DialogItems, SelectorsFilterAndLayoutRoundTripTheirSettings) {
+  Scratch s;
+  s.file("A.be");
+  s.file("b.be");
+  const std::string cha = s.file("lay.cha", "Version 002.000\nStarttable\nBrennoNum;PSName;ANNumLat1\n65;A;65\nEndtable\n");
+  const std::string prf = s.dir() + "Items.prf";
+  {
+    ItemsDlg dlg(s.dir());
+    orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+      d.Select(kFlt, 1);
+      d.Select(kFlt, 0);
+      pick(d, kFiles, {1, 2});  // below "[..]"
+      dlg.dcfl->OnClickListFile();
+      dlg.dcfl->AddMode(kSelKeepSelection, 1);
+      dlg.list->OnButtonAddFile((s.dir() + "b.be").c_str(), 1);
+      dlg.list->AddMode(kSelKeepSelection, 1);
+      CLayoutSelector layout(&d.Window(), kCha, kKey, cha.c_str(), "ANNumLat1");
+      EXPECT_EQ(layout.Keys(), (std::vector<std::string>{"BrennoNum", "PSName", "ANNumLat1"}));
+      d.Select(kKey, 1);
+      layout.OnSelendokComboKey();
+      EXPECT_STREQ(layout.GetEncodingKey(), "PSName");
+      CWRXArchive ar(0, prf.c_str());
+      ar.ChangeSection("FileFilter");
+      dlg.filter->Serialize(ar);
+      ar.ChangeSection("FileSelector1");
+      dlg.dcfl->Serialize(ar);
+      ar.ChangeSection("FileSelector3");
+      dlg.list->Serialize(ar);
+      ar.ChangeSection("LayoutSelector");
+      layout.Serialize(ar);
+      EXPECT_TRUE(ar.Close());
+      d.Click(IDCANCEL);
+    });
+  }
+  ItemsDlg dlg(fs::temp_directory_path().string());
+  orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+    CLayoutSelector layout(&d.Window(), kCha, kKey, "", "");
+    EXPECT_STREQ(layout.GetChaPath(), "");
+    EXPECT_STREQ(layout.GetEncodingKey(), "");
+    dlg.dcfl->AddMode(kSelKeepSelection, 0);
+    dlg.list->AddMode(kSelKeepSelection, 0);
+    CWRXArchive ar(1, prf.c_str());
+    ar.ChangeSection("FileFilter");
+    dlg.filter->Serialize(ar);
+    ar.ChangeSection("FileSelector1");
+    dlg.dcfl->Serialize(ar);
+    ar.ChangeSection("FileSelector3");
+    dlg.list->Serialize(ar);
+    ar.ChangeSection("LayoutSelector");
+    layout.Serialize(ar);
+    EXPECT_EQ(dlg.filter->GetFltIndex(), 1);
+    EXPECT_STREQ(dlg.dcfl->GetDirectory(), s.dir().c_str());
+    EXPECT_EQ(walk(*dlg.dcfl), (std::vector<std::string>{s.dir() + "A.be", s.dir() + "b.be"}));
+    EXPECT_EQ(walk(*dlg.list), std::vector<std::string>{s.dir() + "b.be"});
+    EXPECT_STREQ(layout.GetChaPath(), cha.c_str());
+    EXPECT_STREQ(layout.GetEncodingKey(), "PSName");
+    EXPECT_EQ(d.Text(kKey), "PSName");
+    d.Click(IDCANCEL);
+  });
+}
+
+TEST_F(DialogItems, FilterEntriesAndMasks) {
+  CFileFilter f(nullptr, 1, 2, kPatterns, kDescriptions);
+  EXPECT_EQ(f.GetFltIndex(), 2) << "the initial index counts from 0";
+  EXPECT_EQ(f.GetMasks(1), std::vector<std::string>{"*.be"}) << "Macintosh types are ignored";
+  EXPECT_TRUE(f.Matches("FONT.ZK"));
+  EXPECT_FALSE(f.Matches("font.be"));
+  f.SetFltIndex(7);
+  EXPECT_EQ(f.GetFltIndex(), 2) << "out of range: unchanged";
+  CFileFilter none(nullptr, 0, 0, nullptr, nullptr);
+  EXPECT_EQ(none.GetFltIndex(), 0);
+  EXPECT_TRUE(none.Matches("anything.txt"));
+}
+
+TEST_F(DialogItems, ListingWritesSavesPrintsAndFeedsTheCallback) {
+  Scratch s;
+  ItemsDlg dlg(s.dir());
+  orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+    CLogList& log = *dlg.log;
+    log.Begin();
+    log.Write("* em-square is 1000", 1);
+    CLogList::mproc(0, "stem width 84");
+    log.Write("two\nlines", 1);
+    CLogList::mproc(0, nullptr);
+    auto* lb = static_cast<CListBox*>(d.Window().GetDlgItem(kLog));
+    EXPECT_EQ(lb->GetCount(), 3) << "a text with line breaks is one entry";
+    EXPECT_EQ(log.GetLevel(1), 0);
+    log.End();
+    EXPECT_EQ(log.Text(), "* em-square is 1000\n  stem width 84\ntwo\nlines\n");
+    // Save through the save dialog.
+    const std::string out = s.dir() + "listing.txt";
+    orl::gui::test::ScriptedFileDialogs files({{true, {out}, 1}});
+    EXPECT_TRUE(log.Save());
+    std::ifstream in(out);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), log.Text());
+    // Print into a PDF; poppler reads the text back.
+    const std::string pdf = s.dir() + "listing.pdf";
+    orl::tesmor::SetPrintAnswerer([&](const std::string&) { return orl::tesmor::PrintAnswer{true, "", pdf}; });
+    for (int i = 0; i < 150; ++i) log.Write(("line " + std::to_string(i)).c_str(), 1);
+    EXPECT_TRUE(log.Print());
+    orl::tesmor::SetPrintAnswerer({});
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string txt = s.dir() + "listing-pdf.txt";
+    ASSERT_EQ(run({"pdftotext", "-layout", pdf, txt}), 0);
+    std::ifstream t(txt);
+    std::string text(std::istreambuf_iterator<char>(t), {});
+    EXPECT_NE(text.find("stem width 84"), std::string::npos);
+    EXPECT_NE(text.find("line 149"), std::string::npos);
+    EXPECT_NE(text.find("Page 2 of"), std::string::npos) << "a long listing runs over pages";
+    // A cancelled print prints nothing.
+    orl::tesmor::SetPrintAnswerer([](const std::string&) { return orl::tesmor::PrintAnswer{}; });
+    EXPECT_FALSE(log.Print());
+    orl::tesmor::SetPrintAnswerer({});
+    d.Click(IDCANCEL);
+  });
+  // The callback writes nowhere once the listing is gone.
+  dlg.log.reset();
+  CLogList::mproc(0, "after");
+  EXPECT_EQ(CLogList::Current(), nullptr);
+}
+
+}  // namespace
