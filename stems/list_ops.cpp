@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "stems/point_routines.h"
 #include "stems/stem_memory.h"
 #include "stems/stem_utils.h"
 
@@ -239,14 +240,7 @@ int16_t extent_overlap_class(StemExtent& a, StemExtent& b, const StemParams& par
 void segment_direction(double x1, double y1, double x2, double y2, double& len, double& ux, double& uy) {
   double dx = static_cast<float>(x2 - x1), dy = static_cast<float>(y2 - y1);
   len = std::sqrt(dx * dx + dy * dy);
-  if (len >= 0.1) {
-    ux = dx / len;
-    uy = dy / len;
-  } else {
-    len = 0.0;
-    ux = 1.0;
-    uy = 0.0;
-  }
+  unit_or_none(dx, dy, 0.1, len, ux, uy);
 }
 
 int16_t zone_within(int32_t z, double v, const StemZoneTable& zones, double tol) {

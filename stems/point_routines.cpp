@@ -21,14 +21,7 @@ int32_t find_contour_of_point(const StemContourSet& contours, int32_t k) {
 void stem_unit_direction(double x1, double y1, double x2, double y2, double& len, double& ux, double& uy) {
   double dx = x2 - x1, dy = y2 - y1;
   len = stem_round(std::sqrt(dx * dx + dy * dy));
-  if (len >= 1.0) {
-    ux = dx / len;
-    uy = dy / len;
-  } else {
-    len = 0.0;
-    ux = 1.0;
-    uy = 0.0;
-  }
+  unit_or_none(dx, dy, 1.0, len, ux, uy);
 }
 
 void stem_point_line_distance(double px, double py, double x1, double y1, double x2, double y2,

@@ -54,6 +54,19 @@ void stem_set_contour_starts(StemPointSet& points, const StemContourSet& contour
 void reverse_inner_points(int32_t a, int32_t b, uint32_t* flags, double* x, double* y);
 void swap_int_pairs(int32_t& a0, int32_t& a1, int32_t& b0, int32_t& b1);
 
+// The unit direction of (dx, dy) of length len; below `least` the length
+// becomes 0 and the direction (1, 0).
+inline void unit_or_none(double dx, double dy, double least, double& len, double& ux, double& uy) {
+  if (len >= least) {
+    ux = dx / len;
+    uy = dy / len;
+  } else {
+    len = 0.0;
+    ux = 1.0;
+    uy = 0.0;
+  }
+}
+
 // One step d (+1 or -1) from point k along the closed contour first..last,
 // whose last point repeats its first: past the last point the walk goes on at
 // first + 1, before the first point at last - 1.

@@ -12,40 +12,13 @@
 #include <vector>
 
 #include "fontfiles/geometry.h"
-
-extern char** environ;
+#include "test_support.h"
 
 namespace {
 
 const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kPython = "/usr/bin/python3";
 
-// Runs a program with an argument vector (no shell) and returns its output.
-bool run_capture(const std::vector<std::string>& args, std::string* out) {
-  int fds[2];
-  if (::pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(fds[1]);
-  if (rc != 0) {
-    ::close(fds[0]);
-    return false;
-  }
-  char buf[65536];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out->append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 struct Contour {
   std::vector<std::int16_t> codes;
@@ -58,7 +31,7 @@ struct Contour {
 TEST(GeometryOracle, OrientationAreaAndInsideMatchFontTools) {
   if (::access(kFont, R_OK) != 0 || ::access(kPython, X_OK) != 0) GTEST_SKIP() << "DejaVu Sans or python3 missing";
   std::string out;
-  ASSERT_TRUE(run_capture({kPython, std::string(ORL_TEST_DIR) + "/geometry_oracle.py", kFont, "O", "B", "g", "eight",
+  ASSERT_TRUE(orl::test::run_capture({kPython, std::string(ORL_TEST_DIR) + "/geometry_oracle.py", kFont, "O", "B", "g", "eight",
                            "percent", "a", "Q", "R", "ampersand"},
                           &out));
   std::istringstream in(out);

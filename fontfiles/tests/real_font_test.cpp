@@ -16,8 +16,6 @@
 #include "fontfiles/record_font.h"
 #include "test_support.h"
 
-extern char** environ;
-
 using namespace orl::rws;
 
 namespace {
@@ -25,31 +23,6 @@ namespace {
 const char* kFont = "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb";
 const char* kPython = "/usr/bin/python3";
 
-bool run_capture(const std::vector<std::string>& args, std::string* out) {
-  int fds[2];
-  if (::pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(fds[1]);
-  if (rc != 0) {
-    ::close(fds[0]);
-    return false;
-  }
-  char buf[65536];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out->append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 std::vector<Character> read_glyphs(const std::string& text) {
   std::vector<Character> glyphs;
@@ -130,7 +103,7 @@ struct Polyline {
 TEST(RealFont, LatinModernThroughBeAndZkFonts) {
   if (::access(kFont, R_OK) != 0 || ::access(kPython, X_OK) != 0) GTEST_SKIP() << "lmodern or python3 missing";
   std::string text;
-  ASSERT_TRUE(run_capture({kPython, std::string(ORL_TEST_DIR) + "/lm_outlines.py", kFont}, &text));
+  ASSERT_TRUE(orl::test::run_capture({kPython, std::string(ORL_TEST_DIR) + "/lm_outlines.py", kFont}, &text));
   const std::vector<Character> glyphs = read_glyphs(text);
   ASSERT_GT(glyphs.size(), 800u);  // enough to make the header move the records
 

@@ -127,3 +127,58 @@ TEST(MixedStems, ACurveExtremumAtTheEndOfTheStraightEdgeDoesNotPair) {
 
 }  // namespace
 }  // namespace orl::stems
+
+namespace orl::stems {
+namespace {
+
+TEST(CurveStems, AnUnpairedYExtremumIsTiedToAZoneWithin375Units) {
+  for (double gap : {370.0, 380.0}) {
+    SCOPED_TRACE(gap);
+    test::Outline o({{{{13, 0, 0}, {14, 500, 1000 - gap}, {13, 1000, 0}}}});
+    o.o.points.flags[1] |= pf::kYMax | pf::kConvex;
+    test::Zones z({{0, zf::kBottom}, {1000, zf::kTop}});
+    StemParams p = params();
+    p.y_zones = z.t;
+    StemList yl;
+    ASSERT_EQ(stem_list_alloc(yl, 1), 0);
+    yl.count = 1;
+    yl.entries[0].position = 1000 - gap;
+    yl.entries[0].first_point = 1;
+    ASSERT_EQ(curve_pair_edges(o.o.points, o.o.contours, yl, p, 0, 0, 3), 0);
+    EXPECT_EQ(yl.entries[0].flags, ef::kMaster | ef::kPaired);  // a stem edge of its own
+    EXPECT_EQ((o.flags(1) & pf::kZoneTied) != 0, gap < 375);
+    stem_list_free(yl);
+  }
+}
+
+TEST(CurveStems, OfTwoCandidatePartnersTheNarrowerIsLinked) {
+  // A convex x minimum at 0 and two concave x minima at 60 and 80 on
+  // separate holes (the closer-lower rule does not apply: both lie at the
+  // same height).
+  test::Outline o({{{{13, 0, 0}, {14, 0, 500}, {13, 0, 1000}}},
+                   {{{13, 60, 400}, {14, 60, 500}, {13, 60, 600}}, 1, true},
+                   {{{13, 80, 400}, {14, 80, 500}, {13, 80, 600}}, 1, true}});
+  o.o.points.flags[1] |= pf::kXMin | pf::kConvex;
+  o.o.points.flags[5] |= pf::kXMin | pf::kConcave;
+  o.o.points.flags[9] |= pf::kXMin | pf::kConcave;
+  StemParams p = params();
+  p.curved_x = {70, 20};
+  StemList xl;
+  ASSERT_EQ(stem_list_alloc(xl, 3), 0);
+  xl.count = 3;
+  const int32_t pts[3] = {1, 5, 9};
+  for (int k = 0; k < 3; ++k) {
+    xl.entries[k].position = o.o.points.x[pts[k]];
+    xl.entries[k].first_point = pts[k];
+    xl.entries[k].extent = {500, 500};
+  }
+  stem_option_word = 0;
+  ASSERT_EQ(curve_pair_edges(o.o.points, o.o.contours, xl, p, 1, 0, 11), 0);
+  ASSERT_EQ(xl.entries[0].partner_count, 1);
+  EXPECT_EQ(xl.entries[0].partners[0], 1);
+  EXPECT_EQ(xl.entries[1].master, 0);
+  stem_list_free(xl);
+}
+
+}  // namespace
+}  // namespace orl::stems
