@@ -179,6 +179,16 @@ std::vector<unsigned> walk(Record& rec, bool zk) {
   return seen;
 }
 
+// A BE font at `path` holding kBEOutline under each number.
+void write_be_font(const std::string& path, int unit, std::initializer_list<int> numbers) {
+  Record rec(path, unit);
+  ASSERT_EQ(Zeprin_OpenFont(&rec.r, rec.header), 0);
+  ZKCharData ch;
+  fill(ch, kBEOutline, 0);
+  for (int n : numbers) ASSERT_EQ(Zeprin_SaveCharKXY(&rec.r, n, &ch), 0);
+  ASSERT_EQ(Zeprin_CloseFont(&rec.r), 0);
+}
+
 class FileAccess : public ::testing::Test {
  protected:
   orl::MessageBoxRecorder boxes;
@@ -422,13 +432,7 @@ TEST_F(FileAccess, HeaderHelperFillsAndUpdatesTheHeader) {
 
 TEST_F(FileAccess, ReadingLeavesTheFileUntouched) {
   const std::string path = dir.file("source.be");
-  {
-    Record rec(path, 87);
-    ASSERT_EQ(Zeprin_OpenFont(&rec.r, rec.header), 0);
-    ZKCharData ch;
-    fill(ch, kBEOutline, 3);
-    ASSERT_EQ(Zeprin_SaveCharKXY(&rec.r, 3, &ch), 0);
-  }  // the destructor closes and saves
+  write_be_font(path, 87, {3});
   const std::vector<unsigned char> before = bytes_of(path);
   {
     Record rec(path, 87);
@@ -487,13 +491,7 @@ TEST_F(FileAccess, FailuresAreStatusesAndMessages) {
   EXPECT_EQ(bytes_of(cut).size(), 6u) << "the damaged file is kept";
   // A damaged character record: a status, one message, and the loop ends.
   const std::string bad = dir.file("bad.be");
-  {
-    Record rec(bad, 73);
-    ASSERT_EQ(Zeprin_OpenFont(&rec.r, rec.header), 0);
-    ZKCharData ch;
-    fill(ch, kBEOutline, 4);
-    ASSERT_EQ(Zeprin_SaveCharKXY(&rec.r, 4, &ch), 0);
-  }
+  write_be_font(bad, 73, {4});
   // Where the character lies: its index entry (record, word).
   std::size_t at = 0;
   {
@@ -528,13 +526,7 @@ TEST_F(FileAccess, FailuresAreStatusesAndMessages) {
 
 TEST_F(FileAccess, ReadOnlyFontReadsButRefusesWrites) {
   const std::string path = dir.file("ro.be");
-  {
-    Record rec(path, 75);
-    ASSERT_EQ(Zeprin_OpenFont(&rec.r, rec.header), 0);
-    ZKCharData ch;
-    fill(ch, kBEOutline, 2);
-    ASSERT_EQ(Zeprin_SaveCharKXY(&rec.r, 2, &ch), 0);
-  }
+  write_be_font(path, 75, {2});
   const std::vector<unsigned char> before = bytes_of(path);
   // Flag 4 (background and merge reads) opens read-only; so does a file the
   // user may not write (not testable as root).
