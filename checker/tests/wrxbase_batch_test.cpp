@@ -6,6 +6,7 @@
 #include "checker/tests/wrxbase_test_tool.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/harness.h"
+#include "platform/gui/resources.h"
 #include "platform/gui/time.h"
 
 namespace {
@@ -242,6 +243,40 @@ TEST_F(BaseToolBatch, FilesByButtonDropAndDirectory) {
     d.Click(kIdQuit);
   });
   EXPECT_EQ(tool.processed, 4);
+}
+
+TEST_F(BaseToolBatch, PendingFilesRunOnceAndAboutOpens) {
+  const auto files = three_sources();
+  using namespace orl::res;
+  AddDialog(DialogTemplate(100, 0, 0, 217, 52, "About WRXBase", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU)
+                .Add(DefPushButton("OK", IDOK, 178, 31, 32, 14)));
+  int abouts = 0;
+  orl::gui::test::RunModal(tool, [&](DialogDriver& d) {
+    tool.m_pOutputSel->SetDirectory(dst.c_str());
+    tool.AddInputFile(files[0].c_str());
+    tool.AddInputFile(files[1].c_str());
+    EXPECT_EQ(tool.m_nPending, 2);
+    tool.RunPending();
+    EXPECT_EQ(tool.processed, 2);
+    EXPECT_EQ(tool.m_nPending, 0);
+    EXPECT_EQ(tool.m_pInputSelA->LoopCount(), 0);
+    tool.RunPending();
+    EXPECT_EQ(tool.processed, 2) << "nothing pending: no batch";
+    // The system menu's About entry (command 16) and the About button.
+    for (int i = 0; i < 2; ++i) {
+      orl::gui::test::ExpectModal([&](DialogDriver& about) {
+        ++abouts;
+        about.Click(IDOK);
+      });
+      if (i == 0) {
+        EXPECT_TRUE(d.SystemMenuCommand(16));
+      } else {
+        d.Click(kIdAbout);
+      }
+    }
+    d.Click(kIdQuit);
+  });
+  EXPECT_EQ(abouts, 2);
 }
 
 TEST_F(BaseToolBatch, SettingsSurviveQuitAndReopen) {
