@@ -11,7 +11,7 @@
 #include "fontfiles/font_header.h"
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/rws_status.h"
-#include "fontfiles/safe_write.h"
+#include "platform/core/safe_write.h"
 #include "memory/haspin/haspin_data.h"
 
 static_assert(std::endian::native == std::endian::little, "record files are read as little-endian words");

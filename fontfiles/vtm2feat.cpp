@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fontfiles/fortran_style.h"
-#include "fontfiles/safe_write.h"
+#include "platform/core/safe_write.h"
 #include "fontfiles/vtm_file.h"
 #include "fontfiles/zi_file.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fontfiles/char_class.h"
-#include "fontfiles/safe_write.h"
+#include "platform/core/safe_write.h"
 
 const VtmKeyword VtmKeywordTable[kVtmKeywordCount] = {
     {-1, "StartFontMetrics"}, {-2, "EndFontMetrics"}, {-2, "StartCharMetrics"},

@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "fontfiles/safe_write.h"
+#include "platform/core/safe_write.h"
 #include "fontfiles/zi_internal.h"
 
 namespace zi_testing {

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "fontfiles/safe_write.h"
+#include "platform/core/safe_write.h"
 #include "memory/haspin/haspin_data.h"
 #include "test_support.h"
 

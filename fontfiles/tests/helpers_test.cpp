@@ -6,7 +6,7 @@
 
 #include "fontfiles/byte_cursor.h"
 #include "fontfiles/fortran_style.h"
-#include "fontfiles/safe_write.h"
+#include "platform/core/safe_write.h"
 #include "test_support.h"
 
 using namespace orl;

@@ -598,3 +598,17 @@ TEST_F(ZiFileTest, EntryOutsideZkdtIsNotWrittenOver) {
     expect_same_char(c, got[0].code == code ? got[0] : got[1]);
   }
 }
+
+// A user's file whose character count is 0 and whose update open fails
+// after the count was read (the reorganisation cannot finish) is kept.
+TEST_F(ZiFileTest, FailedUpdateOpenOfAnEmptyFontKeepsIt) {
+  write_font(path, 1, 0);
+  auto recs = records_of(slurp(path));
+  put_le32(recs["FOHD"], 128, 0);
+  const Bytes odd = build_file(recs, {"FDBL", "FOHD", "SCAL", "FINF", "FORT", "ZKDR", "FOGL", "ZKDT"});
+  spit(path, odd);
+  zi_testing::before_commit = [](const std::string& tmp) { std::remove(tmp.c_str()); };
+  ZiFile* f = nullptr;
+  EXPECT_EQ(zi_call(1, f, path), zi_status::cannot_sort);
+  EXPECT_EQ(slurp(path), odd);
+}

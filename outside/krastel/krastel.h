@@ -6,8 +6,9 @@
 // tangent. The ZK record keeps x relative to the character's x minimum, so a
 // character reads back with its x minimum at 0 and its left side bearing as
 // written. A path where no font is yet gives a new, empty ZK font (body size
-// 15000). Kind 1 (ZI tagged files) is not handled here: its open gives
-// status 2 with a message.
+// 15000). A record of kind 1 opens a ZI tagged font, read only: the header
+// has its body size (word 60), heights (59, 61, 62) and character count
+// (58); the index lists its characters; writes give status 1.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,8 @@
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/record_file.h"
 #include "fontfiles/rws_status.h"
+#include "fontfiles/zi_char.h"
+#include "fontfiles/zi_file.h"
 #include "fontfiles/zk_codec.h"
 #include "memory/haspin/haspin.h"
 #include "platform/core/msgbox.h"
@@ -36,6 +38,14 @@ struct OpenFontState {
   // Scratch arrays of the character codecs, sized for the largest character.
   std::vector<std::int16_t> dir, area, codes;
   std::vector<float> x, y;
+  // A ZI tagged font (read only) instead of a record file.
+  ZiFile* zi = nullptr;
+  ~OpenFontState() {
+    if (zi) {
+      zi_file_close(*zi);
+      delete zi;
+    }
+  }
 };
 
 namespace {
@@ -290,6 +300,95 @@ int save_now(BrennoFileAccessParam* acc, OpenFontState& s, const LockedBuffer& b
   return kOk;
 }
 
+
+// ---- ZI tagged fonts (read only) ----------------------------------------------
+
+int zi_to_rws(int st) {
+  switch (st) {
+    case zi_status::ok: return kOk;
+    case zi_status::not_found: case zi_status::cannot_open: case zi_status::no_read: return kMissing;
+    case zi_status::char_not_found: return kNotFound;
+    case zi_status::out_of_memory: case zi_status::alloc_failure: case zi_status::array_too_small: return kNoRoom;
+    default: return kReadError;
+  }
+}
+
+// The 72 header words of a ZI font as the record files have them.
+void zi_header(const ZiFile& f, const std::string& path, std::int16_t* h) {
+  const std::string name = base_name(path);
+  rws_init_header(h, name.c_str(), "ZI", static_cast<int>(name.size()), 2);
+  h[58] = static_cast<std::int16_t>(std::min<std::uint32_t>(f.char_count, 32767));
+  h[59] = clamp_word(static_cast<float>(f.fohd.ascent));
+  h[60] = orl::ftn::to_word(f.fohd.unit_size > 0 ? std::min(f.fohd.unit_size, 65535) : 15000);
+  h[61] = clamp_word(static_cast<float>(f.fohd.second_height));
+  h[62] = clamp_word(static_cast<float>(f.fohd.descent));
+}
+
+int open_zi(BrennoFileAccessParam* acc, OpenFontState& s, const LockedBuffer& buf) {
+  auto* f = zi_file_new();
+  if (!f) return kNoRoom;
+  int st = zi_open(*f, 4, s.path.c_str(), 0);
+  if (st != zi_status::ok) {
+    zi_file_close(*f);
+    delete f;
+    return zi_to_rws(st);
+  }
+  s.zi = f;
+  s.read_only = true;
+  zi_header(*f, s.path, buf.words());
+  return kOk;
+}
+
+int zi_get(OpenFontState& s, bool next, int number, ZKCharData* ch) {
+  ZiChar c;
+  zi_char_init(c);
+  std::uint32_t code = static_cast<std::uint32_t>(std::max(number, 0));
+  int st;
+  if (next && number < 0) {
+    code = 0;
+    st = zi_char_access(1, *s.zi, c, code);
+    if (st == zi_status::char_not_found) st = zi_char_access(2, *s.zi, c, code);
+  } else {
+    st = zi_char_access(next ? 2 : 1, *s.zi, c, code);
+  }
+  if (st == zi_status::ok && code > static_cast<std::uint32_t>(kMaxNumber)) st = zi_status::char_not_found;
+  if (st != zi_status::ok) {
+    zi_char_free(c);
+    return zi_to_rws(st);
+  }
+  const int n = c.points.count, nc = c.contours.count;
+  std::vector<std::int16_t> dir(2 + 6 * static_cast<std::size_t>(std::max(nc, 0)), 0);
+  auto dl = orl::ftn::to_block_word(2 + 6L * nc);
+  dir[0] = orl::ftn::to_word(dl.block);
+  dir[1] = orl::ftn::to_word(dl.word);
+  int first = 0;
+  for (int k = 0; k < nc; ++k) {
+    const int last = c.contours.last[static_cast<std::size_t>(k)];
+    auto pos = orl::ftn::to_block_word(2L * (first + 1) + 1);
+    std::int16_t* e = dir.data() + 2 + 6 * k;
+    e[0] = orl::ftn::to_word(pos.block);
+    e[1] = orl::ftn::to_word(pos.word);
+    e[2] = c.contours.orientation[static_cast<std::size_t>(k)];
+    e[3] = c.contours.nesting[static_cast<std::size_t>(k)];
+    e[5] = orl::ftn::to_word(last - first + 1);
+    first = last + 1;
+  }
+  float header[kCharHeaderSlots]{};
+  header[kSlotM] = 3;
+  header[kSlotPartB] = 12;
+  header[kSlotPoints] = static_cast<float>(n);
+  header[kSlotAdvance] = c.advance;
+  header[kSlotLsb] = c.lsb;
+  header[kSlotBlack] = c.extent;
+  header[kSlotRsb] = c.rsb;
+  header[kSlotScale] = 1;
+  int result = first == n || nc == 0 ? fill_character(ch, static_cast<int>(code), header, dir.data(), n,
+                                                      c.points.code.data(), c.points.x.data(), c.points.y.data())
+                                     : kReadError;
+  zi_char_free(c);
+  return result;
+}
+
 }  // namespace
 
 std::string StatusText(int status) {
@@ -309,7 +408,8 @@ std::string StatusText(int status) {
   }
 }
 
-int OpenFont(BrennoFileAccessParam* acc, std::uint16_t* header, NewFontFormat fmt, const char* library) {
+int OpenFont(BrennoFileAccessParam* acc, std::uint16_t* header, NewFontFormat fmt, const char* library,
+             bool read_zi) {
   if (!acc) return kNotOpen;
   if (acc->m_pOpen) CloseFont(acc, library);
   if (!acc->m_hIOBuffer) return finish(acc, kNoBuffer);
@@ -321,7 +421,9 @@ int OpenFont(BrennoFileAccessParam* acc, std::uint16_t* header, NewFontFormat fm
   const bool reading_only = acc->m_nFlag == 4;
   acc->m_cAccess = ' ';
   int st;
-  if (!reading_only && file_is_empty_or_missing(s->path)) {
+  if (read_zi && acc->m_nFileKind == kFileKindZI) {
+    st = open_zi(acc, *s, buf);
+  } else if (!reading_only && file_is_empty_or_missing(s->path)) {
     st = file_op(2, s->unit, s->path, buf, &acc->m_cAccess);
     if (st == kOk) {
       const std::string name = base_name(s->path);
@@ -358,6 +460,22 @@ int GetRecIndex(BrennoFileAccessParam* acc, std::uint16_t* header, HGLOBAL* inde
   if (!acc) return kNotOpen;
   if (!acc->m_pOpen || !index) return finish(acc, kNotOpen);
   LockedBuffer buf(acc->m_hIOBuffer);
+  if (ZiFile* zi = acc->m_pOpen->zi) {
+    // The ZI directory in code order: number, 0, position in the directory.
+    std::vector<std::uint16_t> entries;
+    ZiCharEntry e;
+    std::uint32_t code = 0;
+    if (zi_find_char(*zi, 0, e) == zi_status::ok) entries.insert(entries.end(), {0, 0, static_cast<std::uint16_t>(e.index)});
+    while (zi_next_char(*zi, code, e) == zi_status::ok && code <= static_cast<std::uint32_t>(kMaxNumber))
+      entries.insert(entries.end(), {static_cast<std::uint16_t>(code), 0, static_cast<std::uint16_t>(e.index)});
+    HGLOBAL h = nullptr;
+    if (!GetMemory(&h, static_cast<int>(entries.size() * 2))) return finish(acc, kNoRoom);
+    HandleClass lock(h, 1);
+    if (void* out = lock.Lock()) std::memcpy(out, entries.data(), entries.size() * 2);
+    *index = h;
+    if (header) header[58] = static_cast<std::uint16_t>(entries.size() / 3);
+    return finish(acc, kOk);
+  }
   HeaderLayout l;
   if (!buf.words() || !header_layout(buf.words(), &l)) return finish(acc, kReadError);
   HGLOBAL h = nullptr;
@@ -395,6 +513,18 @@ int GetChar(BrennoFileAccessParam* acc, int number, ZKCharData* ch, const char* 
     s.codes.assign(kMaxPoints, 0);
     s.x.assign(kMaxPoints, 0.0f);
     s.y.assign(kMaxPoints, 0.0f);
+  }
+  if (s.zi) {
+    ch->ReleaseAll();
+    int zst = zi_get(s, next, number, ch);
+    if (zst != kOk) {
+      empty_character(ch);
+      if (zst != kNotFound && !s.damage_shown) {
+        s.damage_shown = true;
+        show(library, "A character of the font could not be read", s.path, zst);
+      }
+    }
+    return finish(acc, zst);
   }
   LockedBuffer buf(acc->m_hIOBuffer);
   float header[kCharHeaderSlots]{};
@@ -478,6 +608,7 @@ int CloseFont(BrennoFileAccessParam* acc, const char* library) {
   if (!acc->m_pOpen) return finish(acc, kOk);
   std::unique_ptr<OpenFontState> s(acc->m_pOpen);
   acc->m_pOpen = nullptr;
+  if (s->zi) return finish(acc, kOk);  // read only; the state closes the file
   LockedBuffer buf(acc->m_hIOBuffer);
   int st = buf.words() ? save_now(acc, *s, buf, library) : kNoBuffer;
   // The unit is released even when the caller took the buffer away.

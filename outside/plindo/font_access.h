@@ -35,7 +35,12 @@ enum class AddHow { Replace, AddOnly };
 // once so that the file exists; its body size (word 60) is 1000 for BE and
 // 15000 for ZK. A file that cannot be written is opened read-only (writes
 // then give 1). Opening a record that is still open closes it first.
-PLINDO_API int OpenFont(BrennoFileAccessParam* acc, std::uint16_t* header, NewFontFormat fmt, const char* library);
+// With read_zi, a record of kind 1 opens a ZI tagged font read-only: its
+// header words come from the file's heights and unit size (format code
+// "ZI"), its index from the file's directory, its characters with their
+// ZK point codes; writes give 1.
+PLINDO_API int OpenFont(BrennoFileAccessParam* acc, std::uint16_t* header, NewFontFormat fmt, const char* library,
+                        bool read_zi = false);
 
 // A new handle of the index: one entry of three 16-bit words a character in
 // record order, the first the character number (unsigned), then the record

@@ -576,7 +576,7 @@ void CPathSelector::add_path(const std::string& path) {
   if (path.empty()) return;
   for (const std::string& p : m_paths)
     if (p == path) return;
-  if (!(m_mode & kSelMultiFile)) {
+  if (!collects_several()) {
     m_paths.clear();
     m_selected.clear();
   }
@@ -593,7 +593,7 @@ void CPathSelector::OnButtonAddFiles(CPathSelector* source, int update) {
   if (!source) return;
   std::vector<std::string> got;
   if (auto* standard = dynamic_cast<CPathSelStandard*>(source))
-    got = standard->AskFiles((m_mode & kSelMultiFile) != 0);
+    got = standard->AskFiles(collects_several());
   else
     got = source->SelectedPaths();
   for (const std::string& p : got) add_path(p);

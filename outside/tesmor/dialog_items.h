@@ -236,6 +236,9 @@ class TESMOR_API CPathSelector : public CDialogItem {
   virtual std::vector<std::string> selection() const;
   virtual void refresh() {}
   void add_path(const std::string& path);
+  // A collection holds several paths with the multi-file or the all-files
+  // mode (the tools' input collection has only the latter).
+  bool collects_several() const { return (m_mode & (kSelMultiFile | kSelAllFiles)) != 0; }
 
   int m_mode;
   CString m_dir;

@@ -1,5 +1,7 @@
 #include "platform/core/paths.h"
 
+#include "platform/core/safe_write.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,28 +58,8 @@ bool EnsureDirectory(const std::string& dir) {
 
 bool ReplaceFileContents(const std::string& path, std::string_view data) {
   if (path.empty()) return false;
-  std::string tmp = path + ".tmpXXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
-  tmp = name.data();
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < data.size();) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  // Keep the permissions of the file being replaced.
-  struct stat st {};
-  if (ok && ::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  else if (ok) ::fchmod(fd, 0644);  // a new file: readable by all, as editors make them
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  SafeFileWriter w(path, ".tmp");
+  return w.open() && w.write(data.data(), data.size()) && w.commit();
 }
 
 }  // namespace orl

@@ -162,6 +162,30 @@ class ControlFilter : public QObject {
   }
 };
 
+// A push button the program paints (BS_OWNERDRAW): WM_DRAWITEM to the
+// parent at every paint, with a context on the button.
+class OwnerDrawButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    WidgetInfo* info = InfoOf(this);
+    CWnd* parent = info ? ParentOf(this) : nullptr;
+    if (!parent) return;
+    CDC dc;
+    dc.AttachDevice(this);
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = static_cast<UINT>(info->id);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = (isDown() ? ODS_SELECTED : 0) | (isEnabled() ? 0 : ODS_DISABLED) | (hasFocus() ? ODS_FOCUS : 0);
+    dis.hwndItem = CWnd::HandleOf(this);
+    dis.hDC = dc.GetSafeHdc();
+    dis.rcItem = CRect(0, 0, width(), height());
+    parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(info->id), reinterpret_cast<LPARAM>(&dis));
+  }
+};
+
 ControlFilter* Filter() {
   static ControlFilter* f = new ControlFilter;  // lives as long as the program
   return f;
@@ -298,7 +322,7 @@ QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item
       auto* gb = new QGroupBox(text, dialog);
       w = gb, kind = ControlKind::kGroupBox;
     } else {
-      auto* pb = new QPushButton(text, dialog);
+      auto* pb = type == BS_OWNERDRAW ? new OwnerDrawButton(text, dialog) : new QPushButton(text, dialog);
       pb->setDefault(type == BS_DEFPUSHBUTTON);
       pb->setAutoDefault(false);  // Enter is the dialog's business
       QObject::connect(pb, &QPushButton::clicked, [pb]() {
@@ -576,6 +600,15 @@ void CButton::SetButtonStyle(UINT style, BOOL) {
   info->style = (info->style & 0xFFFF0000u) | (style & 0xFFFF);
   if (auto* pb = As<QPushButton>(this)) pb->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
 }
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+
+BOOL CButton::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+  if (message != WM_DRAWITEM) return FALSE;
+  DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  if (result) *result = TRUE;
+  return TRUE;
+}
+
 HICON CButton::SetIcon(HICON icon) {
   if (auto* b = As<QAbstractButton>(this)) b->setIcon(icon ? QIcon(QPixmap::fromImage(icon->image)) : QIcon());
   return nullptr;

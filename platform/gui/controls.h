@@ -45,6 +45,10 @@ class CButton : public CWnd {
   void SetButtonStyle(UINT style, BOOL redraw = TRUE);
   HICON SetIcon(HICON icon);
   HBITMAP SetBitmap(HBITMAP bitmap);
+  // Owner-drawn buttons (BS_OWNERDRAW) paint here: dis->hDC draws on the
+  // button within dis->rcItem; itemState tells pressed, focused, disabled.
+  virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 class CEdit : public CWnd {

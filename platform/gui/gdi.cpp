@@ -1760,3 +1760,125 @@ int GetDeviceCaps(HDC dc, int index) {
   CDC* d = CDC::FromHandle(dc);
   return d ? d->GetDeviceCaps(index) : 0;
 }
+
+// Device-independent bitmaps ------------------------------------------------------------
+namespace {
+
+// The pixels of a DIB as a top-down RGB32 image; null for a layout we do
+// not read or sizes that do not make sense.
+QImage ImageOfDib(const void* bits, const BITMAPINFO* info) {
+  if (!bits || !info) return QImage();
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  int w = h.biWidth, rows = std::abs(h.biHeight), bpp = h.biBitCount;
+  if (h.biCompression != BI_RGB || w <= 0 || rows <= 0 || static_cast<long long>(w) * rows > (1LL << 28)) return QImage();
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return QImage();
+  int colors = bpp <= 8 ? static_cast<int>(h.biClrUsed ? h.biClrUsed : (1u << bpp)) : 0;
+  if (colors > 256) return QImage();
+  const RGBQUAD* table = info->bmiColors;
+  size_t stride = ((static_cast<size_t>(w) * static_cast<size_t>(bpp) + 31) / 32) * 4;
+  QImage img(w, rows, QImage::Format_RGB32);
+  const auto* p = static_cast<const BYTE*>(bits);
+  for (int y = 0; y < rows; ++y) {
+    const BYTE* row = p + stride * static_cast<size_t>(h.biHeight > 0 ? rows - 1 - y : y);
+    auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      int index = -1;
+      switch (bpp) {
+        case 1: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
+        case 4: index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF; break;
+        case 8: index = row[x]; break;
+        case 24: out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
+        default: out[x] = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
+      }
+      if (index >= 0) {
+        const RGBQUAD q = index < colors ? table[index] : RGBQUAD{};
+        out[x] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+      }
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
+int StretchDIBits(HDC dc, int xd, int yd, int wd, int hd, int xs, int ys, int ws, int hs, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop) {
+  CDC* d = CDC::FromHandle(dc);
+  if (!d || usage != DIB_RGB_COLORS) return 0;
+  QImage img = ImageOfDib(bits, info);
+  if (img.isNull()) return 0;
+  CBitmap bmp;
+  auto data = MakeData(OBJ_BITMAP);
+  data->image = img;
+  data->bitsPerPixel = info->bmiHeader.biBitCount;
+  Own(&bmp, data);
+  CDC mem;
+  mem.CreateCompatibleDC(d);
+  CBitmap* old = mem.SelectObject(&bmp);
+  // Bottom-up DIBs count ySrc from their last (bottom) row.
+  int top = info->bmiHeader.biHeight > 0 ? img.height() - ys - hs : ys;
+  BOOL ok = d->StretchBlt(xd, yd, wd, hd, &mem, xs, top, ws, hs, rop);
+  mem.SelectObject(old);
+  return ok ? std::abs(hs) : 0;
+}
+
+HGDIOBJ LoadImage(HINSTANCE, LPCTSTR name, UINT type, int, int, UINT flags) {
+  if (type != IMAGE_BITMAP) return nullptr;
+  if (!(flags & LR_LOADFROMFILE)) {
+    return IS_INTRESOURCE(name) ? LoadBitmap(nullptr, name) : nullptr;
+  }
+  if (!name || IS_INTRESOURCE(name)) return nullptr;
+  QImage file(QString::fromStdString(name));
+  if (file.isNull()) return nullptr;
+  auto d = MakeData(OBJ_BITMAP);
+  d->bitsPerPixel = file.depth() >= 24 ? 24 : file.depth();
+  for (QRgb c : file.colorTable())
+    d->palette.push_back({static_cast<BYTE>(qRed(c)), static_cast<BYTE>(qGreen(c)), static_cast<BYTE>(qBlue(c)), 0});
+  d->image = file.convertToFormat(QImage::Format_RGB32);
+  return NewHandle(d);
+}
+
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors) {
+  CDC* d = CDC::FromHandle(dc);
+  CBitmap* b = d ? d->GetCurrentBitmap() : nullptr;
+  auto ref = RefFor(b);
+  if (!ref || !colors) return 0;
+  UINT n = 0;
+  for (; n < count && start + n < ref->palette.size(); ++n) {
+    const PALETTEENTRY& e = ref->palette[start + n];
+    colors[n] = RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0};
+  }
+  return n;
+}
+
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL force) {
+  CDC* d = CDC::FromHandle(dc);
+  CPalette* w = static_cast<CPalette*>(CGdiObject::FromHandle(palette));
+  CPalette* old = d && w ? d->SelectPalette(w, force) : nullptr;
+  return old ? static_cast<HPALETTE>(old->m_hObject) : nullptr;
+}
+
+UINT RealizePalette(HDC dc) {
+  CDC* d = CDC::FromHandle(dc);
+  return d ? d->RealizePalette() : 0;
+}
+
+HPALETTE CreateHalftonePalette(HDC) {
+  CPalette p;
+  p.CreateHalftonePalette(nullptr);
+  return static_cast<HPALETTE>(p.Detach());
+}
+
+BOOL GetWindowExtEx(HDC dc, SIZE* size) {
+  CDC* d = CDC::FromHandle(dc);
+  if (!d || !size) return FALSE;
+  *size = d->GetWindowExt();
+  return TRUE;
+}
+
+BOOL GetViewportExtEx(HDC dc, SIZE* size) {
+  CDC* d = CDC::FromHandle(dc);
+  if (!d || !size) return FALSE;
+  *size = d->GetViewportExt();
+  return TRUE;
+}

@@ -131,6 +131,38 @@ struct BITMAP {
   WORD bmPlanes = 1, bmBitsPixel = 0;
   void* bmBits = nullptr;
 };
+// Device-independent bitmaps (the layout of BMP files; fields as stored).
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+  WORD bfType = 0x4D42;  // "BM"
+  DWORD bfSize = 0;
+  WORD bfReserved1 = 0, bfReserved2 = 0;
+  DWORD bfOffBits = 0;
+};
+#pragma pack(pop)
+struct BITMAPINFOHEADER {
+  DWORD biSize = 40;
+  LONG biWidth = 0;
+  LONG biHeight = 0;       // > 0: rows stored bottom-up; < 0: top-down
+  WORD biPlanes = 1;
+  WORD biBitCount = 0;     // 1, 4, 8 (colour table), 24 or 32
+  DWORD biCompression = 0; // BI_RGB only
+  DWORD biSizeImage = 0;
+  LONG biXPelsPerMeter = 0, biYPelsPerMeter = 0;
+  DWORD biClrUsed = 0;     // 0: 2^biBitCount entries for 8 bits or fewer
+  DWORD biClrImportant = 0;
+};
+struct RGBQUAD {
+  BYTE rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];    // followed by the rest of the colour table
+};
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1;
+constexpr UINT IMAGE_BITMAP = 0, LR_LOADFROMFILE = 0x10, LR_CREATEDIBSECTION = 0x2000;
+
 struct PALETTEENTRY {
   BYTE peRed = 0, peGreen = 0, peBlue = 0, peFlags = 0;
 };
@@ -505,6 +537,23 @@ class CWindowDC : public CClientDC {
 
 // Plain DC functions on handles.
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD rop);
+// Draws rows of DIB pixels (bottom-up unless biHeight < 0; each row padded
+// to 4 bytes) scaled from the source rectangle (in DIB coordinates, ySrc
+// counted from the bottom row for bottom-up DIBs, as on the original
+// platform) to the destination with a raster operation. Only BI_RGB and
+// DIB_RGB_COLORS; returns the number of rows drawn, 0 on failure.
+int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
+                  int hSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+// A bitmap read from an image file (LR_LOADFROMFILE, name a path); null
+// when it cannot be read. An indexed file keeps its colour table.
+HGDIOBJ LoadImage(HINSTANCE inst, LPCTSTR name, UINT type, int cx, int cy, UINT flags);
+// The colour table of the bitmap selected into a memory context.
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+UINT RealizePalette(HDC dc);
+HPALETTE CreateHalftonePalette(HDC dc);
+BOOL GetWindowExtEx(HDC dc, SIZE* size);
+BOOL GetViewportExtEx(HDC dc, SIZE* size);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ h);
 BOOL LPtoDP(HDC dc, LPPOINT points, int count);

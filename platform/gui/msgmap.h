@@ -42,6 +42,9 @@
 //   ON_WM_KEYDOWN/KEYUP/CHAR/SYSKEYDOWN void (UINT ch, UINT repeat, UINT flags);
 //   ON_WM_CONTEXTMENU void OnContextMenu(CWnd*, CPoint);
 //   ON_WM_SETCURSOR BOOL OnSetCursor(CWnd*, UINT hitTest, UINT message)
+//   ON_WM_DRAWITEM void OnDrawItem(int controlId, LPDRAWITEMSTRUCT); the
+//   default handling passes it to the control's OnChildNotify, so an
+//   owner-drawn CButton subclass draws itself in DrawItem
 #pragma once
 
 #include <type_traits>
@@ -213,6 +216,11 @@ LRESULT ContextMenu(CCmdTarget* t, const OrlMsgArgs& a) {
   return 0;
 }
 template <auto F>
+LRESULT DrawItem(CCmdTarget* t, const OrlMsgArgs& a) {
+  (Self<F>(t)->*F)(static_cast<int>(a.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(a.lParam));
+  return TRUE;
+}
+template <auto F>
 LRESULT SetCursor(CCmdTarget* t, const OrlMsgArgs& a) {
   return (Self<F>(t)->*F)(WndFromWParam(a.wParam), LOWORD(a.lParam), HIWORD(a.lParam));
 }
@@ -298,6 +306,7 @@ LRESULT SetCursor(CCmdTarget* t, const OrlMsgArgs& a) {
 #define ON_WM_CHAR() ORL_MSG_ENTRY(WM_CHAR, 0, 0, 0, Key, OnChar)
 #define ON_WM_SYSKEYDOWN() ORL_MSG_ENTRY(WM_SYSKEYDOWN, 0, 0, 0, Key, OnSysKeyDown)
 #define ON_WM_CONTEXTMENU() ORL_MSG_ENTRY(WM_CONTEXTMENU, 0, 0, 0, ContextMenu, OnContextMenu)
+#define ON_WM_DRAWITEM() ORL_MSG_ENTRY(WM_DRAWITEM, 0, 0, 0, DrawItem, OnDrawItem)
 #define ON_WM_SETCURSOR() ORL_MSG_ENTRY(WM_SETCURSOR, 0, 0, 0, SetCursor, OnSetCursor)
 
 #define afx_msg

@@ -158,6 +158,24 @@ struct NMHDR {
 };
 using LPNMHDR = NMHDR*;
 
+// Owner-drawn controls (WM_DRAWITEM).
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;      // ODT_BUTTON ...
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;   // ODA_DRAWENTIRE, ODA_SELECT, ODA_FOCUS
+  UINT itemState = 0;    // ODS_SELECTED, ODS_DISABLED, ODS_FOCUS, ...
+  HWND hwndItem = nullptr;
+  HDC hDC = nullptr;     // valid during the call only
+  RECT rcItem;
+  std::uintptr_t itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+constexpr UINT ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4;
+constexpr UINT ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, ODS_CHECKED = 0x8,
+               ODS_FOCUS = 0x10, ODS_DEFAULT = 0x20;
+
 struct CREATESTRUCT {
   void* lpCreateParams = nullptr;
   HINSTANCE hInstance = nullptr;

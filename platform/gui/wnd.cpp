@@ -674,6 +674,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (info) info->invalid = QRegion();
       return 0;
+    case WM_DRAWITEM: {
+      // Reflected to the control, which may draw itself.
+      auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+      CWnd* child = dis ? FromHandlePermanent(dis->hwndItem) : nullptr;
+      LRESULT r = 0;
+      return child && child->OnChildNotify(message, wParam, lParam, &r) ? TRUE : FALSE;
+    }
     default:
       return 0;
   }
@@ -717,6 +724,8 @@ void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
 // State ------------------------------------------------------------
 DWORD CWnd::GetStyle() const {

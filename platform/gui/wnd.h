@@ -266,6 +266,14 @@ class CWnd : public CCmdTarget {
   afx_msg void OnSysKeyDown(UINT ch, UINT repeat, UINT flags);
   afx_msg void OnContextMenu(CWnd* wnd, CPoint p);
   afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+
+ public:
+  // A message the parent passes back to its control (WM_DRAWITEM); TRUE
+  // when the control handled it.
+  virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+ protected:
 
   DECLARE_MESSAGE_MAP()
 

@@ -119,7 +119,27 @@ TEST(MergeCoinciding, RandomListsKeepEveryStoredIndexValid) {
     for (int k = 0; k < n; ++k)
       if (rng() % 5 == 0 && !(l.entries[k].flags & ef::kLinked)) l.entries[k].flags |= ef::kDeleted;
     if (rng() % 2) {
+      // Deletion alone: every link between surviving entries still names the
+      // same entry (entries are tagged by their value field).
+      std::vector<std::pair<int, int>> links;  // (tag, master tag)
+      std::vector<std::pair<int, int>> partners;  // (tag, partner tag)
+      auto live = [&](int k) { return !(l.entries[k].flags & ef::kDeleted); };
+      for (int k = 0; k < l.count; ++k) {
+        const StemEntry& e = l.entries[k];
+        if (!live(k)) continue;
+        if ((e.flags & ef::kLinked) && live(e.master)) links.push_back({e.value, l.entries[e.master].value});
+        for (int16_t q = 0; q < e.partner_count; ++q)
+          if (live(e.partners[q])) partners.push_back({e.value, l.entries[e.partners[q]].value});
+      }
       stem_list_delete_marked(l);
+      std::vector<std::pair<int, int>> links_after, partners_after;
+      for (int k = 0; k < l.count; ++k) {
+        const StemEntry& e = l.entries[k];
+        if (e.flags & ef::kLinked) links_after.push_back({e.value, l.entries[e.master].value});
+        for (int16_t q = 0; q < e.partner_count; ++q) partners_after.push_back({e.value, l.entries[e.partners[q]].value});
+      }
+      EXPECT_EQ(links_after, links);
+      EXPECT_EQ(partners_after, partners);
     } else {
       StemParams p;
       ASSERT_EQ(stem_merge_coinciding(o.o, l, p, 10.0, 1), 0);

@@ -27,6 +27,7 @@
 #include "stems/zone_serifs.h"
 #include "stems/stem_curves.h"
 #include "stems/tests/fixture.h"
+#include "stems/tests/program_output.h"
 #include "stems/work_records.h"
 
 namespace orl::stems {
@@ -36,31 +37,7 @@ constexpr const char* kFont = "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb"
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr double kScale = 15.0;  // 1000 units per em to 15000
 
-// Runs a program with an argument vector and returns its standard output.
-bool run_capture(const std::vector<std::string>& args, std::string& out) {
-  int fd[2];
-  if (pipe(fd) != 0) return false;
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    dup2(fd[1], 1);
-    close(fd[0]);
-    close(fd[1]);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(fd[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fd[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using test::program_output;
 
 struct Hint {
   char dir;  // 'v' or 'h'
@@ -240,7 +217,7 @@ class RealGlyphs : public ::testing::Test {
     if (access(kFont, R_OK) != 0 || access(kPython, X_OK) != 0) return;
     std::string out;
     std::string script = std::string(ORL_TEST_DIR) + "/glyph_dump.py";
-    if (run_capture({kPython, script, kFont, "I", "l", "H", "n", "o"}, out)) glyphs_ = parse(out);
+    if (program_output({kPython, script, kFont, "I", "l", "H", "n", "o"}, out)) glyphs_ = parse(out);
   }
   static std::map<std::string, Glyph> glyphs_;
 };
@@ -393,7 +370,7 @@ class DiagonalGlyphs : public ::testing::Test {
     if (access(kFont, R_OK) != 0 || access(kPython, X_OK) != 0) return;
     std::string out;
     std::string script = std::string(ORL_TEST_DIR) + "/glyph_dump.py";
-    if (run_capture({kPython, script, "--whole-lines", kFont, "N", "V", "v", "x", "A"}, out)) glyphs_ = parse(out);
+    if (program_output({kPython, script, "--whole-lines", kFont, "N", "V", "v", "x", "A"}, out)) glyphs_ = parse(out);
   }
   static std::map<std::string, Glyph> glyphs_;
 };

@@ -253,7 +253,18 @@ TEST_F(DialogItems, CollectionsAddRemoveAndDrop) {
     col.OnDropAddFiles(drop, 1);
     DragFinish(drop);
     EXPECT_EQ(walk(col), (std::vector<std::string>{a, q}));
-    // Without the multi-file mode a collection holds one path.
+    // The tools' input collection (all-files mode only) takes every
+    // dropped file and asks for several.
+    CPathColMemory input(&d.Window(), kSelAllFiles, s.dir().c_str(), 0, 2, kPatterns, kDescriptions);
+    HDROP two = orl::gui::MakeDropList({z, a}, {1, 1});
+    input.OnDropAddFiles(two, 1);
+    DragFinish(two);
+    EXPECT_EQ(walk(input), (std::vector<std::string>{a, z}));
+    files.Push({true, {m, q}, 1});
+    input.OnButtonAddFiles(&standard, 1);
+    EXPECT_TRUE(files.Asked().back().multiple);
+    EXPECT_EQ(walk(input), (std::vector<std::string>{a, m, q, z}));
+    // Without either mode a collection holds one path.
     dlg.edit->OnButtonAddFile(z.c_str(), 1);
     dlg.edit->OnButtonAddFile(a.c_str(), 1);
     EXPECT_EQ(walk(*dlg.edit), std::vector<std::string>{a});

@@ -15,6 +15,8 @@
 
 #include "fontfiles/font_header.h"
 #include "fontfiles/record_font.h"
+#include "fontfiles/zi_char.h"
+#include "fontfiles/zi_file.h"
 #include "memory/haspin/haspin.h"
 #include "outside/krastel/krastel.h"
 #include "outside/plindo/font_access.h"
@@ -551,6 +553,98 @@ TEST_F(FileAccess, ReadOnlyFontReadsButRefusesWrites) {
   none.r.m_nFlag = 4;
   EXPECT_EQ(Zeprin_OpenFont(&none.r, none.header), 2);
   EXPECT_FALSE(fs::exists(dir.file("none.be")));
+}
+
+TEST_F(FileAccess, EmptyFileBecomesANewFontAndKeepsBufferChanges) {
+  // The check driver's temporary target is made empty (mkstemp); File New
+  // writes the body size into the live header and relies on the close.
+  const std::string path = dir.file("temp-target");
+  { std::ofstream touch(path); }
+  {
+    Record rec(path, 60);
+    ASSERT_EQ(Zeprin_OpenFont(&rec.r, rec.header), 0);
+    EXPECT_EQ(orl::rws::header_format(reinterpret_cast<std::int16_t*>(rec.header)), "BE");
+    HandleClass lock(rec.r.m_hIOBuffer, 1);
+    static_cast<std::uint16_t*>(lock.Lock())[60] = 2048;
+    lock.Unlock();
+    EXPECT_EQ(Zeprin_CloseFont(&rec.r), 0);
+  }
+  Record again(path, 61);
+  ASSERT_EQ(Zeprin_OpenFont(&again.r, again.header), 0);
+  EXPECT_EQ(again.header[60], 2048);
+  EXPECT_EQ(again.header[58], 0);
+}
+
+TEST_F(FileAccess, KrastelReadsZIFonts) {
+  const std::string path = dir.file("font.zi");
+  {
+    ZiFile* f = nullptr;
+    std::int32_t fn = 2, size = 0, st = 0;
+    zi_file(fn, f, path.c_str(), size, st);
+    ASSERT_EQ(st, 0);
+    for (std::uint32_t code : {66u, 65u}) {
+      ZiChar c;
+      zi_char_init(c);
+      zi_contours_grow(c.contours, 2);
+      zi_points_grow(c.points, 8);
+      c.code = code;
+      for (int i = 0; i < 8; ++i) {
+        c.points.code[i] = kZKOutline[i].code;
+        c.points.x[i] = kZKOutline[i].x;
+        c.points.y[i] = kZKOutline[i].y;
+      }
+      c.contours.count = 2;
+      c.contours.last[0] = 3;
+      c.contours.last[1] = 7;
+      c.contours.orientation[0] = 1;
+      c.contours.orientation[1] = -1;
+      c.contours.nesting[1] = 0;
+      c.points.count = c.point_count = 8;
+      c.advance = 900;
+      c.lsb = 40;
+      c.extent = 800;
+      c.rsb = 60;
+      c.xmax = 800;
+      c.ymin = -120;
+      c.ymax = 700;
+      c.pairs = f->pairs.get();
+      std::uint32_t k = code;
+      ASSERT_EQ(zi_char_access(3, *f, c, k), 0);
+      zi_char_free(c);
+    }
+    fn = 3;
+    zi_file(fn, f, path.c_str(), size, st);
+    ASSERT_EQ(st, 0);
+    fn = 6;
+    zi_file(fn, f, path.c_str(), size, st);
+  }
+  const std::vector<unsigned char> before = bytes_of(path);
+  Record rec(path, 62, kFileKindZI);
+  ASSERT_EQ(Krastel_OpenFont(&rec.r, rec.header), 0);
+  EXPECT_EQ(rec.header[58], 2);
+  EXPECT_EQ(rec.header[60], 15000);
+  HGLOBAL index = nullptr;
+  ASSERT_EQ(Krastel_GetRecIndex(&rec.r, rec.header, &index), 0);
+  {
+    HandleClass lock(index, 1);
+    auto* e = static_cast<const std::uint16_t*>(lock.Lock());
+    EXPECT_EQ(e[0], 65);
+    EXPECT_EQ(e[3], 66);
+  }
+  FreeHandle(&index);
+  EXPECT_EQ(walk(rec, true), (std::vector<unsigned>{65, 66}));
+  rec.mode("read ");
+  ZKCharData ch;
+  ASSERT_EQ(Krastel_GetCharKXY(&rec.r, 66, &ch), 0);
+  expect_same(kZKOutline, points_of(ch));
+  EXPECT_EQ(ch.m_nContours, 2);
+  EXPECT_EQ(ch.SignedWord(ZKCharData::kLeftSideBearing), 40);
+  EXPECT_EQ(ch.SignedWord(ZKCharData::kYMin), -120);
+  EXPECT_EQ(Krastel_GetCharKXY(&rec.r, 67, &ch), 18);
+  EXPECT_EQ(Krastel_SaveCharKXY(&rec.r, 67, &ch), 1) << "ZI fonts are read only here";
+  EXPECT_EQ(Krastel_CloseFont(&rec.r), 0);
+  EXPECT_EQ(bytes_of(path), before);
+  EXPECT_EQ(boxes.boxes().size(), 1u);  // the refused write
 }
 
 }  // namespace

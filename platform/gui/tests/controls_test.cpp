@@ -300,3 +300,59 @@ TEST_F(ControlsTest, PlainCheckBoxesHiddenControlsAndBitmaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A colour button as the editor's settings page has it: owner drawn, its
+// rectangle in its colour with a black frame.
+class CColorButton : public CButton {
+ public:
+  COLORREF color = RGB(0, 128, 255);
+  int draws = 0;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    ++draws;
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    CRect r(dis->rcItem);
+    dc->FillSolidRect(&r, color);
+    CBrush black(RGB(0, 0, 0));
+    dc->FrameRect(&r, &black);
+  }
+};
+
+class ColorDlg : public CDialog {
+ public:
+  explicit ColorDlg(UINT id) : CDialog(id) {}
+  CColorButton button;
+  int clicks = 0;
+ protected:
+  void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, 1301, button); }
+  void OnColor() { ++clicks; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ColorDlg, CDialog)
+  ON_BN_CLICKED(1301, OnColor)
+END_MESSAGE_MAP()
+
+TEST(OwnerDraw, ButtonsDrawThemselvesThroughWmDrawItem) {
+  orl::gui::test::InitApplication();
+  using namespace orl::res;
+  AddDialog(DialogTemplate(9302, 0, 0, 120, 60, "Colours", DS_MODALFRAME | WS_POPUP | WS_CAPTION)
+                .Add(PushButton("", 1301, 10, 10, 40, 14, BS_OWNERDRAW))
+                .Add(DefPushButton("OK", IDOK, 60, 40, 50, 14)));
+  ColorDlg dlg(9302);
+  QImage shot;
+  QRect at;
+  orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+    at = d.Geometry(1301);
+    shot = d.Grab();
+    d.Click(1301);
+    d.Click(IDOK);
+  });
+  EXPECT_GT(dlg.button.draws, 0);
+  EXPECT_EQ(dlg.clicks, 1);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.pixel(at.center()), qRgb(0, 128, 255));
+  EXPECT_EQ(shot.pixel(at.topLeft()), qRgb(0, 0, 0));
+}
+
+}  // namespace

@@ -343,3 +343,58 @@ TEST(PrinterDc, PagesGoToTheDeviceWithItsResolution) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GdiTest, StretchDibitsDrawsBottomUpIndexedRowsWithSrcAnd) {
+  // A 3 × 2 DIB of 8 bits: bottom row first, rows padded to 4 bytes.
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+  } info;
+  info.h.biWidth = 3;
+  info.h.biHeight = 2;
+  info.h.biBitCount = 8;
+  info.h.biClrUsed = 2;
+  info.colors[0] = RGBQUAD{0, 0, 255, 0};      // red
+  info.colors[1] = RGBQUAD{255, 255, 255, 0};  // white
+  const BYTE bits[8] = {0, 1, 1, 0, /* top row: */ 1, 1, 0, 0};
+  CRect all(0, 0, 120, 100);
+  dc.FillSolidRect(&all, RGB(0, 255, 0));
+  int rows = StretchDIBits(dc.GetSafeHdc(), 10, 10, 6, 4, 0, 0, 3, 2, bits,
+                           reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCAND);
+  EXPECT_EQ(rows, 2);
+  // Top row: white, white, red; bottom row: red, white, white; each 2 × 2.
+  EXPECT_TRUE(Set(10, 10, RGB(0, 255, 0)));  // white AND green = green
+  EXPECT_TRUE(Set(14, 10, RGB(0, 0, 0)));    // red AND green = black
+  EXPECT_TRUE(Set(10, 12, RGB(0, 0, 0)));
+  EXPECT_TRUE(Set(15, 13, RGB(0, 255, 0)));
+  // A layout that is not read draws nothing.
+  info.h.biBitCount = 16;
+  EXPECT_EQ(StretchDIBits(dc.GetSafeHdc(), 0, 0, 3, 2, 0, 0, 3, 2, bits,
+                          reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY), 0);
+}
+
+TEST_F(GdiTest, LoadImageKeepsTheColourTableOfAnIndexedFile) {
+  QImage indexed(4, 4, QImage::Format_Indexed8);
+  indexed.setColorTable({qRgb(0, 0, 0), qRgb(10, 20, 30), qRgb(255, 255, 255)});
+  indexed.fill(1);
+  std::string path = ORL_BINARY_DIR "/indexed_test.bmp";
+  ASSERT_TRUE(indexed.save(QString::fromStdString(path), "BMP"));
+  HGDIOBJ h = LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+  ASSERT_NE(h, nullptr);
+  CBitmap bmp;
+  bmp.Attach(h);
+  CDC mem;
+  mem.CreateCompatibleDC(&dc);
+  CBitmap* old = mem.SelectObject(&bmp);
+  RGBQUAD table[4];
+  EXPECT_GE(GetDIBColorTable(mem.GetSafeHdc(), 0, 4, table), 3u);
+  EXPECT_EQ(table[1].rgbRed, 10);
+  EXPECT_EQ(table[1].rgbBlue, 30);
+  EXPECT_EQ(mem.GetPixel(2, 2), RGB(10, 20, 30));
+  mem.SelectObject(old);
+  EXPECT_EQ(LoadImage(nullptr, "/no/such/file.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "fontfiles/safe_write.h"
+#include "platform/core/safe_write.h"
 
 #include <cerrno>
 #include <climits>

@@ -15,8 +15,8 @@
 //   w.write(data, n); ...
 //   if (!w.commit()) return kWriteError;     // target unchanged on failure
 //
-// For one block of bytes under a temporary name of its own choosing, the
-// platform's orl::ReplaceFileContents (platform/core/paths.h) does the same.
+// For one block of bytes, orl::ReplaceFileContents (platform/core/paths.h)
+// wraps these steps.
 #pragma once
 
 #include <cstddef>
