@@ -514,27 +514,19 @@ int GetChar(BrennoFileAccessParam* acc, int number, ZKCharData* ch, const char* 
     s.x.assign(kMaxPoints, 0.0f);
     s.y.assign(kMaxPoints, 0.0f);
   }
+  int st;
   if (s.zi) {
     ch->ReleaseAll();
-    int zst = zi_get(s, next, number, ch);
-    if (zst != kOk) {
-      empty_character(ch);
-      if (zst != kNotFound && !s.damage_shown) {
-        s.damage_shown = true;
-        show(library, "A character of the font could not be read", s.path, zst);
-      }
-    }
-    return finish(acc, zst);
-  }
-  LockedBuffer buf(acc->m_hIOBuffer);
-  float header[kCharHeaderSlots]{};
-  int n = number;
-  int st = codec_call(next ? "NEXT " : "READ ", acc, &n, buf, header, s.dir.data(), static_cast<int>(s.dir.size()),
-                      s.area.data(), static_cast<int>(s.area.size()), s.codes.data(), s.x.data(), s.y.data(),
-                      kMaxPoints);
-  if (st == kOk) {
+    st = zi_get(s, next, number, ch);
+  } else {
+    LockedBuffer buf(acc->m_hIOBuffer);
+    float header[kCharHeaderSlots]{};
+    int n = number;
+    st = codec_call(next ? "NEXT " : "READ ", acc, &n, buf, header, s.dir.data(), static_cast<int>(s.dir.size()),
+                    s.area.data(), static_cast<int>(s.area.size()), s.codes.data(), s.x.data(), s.y.data(),
+                    kMaxPoints);
     const int points = static_cast<int>(header[kSlotPoints]);
-    if (points < 0 || points > kMaxPoints) st = kReadError;
+    if (st == kOk && (points < 0 || points > kMaxPoints)) st = kReadError;
     if (st == kOk) {
       ch->ReleaseAll();
       st = fill_character(ch, n, header, s.dir.data(), points, s.codes.data(), s.x.data(), s.y.data());

@@ -83,6 +83,32 @@ std::vector<std::string> drop_paths(HDROP drop) {
   return out;
 }
 
+// A list of texts in the settings: a count key, then one key a text made
+// from `item_format` with its 1-based number.
+void store_list(CWRXArchive& ar, const char* count_key, const char* item_format, const std::vector<std::string>& v) {
+  int n = static_cast<int>(v.size());
+  ar << count_key << n;
+  for (int i = 0; i < n; ++i) {
+    CString key;
+    key.Format(item_format, i + 1);
+    ar << key << CString(v[static_cast<std::size_t>(i)]);
+  }
+}
+
+// Reads such a list (at most `most` texts; empty texts are dropped).
+std::vector<std::string> load_list(CWRXArchive& ar, const char* count_key, const char* item_format, int most) {
+  int n = 0;
+  ar >> count_key >> n;
+  std::vector<std::string> out;
+  for (int i = 0; i < std::clamp(n, 0, most); ++i) {
+    CString key, value;
+    key.Format(item_format, i + 1);
+    ar >> key >> value;
+    if (!value.IsEmpty()) out.push_back(value.str());
+  }
+  return out;
+}
+
 // The filter in the file dialogs' form "description|masks|...||".
 std::string filter_text(const CFileFilter* f) {
   std::string out;
@@ -477,25 +503,14 @@ void CLayoutSelector::OnButtonRemove(int what) {
 }
 
 void CLayoutSelector::Serialize(CWRXArchive& ar) {
-  int n = static_cast<int>(m_files.size());
   if (ar.IsStoring()) {
-    ar << "ChaPath" << m_path << "EncodingKey" << m_key << "Files" << n;
-    for (int i = 0; i < n; ++i) {
-      CString key;
-      key.Format("File_%d", i + 1);
-      ar << key << CString(m_files[static_cast<std::size_t>(i)]);
-    }
+    ar << "ChaPath" << m_path << "EncodingKey" << m_key;
+    store_list(ar, "Files", "File_%d", m_files);
     return;
   }
   CString path = m_path, key = m_key;
-  ar >> "ChaPath" >> path >> "EncodingKey" >> key >> "Files" >> n;
-  std::vector<std::string> files;
-  for (int i = 0; i < std::clamp(n, 0, 100); ++i) {
-    CString k, v;
-    k.Format("File_%d", i + 1);
-    ar >> k >> v;
-    if (!v.IsEmpty()) files.push_back(v.str());
-  }
+  ar >> "ChaPath" >> path >> "EncodingKey" >> key;
+  std::vector<std::string> files = load_list(ar, "Files", "File_%d", 100);
   if (!files.empty()) m_files = files;
   m_key = key;
   SetChaPath(path);
@@ -626,28 +641,16 @@ void CPathSelector::OnButtonSelectAll() { std::fill(m_selected.begin(), m_select
 void CPathSelector::OnButtonSelectNon() { std::fill(m_selected.begin(), m_selected.end(), false); }
 
 void CPathSelector::Serialize(CWRXArchive& ar) {
-  int n = static_cast<int>(m_paths.size());
   if (ar.IsStoring()) {
     ar << "Directory" << m_dir;
-    if (!(m_mode & kSelKeepSelection)) n = 0;
-    ar << "Paths" << n;
-    for (int i = 0; i < n; ++i) {
-      CString key;
-      key.Format("Path_%d", i + 1);
-      ar << key << CString(m_paths[static_cast<std::size_t>(i)]);
-    }
+    store_list(ar, "Paths", "Path_%d", (m_mode & kSelKeepSelection) ? m_paths : std::vector<std::string>{});
     return;
   }
   CString dir = m_dir;
-  n = 0;
-  ar >> "Directory" >> dir >> "Paths" >> n;
+  ar >> "Directory" >> dir;
   if (is_dir(dir.str())) m_dir = with_sep(dir.str());
-  for (int i = 0; i < std::clamp(n, 0, 10000); ++i) {
-    CString key, value;
-    key.Format("Path_%d", i + 1);
-    ar >> key >> value;
-    if (is_file(value.str())) add_path(value.str());
-  }
+  for (const std::string& p : load_list(ar, "Paths", "Path_%d", 10000))
+    if (is_file(p)) add_path(p);
   refresh();
 }
 
@@ -1054,46 +1057,20 @@ void CPathSelDCFL::OnButtonSelectNon() {
 }
 
 void CPathSelDCFL::Serialize(CWRXArchive& ar) {
-  int n = static_cast<int>(m_fltDirs.size());
   if (ar.IsStoring()) {
-    ar << "Directory" << m_dir << "FltDirs" << n;
-    for (int i = 0; i < n; ++i) {
-      CString key;
-      key.Format("FltDir_%d", i + 1);
-      ar << key << CString(m_fltDirs[static_cast<std::size_t>(i)]);
-    }
-    int picked = (m_mode & kSelKeepSelection) ? static_cast<int>(m_picked.size()) : 0;
-    ar << "Picked" << picked;
-    for (int i = 0; i < picked; ++i) {
-      CString key;
-      key.Format("Picked_%d", i + 1);
-      ar << key << CString(m_picked[static_cast<std::size_t>(i)]);
-    }
+    ar << "Directory" << m_dir;
+    store_list(ar, "FltDirs", "FltDir_%d", m_fltDirs);
+    store_list(ar, "Picked", "Picked_%d", (m_mode & kSelKeepSelection) ? m_picked : std::vector<std::string>{});
     return;
   }
   CString dir = m_dir;
-  n = 0;
-  int picked = 0;
-  ar >> "Directory" >> dir >> "FltDirs" >> n;
-  std::vector<std::string> flt;
-  for (int i = 0; i < std::clamp(n, 0, 64); ++i) {
-    CString key, value;
-    key.Format("FltDir_%d", i + 1);
-    ar >> key >> value;
-    flt.push_back(value.str());
-  }
+  ar >> "Directory" >> dir;
+  std::vector<std::string> flt = load_list(ar, "FltDirs", "FltDir_%d", 64);
   if (!flt.empty()) m_fltDirs = flt;
   if (is_dir(dir.str())) {
     m_dir = with_sep(dir.str());
     remember_dir();
   }
-  ar >> "Picked" >> picked;
-  m_picked.clear();
-  for (int i = 0; i < std::clamp(picked, 0, 10000); ++i) {
-    CString key, value;
-    key.Format("Picked_%d", i + 1);
-    ar >> key >> value;
-    if (!value.IsEmpty()) m_picked.push_back(value.str());
-  }
+  m_picked = load_list(ar, "Picked", "Picked_%d", 10000);
   refresh();
 }

@@ -123,6 +123,18 @@ BEGIN_MESSAGE_MAP(ItemsDlg, CDialog)
   ON_CBN_SELENDOK(kDir, OnSelendokDir)
 END_MESSAGE_MAP()
 
+// The items of the dialog in the settings, sections as the sample tool has them.
+void serialize(CWRXArchive& ar, ItemsDlg& dlg, CLayoutSelector& layout) {
+  ar.ChangeSection("FileFilter");
+  dlg.filter->Serialize(ar);
+  ar.ChangeSection("FileSelector1");
+  dlg.dcfl->Serialize(ar);
+  ar.ChangeSection("FileSelector3");
+  dlg.list->Serialize(ar);
+  ar.ChangeSection("LayoutSelector");
+  layout.Serialize(ar);
+}
+
 class DialogItems : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -295,14 +307,7 @@ TEST_F(DialogItems, SelectorsFilterAndLayoutRoundTripTheirSettings) {
       layout.OnSelendokComboKey();
       EXPECT_STREQ(layout.GetEncodingKey(), "PSName");
       CWRXArchive ar(0, prf.c_str());
-      ar.ChangeSection("FileFilter");
-      dlg.filter->Serialize(ar);
-      ar.ChangeSection("FileSelector1");
-      dlg.dcfl->Serialize(ar);
-      ar.ChangeSection("FileSelector3");
-      dlg.list->Serialize(ar);
-      ar.ChangeSection("LayoutSelector");
-      layout.Serialize(ar);
+      serialize(ar, dlg, layout);
       EXPECT_TRUE(ar.Close());
       d.Click(IDCANCEL);
     });
@@ -315,14 +320,7 @@ TEST_F(DialogItems, SelectorsFilterAndLayoutRoundTripTheirSettings) {
     dlg.dcfl->AddMode(kSelKeepSelection, 0);
     dlg.list->AddMode(kSelKeepSelection, 0);
     CWRXArchive ar(1, prf.c_str());
-    ar.ChangeSection("FileFilter");
-    dlg.filter->Serialize(ar);
-    ar.ChangeSection("FileSelector1");
-    dlg.dcfl->Serialize(ar);
-    ar.ChangeSection("FileSelector3");
-    dlg.list->Serialize(ar);
-    ar.ChangeSection("LayoutSelector");
-    layout.Serialize(ar);
+    serialize(ar, dlg, layout);
     EXPECT_EQ(dlg.filter->GetFltIndex(), 1);
     EXPECT_STREQ(dlg.dcfl->GetDirectory(), s.dir().c_str());
     EXPECT_EQ(walk(*dlg.dcfl), (std::vector<std::string>{s.dir() + "A.be", s.dir() + "b.be"}));

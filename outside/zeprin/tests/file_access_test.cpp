@@ -179,6 +179,16 @@ std::vector<unsigned> walk(Record& rec, bool zk) {
   return seen;
 }
 
+// A BE font at `path` holding kBEOutline under each number.
+void write_be_font(const std::string& path, int unit, std::initializer_list<int> numbers) {
+  Record rec(path, unit);
+  ASSERT_EQ(Zeprin_OpenFont(&rec.r, rec.header), 0);
+  ZKCharData ch;
+  fill(ch, kBEOutline, 0);
+  for (int n : numbers) ASSERT_EQ(Zeprin_SaveCharKXY(&rec.r, n, &ch), 0);
+  ASSERT_EQ(Zeprin_CloseFont(&rec.r), 0);
+}
+
 class FileAccess : public ::testing::Test {
  protected:
   orl::MessageBoxRecorder boxes;
@@ -422,13 +432,7 @@ TEST_F(FileAccess, HeaderHelperFillsAndUpdatesTheHeader) {
 
 TEST_F(FileAccess, ReadingLeavesTheFileUntouched) {
   const std::string path = dir.file("source.be");
-  {
-    Record rec(path, 87);
-    ASSERT_EQ(Zeprin_OpenFont(&rec.r, rec.header), 0);
-    ZKCharData ch;
-    fill(ch, kBEOutline, 3);
-    ASSERT_EQ(Zeprin_SaveCharKXY(&rec.r, 3, &ch), 0);
-  }  // the destructor closes and saves
+  write_be_font(path, 87, {3});
   const std::vector<unsigned char> before = bytes_of(path);
   {
     Record rec(path, 87);
@@ -487,13 +491,7 @@ TEST_F(FileAccess, FailuresAreStatusesAndMessages) {
   EXPECT_EQ(bytes_of(cut).size(), 6u) << "the damaged file is kept";
   // A damaged character record: a status, one message, and the loop ends.
   const std::string bad = dir.file("bad.be");
-  {
-    Record rec(bad, 73);
-    ASSERT_EQ(Zeprin_OpenFont(&rec.r, rec.header), 0);
-    ZKCharData ch;
-    fill(ch, kBEOutline, 4);
-    ASSERT_EQ(Zeprin_SaveCharKXY(&rec.r, 4, &ch), 0);
-  }
+  write_be_font(bad, 73, {4});
   // Where the character lies: its index entry (record, word).
   std::size_t at = 0;
   {
@@ -528,13 +526,7 @@ TEST_F(FileAccess, FailuresAreStatusesAndMessages) {
 
 TEST_F(FileAccess, ReadOnlyFontReadsButRefusesWrites) {
   const std::string path = dir.file("ro.be");
-  {
-    Record rec(path, 75);
-    ASSERT_EQ(Zeprin_OpenFont(&rec.r, rec.header), 0);
-    ZKCharData ch;
-    fill(ch, kBEOutline, 2);
-    ASSERT_EQ(Zeprin_SaveCharKXY(&rec.r, 2, &ch), 0);
-  }
+  write_be_font(path, 75, {2});
   const std::vector<unsigned char> before = bytes_of(path);
   // Flag 4 (background and merge reads) opens read-only; so does a file the
   // user may not write (not testable as root).
@@ -645,6 +637,62 @@ TEST_F(FileAccess, KrastelReadsZIFonts) {
   EXPECT_EQ(Krastel_CloseFont(&rec.r), 0);
   EXPECT_EQ(bytes_of(path), before);
   EXPECT_EQ(boxes.boxes().size(), 1u);  // the refused write
+}
+
+// Every placement of a page table, and the table freed as the view frees it.
+std::vector<PrintPlacement> take_placements(PrintPageTable& t, std::vector<int>* lines_per_page = nullptr) {
+  std::vector<PrintPlacement> out;
+  for (int p = 0; p < t.pageCount; ++p) {
+    if (lines_per_page) lines_per_page->push_back(t.pages[p].count);
+    for (int l = 0; l < t.pages[p].count; ++l) {
+      out.insert(out.end(), t.pages[p].lines[l].placements, t.pages[p].lines[l].placements + t.pages[p].lines[l].count);
+      std::free(t.pages[p].lines[l].placements);
+    }
+    std::free(t.pages[p].lines);
+  }
+  std::free(t.pages);
+  return out;
+}
+
+TEST(KrastelPrintPos, PlacesEveryCharacterInLinesAndPages) {
+  std::vector<std::int32_t> numbers(30);
+  for (int i = 0; i < 30; ++i) numbers[static_cast<std::size_t>(i)] = 65 + i;
+  const float size = 10.0f;
+  // 100 mm wide, 10 mm characters with 2 mm spacing: six to a line.
+  std::int32_t layout[8] = {30, 230, 300, 1000, 2700, 1, 20, 20};
+  PrintPageTable t{};
+  t.one = 1;
+  ASSERT_EQ(Krastel_PrintPos_mfm(nullptr, nullptr, 0, 0, numbers.data(), &size, layout, &t), 0);
+  std::vector<int> lines;
+  std::vector<PrintPlacement> all = take_placements(t, &lines);
+  ASSERT_EQ(all.size(), 30u);
+  EXPECT_EQ(lines, std::vector<int>{5});
+  EXPECT_EQ(all[0].number, 65);
+  EXPECT_EQ(all[0].x, 200 * 1000) << "20 mm from the left edge, in 1/10000 mm";
+  EXPECT_EQ(all[0].y, (2700 - 100) * 1000) << "the first line below the upper limit";
+  EXPECT_EQ(all[1].x, (200 + 120) * 1000);
+  EXPECT_EQ(all[6].y, (2700 - 100 - 120) * 1000) << "the next line";
+  for (const PrintPlacement& p : all) {
+    EXPECT_LE(p.x + 100000, 1000 * 1000) << "inside the right limit";
+    EXPECT_EQ(p.font, 0);
+  }
+  // A short page: two lines a page; a proof font repeats each line.
+  layout[4] = 500;
+  ASSERT_EQ(Krastel_PrintPos_mfm(nullptr, nullptr, 1, 1, numbers.data(), &size, layout, &t), 0);
+  lines.clear();
+  all = take_placements(t, &lines);
+  EXPECT_EQ(all.size(), 60u);
+  EXPECT_EQ(lines, (std::vector<int>{2, 2, 2, 2, 2}));
+  EXPECT_EQ(all[6].number, 65) << "the first line again";
+  EXPECT_EQ(all[6].font, 1);
+  // Nothing to place, or a page too small for one character.
+  layout[0] = 0;
+  EXPECT_EQ(Krastel_PrintPos_mfm(nullptr, nullptr, 0, 0, numbers.data(), &size, layout, &t), 0);
+  EXPECT_EQ(t.pageCount, 0);
+  layout[0] = 30;
+  layout[3] = 250;
+  EXPECT_EQ(Krastel_PrintPos_mfm(nullptr, nullptr, 0, 0, numbers.data(), &size, layout, &t), 1);
+  EXPECT_EQ(t.pages, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "pipeline/font_info.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "outside/tesmor/tesmor.h"
+#include "pipeline/layout_check.h"
+
+namespace {
+
+constexpr int kDefaultBodysize = 15000;
+
+// The integer lengths that follow the body size.
+constexpr int VTMHeaderInfo::*kScaledInts[] = {
+    &VTMHeaderInfo::Ascender, &VTMHeaderInfo::Descender, &VTMHeaderInfo::UnderlinePosition,
+    &VTMHeaderInfo::UnderlineThickness, &VTMHeaderInfo::CapHeight, &VTMHeaderInfo::FigureSize,
+    &VTMHeaderInfo::XHeight, &VTMHeaderInfo::AccentOffset, &VTMHeaderInfo::FondAscender,
+    &VTMHeaderInfo::FondDescender, &VTMHeaderInfo::FondLeading, &VTMHeaderInfo::SubScript,
+    &VTMHeaderInfo::SubScriptSize, &VTMHeaderInfo::SubscriptXSize, &VTMHeaderInfo::SuperScript,
+    &VTMHeaderInfo::SuperScriptSize, &VTMHeaderInfo::SuperscriptXSize, &VTMHeaderInfo::UnderlineOffset,
+    &VTMHeaderInfo::UnderlineWidth, &VTMHeaderInfo::DoubleUpperUnderlineOffset,
+    &VTMHeaderInfo::DoubleUpperUnderlineWidth, &VTMHeaderInfo::DoubleLowerUnderlineOffset,
+    &VTMHeaderInfo::DoubleLowerUnderlineWidth, &VTMHeaderInfo::StrikeOutOffset, &VTMHeaderInfo::StrikeOutWidth,
+    &VTMHeaderInfo::InternalLeading, &VTMHeaderInfo::ExternalLeading, &VTMHeaderInfo::TypoAscender,
+    &VTMHeaderInfo::TypoDescender, &VTMHeaderInfo::TypoLineGap, &VTMHeaderInfo::AscenderHHEA,
+    &VTMHeaderInfo::DescenderHHEA, &VTMHeaderInfo::LineGapHHEA, &VTMHeaderInfo::WinAscent,
+    &VTMHeaderInfo::WinDescent, &VTMHeaderInfo::XavgCharWidth,
+};
+
+// The real lengths that follow the body size.
+constexpr float ConversionParameters::*kScaledReals[] = {
+    &ConversionParameters::MaxBezierDeviation, &ConversionParameters::StemTolerance,
+    &ConversionParameters::MinStemLength, &ConversionParameters::KerningLimit,
+};
+
+// Rounds half away from zero.
+int round_half_away(double v) { return static_cast<int>(v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5)); }
+
+}  // namespace
+
+FontInfoRecord::FontInfoRecord(int bodysize, const char* layout_path) {
+  UniqueID = MakeUniqueID();
+  FeatureFile = Tesmor::GetExePath("features.txt");
+  Rescale(bodysize);
+  const CString layout = layout_path != nullptr ? CString(layout_path) : Tesmor::GetExePath("glimret.cha");
+  // A missing file or column leaves the identity that the builder starts from.
+  BuildCodeTranslation(layout, "ANNumLat1", "QDNumLat1", WindowsToMac);
+  BuildCodeTranslation(layout, "QDNumLat1", "ANNumLat1", MacToWindows);
+}
+
+bool FontInfoRecord::Rescale(int bodysize) {
+  if (Bodysize < 1) Bodysize = kDefaultBodysize;
+  if (bodysize < 1) return false;
+  if (bodysize == Bodysize) return true;
+  const double r = static_cast<double>(bodysize) / Bodysize;
+  Bodysize = bodysize;
+  for (int VTMHeaderInfo::*f : kScaledInts) this->*f = round_half_away(r * (this->*f));
+  for (float ConversionParameters::*f : kScaledReals) this->*f = static_cast<float>(r * (this->*f));
+  return true;
+}
+
+int FontInfoRecord::MakeUniqueID() {
+  // Each factor is 0..32767, so the product stays below 2^30.
+  const int a = std::rand() % 32768;
+  const int b = std::rand() % 32768;
+  return a * b % 999999 + 4000001;
+}
+
+CString FontInfoRecord::Translate(const CString& text, const unsigned char table[256]) {
+  std::string s = text.str();
+  for (char& ch : s) ch = static_cast<char>(table[static_cast<unsigned char>(ch)]);
+  return CString(std::move(s));
+}
