@@ -455,6 +455,17 @@ TEST_F(FileAccess, ContourHeaderCopy) {
   EXPECT_EQ(out[14], 0xEEEE) << "nothing past n * 12 + 4 bytes";
   ZKCharData empty;
   EXPECT_EQ(Plindo_CopyContourHeader(&empty, out.data()), 4);
+  // The character header block: the 19 words, the two lines, zeros.
+  ch.m_leftLine = -40;
+  ch.m_rightLine = 860;
+  std::vector<unsigned char> block(400, 0xEE);
+  EXPECT_EQ(Plindo_CopyCharHeader(&ch, block.data()), 400);
+  EXPECT_EQ(std::memcmp(block.data(), ch.m_header, 38), 0);
+  std::int32_t lines[2];
+  std::memcpy(lines, block.data() + 38, 8);
+  EXPECT_EQ(lines[0], -40);
+  EXPECT_EQ(lines[1], 860);
+  EXPECT_EQ(block[399], 0);
   EXPECT_EQ(Plindo_CopyContourHeader(nullptr, out.data()), -1);
 }
 
