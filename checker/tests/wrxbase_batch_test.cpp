@@ -204,6 +204,52 @@ TEST_F(BaseToolBatch, BatchRefusals) {
   EXPECT_EQ(tool.processed, 1);
 }
 
+TEST_F(BaseToolBatch, PairsOfFilesAndTheLayoutCheck) {
+  const auto files = three_sources();
+  write_file(src + "z.zk", "zk");
+  orl::MessageBoxRecorder boxes({IDOK});
+  orl::gui::test::RunModal(tool, [&](DialogDriver& d) {
+    tool.m_pOutputSel->SetDirectory(dst.c_str());
+    tool.m_pInputSelB = std::make_unique<CPathColMemory>(&tool, kSelAllFiles | kSelMultiFile, src.c_str(), nullptr);
+    // Different numbers of A and B files: box 221, line 210, no file run.
+    tool.m_pInputSelA->OnButtonAddFile(files[0].c_str(), 1);
+    tool.RunBatch();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(tool.Listing(), std::vector<std::string>{"*** error: different number of source files A and B ***"});
+    // Pairs: (a.be, b.be) runs with both sources on its line; (c.be, z.zk)
+    // differ in format: 244, OK lists 245 and skips the pair.
+    boxes.clear();
+    boxes.push_answer(IDOK);
+    tool.m_pInputSelA->OnButtonAddFile(files[2].c_str(), 1);
+    tool.m_pInputSelB->OnButtonAddFile(files[1].c_str(), 1);
+    tool.m_pInputSelB->OnButtonAddFile((src + "z.zk").c_str(), 1);
+    tool.RunBatch();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "Sorry, the requested operation can only be performed with input files of the same font format.");
+    EXPECT_EQ(tool.processed, 1);
+    const auto listing = tool.Listing();
+    EXPECT_NE(std::find(listing.begin(), listing.end(), "*** error: input files differ in font format ***"),
+              listing.end());
+    EXPECT_EQ(tool.m_nFilesB, 2);
+    EXPECT_EQ(tool.m_nFilesBLeft, 0);
+    // Without the standard layout, a layout file without the key columns
+    // refuses the batch: box 130 with the file and key, line 112.
+    tool.m_pInputSelB.reset();
+    tool.m_bUseStandardLayout = 0;
+    tool.m_pLayoutSelector.reset();
+    tool.m_strLayoutDir = src.c_str();  // no glimret.cha there
+    boxes.clear();
+    tool.RunBatch();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The character layout file \"" + src +
+                                         "glimret.cha\" is missing or invalid or does not contain the encoding keys "
+                                         "\"ANNumLat1\" or \"PSName\".");
+    EXPECT_EQ(tool.Listing(), std::vector<std::string>{"*** error: missing or invalid character layout file ***"});
+    d.Click(kIdQuit);
+  });
+}
+
 TEST_F(BaseToolBatch, FilesByButtonDropAndDirectory) {
   const auto files = three_sources();
   write_file(src + "d.ZK", "zk");
