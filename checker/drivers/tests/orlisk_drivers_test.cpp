@@ -197,13 +197,20 @@ TEST_F(Drivers, CharactersAreNamedOnlyThroughAUsableLayoutTable) {
   }
 }
 
-TEST_F(Drivers, GuideNoteOnlyWhenAStemCheckIsOnAndGuideCharactersMiss) {
+TEST_F(Drivers, StemWidthCheckAndGuideNoteOnlyWhenAStemCheckIsOn) {
   EXPECT_EQ(run("one.be", 0), 0);
   EXPECT_EQ(count_prefix("1:*** note: using font header guidelines"), 0);
   be.CheckStemWidth = 1;
   lines.clear();
   EXPECT_EQ(run("one.be", 0), 0);
   EXPECT_EQ(count_prefix("1:*** note: using font header guidelines"), 1);
+  // The width check reports the square's stem at level 0; a stem of the
+  // expected width is reported as matching.
+  EXPECT_TRUE(has("0:horizontal stem of width = 100.00 at y = 0.00"));
+  be.StemWidth = 100;
+  lines.clear();
+  EXPECT_EQ(run("one.be", 0), 0);
+  EXPECT_TRUE(has("0:matching horizontal stem at y = 0.00"));
 }
 
 TEST(GuideLines, HeaderValuesGiveWayToTheGuideCharacters) {
