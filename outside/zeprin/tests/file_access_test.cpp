@@ -482,6 +482,18 @@ TEST_F(FileAccess, FailuresAreStatusesAndMessages) {
     EXPECT_EQ(Zeprin_CloseFont(&rec.r), 0);
   }
   EXPECT_EQ(boxes.boxes().size(), 1u);
+  // A unit held by another open font is refused; the first font stays open.
+  {
+    Record first(dir.file("first.be"), 69), second(dir.file("second.be"), 69);
+    ASSERT_EQ(Zeprin_OpenFont(&first.r, first.header), 0);
+    EXPECT_EQ(Zeprin_OpenFont(&second.r, second.header), 5);
+    ZKCharData ch;
+    fill(ch, kBEOutline, 1);
+    EXPECT_EQ(Zeprin_SaveCharKXY(&first.r, 1, &ch), 0);
+    EXPECT_EQ(Zeprin_CloseFont(&first.r), 0);
+    EXPECT_EQ(Zeprin_OpenFont(&second.r, second.header), 0) << "free again after the close";
+  }
+  EXPECT_EQ(boxes.boxes().size(), 2u);
   // No I/O buffer.
   {
     BrennoFileAccessParam r;
