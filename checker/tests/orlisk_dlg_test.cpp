@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,18 +129,32 @@ TEST_F(OrliskDialog, CheckListsOnlyAndCheckAndCorrectWritesTheCorrectedFonts) {
 
 TEST_F(OrliskDialog, TheZKFormatUsesTheZKDriverAndItsOptions) {
   COrliskDlg dlg;
-  std::string text;
+  std::string text, text_after, options_caption, options_em;
   std::vector<std::string> lines;
   RunModal(dlg, [&](DialogDriver& d) {
     d.Select(orlisk::IDC_FORMAT, 1);  // "ZK Format"
     text = d.Text(orlisk::IDC_OPTIONS_TEXT);
     select(dlg, {src + "three.zk"}, dst);
     EXPECT_EQ(d.Text(orlisk::IDC_TARGET_NAME), "three.zk");
+    // "Options ..." opens the ZK dialog with the fonts' em size.
+    orl::gui::test::ExpectModal([&](DialogDriver& o) {
+      o.Window().GetWindowText(options_caption);
+      options_em = o.Text(1081);
+      o.Click(1170);  // tiny contours on
+      o.Click(IDOK);
+    });
+    d.Click(orlisk::IDC_OPTIONS);
+    text_after = d.Text(orlisk::IDC_OPTIONS_TEXT);
     d.Click(IDOK);
     lines = listing(dlg);
     d.Click(IDCANCEL);
   });
   EXPECT_EQ(text.rfind("* ZK contour parameters:", 0), 0u) << text;
+  EXPECT_EQ(options_caption, "TVX Orlisk ZK Options");
+  EXPECT_EQ(options_em, "15000");
+  EXPECT_EQ(dlg.m_ZK.CheckTinyContours, 1);
+  EXPECT_NE(text_after.find("Check tiny contours"), std::string::npos);
+  EXPECT_EQ(count_of(lines, "- Tiny contours"), 1);
   EXPECT_EQ(count_of(lines, "* em-square is 15000, metrics data refer to this value"), 1);
   Font three = read_font(dst + "three.zk", Format::ZK);
   EXPECT_TRUE(same(three[65], kClosedSquare));
@@ -192,6 +208,28 @@ TEST_F(OrliskDialog, TheSplashTakesTheFirstPressAndTheAboutBoxNamesTheTool) {
   EXPECT_TRUE(gone);
   EXPECT_FALSE(about_opened_by_first);
   EXPECT_EQ(about, "TVX Orlisk 1.08.002");
+}
+
+// "Check" over a 5000-character BE font through the dialog, timed.
+TEST_F(OrliskDialog, BatchCheckOfAFiveThousandCharacterFont) {
+  Font big;
+  for (unsigned n = 1; n <= 5000; ++n) big[n] = n % 2 ? kOpenSquare : kBigSquare;
+  write_font(src + "big.be", Format::BE, big);
+  COrliskDlg dlg;
+  double seconds = 0;
+  std::size_t lines = 0;
+  RunModal(dlg, [&](DialogDriver& d) {
+    select(dlg, {src + "big.be"}, dst);
+    auto t0 = std::chrono::steady_clock::now();
+    d.Click(orlisk::IDC_CHECK);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    lines = listing(dlg).size();
+    d.Click(IDCANCEL);
+  });
+  // Every character is listed, each open square with its finding.
+  EXPECT_GT(lines, 7500u);
+  std::cout << "Check of a 5000-character BE font through the dialog: " << seconds << " s\n";
+  RecordProperty("dialog_check_seconds", std::to_string(seconds));
 }
 
 TEST_F(OrliskDialog, TheSampleToolWritesItsItemsResultsAndTakesDropsWithoutABatch) {
