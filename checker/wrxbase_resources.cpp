@@ -64,29 +64,17 @@ const std::vector<orl::StringEntry> kBaseTexts = {
     {292, "*** error: font file conversion is not available in this program ***"},
 };
 
-QImage make_logo() {
-  QImage img(114, 25, QImage::Format_RGB32);
+// White bold text centred on navy: the logo and the program icon.
+QImage text_image(int width, int height, int pixelSize, const char* text, QImage::Format format) {
+  QImage img(width, height, format);
   img.fill(QColor(0, 0, 128));
   QPainter p(&img);
   QFont f("DejaVu Sans");
-  f.setPixelSize(15);
+  f.setPixelSize(pixelSize);
   f.setBold(true);
   p.setFont(f);
   p.setPen(QColor(255, 255, 255));
-  p.drawText(img.rect(), Qt::AlignCenter, "TVX Zandrel");
-  return img;
-}
-
-QImage make_icon() {
-  QImage img(32, 32, QImage::Format_ARGB32);
-  img.fill(QColor(0, 0, 128));
-  QPainter p(&img);
-  QFont f("DejaVu Sans");
-  f.setPixelSize(22);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(QColor(255, 255, 255));
-  p.drawText(img.rect(), Qt::AlignCenter, "Z");
+  p.drawText(img.rect(), Qt::AlignCenter, text);
   return img;
 }
 
@@ -114,6 +102,6 @@ void RegisterBaseToolResources() {
                   .Add(GroupBox("Result Listing", kIdResultGroup, 89, 205, 354, 67))
                   .Add(Bitmap(134, kIdLogo, 7, 279)));
   }
-  if (FindBitmap(134) == nullptr) AddBitmap(134, make_logo(), 8);
-  if (FindIcon(128) == nullptr) AddIcon(128, make_icon());
+  if (FindBitmap(134) == nullptr) AddBitmap(134, text_image(114, 25, 15, "TVX Zandrel", QImage::Format_RGB32), 8);
+  if (FindIcon(128) == nullptr) AddIcon(128, text_image(32, 32, 22, "Z", QImage::Format_ARGB32));
 }

@@ -6,6 +6,7 @@
 #include "checker/tests/wrxbase_test_tool.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/harness.h"
+#include "platform/gui/resources.h"
 #include "platform/gui/time.h"
 
 namespace {
@@ -203,6 +204,52 @@ TEST_F(BaseToolBatch, BatchRefusals) {
   EXPECT_EQ(tool.processed, 1);
 }
 
+TEST_F(BaseToolBatch, PairsOfFilesAndTheLayoutCheck) {
+  const auto files = three_sources();
+  write_file(src + "z.zk", "zk");
+  orl::MessageBoxRecorder boxes({IDOK});
+  orl::gui::test::RunModal(tool, [&](DialogDriver& d) {
+    tool.m_pOutputSel->SetDirectory(dst.c_str());
+    tool.m_pInputSelB = std::make_unique<CPathColMemory>(&tool, kSelAllFiles | kSelMultiFile, src.c_str(), nullptr);
+    // Different numbers of A and B files: box 221, line 210, no file run.
+    tool.m_pInputSelA->OnButtonAddFile(files[0].c_str(), 1);
+    tool.RunBatch();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(tool.Listing(), std::vector<std::string>{"*** error: different number of source files A and B ***"});
+    // Pairs: (a.be, b.be) runs with both sources on its line; (c.be, z.zk)
+    // differ in format: 244, OK lists 245 and skips the pair.
+    boxes.clear();
+    boxes.push_answer(IDOK);
+    tool.m_pInputSelA->OnButtonAddFile(files[2].c_str(), 1);
+    tool.m_pInputSelB->OnButtonAddFile(files[1].c_str(), 1);
+    tool.m_pInputSelB->OnButtonAddFile((src + "z.zk").c_str(), 1);
+    tool.RunBatch();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              "Sorry, the requested operation can only be performed with input files of the same font format.");
+    EXPECT_EQ(tool.processed, 1);
+    const auto listing = tool.Listing();
+    EXPECT_NE(std::find(listing.begin(), listing.end(), "*** error: input files differ in font format ***"),
+              listing.end());
+    EXPECT_EQ(tool.m_nFilesB, 2);
+    EXPECT_EQ(tool.m_nFilesBLeft, 0);
+    // Without the standard layout, a layout file without the key columns
+    // refuses the batch: box 130 with the file and key, line 112.
+    tool.m_pInputSelB.reset();
+    tool.m_bUseStandardLayout = 0;
+    tool.m_pLayoutSelector.reset();
+    tool.m_strLayoutDir = src.c_str();  // no glimret.cha there
+    boxes.clear();
+    tool.RunBatch();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The character layout file \"" + src +
+                                         "glimret.cha\" is missing or invalid or does not contain the encoding keys "
+                                         "\"ANNumLat1\" or \"PSName\".");
+    EXPECT_EQ(tool.Listing(), std::vector<std::string>{"*** error: missing or invalid character layout file ***"});
+    d.Click(kIdQuit);
+  });
+}
+
 TEST_F(BaseToolBatch, FilesByButtonDropAndDirectory) {
   const auto files = three_sources();
   write_file(src + "d.ZK", "zk");
@@ -242,6 +289,40 @@ TEST_F(BaseToolBatch, FilesByButtonDropAndDirectory) {
     d.Click(kIdQuit);
   });
   EXPECT_EQ(tool.processed, 4);
+}
+
+TEST_F(BaseToolBatch, PendingFilesRunOnceAndAboutOpens) {
+  const auto files = three_sources();
+  using namespace orl::res;
+  AddDialog(DialogTemplate(100, 0, 0, 217, 52, "About WRXBase", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU)
+                .Add(DefPushButton("OK", IDOK, 178, 31, 32, 14)));
+  int abouts = 0;
+  orl::gui::test::RunModal(tool, [&](DialogDriver& d) {
+    tool.m_pOutputSel->SetDirectory(dst.c_str());
+    tool.AddInputFile(files[0].c_str());
+    tool.AddInputFile(files[1].c_str());
+    EXPECT_EQ(tool.m_nPending, 2);
+    tool.RunPending();
+    EXPECT_EQ(tool.processed, 2);
+    EXPECT_EQ(tool.m_nPending, 0);
+    EXPECT_EQ(tool.m_pInputSelA->LoopCount(), 0);
+    tool.RunPending();
+    EXPECT_EQ(tool.processed, 2) << "nothing pending: no batch";
+    // The system menu's About entry (command 16) and the About button.
+    for (int i = 0; i < 2; ++i) {
+      orl::gui::test::ExpectModal([&](DialogDriver& about) {
+        ++abouts;
+        about.Click(IDOK);
+      });
+      if (i == 0) {
+        EXPECT_TRUE(d.SystemMenuCommand(16));
+      } else {
+        d.Click(kIdAbout);
+      }
+    }
+    d.Click(kIdQuit);
+  });
+  EXPECT_EQ(abouts, 2);
 }
 
 TEST_F(BaseToolBatch, SettingsSurviveQuitAndReopen) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "checker/tests/wrxbase_test_tool.h"
+#include "memory/haspin/haspin.h"
 #include "outside/krastel/krastel.h"
 #include "outside/zeprin/zeprin.h"
 #include "pipeline/font_info.h"
@@ -208,6 +209,70 @@ TEST_F(BaseToolPaths, BodySizesOfFonts) {
     EXPECT_EQ(tool.GetCommonBodySize(nullptr), -1);
     d.Click(kIdQuit);
   });
+}
+
+// A one-contour BE character: a rectangle from (0, bottom) to (100, top).
+void make_rectangle(ZKCharData& ch, int number, float bottom, float top) {
+  const std::int16_t codes[] = {12, 13, 13, 13, 13};
+  const float xs[] = {0, 100, 100, 0, 0};
+  const float ys[] = {bottom, bottom, top, top, bottom};
+  ch.ReleaseAll();
+  ASSERT_EQ(GetMemory(&ch.m_hKind, 5 * 2), 1);
+  ASSERT_EQ(GetMemory(&ch.m_hX, 5 * 4), 1);
+  ASSERT_EQ(GetMemory(&ch.m_hY, 5 * 4), 1);
+  ASSERT_EQ(GetMemory(&ch.m_hContours, 12), 1);
+  {
+    HandleClass k(ch.m_hKind, 1), x(ch.m_hX, 1), y(ch.m_hY, 1), c(ch.m_hContours, 1);
+    std::memcpy(k.Lock(), codes, sizeof codes);
+    std::memcpy(x.Lock(), xs, sizeof xs);
+    std::memcpy(y.Lock(), ys, sizeof ys);
+    const ContourEntry entry{0, 0, 1, 0, 0, 5};
+    std::memcpy(c.Lock(), &entry, 12);
+  }
+  ch.m_nContours = 1;
+  std::fill(std::begin(ch.m_header), std::end(ch.m_header), std::uint16_t{0});
+  ch.m_header[ZKCharData::kFirstPartLength] = 3;
+  ch.m_header[ZKCharData::kCharNumber] = static_cast<std::uint16_t>(number);
+  ch.m_header[ZKCharData::kSecondPartLength] = 12;
+  ch.m_header[ZKCharData::kPointCount] = 5;
+  ch.m_header[ZKCharData::kScale] = 1;
+}
+
+TEST_F(BaseToolPaths, GuideLinesFromTheGuideCharacters) {
+  const std::string path = dir + "guides.be";
+  BrennoFileAccessParam acc;
+  std::strcpy(acc.m_szFilePath, path.c_str());
+  acc.m_nUnit = 91;
+  acc.m_nFlag = 1;
+  acc.AllocIOBuffer();
+  std::uint16_t header[72] = {};
+  ASSERT_EQ(Zeprin_OpenFont(&acc, header), 0);
+  ZKCharData ch;
+  make_rectangle(ch, 108, 0, 720);   // 'H': cap height 720
+  ASSERT_EQ(Zeprin_SaveCharKXY(&acc, 108, &ch), 0);
+  make_rectangle(ch, 324, 0, 480);   // 'x': x-height 480
+  ASSERT_EQ(Zeprin_SaveCharKXY(&acc, 324, &ch), 0);
+  header[59] = 700;
+  header[61] = 500;
+  header[62] = 210;
+  float guides[4] = {-1, -1, -1, -1};
+  int count = 0;
+  // Without 'p' (316) the descender stays minus header word 62; result 0.
+  EXPECT_EQ(tool.GetGuideLines(&acc, header, guides, count, 4), 0);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(guides[0], 0.0f);
+  EXPECT_EQ(guides[1], 720.0f);
+  EXPECT_EQ(guides[2], 480.0f);
+  EXPECT_EQ(guides[3], -210.0f);
+  make_rectangle(ch, 316, -230, 480);  // 'p': its bottom is the descender
+  ASSERT_EQ(Zeprin_SaveCharKXY(&acc, 316, &ch), 0);
+  EXPECT_EQ(tool.GetGuideLines(&acc, header, guides, count, 4), 1);
+  EXPECT_EQ(guides[3], -230.0f);
+  float two[2] = {-1, -1};
+  EXPECT_EQ(tool.GetGuideLines(&acc, header, two, count, 2), 1);
+  EXPECT_EQ(count, 2) << "no more values than the caller has room for";
+  EXPECT_EQ(two[1], 720.0f);
+  Zeprin_CloseFont(&acc);
 }
 
 TEST_F(BaseToolPaths, DeleteTargetFontsWithCompanions) {

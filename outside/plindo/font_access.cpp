@@ -50,6 +50,17 @@ struct OpenFontState {
 
 namespace {
 
+// Units held by open records: a second font on a held unit would silently
+// close the first one's file.
+std::vector<int>& held_units() {
+  static std::vector<int> units;
+  return units;
+}
+void release_unit(int unit) {
+  auto& u = held_units();
+  u.erase(std::remove(u.begin(), u.end(), unit), u.end());
+}
+
 constexpr int kMaxPoints = 65535;
 constexpr int kOpLen = 5;
 constexpr int kMaxNumber = 65534;
@@ -420,8 +431,14 @@ int OpenFont(BrennoFileAccessParam* acc, std::uint16_t* header, NewFontFormat fm
   s->unit = acc->m_nUnit;
   const bool reading_only = acc->m_nFlag == 4;
   acc->m_cAccess = ' ';
+  const bool zi = read_zi && acc->m_nFileKind == kFileKindZI;
+  if (!zi && std::find(held_units().begin(), held_units().end(), s->unit) != held_units().end()) {
+    if (header) std::fill(header, header + kFontHeaderWords, std::uint16_t{0});
+    show(library, "The unit " + std::to_string(s->unit) + " is in use by another font; cannot open", s->path, kBadUnit);
+    return finish(acc, kBadUnit);
+  }
   int st;
-  if (read_zi && acc->m_nFileKind == kFileKindZI) {
+  if (zi) {
     st = open_zi(acc, *s, buf);
   } else if (!reading_only && file_is_empty_or_missing(s->path)) {
     st = file_op(2, s->unit, s->path, buf, &acc->m_cAccess);
@@ -449,6 +466,7 @@ int OpenFont(BrennoFileAccessParam* acc, std::uint16_t* header, NewFontFormat fm
     return finish(acc, st);
   }
   remember_header(*s, buf);
+  if (!s->zi) held_units().push_back(s->unit);
   if (header) std::memcpy(header, buf.words(), kFontHeaderWords * 2);
   acc->m_pOpen = s.release();
   return finish(acc, kOk);
@@ -601,6 +619,7 @@ int CloseFont(BrennoFileAccessParam* acc, const char* library) {
   std::unique_ptr<OpenFontState> s(acc->m_pOpen);
   acc->m_pOpen = nullptr;
   if (s->zi) return finish(acc, kOk);  // read only; the state closes the file
+  release_unit(s->unit);
   LockedBuffer buf(acc->m_hIOBuffer);
   int st = buf.words() ? save_now(acc, *s, buf, library) : kNoBuffer;
   // The unit is released even when the caller took the buffer away.

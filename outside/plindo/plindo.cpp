@@ -72,3 +72,13 @@ int Plindo_CopyContourHeader(const ZKCharData* ch, void* dest) {
   out[1] = static_cast<std::uint16_t>(bw.word);
   return static_cast<int>(bytes + 4);
 }
+
+int Plindo_CopyCharHeader(const ZKCharData* ch, void* dest) {
+  if (!ch || !dest) return -1;
+  auto* out = static_cast<unsigned char*>(dest);
+  std::memset(out, 0, kCharHeaderBlockBytes);
+  std::memcpy(out, ch->m_header, sizeof ch->m_header);
+  const std::int32_t lines[2] = {ch->m_leftLine, ch->m_rightLine};
+  std::memcpy(out + sizeof ch->m_header, lines, sizeof lines);
+  return kCharHeaderBlockBytes;
+}

@@ -73,3 +73,10 @@ PLINDO_API int Plindo_UpdateFontHeader(const std::uint16_t* header, void* buffer
 // Returns the bytes written, or -1 for a null argument or an unreadable
 // contour table (nothing is written then).
 PLINDO_API int Plindo_CopyContourHeader(const ZKCharData* ch, void* dest);
+
+// Copies the character's header to `dest`, a block of 400 bytes: the 19
+// header words of the stored record (ZKCharData::m_header, words 0 to 18),
+// then the left and the right side-bearing line (int32 each), then zeros to
+// the end of the block. Returns 400, or -1 for a null argument.
+PLINDO_API int Plindo_CopyCharHeader(const ZKCharData* ch, void* dest);
+constexpr int kCharHeaderBlockBytes = 400;

@@ -197,13 +197,20 @@ TEST_F(Drivers, CharactersAreNamedOnlyThroughAUsableLayoutTable) {
   }
 }
 
-TEST_F(Drivers, GuideNoteOnlyWhenAStemCheckIsOnAndGuideCharactersMiss) {
+TEST_F(Drivers, StemWidthCheckAndGuideNoteOnlyWhenAStemCheckIsOn) {
   EXPECT_EQ(run("one.be", 0), 0);
   EXPECT_EQ(count_prefix("1:*** note: using font header guidelines"), 0);
   be.CheckStemWidth = 1;
   lines.clear();
   EXPECT_EQ(run("one.be", 0), 0);
   EXPECT_EQ(count_prefix("1:*** note: using font header guidelines"), 1);
+  // The width check reports the square's stem at level 0; a stem of the
+  // expected width is reported as matching.
+  EXPECT_TRUE(has("0:horizontal stem of width = 100.00 at y = 0.00"));
+  be.StemWidth = 100;
+  lines.clear();
+  EXPECT_EQ(run("one.be", 0), 0);
+  EXPECT_TRUE(has("0:matching horizontal stem at y = 0.00"));
 }
 
 TEST(GuideLines, HeaderValuesGiveWayToTheGuideCharacters) {
@@ -263,9 +270,25 @@ TEST(DriverTiming, FiveThousandCharacterBEFont) {
   EXPECT_EQ(ProcessFontFile(CheckFormat::BE, j, be, zk, env), 0);
   double correct_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(read_font(j.target_path, Format::BE).size(), 5000u);
-  std::cout << "5000-character BE font: Check " << check_s << " s, Check and Correct " << correct_s << " s\n";
+  // Every BE check switched on, checking only.
+  for (std::int32_t BEOptionSet::*m :
+       {&BEOptionSet::CheckInflectionPoints, &BEOptionSet::CheckShortBezier, &BEOptionSet::CheckStraightSections,
+        &BEOptionSet::CheckExtremAdjust, &BEOptionSet::CheckDoublePoints, &BEOptionSet::CheckContourSequence,
+        &BEOptionSet::CheckSenseOfRotation, &BEOptionSet::CheckOverlappingContours,
+        &BEOptionSet::CheckSelfOverlContours, &BEOptionSet::CheckDoubleCntAnc, &BEOptionSet::CheckTangentContinuity,
+        &BEOptionSet::CheckPeaks, &BEOptionSet::CheckEmptyContours, &BEOptionSet::CheckZigZags,
+        &BEOptionSet::CheckExtremInsert, &BEOptionSet::CheckDoubleContours, &BEOptionSet::CheckStemWidth,
+        &BEOptionSet::CheckSerifWidth, &BEOptionSet::CheckSerifLength})
+    be.*m = 1;
+  j.correct = 0;
+  t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(ProcessFontFile(CheckFormat::BE, j, be, zk, env), 0);
+  double all_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::cout << "5000-character BE font: Check " << check_s << " s, Check and Correct " << correct_s
+            << " s, Check with every check on " << all_s << " s\n";
   RecordProperty("check_seconds", std::to_string(check_s));
   RecordProperty("correct_seconds", std::to_string(correct_s));
+  RecordProperty("all_checks_seconds", std::to_string(all_s));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The checks on real outlines: DejaVu Sans (TrueType) and Latin Modern
-// (Type 1), dumped with fontTools and stored as BE characters in
-// ZKCharData records.
+// (Type 1), dumped with fontTools, written as BE record fonts and read back
+// into ZKCharData records through Zeprin, as the drivers read a font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -34,17 +35,33 @@ std::string check_name(const std::string& message) {
   return message.substr(a + 3, b == std::string::npos ? std::string::npos : b - a - 3);
 }
 
+// The glyphs of a font as Zeprin reads them from its BE record font.
+std::vector<Glyph> be_glyphs(const char* font) {
+  std::string why;
+  int unread = 0;
+  auto glyphs = font_glyphs(font, false, &unread, &why);
+  EXPECT_FALSE(glyphs.empty()) << font << ": " << why;
+  EXPECT_EQ(unread, 0) << font;
+  return glyphs;
+}
+
+// Checks the glyphs of the font as Zeprin reads them (or, given `inputs`,
+// those outlines in their place).
 FontRun run_font(const char* font, const BECheckOptions& opt, bool correct, int limit = 1 << 30,
                  std::vector<PointArrays>* results = nullptr, const std::vector<PointArrays>* inputs = nullptr) {
   FontRun fr;
-  auto glyphs = load_dump(font_dump(font));
-  EXPECT_FALSE(glyphs.empty()) << "no glyph dump for " << font;
+  auto glyphs = be_glyphs(font);
+  FontReader reader(be_font(font), false);
   BECheckTolerances tol = be_tol();
   for (size_t i = 0; i < glyphs.size() && static_cast<int>(i) < limit; ++i) {
-    const PointArrays& in = inputs ? (*inputs)[i] : glyphs[i].points;
     ZKCharData ch;
-    ch.m_header[ZKCharData::kCharNumber] = static_cast<std::uint16_t>(glyphs[i].index + 1);
-    if (!store_points(ch, Format::BE, in)) continue;
+    if (inputs) {
+      ch.m_header[ZKCharData::kCharNumber] = static_cast<std::uint16_t>(glyphs[i].number());
+      if (!store_points(ch, Format::BE, (*inputs)[i])) continue;
+    } else if (reader.read(glyphs[i].number(), ch) != 0) {
+      ADD_FAILURE() << font << " " << glyphs[i].name << ": not read";
+      continue;
+    }
     Collected r;
     g_run = &r;
     Jastro_ImproveBEPoints1(&ch, &tol, &opt, r.mx.data(), r.my.data(), r.mc.data(), &r.count, correct ? 1 : 0,
@@ -88,6 +105,34 @@ BECheckOptions shape() {
   return o;
 }
 
+TEST(RealFonts, RecordFontKeepsEveryGlyph) {
+  // What the checks see is the dump as the record font stores it: every
+  // glyph, every point with its code, on the whole units of the file. The
+  // file keeps x from the character's x minimum, rounded, and the x minimum
+  // itself cut to a whole unit, so a point of a character whose x minimum
+  // is fractional (the TrueType font's quadratic sections give cubic
+  // handles at thirds) comes back within one and a half units, y within one.
+  for (const char* font : kFonts) {
+    auto dumped = load_dump(font_dump(font));
+    auto read = be_glyphs(font);
+    ASSERT_EQ(read.size(), dumped.size()) << font;
+    int moved = 0;
+    double worst = 0;
+    for (size_t i = 0; i < read.size(); ++i) {
+      const PointArrays &a = dumped[i].points, &b = read[i].points;
+      ASSERT_EQ(a.kinds, b.kinds) << font << " " << dumped[i].name;
+      for (size_t k = 0; k < a.kinds.size(); ++k) {
+        ASSERT_LT(std::fabs(a.x[k] - b.x[k]), 1.5f) << font << " " << dumped[i].name << " point " << k + 1;
+        ASSERT_LE(std::fabs(a.y[k] - b.y[k]), 1.0f) << font << " " << dumped[i].name << " point " << k + 1;
+        moved += a.x[k] != b.x[k] || a.y[k] != b.y[k];
+        worst = std::max({worst, std::fabs(double(a.x[k]) - b.x[k]), std::fabs(double(a.y[k]) - b.y[k])});
+      }
+    }
+    std::printf("%s: %zu glyphs, %d points moved to whole units, by at most %.3f\n", font, read.size(), moved,
+                worst);
+  }
+}
+
 TEST(RealFonts, StructuralChecksMakeNoFalseFindings) {
   // Open, sequence and single start points: nothing at all. Double points,
   // double and empty contours and the sense of rotation: exactly the
@@ -100,20 +145,15 @@ TEST(RealFonts, StructuralChecksMakeNoFalseFindings) {
   FreeTypeOracle ft;
   const std::set<std::string> judged = {"double point", "double contour", "empty contour", "sense of rotation"};
   for (const char* font : kFonts) {
-    auto glyphs = load_dump(font_dump(font));
+    auto glyphs = be_glyphs(font);
     ASSERT_GT(glyphs.size(), 300u) << font;
+    FontReader reader(be_font(font), false);
     BECheckTolerances tol = be_tol();
     tol.DoubleTol = 0.5f;
     BECheckOptions opt = structural();
     int crossing_glyphs = 0, freetype_glyphs = 0;
     for (const Glyph& g : glyphs) {
-      ZKCharData ch;
-      ch.m_header[ZKCharData::kCharNumber] = static_cast<std::uint16_t>(g.index + 1);
-      ASSERT_TRUE(store_points(ch, Format::BE, g.points));
-      Collected r;
-      g_run = &r;
-      Jastro_ImproveBEPoints1(&ch, &tol, &opt, nullptr, nullptr, nullptr, nullptr, 0, collect);
-      g_run = nullptr;
+      Collected r = check_glyph(reader, g, tol, opt, Jastro_ImproveBEPoints1);
       std::set<std::string> ours;
       bool crossing = false;
       for (const std::string& m : r.messages) {
@@ -163,7 +203,7 @@ TEST(RealFonts, CorrectingEverythingIsFinal) {
     std::vector<PointArrays> once, twice;
     FontRun first = run_font(font, all, true, 1200, &once);
     // No contour is lost that a check did not remove.
-    auto glyphs = load_dump(font_dump(font));
+    auto glyphs = be_glyphs(font);
     size_t before = 0, after = 0;
     for (size_t i = 0; i < once.size(); ++i) {
       before += read_outline(Format::BE, glyphs[i].points).contours.size();
@@ -202,7 +242,7 @@ TEST(RealFonts, MovingChecksStayWithinTheirRules) {
     BECheckOptions opt{};
     opt.*row.check = 1;
     for (const char* font : {"DejaVuSans", "lmr10"}) {
-      auto glyphs = load_dump(font_dump(font));
+      auto glyphs = be_glyphs(font);
       std::vector<PointArrays> out;
       run_font(font, opt, true, 2000, &out);
       for (size_t i = 0; i < out.size(); ++i) {
@@ -243,16 +283,12 @@ TEST(RealFonts, EveryFindingNamesThePointAtItsCoordinates) {
   for (int i = 0; i < 20; ++i) a[i] |= b[i];
   BECheckTolerances tol = be_tol();
   for (const char* font : {"DejaVuSans", "lmr10"}) {
-    auto glyphs = load_dump(font_dump(font));
+    auto glyphs = be_glyphs(font);
+    FontReader reader(be_font(font), false);
     int checked = 0;
     for (size_t gi = 0; gi < glyphs.size() && gi < 1500; ++gi) {
       const Glyph& g = glyphs[gi];
-      ZKCharData ch;
-      ASSERT_TRUE(store_points(ch, Format::BE, g.points));
-      Collected r;
-      g_run = &r;
-      Jastro_ImproveBEPoints1(&ch, &tol, &all, nullptr, nullptr, nullptr, nullptr, 0, collect);
-      g_run = nullptr;
+      Collected r = check_glyph(reader, g, tol, all, Jastro_ImproveBEPoints1);
       for (const std::string& m : r.messages) {
         if (between.count(check_name(m))) continue;
         unsigned number;

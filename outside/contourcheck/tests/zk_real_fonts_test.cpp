@@ -1,12 +1,13 @@
-// The ZK checks on real outlines: the BE glyphs of DejaVu Sans and Latin
-// Modern sampled into ZK points (every anchor, and two curve points a
-// cubic at a third and two thirds; an anchor whose tangent turns by more
-// than 10 degrees is a corner, a smooth one between a line and a curve a
-// tangent point, one between two curves a curve point), then checked by
+// The ZK checks on real outlines: the BE record fonts of DejaVu Sans and
+// Latin Modern converted to ZK fonts by convert_bezk_font (the labelling of
+// the conversion pipeline), read back through Krastel and checked by
 // Molvar.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "outside/contourcheck/chardata.h"
 #include "outside/contourcheck/tests/fixture.h"
@@ -16,41 +17,14 @@
 namespace contourcheck::test {
 namespace {
 
-PointArrays sample_to_zk(const PointArrays& be) {
-  Outline in = read_outline(Format::BE, be);
-  Outline out;
-  out.format = Format::ZK;
-  for (const Contour& c : in.contours) {
-    Contour z;
-    z.closed = c.closed;
-    int n = static_cast<int>(c.nodes.size());
-    for (int i = 0; i < n; ++i) {
-      const Node& nd = c.nodes[i];
-      Node p;
-      p.p = nd.p;
-      bool both = c.closed || (i > 0 && i < n - 1);
-      bool cin = both && c.nodes[c.prev(i)].curve, cout = i < c.sections() && nd.curve;
-      double turn = 180;
-      if (both) {
-        Pt a = cin ? nd.p - c.nodes[c.prev(i)].c2 : nd.p - c.nodes[c.prev(i)].p;
-        Pt b = cout ? nd.c1 - nd.p : c.nodes[c.next(i)].p - nd.p;
-        turn = angle_between(a, b);
-      }
-      p.kind = turn > 10 || (!cin && !cout) ? kCorner : (cin && cout ? kCurve : kTangent);
-      z.nodes.push_back(p);
-      if (cout) {
-        Cubic q = c.cubic(i);
-        for (double t : {1.0 / 3, 2.0 / 3}) {
-          Node s;
-          s.p = q.at(t);
-          s.kind = kCurve;
-          z.nodes.push_back(s);
-        }
-      }
-    }
-    out.contours.push_back(z);
-  }
-  return write_outline(out);
+// The glyphs of a font as Krastel reads them from the ZK font converted
+// from its BE record font; glyphs the conversion leaves out (those without
+// contours) are not there.
+std::vector<Glyph> zk_glyphs(const char* font) {
+  std::string why;
+  auto glyphs = font_glyphs(font, true, nullptr, &why);
+  EXPECT_FALSE(glyphs.empty()) << font << ": " << why;
+  return glyphs;
 }
 
 ZKCheckOptions structural() {
@@ -60,6 +34,19 @@ ZKCheckOptions structural() {
   return o;
 }
 
+// Contours of a BE outline with two or more distinct anchors: those the
+// conversion keeps (it leaves out a contour that is one place, like the
+// one-point anchor contours of DejaVu Sans's accent bases).
+int kept_contours(const PointArrays& be) {
+  int n = 0;
+  for (const Contour& c : read_outline(Format::BE, be).contours) {
+    bool apart = false;
+    for (const Node& nd : c.nodes) apart = apart || dist(nd.p, c.nodes[0].p) > kSamePlace;
+    n += apart;
+  }
+  return n;
+}
+
 std::string check_name(const std::string& m) {
   size_t a = m.find("): ");
   size_t b = m.find(':', a + 3);
@@ -67,22 +54,28 @@ std::string check_name(const std::string& m) {
 }
 
 TEST(ZKRealFonts, StructuralChecksMatchTheFontsOwnFaults) {
-  // The faults the dump sees in the BE outline (double and empty contours,
-  // wrong turns) and nothing else, except crossings in glyphs whose BE
-  // outline has them too.
+  // The faults the dump sees in the BE outline (double contours, wrong
+  // turns) and nothing else, except crossings in glyphs whose BE outline
+  // has them too. The conversion leaves out the empty contours (one place):
+  // every other contour of the BE font is in the ZK font, and every glyph
+  // that has one.
   const std::set<std::string> judged = {"double contour", "empty contour", "sense of rotation"};
   for (const char* font : {"DejaVuSans", "lmr10"}) {
-    auto glyphs = load_dump(font_dump(font));
+    auto glyphs = zk_glyphs(font);
     ASSERT_GT(glyphs.size(), 300u);
+    std::map<int, PointArrays> be;
+    for (Glyph& g : font_glyphs(font, false)) be[g.number()] = std::move(g.points);
+    std::set<int> present;
+    for (const Glyph& g : glyphs) present.insert(g.number());
+    for (auto& [number, points] : be)
+      if (!present.count(number)) {
+        EXPECT_EQ(kept_contours(points), 0) << font << " character " << number << " lost";
+      }
+    FontReader reader(zk_font(font), true);
     ZKCheckTolerances tol = zk_tol();
     ZKCheckOptions opt = structural();
     for (const Glyph& g : glyphs) {
-      ZKCharData ch;
-      ASSERT_TRUE(store_points(ch, Format::ZK, sample_to_zk(g.points)));
-      Collected r;
-      g_run = &r;
-      Molvar_ImproveBEPoints1(&ch, &tol, &opt, nullptr, nullptr, nullptr, nullptr, 0, collect);
-      g_run = nullptr;
+      Collected r = check_glyph(reader, g, tol, opt, Molvar_ImproveBEPoints1);
       std::set<std::string> ours;
       bool crossing = false;
       for (const std::string& m : r.messages) {
@@ -91,8 +84,11 @@ TEST(ZKRealFonts, StructuralChecksMatchTheFontsOwnFaults) {
         else if (k == "overlapping contours" || k == "self-overlapping contour") crossing = true;
         else ADD_FAILURE() << font << " " << g.name << ": " << m;
       }
+      EXPECT_EQ(static_cast<int>(read_outline(Format::ZK, g.points).contours.size()), kept_contours(be[g.number()]))
+          << font << " " << g.name;
       std::set<std::string> expected = g.faults;
       expected.erase("double point");
+      expected.erase("empty contour");
       if (crossing) {
         ours.erase("sense of rotation");
         expected.erase("sense of rotation");
@@ -102,18 +98,46 @@ TEST(ZKRealFonts, StructuralChecksMatchTheFontsOwnFaults) {
   }
 }
 
+TEST(ZKRealFonts, DISABLED_ShapeFindingsAreListed) {
+  // Not a pass/fail figure: what the point and shape checks say about the
+  // converted fonts, for the record (run with
+  // --gtest_also_run_disabled_tests to see it).
+  ZKCheckOptions opt{};
+  opt.CheckFlatCurves = opt.CheckTinyContours = opt.CheckPeaks = opt.CheckZigZags = opt.CheckSnails = 1;
+  opt.CheckCurvePoints = opt.CheckExtremPoints = opt.CheckAlignedLines = opt.CheckNarrowSameLabel = 1;
+  opt.CheckNarrowDiffLabel = opt.CheckStartPoint = opt.CheckSingleTangent = 1;
+  ZKCheckTolerances tol = zk_tol();
+  for (const char* font : {"DejaVuSans", "lmr10", "lmbx10", "lmri10"}) {
+    auto glyphs = zk_glyphs(font);
+    FontReader reader(zk_font(font), true);
+    std::map<std::string, int> per_check;
+    std::vector<std::string> samples;
+    for (const Glyph& g : glyphs) {
+      Collected r = check_glyph(reader, g, tol, opt, Molvar_ImproveBEPoints1);
+      for (const std::string& m : r.messages) {
+        ++per_check[check_name(m)];
+        if (samples.size() < 40) samples.push_back(g.name + ": " + m);
+      }
+    }
+    std::printf("%s (%zu glyphs):\n", font, glyphs.size());
+    for (auto& [k, v] : per_check) std::printf("  %s: %d\n", k.c_str(), v);
+    for (auto& m : samples) std::printf("    %s\n", m.c_str());
+  }
+}
+
 TEST(ZKRealFonts, CorrectingEverythingIsFinal) {
   ZKCheckOptions all;
   auto* slot = reinterpret_cast<std::int32_t*>(&all);
   for (int i = 0; i < 20; ++i) slot[i] = 1;
   ZKCheckTolerances tol = zk_tol();
   for (const char* font : {"DejaVuSans", "lmr10"}) {
-    auto glyphs = load_dump(font_dump(font));
+    auto glyphs = zk_glyphs(font);
+    FontReader reader(zk_font(font), true);
     int left = 0, changed = 0;
     std::string first;
     for (size_t i = 0; i < glyphs.size() && i < 1200; ++i) {
       ZKCharData ch;
-      ASSERT_TRUE(store_points(ch, Format::ZK, sample_to_zk(glyphs[i].points)));
+      ASSERT_EQ(reader.read(glyphs[i].number(), ch), 0) << font << " " << glyphs[i].name;
       Molvar_ImproveBEPoints1(&ch, &tol, &all, nullptr, nullptr, nullptr, nullptr, 1, nullptr);
       PointArrays once;
       load_points(ch, once);

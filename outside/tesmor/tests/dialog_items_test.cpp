@@ -392,4 +392,25 @@ TEST_F(DialogItems, ListingWritesSavesPrintsAndFeedsTheCallback) {
   EXPECT_EQ(CLogList::Current(), nullptr);
 }
 
+TEST_F(DialogItems, ViewOpensTheListingWithTheDesktopViewer) {
+  Scratch s;
+  const std::string bin = s.dir() + "bin", log = s.dir() + "opened.txt";
+  fs::create_directory(bin);
+  {
+    std::ofstream sh(bin + "/xdg-open");
+    sh << "#!/bin/sh\ncat \"$1\" > '" << log << "'\n";
+  }
+  ::chmod((bin + "/xdg-open").c_str(), 0755);
+  const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin + ":" + saved).c_str(), 1);
+  CLogList listing(nullptr, -1, -1, -1, -1);
+  listing.Begin();
+  listing.Write("Processing Character 65 (A)", 1);
+  CLogList::mproc(0, "contour 1 is open");
+  EXPECT_TRUE(listing.View());
+  ::setenv("PATH", saved.c_str(), 1);
+  std::ifstream in(log);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Processing Character 65 (A)\n  contour 1 is open\n");
+}
+
 }  // namespace

@@ -455,6 +455,17 @@ TEST_F(FileAccess, ContourHeaderCopy) {
   EXPECT_EQ(out[14], 0xEEEE) << "nothing past n * 12 + 4 bytes";
   ZKCharData empty;
   EXPECT_EQ(Plindo_CopyContourHeader(&empty, out.data()), 4);
+  // The character header block: the 19 words, the two lines, zeros.
+  ch.m_leftLine = -40;
+  ch.m_rightLine = 860;
+  std::vector<unsigned char> block(400, 0xEE);
+  EXPECT_EQ(Plindo_CopyCharHeader(&ch, block.data()), 400);
+  EXPECT_EQ(std::memcmp(block.data(), ch.m_header, 38), 0);
+  std::int32_t lines[2];
+  std::memcpy(lines, block.data() + 38, 8);
+  EXPECT_EQ(lines[0], -40);
+  EXPECT_EQ(lines[1], 860);
+  EXPECT_EQ(block[399], 0);
   EXPECT_EQ(Plindo_CopyContourHeader(nullptr, out.data()), -1);
 }
 
@@ -471,6 +482,18 @@ TEST_F(FileAccess, FailuresAreStatusesAndMessages) {
     EXPECT_EQ(Zeprin_CloseFont(&rec.r), 0);
   }
   EXPECT_EQ(boxes.boxes().size(), 1u);
+  // A unit held by another open font is refused; the first font stays open.
+  {
+    Record first(dir.file("first.be"), 69), second(dir.file("second.be"), 69);
+    ASSERT_EQ(Zeprin_OpenFont(&first.r, first.header), 0);
+    EXPECT_EQ(Zeprin_OpenFont(&second.r, second.header), 5);
+    ZKCharData ch;
+    fill(ch, kBEOutline, 1);
+    EXPECT_EQ(Zeprin_SaveCharKXY(&first.r, 1, &ch), 0);
+    EXPECT_EQ(Zeprin_CloseFont(&first.r), 0);
+    EXPECT_EQ(Zeprin_OpenFont(&second.r, second.header), 0) << "free again after the close";
+  }
+  EXPECT_EQ(boxes.boxes().size(), 2u);
   // No I/O buffer.
   {
     BrennoFileAccessParam r;
@@ -637,6 +660,62 @@ TEST_F(FileAccess, KrastelReadsZIFonts) {
   EXPECT_EQ(Krastel_CloseFont(&rec.r), 0);
   EXPECT_EQ(bytes_of(path), before);
   EXPECT_EQ(boxes.boxes().size(), 1u);  // the refused write
+}
+
+// Every placement of a page table, and the table freed as the view frees it.
+std::vector<PrintPlacement> take_placements(PrintPageTable& t, std::vector<int>* lines_per_page = nullptr) {
+  std::vector<PrintPlacement> out;
+  for (int p = 0; p < t.pageCount; ++p) {
+    if (lines_per_page) lines_per_page->push_back(t.pages[p].count);
+    for (int l = 0; l < t.pages[p].count; ++l) {
+      out.insert(out.end(), t.pages[p].lines[l].placements, t.pages[p].lines[l].placements + t.pages[p].lines[l].count);
+      std::free(t.pages[p].lines[l].placements);
+    }
+    std::free(t.pages[p].lines);
+  }
+  std::free(t.pages);
+  return out;
+}
+
+TEST(KrastelPrintPos, PlacesEveryCharacterInLinesAndPages) {
+  std::vector<std::int32_t> numbers(30);
+  for (int i = 0; i < 30; ++i) numbers[static_cast<std::size_t>(i)] = 65 + i;
+  const float size = 10.0f;
+  // 100 mm wide, 10 mm characters with 2 mm spacing: six to a line.
+  std::int32_t layout[8] = {30, 230, 300, 1000, 2700, 1, 20, 20};
+  PrintPageTable t{};
+  t.one = 1;
+  ASSERT_EQ(Krastel_PrintPos_mfm(nullptr, nullptr, 0, 0, numbers.data(), &size, layout, &t), 0);
+  std::vector<int> lines;
+  std::vector<PrintPlacement> all = take_placements(t, &lines);
+  ASSERT_EQ(all.size(), 30u);
+  EXPECT_EQ(lines, std::vector<int>{5});
+  EXPECT_EQ(all[0].number, 65);
+  EXPECT_EQ(all[0].x, 200 * 1000) << "20 mm from the left edge, in 1/10000 mm";
+  EXPECT_EQ(all[0].y, (2700 - 100) * 1000) << "the first line below the upper limit";
+  EXPECT_EQ(all[1].x, (200 + 120) * 1000);
+  EXPECT_EQ(all[6].y, (2700 - 100 - 120) * 1000) << "the next line";
+  for (const PrintPlacement& p : all) {
+    EXPECT_LE(p.x + 100000, 1000 * 1000) << "inside the right limit";
+    EXPECT_EQ(p.font, 0);
+  }
+  // A short page: two lines a page; a proof font repeats each line.
+  layout[4] = 500;
+  ASSERT_EQ(Krastel_PrintPos_mfm(nullptr, nullptr, 1, 1, numbers.data(), &size, layout, &t), 0);
+  lines.clear();
+  all = take_placements(t, &lines);
+  EXPECT_EQ(all.size(), 60u);
+  EXPECT_EQ(lines, (std::vector<int>{2, 2, 2, 2, 2}));
+  EXPECT_EQ(all[6].number, 65) << "the first line again";
+  EXPECT_EQ(all[6].font, 1);
+  // Nothing to place, or a page too small for one character.
+  layout[0] = 0;
+  EXPECT_EQ(Krastel_PrintPos_mfm(nullptr, nullptr, 0, 0, numbers.data(), &size, layout, &t), 0);
+  EXPECT_EQ(t.pageCount, 0);
+  layout[0] = 30;
+  layout[3] = 250;
+  EXPECT_EQ(Krastel_PrintPos_mfm(nullptr, nullptr, 0, 0, numbers.data(), &size, layout, &t), 1);
+  EXPECT_EQ(t.pages, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "checker/orlisk_app.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "checker/orlisk_dlg.h"
+#include "checker/orlisk_resources.h"
+#include "checker/splash_wnd.h"
+#include "platform/core/msgbox.h"
+
+BEGIN_MESSAGE_MAP(COrliskApp, CWinApp)
+ON_COMMAND(57670, OnHelp)  // ID_HELP
+END_MESSAGE_MAP()
+
+COrliskApp::COrliskApp() : CWinApp(nullptr) {}
+
+COrliskApp::~COrliskApp() { delete m_pMainDlg; }
+
+BOOL COrliskApp::InitInstance() {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  Enable3dControls();
+  SetDialogBkColor(RGB(221, 221, 221), RGB(0, 0, 0));
+  orl::SetAppName("TVX Orlisk");
+  orlisk::RegisterOrliskResources();
+  m_pMainDlg = new COrliskDlg(nullptr);
+  m_pMainWnd = m_pMainDlg;
+  CCommandLineInfo info;
+  ParseCommandLine(info);
+  CSplashWnd::EnableSplashScreen(info.m_bShowSplash);
+  m_bStart = 1;
+  m_pMainDlg->DoModal();
+  return FALSE;
+}
+
+BOOL COrliskApp::PreTranslateMessage(MSG* msg) {
+  if (m_bStart == 0 && m_pMainDlg && m_pMainDlg->m_nPending > 0) m_pMainDlg->RunPending();
+  if (CSplashWnd::PreTranslateAppMessage(msg)) {
+    m_bStart = 0;
+    return TRUE;
+  }
+  return CWinApp::PreTranslateMessage(msg);
+}
+
+CDocument* COrliskApp::OpenDocumentFile(LPCTSTR) { return nullptr; }
