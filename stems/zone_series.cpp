@@ -9,10 +9,7 @@
 namespace orl::stems {
 namespace {
 
-constexpr int16_t kFirstV = 0x01, kSecondV = 0x02, kSecondH = 0x04, kFirstH = 0x08;
-constexpr int16_t kMember = ef::kLinked, kHead = ef::kMaster, kHasMembers = ef::kHasPartners;
-constexpr int16_t kRemoved = ef::kDeleted, kSecondRef = ef::kSecondReference, kZoneEntry = ef::kUnpaired;
-constexpr int16_t kNoSeries = ef::kSerifEdge, kSeriesCandidate = ef::kWeakPair;
+using namespace gf;
 constexpr int32_t kZoneRef0 = 65535;
 
 bool zone_kind(const StemZoneTable& z, int32_t j) { return (z.flags[j] & (zf::kTop | zf::kBottom)) != 0; }

@@ -38,6 +38,14 @@
 
 namespace orl::stems {
 
+// Entry flags in the terms of the group analysis.
+namespace gf {
+constexpr int16_t kFirstV = 0x01, kSecondV = 0x02, kSecondH = 0x04, kFirstH = 0x08;
+constexpr int16_t kMember = ef::kLinked, kHead = ef::kMaster, kHasMembers = ef::kHasPartners;
+constexpr int16_t kRemoved = ef::kDeleted, kSecondRef = ef::kSecondReference, kZoneEntry = ef::kUnpaired;
+constexpr int16_t kNoSeries = ef::kSerifEdge, kPlainHead = ef::kMatched, kSeriesCandidate = ef::kWeakPair;
+}  // namespace gf
+
 int16_t stem_add_zone_entries(StemList& l, const StemParams& p, const StemPointSet& points, int32_t first,
                               int32_t last, double ymin, double ymax);
 int16_t stem_insert_zone_entry(StemList& l, int32_t a, int32_t zone, const StemParams& p);
