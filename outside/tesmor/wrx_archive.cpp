@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/core/msgbox.h"
@@ -258,8 +259,11 @@ bool CWRXArchive::Close() {
     ok = orl::EnsureDirectory(copy.substr(0, slash)) && orl::ReplaceFileContents(copy, text);
     used_path_ = copy;
   } else if (ok) {
-    // A stale user copy must not shadow what was just written.
-    std::remove(user_copy(path_).c_str());
+    // A stale user copy must not shadow what was just written; when the
+    // archive lives in the user's folder itself, that copy is this file.
+    const std::string copy = user_copy(path_);
+    std::error_code ec;
+    if (!std::filesystem::equivalent(copy, path_, ec)) std::remove(copy.c_str());
   }
   if (!ok) {
     used_path_.clear();

@@ -10,6 +10,7 @@
 
 #include "outside/tesmor/tesmor.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/paths.h"
 
 namespace {
 
@@ -173,6 +174,26 @@ TEST(WRXArchive, ReadOnlyFolderFallsBackToTheUserCopy) {
   ar >> "K" >> k;
   EXPECT_EQ(k, 5);
   ::chmod(d.dir().c_str(), 0755);
+}
+
+TEST(WRXArchive, ArchiveInTheUserFolderSurvivesItsOwnStore) {
+  // The user's copy of an archive kept in the user's folder is the archive
+  // itself: storing must not remove it.
+  const std::string dir = orl::UserConfigDir(orl::AppName().empty() ? "orlisk-suite" : orl::AppName());
+  ASSERT_TRUE(orl::EnsureDirectory(dir));
+  const std::string path = dir + "/Own.prf";
+  {
+    CWRXArchive ar(0, path.c_str());
+    ar.ChangeSection("S");
+    ar << "K" << 7;
+    EXPECT_TRUE(ar.Close());
+  }
+  ASSERT_TRUE(fs::exists(path));
+  CWRXArchive ar(1, path.c_str());
+  int k = 0;
+  ar.ChangeSection("S");
+  ar >> "K" >> k;
+  EXPECT_EQ(k, 7);
 }
 
 TEST(TesmorPaths, SplitAndBuild) {
