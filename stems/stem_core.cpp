@@ -60,6 +60,168 @@ StemMode decode_stem_mode(int16_t word) {
 
 namespace {
 
+double dist(const StemQuad& q, int a, int b) { return std::hypot(q.x[a] - q.x[b], q.y[a] - q.y[b]); }
+
+// A width setting of one axis for a stem of width w as a factor: a positive
+// setting is the factor itself, a negative one a width (absolute above
+// -15000, w + setting + 30000 below); 0 leaves the axis unchanged.
+double width_factor(double setting, double w) {
+  if (setting > 0) return setting;
+  if (setting == 0 || w == 0) return 1.0;
+  const double width = setting >= -15000.0 ? -setting : w + setting + 30000.0;
+  return width / w;
+}
+
+// Two entries for the edges at a and b (the coordinates of an end pair),
+// their fitted positions spread about the centre by q; each entry's master
+// field holds the truncated position of the other.
+int16_t append_end_pair(StemList& l, double a, double b, double oa, double ob, double step, bool set_width,
+                        double change, double widen) {
+  double lo = std::min(a, b), hi = std::max(a, b);
+  const double half = (hi - lo) / 2, centre = lo + half;
+  const double q = set_width ? half + change : step * half;
+  if (set_width) lo -= widen, hi += widen;
+  StemEntry e;
+  e.extent = {oa, ob};
+  e.position = lo;
+  e.fitted = centre - q;
+  e.master = static_cast<int32_t>(std::trunc(hi));
+  if (stem_list_append(l, e) != kStemOk) return kStemNoMemory;
+  e.position = hi;
+  e.fitted = centre + q;
+  e.master = static_cast<int32_t>(std::trunc(lo));
+  return stem_list_append(l, e);
+}
+
+}  // namespace
+
+void extra_pull_end_points(StemQuad& s) {
+  const double l12 = dist(s, 0, 1), l34 = dist(s, 2, 3);
+  if (l12 == 0 || l34 == 0) return;  // a point edge has no end to pull
+  double r = std::sqrt(l12 * l12 / (l34 * l34));
+  if (r < 1) r = 1 / r;
+  const double d13 = dist(s, 0, 2), d24 = dist(s, 1, 3), d14 = dist(s, 0, 3), d23 = dist(s, 1, 2);
+  const StemQuad before = s;
+  auto pull = [&](int k, int other) {
+    auto move = [&](double* v, const double* v0) {
+      const double hi = std::max(v0[k], v0[other]), lo = std::min(v0[k], v0[other]);
+      v[k] = hi - (hi - lo) / r;
+    };
+    move(s.x, before.x);
+    move(s.y, before.y);
+  };
+  if (d24 > d13 && d24 > d14) pull(1, 0);
+  if (d24 < d13 && d13 > d23) pull(0, 1);
+  if (d24 > d13 && d24 > d23) pull(3, 2);
+  if (d24 < d13 && d13 > d14) pull(2, 3);
+}
+
+int16_t extra_stem_entries(const StemQuad& s, bool set_width, StemList& vertical, StemList& horizontal) {
+  const double sx = stem_x_width_setting, sy = stem_y_width_setting;
+  double cx13 = 0, cx24 = 0, cy13 = 0, cy24 = 0, widen = 0;
+  if (set_width) {
+    double l13, ux13, uy13, l24, ux24, uy24;
+    segment_direction(s.x[0], s.y[0], s.x[2], s.y[2], l13, ux13, uy13);
+    segment_direction(s.x[1], s.y[1], s.x[3], s.y[3], l24, ux24, uy24);
+    const double e1 = dist(s, 0, 1), e2 = dist(s, 2, 3);
+    if (e1 > 1.25 * e2 || e2 > 1.25 * e1) {
+      if (dist(s, 1, 2) > dist(s, 0, 2)) {
+        ux24 = ux13, uy24 = uy13;
+      } else {
+        ux13 = ux24, uy13 = uy24;
+      }
+    }
+    const double fx = width_factor(sx, s.w), fy = width_factor(sy, s.w);
+    cx13 = (fx - 1) * std::fabs(s.w * ux13) / 2;
+    cx24 = (fx - 1) * std::fabs(s.w * ux24) / 2;
+    cy13 = (fy - 1) * std::fabs(s.w * uy13) / 2;
+    cy24 = (fy - 1) * std::fabs(s.w * uy24) / 2;
+    widen = s.w / 15000.0;
+  }
+  if (sx != 0) {
+    if (append_end_pair(vertical, s.x[0], s.x[2], s.y[0], s.y[2], sx, set_width, cx13, widen) != kStemOk ||
+        append_end_pair(vertical, s.x[1], s.x[3], s.y[1], s.y[3], sx, set_width, cx24, widen) != kStemOk)
+      return kStemNoMemory;
+  }
+  if (sy != 0) {
+    if (append_end_pair(horizontal, s.y[0], s.y[2], s.x[0], s.x[2], sy, set_width, cy13, widen) != kStemOk ||
+        append_end_pair(horizontal, s.y[1], s.y[3], s.x[1], s.x[3], sy, set_width, cy24, widen) != kStemOk)
+      return kStemNoMemory;
+  }
+  return kStemOk;
+}
+
+int16_t merge_into_extra(StemList& extra, const StemList& main) {
+  auto position_of = [&](int32_t k, int32_t fallback) {
+    return k >= 0 && k < main.count ? static_cast<int32_t>(std::trunc(main.entries[k].position)) : fallback;
+  };
+  for (int32_t i = 0; i < main.count; ++i) {
+    const StemEntry& e = main.entries[i];
+    StemEntry c = e;
+    if (e.partner_count > 0) {
+      for (int16_t j = 0; j < e.partner_count; ++j) {
+        c.master = position_of(e.partners[j], e.master);
+        if (stem_list_append(extra, c) != kStemOk) return kStemNoMemory;
+      }
+      continue;
+    }
+    if (e.flags & ef::kLinked) {
+      c.master = position_of(e.master, e.master);
+    } else {
+      c.flags |= ef::kUnpaired;
+      c.master = kUnpairedMaster;
+    }
+    if (stem_list_append(extra, c) != kStemOk) return kStemNoMemory;
+  }
+  return kStemOk;
+}
+
+void release_duplicate_partners(StemList& l) {
+  StemEntry* E = l.entries;
+  for (int32_t i = 0; i < l.count; ++i) {
+    if (E[i].partner_count <= 1) continue;
+    for (int16_t j = 0; j < E[i].partner_count; ++j) {
+      const int32_t q = E[i].partners[j];
+      if (q < 0 || q >= l.count) continue;
+      int32_t u = 0;
+      while (u < l.count && (u == q || (E[u].flags & ef::kLinked) || E[u].position != E[q].position)) ++u;
+      if (u == l.count) continue;
+      stem_remove_partner(q, l);
+      E[q].flags &= static_cast<int16_t>(~(ef::kDeleted | ef::kLinked | ef::kMaster));
+      E[q].fitted = E[u].fitted;
+      break;
+    }
+  }
+}
+
+void even_partner_widths(StemList& l, double step) {
+  StemEntry* E = l.entries;
+  auto on_grid = [&](double v) { return step != 0 ? round_half_away(v / step) * step : v; };
+  for (int32_t i = 0; i < l.count; ++i) {
+    StemEntry& e = E[i];
+    if ((e.flags & ef::kLinked) || e.partner_count < 1) continue;
+    int32_t best = -1;
+    double longest = -1;
+    for (int16_t j = 0; j < e.partner_count; ++j) {
+      const int32_t q = e.partners[j];
+      if (q < 0 || q >= l.count) continue;
+      const double len = std::fabs(E[q].extent.to - E[q].extent.from);
+      if (len >= longest) best = q, longest = len;
+    }
+    if (best < 0 || !(std::fabs(e.fitted - e.position) < 1)) continue;
+    const StemEntry& b = E[best];
+    double d = (std::fabs(e.position - b.position) - std::fabs(e.fitted - b.fitted)) / 2;
+    if (e.position > b.position) d = -d;
+    e.fitted = on_grid(e.fitted + d);
+    for (int16_t j = 0; j < e.partner_count; ++j) {
+      const int32_t q = e.partners[j];
+      if (q >= 0 && q < l.count && q != i) E[q].fitted = on_grid(E[q].fitted + d);
+    }
+  }
+}
+
+namespace {
+
 constexpr const char* kMemoryText = " error allocating memory ! \n";
 constexpr const char* kFailedText = " error during stem rcognition ! \n";
 constexpr const char* kOverflowText = " stem rcognition overflow ! \n";
@@ -70,6 +232,9 @@ struct CoreLists {
   StemValueList values[7] = {};  // 1, 2 straight x, y; 3, 4 mixed x, y; 5, 6 curved y, x; 7 serifs
   StemLineList refs[7] = {};     // straight y, curved y, mixed y, straight x, curved x, mixed x, serifs
   StemList vertical = {}, horizontal = {}, x_extrema = {}, y_extrema = {};
+  // Extra-stem states: the extra lists used by the runs and the prepared
+  // entries they are filled from.
+  StemList extra_v = {}, extra_h = {}, staged_v = {}, staged_h = {};
   double* saved_x = nullptr;
   double* saved_y = nullptr;
   ~CoreLists() {
@@ -81,8 +246,15 @@ struct CoreLists {
     stem_list_free(horizontal);
     stem_list_free(x_extrema);
     stem_list_free(y_extrema);
+    free_extra();
     release_array(saved_x);
     release_array(saved_y);
+  }
+  void free_extra() {
+    stem_list_free(extra_v);
+    stem_list_free(extra_h);
+    stem_list_free(staged_v);
+    stem_list_free(staged_h);
   }
 };
 
@@ -118,10 +290,144 @@ struct RunContext {
   const StemMode& m;
   CoreLists& lists;
   StemPairSet& pairs;
+  const DiagonalStemSet& diagonals;
   bool serifs;
   int state;
   float grid_x, grid_y;
+  bool extra_ran = false;
 };
+
+// Copies the entries of src to the end of dst. 0 or 1004.
+int16_t append_entries(StemList& dst, const StemList& src, int32_t from, int32_t to) {
+  for (int32_t k = from; k < to && k < src.count; ++k)
+    if (stem_list_append(dst, src.entries[k]) != kStemOk) return kStemNoMemory;
+  return kStemOk;
+}
+
+// The extra-stem section before the runs: the stems found so far, as edge
+// entries of the extra lists.
+int16_t prepare_extra_stems(StemOutline& o, PointWork& pw, DiagonalStemSet& d, StemCandidateSet& c,
+                            const StemLineCounts& counts, CoreLists& L, int& state) {
+  if (state != 2) {
+    if (int16_t st = stem_find_diagonals(o, pw, d); st != kStemOk) return st;
+  }
+  if (state == -1) {
+    c.run_count = c.k8_count = c.linked_target_count = 0;
+    c.seg_count = c.k9_count = c.k10_count = c.k11_count = 0;
+  } else if (int16_t st = stem_candidates_all(o, pw, c); st != kStemOk) {
+    return st;
+  }
+  const bool sx = stem_x_width_setting != 0.0f, sy = stem_y_width_setting != 0.0f;
+  const int32_t k = 4 * (d.count + c.k8_count + c.k9_count + c.k10_count + c.k11_count);
+  const int32_t nv = counts.vertical + (sx ? k : 0), nh = counts.horizontal + (sy ? k : 0);
+  if (stem_list_alloc(L.extra_v, nv) != kStemOk || stem_list_alloc(L.staged_v, nv) != kStemOk ||
+      stem_list_alloc(L.extra_h, nh) != kStemOk || stem_list_alloc(L.staged_h, nh) != kStemOk)
+    return kStemNoMemory;
+  if (sx || sy) {
+    const bool set_width = state == 2;
+    auto take = [&](const double* x1, const double* y1, const double* x2, const double* y2, const double* x3,
+                    const double* y3, const double* x4, const double* y4, const double* value, int32_t i) {
+      StemQuad q;
+      q.x[0] = x1[i], q.y[0] = y1[i], q.x[1] = x2[i], q.y[1] = y2[i];
+      q.x[2] = x3[i], q.y[2] = y3[i], q.x[3] = x4[i], q.y[3] = y4[i];
+      q.w = value ? value[i] : 0.0;
+      extra_pull_end_points(q);
+      return extra_stem_entries(q, set_width, L.staged_v, L.staged_h);
+    };
+    struct Group {
+      int32_t count;
+      const double *x1, *y1, *x2, *y2, *x3, *y3, *x4, *y4, *value;
+    };
+    const Group groups[4] = {
+        {c.k8_count, c.k8_x1, c.k8_y1, c.k8_x2, c.k8_y2, c.k8_x3, c.k8_y3, c.k8_x4, c.k8_y4, c.k8_value},
+        {c.k10_count, c.k10_x1, c.k10_y1, c.k10_x2, c.k10_y2, c.k10_x3, c.k10_y3, c.k10_x4, c.k10_y4, c.k10_value},
+        {c.k9_count, c.k9_x1, c.k9_y1, c.k9_x2, c.k9_y2, c.k9_x3, c.k9_y3, c.k9_x4, c.k9_y4, c.k9_value},
+        {c.k11_count, c.k11_x1, c.k11_y1, c.k11_x2, c.k11_y2, c.k11_x3, c.k11_y3, c.k11_x4, c.k11_y4, c.k11_value},
+    };
+    if (state != -1)
+      for (const Group& g : groups)
+        for (int32_t i = 0; i < g.count; ++i)
+          if (take(g.x1, g.y1, g.x2, g.y2, g.x3, g.y3, g.x4, g.y4, g.value, i) != kStemOk) return kStemNoMemory;
+    for (int32_t i = 0; i < d.count; ++i)
+      if (take(d.x1, d.y1, d.x2, d.y2, d.x3, d.y3, d.x4, d.y4, nullptr, i) != kStemOk) return kStemNoMemory;
+  }
+  if (append_entries(L.extra_v, L.staged_v, 0, L.staged_v.count) != kStemOk ||
+      append_entries(L.extra_h, L.staged_h, 0, L.staged_h.count) != kStemOk)
+    return kStemNoMemory;
+  if (state == -1 && L.extra_v.count == 0 && L.extra_h.count == 0) {
+    L.free_extra();
+    state = 0;
+  }
+  return kStemOk;
+}
+
+// State -1: the extra lists hold, for this run, the entries of the diagonal
+// stems (four a stem and list) whose four points lie inside the run's box.
+int16_t keep_run_diagonals(RunContext& r, double x0, double x1, double y0, double y1) {
+  CoreLists& L = r.lists;
+  const DiagonalStemSet& d = r.diagonals;
+  L.extra_v.count = L.extra_h.count = 0;
+  for (int32_t i = 0; i < d.count; ++i) {
+    const double xs[4] = {d.x1[i], d.x2[i], d.x3[i], d.x4[i]}, ys[4] = {d.y1[i], d.y2[i], d.y3[i], d.y4[i]};
+    bool inside = true;
+    for (int k = 0; k < 4; ++k) inside &= xs[k] >= x0 && xs[k] <= x1 && ys[k] >= y0 && ys[k] <= y1;
+    if (!inside) continue;
+    if (append_entries(L.extra_v, L.staged_v, 4 * i, 4 * i + 4) != kStemOk ||
+        append_entries(L.extra_h, L.staged_h, 4 * i, 4 * i + 4) != kStemOk)
+      return kStemNoMemory;
+  }
+  if (L.extra_v.count == 0 && L.extra_h.count == 0) r.state = 0;
+  return kStemOk;
+}
+
+// An extremum entry at the position of an extra edge is set aside (0x20)
+// and loses its link.
+void set_aside_extrema(StemList& extrema, const StemList& extra) {
+  for (int32_t k = 0; k < extrema.count; ++k) {
+    StemEntry& e = extrema.entries[k];
+    bool hit = false;
+    for (int32_t j = 0; j < extra.count && !hit; ++j) hit = extra.entries[j].position == e.position;
+    if (!hit) continue;
+    e.flags |= ef::kMaster;
+    if (!(e.flags & ef::kLinked)) continue;
+    e.flags &= static_cast<int16_t>(~ef::kLinked);
+    if (e.master >= 0 && e.master < extrema.count) {
+      StemEntry& m = extrema.entries[e.master];
+      m.partner_count = 0;
+      m.flags &= static_cast<int16_t>(~ef::kHasPartners);
+    }
+  }
+}
+
+// The main lists merged into the extra lists; the outline's x follows the
+// vertical extra list.
+int16_t merge_run_into_extra(RunContext& r, int32_t p0, int32_t p1) {
+  CoreLists& L = r.lists;
+  StemOutline& o = r.o;
+  if (merge_into_extra(L.extra_h, L.horizontal) != kStemOk || merge_into_extra(L.extra_v, L.vertical) != kStemOk)
+    return kStemNoMemory;
+  if (stem_list_sort(L.extra_h) != kStemOk || stem_list_sort(L.extra_v) != kStemOk) return kStemNoMemory;
+  if (r.m.run_mode != -43) {
+    struct Axis {
+      float setting;
+      StemList& extra;
+      StemList& extrema;
+      double step;
+    } axes[2] = {{stem_x_width_setting, L.extra_v, L.x_extrema, r.p.x_grid_step},
+                 {stem_y_width_setting, L.extra_h, L.y_extrema, r.p.y_grid_step}};
+    for (Axis& a : axes) {
+      if (a.setting == 0.0f) continue;
+      if (int16_t st = stem_scale_widths(a.extra); st != kStemOk) return st;
+      for (int32_t k = 0; k < a.extra.count; ++k)
+        if (a.step != 0) a.extra.entries[k].fitted = round_half_away(a.extra.entries[k].fitted / a.step) * a.step;
+      set_aside_extrema(a.extrema, a.extra);
+      a.extrema.count = -a.extrema.count;
+    }
+  }
+  if (stem_list_sort(L.extra_h) != kStemOk || stem_list_sort(L.extra_v) != kStemOk) return kStemNoMemory;
+  if (L.extra_v.count > 0) stem_interpolate_points(o.points.x, o.points.y, L.extra_v, L.saved_x, p0, p1);
+  return kStemOk;
+}
 
 // Runs f with the stem grid steps set to 0 when `hide`, and restores them.
 template <class F>
@@ -158,6 +464,15 @@ int16_t process_run(RunContext& r, int32_t c0, int32_t c1) {
   int32_t p0, p1, unused;
   contour_point_range(o.contours.contour_last, c0, p0, unused);
   contour_point_range(o.contours.contour_last, c1, unused, p1);
+  if (r.extra_ran && r.state == -1 && m.run_mode == -10) {
+    double x0 = 999999, x1 = -999999, y0 = 999999, y1 = -999999;
+    for (int32_t k = p0; k <= p1; ++k) {
+      x0 = std::min(x0, o.points.x[k]), x1 = std::max(x1, o.points.x[k]);
+      y0 = std::min(y0, o.points.y[k]), y1 = std::max(y1, o.points.y[k]);
+    }
+    if (keep_run_diagonals(r, x0, x1, y0, y1) != kStemOk) return kStemNoMemory;
+  }
+  const bool extra = r.extra_ran && (r.state == 2 || (r.state != 0 && m.run_mode == -10));
   if (m.negative) {
     std::copy(o.points.x + p0, o.points.x + p1 + 1, L.saved_x + p0);
     std::copy(o.points.y + p0, o.points.y + p1 + 1, L.saved_y + p0);
@@ -182,6 +497,7 @@ int16_t process_run(RunContext& r, int32_t c0, int32_t c1) {
   if (st != kStemOk) return st;
 
   if (m.negative) {
+    const int32_t x_count = L.x_extrema.count, y_count = L.y_extrema.count;
     st = with_steps_hidden(hide_straight, [&]() -> int16_t {
       const int32_t keep = m.keep_extremes ? 1 : 0;
       StemList* lists[4] = {&L.vertical, &L.horizontal, &L.x_extrema, &L.y_extrema};
@@ -196,23 +512,38 @@ int16_t process_run(RunContext& r, int32_t c0, int32_t c1) {
           StemEntry& e = L.vertical.entries[k];
           if (!(e.flags & (ef::kLinked | ef::kHasPartners))) e.flags |= ef::kDeleted;
         }
+      // Single-contour runs of mode -10 keep the widths of stems that share
+      // an edge.
+      const bool even_widths = m.run_mode == -10 && stem_x_width_setting != 0.0f && !r.serifs && r.state < 1 &&
+                               c0 == c1;
+      if (even_widths) release_duplicate_partners(L.vertical);
       if (L.vertical.count > 0) {
         if (int16_t s = stem_merge_coinciding(o, L.vertical, p, p.x_grid_step, 1); s != kStemOk) return s;
       }
       if (L.horizontal.count > 0) {
         if (int16_t s = stem_merge_coinciding(o, L.horizontal, p, p.y_grid_step, 0); s != kStemOk) return s;
       }
-      keep_fitted_order(L.horizontal);
-      keep_fitted_order(L.vertical);
-      if (L.vertical.count > 0) stem_interpolate_points(o.points.x, o.points.y, L.vertical, L.saved_x, p0, p1);
-      if (L.horizontal.count > 0) stem_interpolate_points(o.points.y, o.points.x, L.horizontal, L.saved_y, p0, p1);
+      if (even_widths) even_partner_widths(L.vertical, p.x_grid_step);
+      const StemList* y_list = &L.horizontal;
+      if (extra) {
+        if (int16_t s = merge_run_into_extra(r, p0, p1); s != kStemOk) return s;
+        y_list = &L.extra_h;
+      } else {
+        keep_fitted_order(L.horizontal);
+        keep_fitted_order(L.vertical);
+        if (L.vertical.count > 0) stem_interpolate_points(o.points.x, o.points.y, L.vertical, L.saved_x, p0, p1);
+      }
+      if (y_list->count > 0) stem_interpolate_points(o.points.y, o.points.x, *y_list, L.saved_y, p0, p1);
       return kStemOk;
     });
-    if (st != kStemOk) return st;
-    const int32_t x_count = L.x_extrema.count, y_count = L.y_extrema.count;
+    if (st != kStemOk) {
+      L.x_extrema.count = x_count;
+      L.y_extrema.count = y_count;
+      return st;
+    }
     if (r.state < 1 && m.extremum_list) {
-      L.x_extrema.count = -x_count;
-      L.y_extrema.count = -y_count;
+      L.x_extrema.count = -L.x_extrema.count;
+      L.y_extrema.count = -L.y_extrema.count;
     }
     StemPointSet moved = o.points;
     moved.x = L.saved_x;
@@ -358,11 +689,18 @@ int16_t stem_core(int16_t& mode, StemOutline& o, DiagonalStemSet& diagonals, Ste
     if (status != kStemOk) return finish(status);
   }
 
+  const bool extra_section = state == 2 || (state != 0 && m.run_mode == -10);
+  if (extra_section) {
+    status = prepare_extra_stems(o, pw, diagonals, candidates, counts, lists, state);
+    if (status != kStemOk) return finish(status);
+  }
+
   // The runs of each contour group: a run ends at the group's last contour
   // and before every filled contour, so that each filled contour opens a new
   // run with the holes that follow it.
   const bool cut_at_filled = !(state == 2 || (state == 1 && m.steps_in_grid));
-  RunContext run{o, p, m, lists, pairs, serifs, state, grid_x, grid_y};
+  RunContext run{o, p, m, lists, pairs, diagonals, serifs, state, grid_x, grid_y};
+  run.extra_ran = extra_section && state != 0;
   int32_t run_first = 0;
   for (int32_t grp = 0; grp < o.contours.group_count; ++grp) {
     const int32_t group_last = o.contours.group_last[grp];
@@ -373,7 +711,7 @@ int16_t stem_core(int16_t& mode, StemOutline& o, DiagonalStemSet& diagonals, Ste
       run_first = c + 1;
     }
   }
-  if (state == 0) {
+  if (run.state == 0) {
     status = stem_find_diagonals(o, pw, diagonals);
     if (status != kStemOk) return finish(status);
   }

@@ -33,10 +33,25 @@
 // passes. The stem grid steps and stem_option_word are process-wide: one
 // recognition at a time.
 //
-// The extra-stem states (mode -43, and mode -10 with params flag 2 or
-// without flag 4) and the width-setting steps of mode -10 between the
-// merging passes are not carried out: those runs go through the passes as in
-// the plain state.
+// Extra-stem states: mode -43 (state 2) and mode -10 when params carry flag 2
+// (state -1, the flag is cleared) or lack flag 4 (state 1). Before the runs
+// the stems found so far (candidates of stem_candidates_all in the order of
+// the first, third, second and fourth group, then the diagonal stems; state
+// -1 takes the diagonal stems only) give two edge entries per end pair to an
+// extra vertical and horizontal list (extra_stem_entries, after
+// extra_pull_end_points has shortened the longer edge). In each run the
+// vertical and horizontal lists are then appended to the extra lists
+// (merge_into_extra) and the outline is moved by the extra lists; outside
+// mode -43 the widths are scaled, rounded to the grid and the extremum
+// entries at those edges set aside. In state -1 a run keeps only the entries
+// of diagonal stems lying inside its box; when none is left the call goes on
+// in the plain state.
+//
+// Mode -10 on a single-contour run without serifs (state below 1) also
+// frees, before the merging, the first partner of a master with several that
+// has an unlinked edge at its very position (release_duplicate_partners),
+// and after it shifts each master and its partners by half the lost width
+// of its longest partner, on whole units (even_partner_widths).
 //
 // stem_check_fill(...) builds the outline and parameters for the width check.
 // copy_serif_results(o, capacity, count, x, y, length, width) pairs the serif
@@ -83,6 +98,28 @@ int16_t stem_core(int16_t& mode, StemOutline& o, DiagonalStemSet& diagonals, Ste
 void stem_check_fill(StemOutline& o, StemCandidateSet& candidates, DiagonalStemSet& diagonals, StemPairSet& pairs,
                      StemResultSet& results, StemParams& params, int32_t n, const int16_t* codes, const float* x,
                      const float* y, const int32_t* nesting, const int32_t* reserved);
+
+// The four points of a stem (edge one P1 to P2, edge two P3 to P4) and its
+// value, as the extra-stem section works on them.
+struct StemQuad {
+  double x[4] = {}, y[4] = {};
+  double w = 0;
+};
+// The end point whose edge reaches past the other edge is pulled toward the
+// other end of its edge, by the ratio of the two edge lengths.
+void extra_pull_end_points(StemQuad& s);
+// Appends two entries per end pair (P1 with P3, P2 with P4) to `vertical`
+// when the x stem grid step is not 0 and to `horizontal` when the y step is
+// not 0. Fitted positions: spread about the pair's centre by the step, or
+// with set_width by the width settings (factor or width); master field: the
+// other edge's position, truncated. 0 or 1004.
+int16_t extra_stem_entries(const StemQuad& s, bool set_width, StemList& vertical, StemList& horizontal);
+// Appends every entry of `main` to `extra`: once per partner (master field
+// the partner's position, truncated), a linked entry with its master's
+// position, any other flagged 0x400 with master -999999. 0 or 1004.
+int16_t merge_into_extra(StemList& extra, const StemList& main);
+void release_duplicate_partners(StemList& l);
+void even_partner_widths(StemList& l, double step);
 
 void copy_serif_results(const StemOutline& o, int32_t capacity, int32_t& count, float* x, float* y, float* length,
                         float* width);
