@@ -294,3 +294,30 @@ TEST(WidthCheck, TooManyContoursAreSkippedWithAMessage) {
 
 }  // namespace
 }  // namespace orl::stems
+
+namespace orl::stems {
+namespace {
+
+// Every letter of the font runs through the check in both stem directions
+// with both serif checks, without a fault; every line is one of the forms.
+TEST(WidthCheckAllLetters, RunsAndReportsOnlyKnownForms) {
+  std::vector<std::string> names;
+  for (char c = 'A'; c <= 'Z'; ++c) names.push_back(std::string(1, c));
+  for (char c = 'a'; c <= 'z'; ++c) names.push_back(std::string(1, c));
+  Font f = load(names);
+  ASSERT_EQ(f.glyphs.size(), names.size());
+  const float guides[4] = {0, 683, 431, -194};
+  for (const auto& [name, g] : f.glyphs) {
+    for (int dir : {0, 1}) {
+      std::vector<std::string> lines = check_lines(g, guides, {4, dir, 69.0f, 0, 31.0f, 0, 108.0f, nullptr});
+      for (const std::string& l : lines) {
+        const bool known = l.rfind("matching ", 0) == 0 || l.rfind("horizontal stem of width = ", 0) == 0 ||
+                           l.rfind("vertical stem of width = ", 0) == 0 || l.rfind("serif of width = ", 0) == 0;
+        EXPECT_TRUE(known) << name << ": " << l;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orl::stems
