@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -216,7 +217,9 @@ int vtm2feat(const char* vtm_path, const char* out_dir) {
     std::string out;
     if (it.get(kTTBase)) {
       float a = 0, b = 0;
-      if (std::sscanf(it.text(kTTBase).c_str(), "%f %f", &a, &b) != 2) {
+      // BASE coordinates are 16-bit values; anything beyond them is not a baseline.
+      auto in_range = [&](float v) { return std::fabs(static_cast<double>(v) * f) <= 32767.0; };
+      if (std::sscanf(it.text(kTTBase).c_str(), "%f %f", &a, &b) != 2 || !in_range(a) || !in_range(b)) {
         warn("vtm2feat warning: invalid 'TTBase' entry\n");
         status = 1;
       } else {
@@ -267,7 +270,8 @@ int vtm2feat(const char* vtm_path, const char* out_dir) {
         {kTypoAscender, "TypoAscender"}, {kTypoDescender, "TypoDescender"}, {kXHeight, "XHeight"}, {kCapHeight, "CapHeight"}};
     for (const auto& s : scaled_items)
       if (it.get(s.item)) out += format("  %s %d;\n", s.name, scaled(it.number(s.item)));
-    if (it.get(kPCWeight)) out += format("  WeightClass %d;\n", it.number(kPCWeight) * 100);
+    // In 64 bits, so that an absurd weight is written as it is instead of wrapping.
+    if (it.get(kPCWeight)) out += format("  WeightClass %lld;\n", static_cast<long long>(it.number(kPCWeight)) * 100);
     if (it.get(kWidthClass)) out += format("  WidthClass %d;\n", it.number(kWidthClass));
     if (it.get(kPanose)) out += "  Panose " + it.text(kPanose) + ";\n";
     if (it.get(kFsType)) out += format("  FSType %d;\n", it.number(kFsType));

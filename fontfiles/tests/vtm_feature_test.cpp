@@ -126,6 +126,14 @@ TEST_F(Vtm2FeatTest, FragmentsScaleAndWarn) {
   put_text(vtm, "StartFontMetrics\nTTBase low high\nEndFontMetrics\n");
   EXPECT_EQ(vtm2feat(vtm.c_str(), dir.c_str()), 1);
   EXPECT_STREQ(vtm2feat_message(), "vtm2feat warning: invalid 'TTBase' entry\n");
+  // An absurd weight is written as it is, never wrapped.
+  put_text(vtm, "StartFontMetrics\nPCWeight 68458194\nEndFontMetrics\n");
+  ASSERT_EQ(vtm2feat(vtm.c_str(), dir.c_str()), 0);
+  EXPECT_EQ(text_of(dir + "os_2_table.txt"), "table OS/2 {\n  WeightClass 6845819400;\n} OS/2;\n");
+  // Values beyond the 16-bit BASE coordinates are refused the same way.
+  put_text(vtm, "StartFontMetrics\nBodysize 2048\nTTBase -1e20 880\nEndFontMetrics\n");
+  EXPECT_EQ(vtm2feat(vtm.c_str(), dir.c_str()), 1);
+  EXPECT_STREQ(vtm2feat_message(), "vtm2feat warning: invalid 'TTBase' entry\n");
   EXPECT_EQ(vtm2feat(scratch.file("none.vtm").c_str(), dir.c_str()), 2);
   // Over-long output paths are refused, never cut.
   EXPECT_EQ(vtm2feat(vtm.c_str(), (dir + std::string(260, 'd')).c_str()), 1);
