@@ -237,7 +237,8 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // name P (mac_ps_name, first 27 characters), its family part F and style
   // part S. "bold" in S raises PCWeight below 6 to 7 and sets MacStyle bit
   // 1; otherwise the regular rule lowers PCWeight above 5 to 4 and clears
-  // the bits; "italic" sets bit 2. Fields holding a value are kept.
+  // the bits; "italic" sets bit 2. Fields holding a value are kept, and a
+  // Weight that holds a text keeps PCWeight as it is.
   void FillNames(const char* name);
   // Drops a KerningSource that names no existing file; an empty one becomes
   // the font's path with ".afm", else ".tfm", when that file exists.

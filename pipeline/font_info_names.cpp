@@ -31,12 +31,15 @@ void FontInfoRecord::FillNames(const char* name) {
   const bool bold = lower.find("bold") != std::string::npos;
   const bool italic = lower.find("italic") != std::string::npos;
 
-  auto bold_rule = [this] {
-    if (PCWeight < 6) PCWeight = kWeightBold;
+  // A Weight that holds a text keeps its weight number, whatever the name
+  // says; the style rules then only set the Macintosh bits.
+  const bool weight_from_name = Weight.IsEmpty();
+  auto bold_rule = [this, weight_from_name] {
+    if (weight_from_name && PCWeight < 6) PCWeight = kWeightBold;
     MacStyle |= kMacBold;
   };
-  auto regular_rule = [this](int bits) {
-    if (PCWeight > 5) PCWeight = kWeightNormal;
+  auto regular_rule = [this, weight_from_name](int bits) {
+    if (weight_from_name && PCWeight > 5) PCWeight = kWeightNormal;
     MacStyle &= ~bits;
   };
 
