@@ -269,7 +269,8 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // 0x80 and above become a backslash and `digits` lower-case hex digits:
   // for platform 3 the Unicode value of the Windows (cp1252) character (a
   // byte cp1252 leaves undefined: the byte itself), for platform 1 the
-  // Macintosh byte. Line breaks and other control bytes are left out.
+  // Macintosh byte. Control bytes (below 0x20) are escaped the same way, so
+  // a line break never ends up raw inside a string.
   CString EscapeFeatureText(const CString& text, int platform, int digits) const;
 
   CString VtmPath;

@@ -19,15 +19,6 @@ namespace {
 const char* kPython = "/usr/bin/python3";
 const char* kMakeOtf = "/usr/libexec/afdko/makeotfexe";
 
-std::string no_layout() { return pipeline_scratch("absent-glimret.cha"); }
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A record with the Windows-to-Macintosh table of the standard layout file.
 FontInfoRecord standard_record(int body) { return FontInfoRecord(body, Tesmor::GetExePath("glimret.cha")); }
 
@@ -62,12 +53,12 @@ TEST(FeatureFragments, Os2HeadAndMenuDb) {
   r.Panose[9] = 4;
   const std::string os2 = pipeline_scratch("featos2.txt");
   ASSERT_EQ(r.WriteOs2Features(os2.c_str()), 0);
-  EXPECT_EQ(slurp(os2),
+  EXPECT_EQ(read_text(os2),
             "table OS/2 {\n  TypoAscender 800;\n  TypoDescender -200;\n  XHeight 500;\n  CapHeight 700;\n"
             "  WeightClass 400;\n  WidthClass 5;\n  Panose 2 0 0 0 0 0 0 0 0 4;\n  FSType 6;\n} OS/2;\n");
   r.Bodysize = 0;  // counts as 15000: no division by zero
   ASSERT_EQ(r.WriteOs2Features(os2.c_str()), 0);
-  EXPECT_NE(slurp(os2).find("TypoAscender 109;"), std::string::npos);
+  EXPECT_NE(read_text(os2).find("TypoAscender 109;"), std::string::npos);
 
   struct Version {
     const char* text;
@@ -83,7 +74,7 @@ TEST(FeatureFragments, Os2HeadAndMenuDb) {
   for (const Version& v : versions) {
     r.Version = v.text;
     ASSERT_EQ(r.WriteHeadFeatures(head.c_str()), 0);
-    EXPECT_EQ(slurp(head), v.file) << v.text;
+    EXPECT_EQ(read_text(head), v.file) << v.text;
   }
 
   const std::string db = pipeline_scratch("fdb.txt");
@@ -91,13 +82,13 @@ TEST(FeatureFragments, Os2HeadAndMenuDb) {
   r.FontFamilyName = "Serif]\n[Evil";
   r.SubfamilyName = "Bold";
   ASSERT_EQ(r.WriteFontMenuDb(db.c_str()), 0);
-  EXPECT_EQ(slurp(db), "[Serif-Bold]\n\tf=Serif[Evil\n\ts=Bold\n") << "no \"]\" and no line break in a value";
+  EXPECT_EQ(read_text(db), "[Serif-Bold]\n\tf=Serif[Evil\n\ts=Bold\n") << "no \"]\" and no line break in a value";
   r.SubfamilyName.Empty();
   ASSERT_EQ(r.WriteFontMenuDb(db.c_str()), 0);
-  EXPECT_EQ(slurp(db), "[Serif-Bold]\n\tf=Serif[Evil\n");
+  EXPECT_EQ(read_text(db), "[Serif-Bold]\n\tf=Serif[Evil\n");
   r.FontName.Empty();
   EXPECT_EQ(r.WriteFontMenuDb(db.c_str()), 1);
-  EXPECT_EQ(slurp(db), "") << "an empty FontName leaves the file empty";
+  EXPECT_EQ(read_text(db), "") << "an empty FontName leaves the file empty";
 }
 
 TEST(FeatureFragments, NameBlock) {
@@ -105,10 +96,10 @@ TEST(FeatureFragments, NameBlock) {
   FontInfoRecord r = standard_record(15000);
   r.Version.Empty();
   ASSERT_EQ(r.WriteNameFeatures(path.c_str()), 0);
-  EXPECT_EQ(slurp(path), "# no additional name strings available\n");
+  EXPECT_EQ(read_text(path), "# no additional name strings available\n");
   r.Version = "001.005";
   ASSERT_EQ(r.WriteNameFeatures(path.c_str()), 0);
-  EXPECT_EQ(slurp(path),
+  EXPECT_EQ(read_text(path),
             "table name {\n"
             "  nameid 5 3 1 0x409 \"Version 001.005\"; #Windows\n"
             "  nameid 5 1 0 0 \"Version 001.005\"; #Macintosh\n"
@@ -116,7 +107,7 @@ TEST(FeatureFragments, NameBlock) {
   r.TrueTypeID = "Zandrel:Caf\xE9";
   r.TTName14 = "https://x.example/?a=\"b\"";
   ASSERT_EQ(r.WriteNameFeatures(path.c_str()), 0);
-  const std::string text = slurp(path);
+  const std::string text = read_text(path);
   EXPECT_NE(text.find("  nameid 3 3 1 0x409 \"Zandrel:Caf\\00e9\"; #Windows\n  nameid 3 1 0 0 \"Zandrel:Caf\\8e\"; #Macintosh\n"),
             std::string::npos);
   EXPECT_NE(text.find("  nameid 14 1 0 0 \"https://x.example/?a=\\22b\\22\"; #Macintosh\n"), std::string::npos);
@@ -124,11 +115,11 @@ TEST(FeatureFragments, NameBlock) {
   EXPECT_LT(text.find("nameid 5 "), text.find("nameid 14 "));
 
   // A write that fails is reported and leaves the old fragment.
-  const std::string before = slurp(path);
+  const std::string before = read_text(path);
   orl::safe_write_fail_after(5);
   EXPECT_NE(r.WriteNameFeatures(path.c_str()), 0);
   orl::safe_write_fail_after(-1);
-  EXPECT_EQ(slurp(path), before);
+  EXPECT_EQ(read_text(path), before);
 }
 
 std::string lmr10() {

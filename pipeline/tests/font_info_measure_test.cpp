@@ -28,8 +28,6 @@ namespace {
 using orl::rws::Character;
 using orl::rws::RecordFont;
 
-std::string no_layout() { return pipeline_scratch("absent-glimret.cha"); }
-
 struct Box {
   float x0, y0, x1, y1;
 };

@@ -10,8 +10,6 @@
 
 namespace {
 
-std::string no_layout() { return pipeline_scratch("absent-glimret.cha"); }
-
 TEST(FillNames, EveryEmptyFieldFromTheName) {
   struct Case {
     const char* name;

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "fontfiles/tests/test_support.h"
 #include "pipeline/font_info.h"
 #include "pipeline/tests/pipeline_test_util.h"
 #include "platform/core/safe_write.h"
 
 namespace {
-
-std::string no_layout() { return pipeline_scratch("absent-glimret.cha"); }
 
 // The stream as the class library's archive lays it out.
 struct Bytes {
@@ -51,13 +50,8 @@ Bytes default_stream(const std::string& header, int body, const std::string& fea
 
 const char* kHeader = "TVX Puvik Conversion Parameter File V 1.05";
 
-void write_bytes(const std::string& path, const std::vector<unsigned char>& b) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-std::vector<unsigned char> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using orl::test::read_bytes;
+using orl::test::write_bytes;
 
 TEST(WritePar, BytesMatchTheArchiveLayout) {
   const std::string feature = "/fonts/" + std::string(293, 'f');  // 300 characters

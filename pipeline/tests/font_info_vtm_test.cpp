@@ -12,19 +12,10 @@
 
 namespace {
 
-std::string no_layout() { return pipeline_scratch("absent-glimret.cha"); }
-
 std::string write_file(const std::string& name, const std::string& text) {
   const std::string path = pipeline_scratch(name);
   std::ofstream(path, std::ios::binary) << text;
   return path;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -153,7 +144,7 @@ TEST(WriteVtm, NewFileHoldsTheHeaderBlockOnly) {
   r.FamilyClass[1] = 5;
   r.Comment = "A\r\n\r\nB\r\n";
   ASSERT_EQ(r.WriteVtm(path.c_str()), 0);
-  const std::string text = read_file(path);
+  const std::string text = read_text(path);
   EXPECT_EQ(text.find('\r'), std::string::npos) << "LF line ends";
   const std::vector<std::string> l = lines_of(text);
   ASSERT_GE(l.size(), 50u);
@@ -197,7 +188,7 @@ TEST(WriteVtm, MergesWithTheOldFile) {
   FontInfoRecord r(15000, no_layout().c_str());
   r.TTName9 = "new designer";
   ASSERT_EQ(r.WriteVtm(path.c_str()), 0);
-  const std::vector<std::string> l = lines_of(read_file(path));
+  const std::vector<std::string> l = lines_of(read_text(path));
   EXPECT_EQ(l[0], "preamble line");
   EXPECT_EQ(l[1], "StartFontMetrics 3.0");
   EXPECT_EQ(l[2], "FsType 8");
@@ -225,7 +216,7 @@ TEST(WriteVtm, CharacterMetricsAndFilesWithoutHeader) {
                                      "EndFontMetrics\n");
   FontInfoRecord r(15000, no_layout().c_str());
   ASSERT_EQ(r.WriteVtm(afm.c_str()), 0);
-  std::vector<std::string> l = lines_of(read_file(afm));
+  std::vector<std::string> l = lines_of(read_text(afm));
   const int chars = index_of(l, "StartCharMetrics 2");
   ASSERT_GT(chars, index_of(l, "FirstCharIndex 0"));
   ASSERT_EQ(l.size() - static_cast<std::size_t>(chars), 5u);
@@ -234,11 +225,11 @@ TEST(WriteVtm, CharacterMetricsAndFilesWithoutHeader) {
   EXPECT_EQ(std::count(l.begin(), l.end(), "EndFontMetrics"), 1);
   // Written again: still one block and the character metrics once.
   ASSERT_EQ(r.WriteVtm(afm.c_str()), 0);
-  EXPECT_EQ(lines_of(read_file(afm)), l);
+  EXPECT_EQ(lines_of(read_text(afm)), l);
 
   const std::string loose = write_file("loose.vtm", "just text\nAscender 5\n");
   ASSERT_EQ(r.WriteVtm(loose.c_str()), 0);
-  l = lines_of(read_file(loose));
+  l = lines_of(read_text(loose));
   EXPECT_EQ(l[0], "just text");
   EXPECT_EQ(l[1], "Ascender 5") << "copied whole ahead of the new header";
   EXPECT_EQ(l[2], "StartFontMetrics");
@@ -254,7 +245,7 @@ TEST(WriteVtm, TextsStayOnTheirLineAndMacintoshNamesAreTranslated) {
   const std::string path = pipeline_scratch("texts.vtm");
   std::remove(path.c_str());
   ASSERT_EQ(r.WriteVtm(path.c_str()), 0);
-  const std::vector<std::string> l = lines_of(read_file(path));
+  const std::vector<std::string> l = lines_of(read_text(path));
   EXPECT_GE(index_of(l, "TTName 9 3 1 0x409 \"Ren\xE9\"; #Windows"), 0);
   EXPECT_GE(index_of(l, "TTName 9 1 0 0 \"Ren\x8E\"; #Macintosh"), 0);
   EXPECT_GE(index_of(l, "Copyright line one  Bodysize 1"), 0);
@@ -272,10 +263,10 @@ TEST(WriteVtm, FailedWriteLeavesTheOldFileByteForByte) {
     orl::safe_write_fail_after(after);
     EXPECT_NE(r.WriteVtm(path.c_str()), 0) << after;
     orl::safe_write_fail_after(-1);
-    EXPECT_EQ(read_file(path), old);
+    EXPECT_EQ(read_text(path), old);
   }
   ASSERT_EQ(r.WriteVtm(path.c_str()), 0);
-  EXPECT_GE(index_of(lines_of(read_file(path)), "Unknown " + std::string(100000, 'v')), 0);
+  EXPECT_GE(index_of(lines_of(read_text(path)), "Unknown " + std::string(100000, 'v')), 0);
   EXPECT_NE(r.WriteVtm(pipeline_scratch("no-dir/x.vtm").c_str()), 0) << "a file that cannot be created";
 }
 

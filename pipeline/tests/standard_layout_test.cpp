@@ -19,20 +19,13 @@ namespace {
 
 const char* kPython = "/usr/bin/python3";
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int no_messages(int, char*) { return 0; }
 
 TEST(StandardLayouts, BesideTheProgramsAndMadeByTheScript) {
   for (const char* name : {"glimret.cha", "brennootf.cha"}) {
     const std::string installed = Tesmor::GetExePath(name).str();
     const std::string source = std::string(ORL_SOURCE_DIR) + "/pipeline/data/" + name;
-    EXPECT_EQ(slurp(installed), slurp(source)) << name << " is installed beside the programs";
+    EXPECT_EQ(read_text(installed), read_text(source)) << name << " is installed beside the programs";
   }
   if (::access(kPython, X_OK) != 0) GTEST_SKIP() << "python3 missing";
   orl::test::ScratchDir dir;
@@ -40,7 +33,7 @@ TEST(StandardLayouts, BesideTheProgramsAndMadeByTheScript) {
   ASSERT_TRUE(orl::test::run_capture(
       {kPython, std::string(ORL_SOURCE_DIR) + "/pipeline/data/make_layouts.py", dir.file("")}, &out));
   for (const char* name : {"glimret.cha", "brennootf.cha"})
-    EXPECT_EQ(slurp(dir.file(name)), slurp(std::string(ORL_SOURCE_DIR) + "/pipeline/data/" + name))
+    EXPECT_EQ(read_text(dir.file(name)), read_text(std::string(ORL_SOURCE_DIR) + "/pipeline/data/" + name))
         << name << " is the script's output";
 }
 
