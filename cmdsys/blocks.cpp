@@ -18,6 +18,7 @@ CmdTextBlock cmdtext{};
 GenGroupBlock gengrp{};
 EngineWorkBlocks workblk{};
 ScanCountBlock scancnt{};
+TypefacePathBlock tfpath{};
 
 namespace {
 

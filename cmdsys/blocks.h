@@ -240,6 +240,26 @@ struct CmdValBlock {
   i32 asl, acu, lsl, mle, mac, mic, acp, dap;
   i32 ptw_given;
   i32 txs_given;
+  // group 2: the push list (from-1 typefaces of `pus`)
+  i32 push_count;
+  struct {
+    char name[10];
+    char archive[4];
+    char ext[2];
+  } push[20];
+  // group 4: typeface function values
+  i32 cpy_mode[2];
+  i32 swp_mode;
+  i32 cty[2];
+  i32 acw;
+};
+
+// The path buffers of the job's typefaces (from-1, target, from-2), built
+// before a job is processed.
+struct TypefacePathBlock {
+  char from1[kRecordLength];
+  char target[kRecordLength];
+  char from2[kRecordLength];
 };
 
 // Further texts: the `dat` text and the language code.
@@ -301,6 +321,7 @@ extern CmdTextBlock cmdtext;
 extern GenGroupBlock gengrp;
 extern EngineWorkBlocks workblk;
 extern ScanCountBlock scancnt;
+extern TypefacePathBlock tfpath;
 
 // Fills the unit table with its fixed values.
 void init_units();

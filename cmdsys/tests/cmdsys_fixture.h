@@ -71,8 +71,14 @@ class CmdsysTest : public ::testing::Test {
     init_units();
     init_command_tables();
     init_stem_capacity();
+    // A fresh process: blocks that `ini` leaves alone start from zero.
     std::memset(&iofile, ' ', sizeof iofile);
-    cmdpar.command_file = 0;
+    std::memset(&cmdpar, 0, sizeof cmdpar);
+    std::memset(&charsel, 0, sizeof charsel);
+    std::memset(&tfsel, ' ', sizeof tfsel);
+    std::memset(static_cast<void*>(&stempar), 0, sizeof stempar);
+    std::memset(static_cast<void*>(&cmdval), 0, sizeof cmdval);
+    init_stem_capacity();
     init_defaults();
     protocol_reset();
     terminal_reset();

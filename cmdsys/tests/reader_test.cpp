@@ -89,7 +89,9 @@ TEST(ScanParameters, Reals) {
     Scanned s = scan(c.params, kR);
     EXPECT_EQ(s.status, c.status) << c.rule;
     for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_FLOAT_EQ(s.reals[i], c.values[i]) << c.rule;
-    if (c.status == 0) EXPECT_EQ(scancnt.reals, static_cast<int>(c.values.size())) << c.rule;
+    if (c.status == 0) {
+      EXPECT_EQ(scancnt.reals, static_cast<int>(c.values.size())) << c.rule;
+    }
   }
 }
 
