@@ -242,7 +242,7 @@ void fill_hint_job(stems::HintJob& job, const HintJobBuffers& b) {
 }
 
 JobParameterFields job_parameter_fields() {
-  return JobParameterFields{&tfsel.job,          iofile.parameter,     cmdval.sgr,    &cmdpar.fli,
+  return JobParameterFields{&tfsel.job,          &tfpath,             iofile.parameter,     cmdval.sgr,    &cmdpar.fli,
                             &stempar.fhl,        stempar.bsl,          &stempar.n_bsl, &cmdpar.cto,
                             &charsel.main_count, charsel.main,         &cmdpar.selection_mode,
                             &cmdpar.iex,         &iounit.parameter};

@@ -349,6 +349,7 @@ void fill_hint_job(stems::HintJob& job, const HintJobBuffers& buffers);
 // above (addresses, no copies) and of the generators' own fields.
 struct JobParameterFields {
   TypefaceFields* typefaces;  // archive, name and extension of the three typefaces
+  TypefacePathBlock* paths;   // their paths (from-1, target, from-2)
   char* parameter_path;       // iofile.parameter (the layout path in generator runs)
   i32* grid;                  // the three sgr values; the first is the grid
   i32* fli;                   // hinting mode

@@ -90,7 +90,9 @@ void write_record(const std::string& record, int mode, PageHeader header) {
   if (protst.state != 1 || mode == 1) return;
   if (protst.line_count == 0) {
     or_default(header)();
-  } else if (protst.line_count == protst.page_length) {
+  } else if (protst.line_count >= protst.page_length) {
+    // A page length made shorter by `pag` than the lines already on the
+    // page ends the page at once rather than never.
     new_page();
     or_default(header)();
   }
