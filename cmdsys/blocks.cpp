@@ -17,6 +17,7 @@ CmdValBlock cmdval{};
 CmdTextBlock cmdtext{};
 GenGroupBlock gengrp{};
 EngineWorkBlocks workblk{};
+MaxAllocBlock maxalloc{};
 ScanCountBlock scancnt{};
 TypefacePathBlock tfpath{};
 
@@ -37,6 +38,9 @@ void init_units() {
   static_assert(sizeof(IoUnitBlock) == sizeof kUnits);
   std::memcpy(&iounit, kUnits, sizeof kUnits);
 }
+
+void init_zi_maxalloc() { maxalloc.zi_words = 30000; }
+void init_be_maxalloc() { maxalloc.be_words = 30000; }
 
 void init_stem_capacity() { stempar.capacity = kStemListCapacity; }
 

@@ -319,7 +319,14 @@ extern StemParBlock stempar;
 extern CmdValBlock cmdval;
 extern CmdTextBlock cmdtext;
 extern GenGroupBlock gengrp;
+// The largest character records the engines accept, in words.
+struct MaxAllocBlock {
+  i32 zi_words;  // ZI or ZK records
+  i32 be_words;  // BE records
+};
+
 extern EngineWorkBlocks workblk;
+extern MaxAllocBlock maxalloc;
 extern ScanCountBlock scancnt;
 extern TypefacePathBlock tfpath;
 
@@ -327,6 +334,9 @@ extern TypefacePathBlock tfpath;
 void init_units();
 // Sets the capacity of the stem value lists to 100.
 void init_stem_capacity();
+// Set the largest ZI/ZK and BE character records accepted to 30000 words.
+void init_zi_maxalloc();
+void init_be_maxalloc();
 // Applies the defaults of `ini`; the fields marked "not reset" are kept.
 void init_defaults();
 
