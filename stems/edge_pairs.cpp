@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <utility>
@@ -32,17 +33,37 @@ void match_directions(const OutlineArraysView& a, int e, int f, int& g, int& h) 
   if (std::fabs(a1 - a2) > 90.0f) std::swap(g, h);
 }
 
-// Crossings of the measuring line P-Q with every contour, inside its box.
-int count_crossings(const OutlineArraysView& a, float px, float py, float qx, float qy, int& status) {
+// The segment shapes of every contour, made once for the measuring lines of
+// one edge pair.
+}  // namespace
+
+std::vector<ContourShapes> outline_shapes(const OutlineArraysView& a) {
+  std::vector<ContourShapes> shapes(static_cast<std::size_t>(a.contour_count > 0 ? a.contour_count : 0));
+  for (int c = 1; c <= a.contour_count; ++c)
+    contour_shapes(a.codes, a.x, a.y, a.tx, a.ty, a.corner_tangents, a.contour_first[c - 1],
+                   a.contour_last[c - 1], shapes[static_cast<std::size_t>(c - 1)]);
+  return shapes;
+}
+
+namespace {
+
+// Crossings of the measuring line P-Q with every contour, inside its box
+// shrunk by 0.1 on each side. Segments and contours the line cannot reach
+// inside the box are skipped (line_contour_crossings_near).
+int count_crossings(const std::vector<ContourShapes>& shapes, const OutlineArraysView& a, float px, float py,
+                    float qx, float qy, int& status) {
   float bx0 = std::fmin(px, qx) + 0.1f, bx1 = std::fmax(px, qx) - 0.1f;
   float by0 = std::fmin(py, qy) + 0.1f, by1 = std::fmax(py, qy) - 0.1f;
+  float xmin, ymin, xmax, ymax;
+  box_of_points(bx0, by0, bx1, by1, xmin, ymin, xmax, ymax);
   int total = 0;
-  for (int c = 1; c <= a.contour_count; ++c) {
+  for (const ContourShapes& c : shapes) {
     int seg[kCrossingCapacity];
     float xs[kCrossingCapacity], ys[kCrossingCapacity];
     int count = 0;
-    line_contour_crossings(a.codes, a.x, a.y, a.tx, a.ty, a.corner_tangents, a.contour_first[c - 1],
-                           a.contour_last[c - 1], px, py, qx, qy, kCrossingCapacity, seg, xs, ys, count, status);
+    // The status given back is the last contour's.
+    line_contour_crossings_near(c, a.x, a.y, px, py, qx, qy, xmin, ymin, xmax, ymax, kCrossingCapacity, seg, xs,
+                                ys, count, status, &c == &shapes.back());
     crossings_in_box(bx0, by0, bx1, by1, seg, xs, ys, count);
     total += count;
   }
@@ -148,7 +169,7 @@ void edge_stations(const OutlineArraysView& a, int first1, int last1, int first2
 }
 
 void curve_edge_width(const OutlineArraysView& a, int e, int f, int g, int h, int& crossings, int& width,
-                      int& status) {
+                      int& status, const std::vector<ContourShapes>* shapes_given) {
   crossings = 0;
   width = 0;
   match_directions(a, e, f, g, h);
@@ -182,6 +203,9 @@ void curve_edge_width(const OutlineArraysView& a, int e, int f, int g, int h, in
   const bool from_first = total2 >= total1;
   const float *px = from_first ? s1x : s2x, *py = from_first ? s1y : s2y;
   const float *ox = from_first ? s2x : s1x, *oy = from_first ? s2y : s1y;
+  std::vector<ContourShapes> made;
+  if (!shapes_given) made = outline_shapes(a);
+  const std::vector<ContourShapes>& shapes = shapes_given ? *shapes_given : made;
   float sum = 0.0f;
   for (int i = 0; i < kStations; ++i) {
     float best = 999999.0f, qx = ox[0], qy = oy[0];
@@ -194,24 +218,28 @@ void curve_edge_width(const OutlineArraysView& a, int e, int f, int g, int h, in
       }
     }
     sum += best;
-    crossings += count_crossings(a, px[i], py[i], qx, qy, status);
+    crossings += count_crossings(shapes, a, px[i], py[i], qx, qy, status);
   }
   width = nint(sum / static_cast<float>(kStations));
 }
 
-void line_edge_crossings(const OutlineArraysView& a, int e, int f, int g, int h, int& crossings, int& status) {
+void line_edge_crossings(const OutlineArraysView& a, int e, int f, int g, int h, int& crossings, int& status,
+                         const std::vector<ContourShapes>* shapes_given) {
   crossings = 0;
   status = 0;
   match_directions(a, e, f, g, h);
   const float* x = a.x - 1;
   const float* y = a.y - 1;
+  std::vector<ContourShapes> made;
+  if (!shapes_given) made = outline_shapes(a);
+  const std::vector<ContourShapes>& shapes = shapes_given ? *shapes_given : made;
   float t = 0.0f;
   const float step = 1.0f / static_cast<float>(kInterior + 1);
   for (int i = 2; i <= kStations - 1; ++i) {
     t += step;
     float px = x[e] + t * (x[f] - x[e]), py = y[e] + t * (y[f] - y[e]);
     float qx = x[g] + t * (x[h] - x[g]), qy = y[g] + t * (y[h] - y[g]);
-    crossings += count_crossings(a, px, py, qx, qy, status);
+    crossings += count_crossings(shapes, a, px, py, qx, qy, status);
   }
 }
 
@@ -258,6 +286,30 @@ struct OutlineArrays {
   }
 };
 
+// The segment shapes of the outline last measured on this thread. The stem
+// passes measure many edge pairs of one outline in a row; the shapes depend
+// only on the arrays compared here, so they are made again only when one of
+// them differs.
+const std::vector<ContourShapes>& cached_shapes(const OutlineArrays& a) {
+  struct Cache {
+    std::vector<std::int16_t> codes;
+    std::vector<float> x, y, tx, ty, ct;
+    std::vector<int> first, last;
+    std::vector<ContourShapes> shapes;
+  };
+  thread_local Cache c;
+  auto same = [](const auto& u, const auto& v) {
+    return u.size() == v.size() && (u.empty() || std::memcmp(u.data(), v.data(), u.size() * sizeof(u[0])) == 0);
+  };
+  if (!same(a.codes, c.codes) || !same(a.x, c.x) || !same(a.y, c.y) || !same(a.tx, c.tx) || !same(a.ty, c.ty) ||
+      !same(a.ct, c.ct) || !same(a.first, c.first) || !same(a.last, c.last)) {
+    c.shapes = outline_shapes(a.view);
+    c.codes = a.codes, c.x = a.x, c.y = a.y, c.tx = a.tx, c.ty = a.ty, c.ct = a.ct;
+    c.first = a.first, c.last = a.last;
+  }
+  return c.shapes;
+}
+
 bool valid_points(const StemOutline& o, std::initializer_list<int32_t> pts) {
   for (int32_t k : pts)
     if (k < 0 || k >= o.points.count) return false;
@@ -274,7 +326,7 @@ int16_t stem_edge_pair_width(const StemOutline& o, const PointWork& pw, int32_t 
   try {
     OutlineArrays a(o, pw);
     int c, w, status;
-    curve_edge_width(a.view, e + 1, f + 1, g + 1, h + 1, c, w, status);
+    curve_edge_width(a.view, e + 1, f + 1, g + 1, h + 1, c, w, status, &cached_shapes(a));
     crossings = c;
     width = w;
     return kStemOk;
@@ -290,7 +342,7 @@ int16_t stem_edge_pair_crossings(const StemOutline& o, const PointWork& pw, int3
   try {
     OutlineArrays a(o, pw);
     int c, status;
-    line_edge_crossings(a.view, e + 1, f + 1, g + 1, h + 1, c, status);
+    line_edge_crossings(a.view, e + 1, f + 1, g + 1, h + 1, c, status, &cached_shapes(a));
     crossings = c;
     return kStemOk;
   } catch (const std::bad_alloc&) {
