@@ -120,6 +120,16 @@ constexpr int kIndexCapacity = 8000000;
 // A buffer for n characters of be_char and their re-added copies.
 int index_capacity(int n) { return 70000 + 250 * n; }
 
+// Writes n new characters of one shape under the spread numbers.
+void write_spread(orl::rws::RecordFont& f, int n, const Character& shape, benchmark::State& state) {
+  for (int i = 0; i < n; ++i) {
+    Character c = shape;
+    int num = spread_number(i, n);
+    c.header[orl::rws::kSlotNumber] = static_cast<float>(num);
+    if (f.be("NEW  ", &num, c, true) != 0) state.SkipWithError("write failed");
+  }
+}
+
 void BM_IndexWrite(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string path = "/tmp/orl_index_bench_" + std::to_string(::getpid()) + ".be";
@@ -127,12 +137,7 @@ void BM_IndexWrite(benchmark::State& state) {
   for (auto _ : state) {
     orl::rws::RecordFont f(92, index_capacity(n), 200);
     f.create(path, "BENCH", "be");
-    for (int i = 0; i < n; ++i) {
-      Character c = shape;
-      int num = spread_number(i, n);
-      c.header[orl::rws::kSlotNumber] = static_cast<float>(num);
-      if (f.be("NEW  ", &num, c, true) != 0) state.SkipWithError("write failed");
-    }
+    write_spread(f, n, shape, state);
     f.save();
   }
   ::unlink(path.c_str());
@@ -148,12 +153,7 @@ void BM_IndexDeleteReAdd(benchmark::State& state) {
     state.PauseTiming();
     orl::rws::RecordFont f(93, index_capacity(n), 200);
     f.create(path, "BENCH", "be");
-    for (int i = 0; i < n; ++i) {
-      Character c = shape;
-      int num = spread_number(i, n);
-      c.header[orl::rws::kSlotNumber] = static_cast<float>(num);
-      f.be("NEW  ", &num, c, true);
-    }
+    write_spread(f, n, shape, state);
     state.ResumeTiming();
     for (int i = 0; i < n; ++i) {
       Character c = shape;
