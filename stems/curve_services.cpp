@@ -1,5 +1,6 @@
 #include "stems/curve_services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -339,26 +340,44 @@ void line_contour_crossings(std::int16_t* codes_in, const float* x_in, const flo
   if (status != 2) merge_vertex_crossings(first, last, list);
 }
 
+namespace {
+
+// Widens box b by the box of s (which may be unbounded).
+template <class Box>
+void widen(ShapeBox& b, const Box& s, bool first) {
+  if (first) {
+    b.bounded = s.bounded;
+    b.xmin = s.xmin, b.ymin = s.ymin, b.xmax = s.xmax, b.ymax = s.ymax;
+    return;
+  }
+  b.bounded = b.bounded && s.bounded;
+  b.xmin = std::fmin(b.xmin, s.xmin), b.ymin = std::fmin(b.ymin, s.ymin);
+  b.xmax = std::fmax(b.xmax, s.xmax), b.ymax = std::fmax(b.ymax, s.ymax);
+}
+
+}  // namespace
+
 void contour_shapes(const std::int16_t* codes_in, const float* x_in, const float* y_in, const float* tx_in,
                     const float* ty_in, const float* ct_in, int first, int last, ContourShapes& out) {
   out.first = first;
   out.last = last;
   out.segments.clear();
+  out.groups.clear();
   out.bounded = true;
   if (last - first < 1) return;
   OneBased<const std::int16_t> codes(codes_in);
   OneBased<const float> x(x_in), y(y_in), tx(tx_in), ty(ty_in), ct(ct_in);
   out.segments.reserve(static_cast<std::size_t>(last - first));
+  ShapeBox all;
   for (int j = first; j <= last - 1; ++j) {
+    const int i = j - first;
     const SegmentShape& sh = out.segments.emplace_back(segment_shape(j, first, last, codes, x, y, tx, ty, ct));
-    out.bounded = out.bounded && sh.bounded;
-    if (j == first) {
-      out.xmin = sh.xmin, out.ymin = sh.ymin, out.xmax = sh.xmax, out.ymax = sh.ymax;
-    } else {
-      out.xmin = std::fmin(out.xmin, sh.xmin), out.ymin = std::fmin(out.ymin, sh.ymin);
-      out.xmax = std::fmax(out.xmax, sh.xmax), out.ymax = std::fmax(out.ymax, sh.ymax);
-    }
+    if (i % kShapeGroup == 0) out.groups.emplace_back();
+    widen(out.groups.back(), sh, i % kShapeGroup == 0);
+    widen(all, sh, i == 0);
   }
+  out.bounded = all.bounded;
+  out.xmin = all.xmin, out.ymin = all.ymin, out.xmax = all.xmax, out.ymax = all.ymax;
 }
 
 namespace {
@@ -399,7 +418,7 @@ void line_contour_crossings_near(const ContourShapes& shapes, const float* x_in,
   const double dlen = std::sqrt(dx * dx + dy * dy);
   const double line_margin = (1.0 + 1e-4 * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by))) * dlen;
   const bool line_usable = std::isfinite(line_margin) && dlen > 1e-3;
-  auto reaches = [&](const SegmentShape& sh) {
+  auto reaches = [&](const auto& sh) {
     if (!sh.bounded || !line_usable) return true;
     double cx = 0.5 * (static_cast<double>(sh.xmin) + sh.xmax), cy = 0.5 * (static_cast<double>(sh.ymin) + sh.ymax);
     double hx = 0.5 * (static_cast<double>(sh.xmax) - sh.xmin), hy = 0.5 * (static_cast<double>(sh.ymax) - sh.ymin);
@@ -409,18 +428,21 @@ void line_contour_crossings_near(const ContourShapes& shapes, const float* x_in,
   // Which segments the line reaches, and whether the lists could overflow:
   // then every reached segment is intersected in order, as the full routine
   // does, so that the same crossings fill the lists.
-  char hit_small[64];
-  std::vector<char> hit_large;
-  char* hit = hit_small;
-  if (n > 64) {
-    hit_large.assign(static_cast<std::size_t>(n), 0);
-    hit = hit_large.data();
-  }
+  if (!reaches(shapes)) return;  // no segment meets the line
+  // The reached segments in order (a buffer kept by the thread, so that no
+  // call allocates once it has grown).
+  thread_local std::vector<int> hits;
+  hits.clear();
   int most = 0;
-  for (int i = 0; i < n; ++i) {
-    const SegmentShape& sh = shapes.segments[static_cast<std::size_t>(i)];
-    hit[i] = reaches(sh);
-    if (hit[i]) most += most_crossings(sh);
+  for (int g = 0; g * kShapeGroup < n; ++g) {
+    if (!reaches(shapes.groups[static_cast<std::size_t>(g)])) continue;
+    const int from = g * kShapeGroup, to = std::min(n, from + kShapeGroup);
+    for (int i = from; i < to; ++i) {
+      const SegmentShape& sh = shapes.segments[static_cast<std::size_t>(i)];
+      if (!reaches(sh)) continue;
+      hits.push_back(i);
+      most += most_crossings(sh);
+    }
   }
   const bool may_overflow = most > capacity;
   if (contour_far && !may_overflow) return;
@@ -431,32 +453,20 @@ void line_contour_crossings_near(const ContourShapes& shapes, const float* x_in,
   // Runs of reached segments: the merging never joins crossings of two
   // runs (a segment without crossings lies between them), so a run whose
   // box lies far from the box changes nothing inside it.
-  for (int i = 0; i < n;) {
-    if (!hit[i]) {
-      ++i;
-      continue;
-    }
-    int end = i;
-    float rx0 = 0, ry0 = 0, rx1 = 0, ry1 = 0;
-    bool bounded = true;
-    for (; end < n && hit[end]; ++end) {
-      const SegmentShape& sh = shapes.segments[static_cast<std::size_t>(end)];
-      bounded = bounded && sh.bounded;
-      if (end == i) {
-        rx0 = sh.xmin, ry0 = sh.ymin, rx1 = sh.xmax, ry1 = sh.ymax;
-      } else {
-        rx0 = std::fmin(rx0, sh.xmin), ry0 = std::fmin(ry0, sh.ymin);
-        rx1 = std::fmax(rx1, sh.xmax), ry1 = std::fmax(ry1, sh.ymax);
-      }
-    }
-    if (may_overflow || !bounded || !far_apart(rx0, ry0, rx1, ry1, xmin, ymin, xmax, ymax)) {
-      for (int k = i; k < end; ++k)
-        if (!segment_crossings(shapes.segments[static_cast<std::size_t>(k)], first + k, x, y, ax, ay, bx, by,
-                               list)) {
+  const std::size_t m = hits.size();
+  for (std::size_t r = 0; r < m;) {
+    std::size_t end = r;
+    ShapeBox run;
+    for (; end < m && (end == r || hits[end] == hits[end - 1] + 1); ++end)
+      widen(run, shapes.segments[static_cast<std::size_t>(hits[end])], end == r);
+    if (may_overflow || !run.bounded || !far_apart(run.xmin, run.ymin, run.xmax, run.ymax, xmin, ymin, xmax, ymax)) {
+      for (std::size_t k = r; k < end; ++k)
+        if (!segment_crossings(shapes.segments[static_cast<std::size_t>(hits[k])], first + hits[k], x, y, ax, ay,
+                               bx, by, list)) {
           return;  // the lists are full: no merging, as in the full routine
         }
     }
-    i = end;
+    r = end;
   }
   merge_vertex_crossings(first, last, list);
 }

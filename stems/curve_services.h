@@ -84,10 +84,19 @@ struct SegmentShape {
   float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
 };
 
-// The segments first..last-1 of a contour and the union of their boxes.
+// A box and whether it is finite.
+struct ShapeBox {
+  bool bounded = false;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+};
+
+// The segments first..last-1 of a contour, the union of the boxes of every
+// kShapeGroup segments in a row, and of all of them.
+constexpr int kShapeGroup = 8;
 struct ContourShapes {
   int first = 0, last = 0;
   std::vector<SegmentShape> segments;
+  std::vector<ShapeBox> groups;
   bool bounded = false;
   float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
 };

@@ -246,68 +246,73 @@ void line_edge_crossings(const OutlineArraysView& a, int e, int f, int g, int h,
 namespace {
 
 // The 1-based single-precision copy of a StemOutline and its PointWork.
+// One copy is kept by each thread and brought up to date for every edge
+// pair: the stem passes measure many pairs of one outline in a row, and the
+// segment shapes, which depend only on the codes, points, tangents and
+// contour ranges, are made again only when one of those changed.
 struct OutlineArrays {
   std::vector<std::int16_t> codes;
   std::vector<float> x, y, tx, ty, ct, cx, cy, cl;
   std::vector<int> first, last;
   OutlineArraysView view{};
+  std::vector<ContourShapes> shapes;
+  bool shapes_ready = false;
 
-  OutlineArrays(const StemOutline& o, const PointWork& pw) {
+  // Stores v at slot k, noting whether it differs from what was there.
+  template <class T>
+  static void put(std::vector<T>& to, std::size_t k, T v, bool& changed) {
+    if (std::memcmp(&to[k], &v, sizeof(T)) != 0) {
+      changed = true;
+      to[k] = v;
+    }
+  }
+
+  void assign(const StemOutline& o, const PointWork& pw) {
     const StemPointSet& p = o.points;
     const int n = p.count;
-    codes.resize(n);
-    for (auto* v : {&x, &y, &tx, &ty, &cx, &cy, &cl}) v->resize(n);
+    const std::size_t un = static_cast<std::size_t>(n);
+    bool changed = !shapes_ready || codes.size() != un;
+    shapes_ready = false;
+    codes.resize(un);
+    for (auto* v : {&x, &y, &tx, &ty, &cx, &cy, &cl}) v->resize(un);
     // The arriving tangent of a corner C sits at entries C-2 and C-1: for a
     // corner at point 2 that is entry 0, which a leading zero slot provides.
-    ct.assign(n + 1, 0.0f);
-    for (int k = 0; k < n; ++k) {
-      codes[k] = point_code_of(p.flags[k]);
-      x[k] = static_cast<float>(p.x[k]);
-      y[k] = static_cast<float>(p.y[k]);
-      bool in_work = k < pw.capacity;
-      tx[k] = in_work ? static_cast<float>(pw.tx[k]) : 0.0f;
-      ty[k] = in_work ? static_cast<float>(pw.ty[k]) : 0.0f;
-      ct[k + 1] = in_work ? static_cast<float>(pw.spline[k]) : 0.0f;
+    ct.resize(un + 1);
+    ct[0] = 0.0f;
+    for (std::size_t k = 0; k < un; ++k) {
+      put(codes, k, point_code_of(p.flags[k]), changed);
+      put(x, k, static_cast<float>(p.x[k]), changed);
+      put(y, k, static_cast<float>(p.y[k]), changed);
+      bool in_work = static_cast<int>(k) < pw.capacity;
+      put(tx, k, in_work ? static_cast<float>(pw.tx[k]) : 0.0f, changed);
+      put(ty, k, in_work ? static_cast<float>(pw.ty[k]) : 0.0f, changed);
+      put(ct, k + 1, in_work ? static_cast<float>(pw.spline[k]) : 0.0f, changed);
       cx[k] = in_work ? static_cast<float>(pw.chord_x[k]) : 0.0f;
       cy[k] = in_work ? static_cast<float>(pw.chord_y[k]) : 0.0f;
       cl[k] = in_work ? static_cast<float>(pw.chord_len[k]) : 0.0f;
     }
     const int nc = o.contours.contour_count;
-    first.resize(nc);
-    last.resize(nc);
-    for (int c = 0; c < nc; ++c) {
+    const std::size_t unc = static_cast<std::size_t>(nc > 0 ? nc : 0);
+    changed = changed || first.size() != unc;
+    first.resize(unc);
+    last.resize(unc);
+    for (std::size_t c = 0; c < unc; ++c) {
       int32_t f, l;
-      contour_point_range(o.contours.contour_last, c, f, l);
-      first[c] = f + 1;
-      last[c] = l + 1;
+      contour_point_range(o.contours.contour_last, static_cast<int32_t>(c), f, l);
+      put(first, c, static_cast<int>(f + 1), changed);
+      put(last, c, static_cast<int>(l + 1), changed);
     }
     view = {codes.data(), x.data(), y.data(), tx.data(), ty.data(), ct.data() + 1, cx.data(), cy.data(),
             cl.data(), n, nc, first.data(), last.data()};
+    if (changed) shapes = outline_shapes(view);
+    shapes_ready = true;
   }
 };
 
-// The segment shapes of the outline last measured on this thread. The stem
-// passes measure many edge pairs of one outline in a row; the shapes depend
-// only on the arrays compared here, so they are made again only when one of
-// them differs.
-const std::vector<ContourShapes>& cached_shapes(const OutlineArrays& a) {
-  struct Cache {
-    std::vector<std::int16_t> codes;
-    std::vector<float> x, y, tx, ty, ct;
-    std::vector<int> first, last;
-    std::vector<ContourShapes> shapes;
-  };
-  thread_local Cache c;
-  auto same = [](const auto& u, const auto& v) {
-    return u.size() == v.size() && (u.empty() || std::memcmp(u.data(), v.data(), u.size() * sizeof(u[0])) == 0);
-  };
-  if (!same(a.codes, c.codes) || !same(a.x, c.x) || !same(a.y, c.y) || !same(a.tx, c.tx) || !same(a.ty, c.ty) ||
-      !same(a.ct, c.ct) || !same(a.first, c.first) || !same(a.last, c.last)) {
-    c.shapes = outline_shapes(a.view);
-    c.codes = a.codes, c.x = a.x, c.y = a.y, c.tx = a.tx, c.ty = a.ty, c.ct = a.ct;
-    c.first = a.first, c.last = a.last;
-  }
-  return c.shapes;
+OutlineArrays& measured_outline(const StemOutline& o, const PointWork& pw) {
+  thread_local OutlineArrays a;
+  a.assign(o, pw);
+  return a;
 }
 
 bool valid_points(const StemOutline& o, std::initializer_list<int32_t> pts) {
@@ -324,9 +329,9 @@ int16_t stem_edge_pair_width(const StemOutline& o, const PointWork& pw, int32_t 
   width = 0;
   if (!valid_points(o, {e, f, g, h})) return kStemNoResult;
   try {
-    OutlineArrays a(o, pw);
+    OutlineArrays& a = measured_outline(o, pw);
     int c, w, status;
-    curve_edge_width(a.view, e + 1, f + 1, g + 1, h + 1, c, w, status, &cached_shapes(a));
+    curve_edge_width(a.view, e + 1, f + 1, g + 1, h + 1, c, w, status, &a.shapes);
     crossings = c;
     width = w;
     return kStemOk;
@@ -340,9 +345,9 @@ int16_t stem_edge_pair_crossings(const StemOutline& o, const PointWork& pw, int3
   crossings = 1;
   if (!valid_points(o, {e, f, g, h})) return kStemNoResult;
   try {
-    OutlineArrays a(o, pw);
+    OutlineArrays& a = measured_outline(o, pw);
     int c, status;
-    line_edge_crossings(a.view, e + 1, f + 1, g + 1, h + 1, c, status, &cached_shapes(a));
+    line_edge_crossings(a.view, e + 1, f + 1, g + 1, h + 1, c, status, &a.shapes);
     crossings = c;
     return kStemOk;
   } catch (const std::bad_alloc&) {
