@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fontfiles/record_file.h"
 #include "fontfiles/record_font.h"
 
 namespace {
@@ -115,8 +116,6 @@ void BM_ZkFont(benchmark::State& s) { write_read(s, false); }
 // Character numbers spread over 1..65,000.
 int spread_number(int i, int n) { return 1 + static_cast<int>(static_cast<long long>(i) * 65000 / n); }
 
-constexpr int kIndexCapacity = 8000000;
-
 // A buffer for n characters of be_char and their re-added copies.
 int index_capacity(int n) { return 70000 + 250 * n; }
 
@@ -208,10 +207,14 @@ void BM_DejaVuReadWrite(benchmark::State& state) {
     state.SkipWithError("no dump of DejaVu Sans");
     return;
   }
+  // A buffer that holds the whole font.
+  long points = 0;
+  for (const Character& c : glyphs) points += c.size();
+  const int capacity = static_cast<int>(70000 + 4 * points + 64 * static_cast<long>(glyphs.size()));
   const std::string base = "/tmp/orl_dejavu_bench_" + std::to_string(::getpid());
   const std::string in_path = base + "_in.be", out_path = base + "_out.be";
   {
-    orl::rws::RecordFont f(94, kIndexCapacity, 4000);
+    orl::rws::RecordFont f(94, capacity, 4000);
     f.create(in_path, "DEJAVU", "be");
     for (Character c : glyphs) {
       int num = c.number();
@@ -220,7 +223,7 @@ void BM_DejaVuReadWrite(benchmark::State& state) {
     f.save();
   }
   for (auto _ : state) {
-    orl::rws::RecordFont in(95, kIndexCapacity, 4000), out(96, kIndexCapacity, 4000);
+    orl::rws::RecordFont in(95, capacity, 4000), out(96, capacity, 4000);
     in.open(in_path, true, false);
     out.create(out_path, "DEJAVU", "be");
     int num = -1, seen = 0;
@@ -231,6 +234,7 @@ void BM_DejaVuReadWrite(benchmark::State& state) {
       ++seen;
     }
     if (out.save() != 0) state.SkipWithError("save failed");
+    if (!orl::rws::is_whole_mode(in.mode()) || !orl::rws::is_whole_mode(out.mode())) state.SkipWithError("the font did not stay whole in the buffer");
     if (seen != static_cast<int>(glyphs.size())) state.SkipWithError("read back fewer characters");
   }
   ::unlink(in_path.c_str());
