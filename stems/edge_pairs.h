@@ -28,10 +28,16 @@
 //                                 crossings inside the box (inclusive).
 //   box_of_points(x1, y1, x2, y2, xmin, ymin, xmax, ymax)
 //
+// The measuring lines skip the segments and contours they cannot reach
+// inside their boxes (line_contour_crossings_near); the count is that of
+// intersecting every segment.
+//
 // The stem passes call them through the two wrappers below, which copy a
 // StemOutline and its PointWork into 1-based single-precision arrays sized to
-// the outline; their points are 0-based; they return 0, or 1004 when the
-// copies cannot be made (the crossing count is then 1).
+// the outline (one copy per thread, brought up to date on every call, with
+// the segment shapes made again only when the outline changed); their points
+// are 0-based; they return 0, or 1004 when the copies cannot be made (the
+// crossing count is then 1).
 #pragma once
 
 #include <cstdint>
