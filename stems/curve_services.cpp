@@ -189,14 +189,23 @@ int contour_code(OneBased<const std::int16_t> codes, int first, int last, int k)
 
 // The box around the chord A-B that holds every S with
 // point_on_segment(A, B, S) == 0: S lies within the chord length of both
-// ends or in the integer cell of one of them. The margin covers the cells
-// (up to 2 units wide around 0) and rounding.
-void lens_box(float ax, float ay, float bx, float by, SegmentShape& s, bool first_piece) {
+// ends or in the integer cell of one of them. On a chord (on_chord) S is
+// also a crossing with the chord's own line, which intersect_lines puts on
+// that line up to rounding (where it works from the other line, its error
+// runs along that line and leaves S as near to the chord's line), so the
+// box of the chord serves. The margin covers the cells (up to 2 units wide
+// around 0) and rounding.
+void lens_box(float ax, float ay, float bx, float by, SegmentShape& s, bool first_piece, bool on_chord = false) {
   const double ex = static_cast<double>(bx) - ax, ey = static_cast<double>(by) - ay;
   const double len = std::sqrt(ex * ex + ey * ey);
+  const double reach = on_chord ? 0.0 : len;
   double margin = 2.5 + 1e-4 * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by) + len);
-  double x0 = std::fmax(ax, bx) - len - margin, x1 = std::fmin(ax, bx) + len + margin;
-  double y0 = std::fmax(ay, by) - len - margin, y1 = std::fmin(ay, by) + len + margin;
+  double x0 = std::fmax(ax, bx) - reach - margin, x1 = std::fmin(ax, bx) + reach + margin;
+  double y0 = std::fmax(ay, by) - reach - margin, y1 = std::fmin(ay, by) + reach + margin;
+  if (on_chord) {
+    x0 = std::fmin(ax, bx) - margin, x1 = std::fmax(ax, bx) + margin;
+    y0 = std::fmin(ay, by) - margin, y1 = std::fmax(ay, by) + margin;
+  }
   if (first_piece) {
     s.xmin = static_cast<float>(x0), s.xmax = static_cast<float>(x1);
     s.ymin = static_cast<float>(y0), s.ymax = static_cast<float>(y1);
@@ -224,7 +233,7 @@ SegmentShape segment_shape(int j, int first, int last, OneBased<const std::int16
     lens_box(p1.x, p1.y, sh.jx, sh.jy, sh, true);
     lens_box(sh.jx, sh.jy, p2.x, p2.y, sh, false);
   } else {
-    lens_box(p1.x, p1.y, p2.x, p2.y, sh, true);
+    lens_box(p1.x, p1.y, p2.x, p2.y, sh, true, true);
   }
   sh.bounded = std::isfinite(sh.xmin) && std::isfinite(sh.xmax) && std::isfinite(sh.ymin) &&
                std::isfinite(sh.ymax);

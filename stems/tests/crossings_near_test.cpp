@@ -71,6 +71,17 @@ Contour stairs() {
   return c;
 }
 
+// A diamond of long 45-degree edges, for lines nearly parallel to them.
+Contour diamond() {
+  Contour c;
+  c.add(13, 5000, 0);
+  c.add(13, 10000, 5000);
+  c.add(13, 5000, 10000);
+  c.add(13, 0, 5000);
+  c.close(13);
+  return c;
+}
+
 struct Result {
   int count, status;
 };
@@ -98,7 +109,8 @@ Result near(const Contour& c, const ContourShapes& shapes, float ax, float ay, f
 }
 
 TEST(CrossingsNear, SameCountInsideTheBoxAsEverySegment) {
-  std::vector<Contour> contours = {circle(5000, 5000, 3000, 24), circle(5000, 5000, 40, 5), comb(), stairs()};
+  std::vector<Contour> contours = {circle(5000, 5000, 3000, 24), circle(5000, 5000, 40, 5), comb(), stairs(),
+                                  diamond()};
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(-1500, 11000), len(0.05f, 6000), turn(0, 6.2831853f);
   int counted = 0, overflows = 0;
@@ -120,6 +132,11 @@ TEST(CrossingsNear, SameCountInsideTheBoxAsEverySegment) {
         bool flat = rng() % 2;
         bx = flat ? ax + len(rng) : ax, by = flat ? ay : ay + len(rng);
         if (i % 8 == 1) ay = by = 499.7f + 0.1f * (rng() % 5);
+      } else if (i % 4 == 2) {
+        // Nearly parallel to a 45-degree edge.
+        float a = 0.785398f + (static_cast<float>(rng() % 2001) - 1000.0f) * 1e-6f + (rng() % 2) * 1.570796f;
+        float l = len(rng);
+        ax = pos(rng), ay = pos(rng), bx = ax + l * std::cos(a), by = ay + l * std::sin(a);
       } else {
         float a = turn(rng), l = len(rng);
         ax = pos(rng), ay = pos(rng), bx = ax + l * std::cos(a), by = ay + l * std::sin(a);
