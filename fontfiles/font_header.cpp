@@ -289,8 +289,10 @@ int index_op(int op, int* number, int* record, int* word, std::int16_t* hd, int 
 
 namespace {
 
-// Lookup tables of the index of a header, so that every operation but the
-// shift takes logarithmic time instead of a scan of every entry. A table
+// Lookup tables of the index of a header, so that finding an entry by
+// number or by position takes logarithmic time instead of a scan of every
+// entry (a delete still moves the entries behind the one removed, as the
+// layout of the index demands, and a shift rewrites every position). A table
 // belongs to one header buffer and to the state it was last brought to: its
 // header length, character count, end position and first and last entries
 // are compared on every use, every result is checked against the entry it
