@@ -288,6 +288,11 @@ void CWRXBaseDlg::OnPrintListing() { PrintListing(); }
 void CWRXBaseDlg::OnViewListing() { ViewListing(); }
 
 void CWRXBaseDlg::OnDropFiles(HDROP drop) {
+  // Files dropped while the tool is busy are not taken.
+  if (m_bBusy != 0) {
+    DragFinish(drop);
+    return;
+  }
   m_bExportMode = 0;
   if (UpdateData(TRUE) && m_pInputSelA) {
     EmptySelectorA();
