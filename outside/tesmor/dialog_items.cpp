@@ -155,26 +155,35 @@ bool has_display() {
   return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
 }
 
-// The pieces of a listing line that fit `width`: broken after the last
-// blank that fits, a word longer than the width at the width; the pieces
-// after the first keep the line's indent.
-std::vector<QString> wrap_line(const QString& line, const QFontMetrics& fm, int width) {
+// The pieces of a listing line that fit `width` as `measure` measures
+// them: broken at the last blank that fits, a word longer than the width at
+// the width. The pieces after the first keep the line's indent and two more
+// blanks, so a continuation reads as one.
+std::vector<QString> wrap_line(const QString& line, int width, const std::function<int(const QString&)>& measure) {
   std::vector<QString> out;
   int indent_len = 0;
   while (indent_len < line.size() && line[indent_len] == QLatin1Char(' ')) ++indent_len;
-  const QString indent = line.left(indent_len);
+  const QString indent = line.left(indent_len) + QStringLiteral("  ");
   QString rest = line;
-  while (fm.horizontalAdvance(rest) > width && rest.size() > indent_len + 1) {
-    // Starts from the count of average characters that fit (the font is
-    // fixed-pitch), so long lines are not measured character by character.
-    int cut = std::min<int>(static_cast<int>(rest.size()), width / std::max(1, fm.averageCharWidth()) + 2);
-    while (cut > indent_len + 1 && fm.horizontalAdvance(rest.left(cut)) > width) --cut;
+  int keep = indent_len;  // leading characters that are indent only
+  while (rest.size() > keep + 1 && measure(rest) > width) {
+    // The longest head that fits (measures grow with the length).
+    int lo = keep + 1, hi = static_cast<int>(rest.size()) - 1;
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      if (measure(rest.left(mid)) <= width)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    int cut = lo;
     const int blank = rest.lastIndexOf(QLatin1Char(' '), cut);
-    if (blank > indent_len) cut = blank;
+    if (blank > keep) cut = blank;
     out.push_back(rest.left(cut));
     QString next = rest.mid(cut);
     while (next.startsWith(QLatin1Char(' '))) next.remove(0, 1);
     rest = indent + next;
+    keep = static_cast<int>(indent.size());
   }
   out.push_back(rest);
   return out;
@@ -247,6 +256,8 @@ void CLogList::Write(const char* text, int level) {
 
 void CLogList::show_rows(CListBox* lb, std::size_t from) {
   std::vector<std::string> rows;
+  const int width = lb->GetRowWidth();
+  auto measure = [lb](const QString& t) { return lb->GetTextExtent(t.toStdString().c_str()); };
   for (std::size_t i = from; i < m_entries.size(); ++i) {
     const Entry& e = m_entries[i];
     // Each line of an entry is a row of its own; the engines' lines are
@@ -256,8 +267,13 @@ void CLogList::show_rows(CListBox* lb, std::size_t from) {
       const std::size_t lf = e.text.find('\n', start);
       std::string line = e.text.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
       line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-      rows.push_back((e.level == 0 ? "  " : "") + line);
-      m_extent = std::max(m_extent, lb->GetTextExtent(rows.back().c_str()));
+      // Wrapped to the list box's width, so every word shows without
+      // scrolling sideways.
+      const QString row = QString::fromStdString((e.level == 0 ? "  " : "") + line);
+      for (const QString& piece : wrap_line(row, width, measure)) {
+        rows.push_back(piece.toStdString());
+        m_extent = std::max(m_extent, measure(piece));
+      }
       if (lf == std::string::npos) break;
       start = lf + 1;
     }
@@ -366,7 +382,9 @@ BOOL CLogList::Print() {
   std::vector<QString> lines;
   std::istringstream in(Text());
   for (std::string l; std::getline(in, l);)
-    for (QString& piece : wrap_line(QString::fromStdString(l), fm, page.width())) lines.push_back(std::move(piece));
+    for (QString& piece : wrap_line(QString::fromStdString(l), page.width(),
+                                    [&fm](const QString& t) { return fm.horizontalAdvance(t); }))
+      lines.push_back(std::move(piece));
   if (lines.empty()) lines.push_back(QString());
   const int pages = (static_cast<int>(lines.size()) + perPage - 1) / perPage;
   for (int pg = 0; pg < pages; ++pg) {

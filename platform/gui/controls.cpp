@@ -801,10 +801,20 @@ int CListBox::GetHorizontalExtent() const {
   return d ? d->extent : 0;
 }
 
+// A row's text and the item's padding on both sides.
+constexpr int kRowPadding = 8;
+
 int CListBox::GetTextExtent(LPCTSTR text) const {
   auto* lw = As<QListWidget>(this);
   if (!lw) return 0;
-  return lw->fontMetrics().horizontalAdvance(QString::fromStdString(text ? text : "")) + 2 * lw->frameWidth() + 8;
+  return lw->fontMetrics().horizontalAdvance(QString::fromStdString(text ? text : "")) + kRowPadding;
+}
+
+int CListBox::GetRowWidth() const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return 0;
+  const int bar = (lw->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) ? 0 : lw->verticalScrollBar()->sizeHint().width();
+  return std::max(1, lw->width() - 2 * lw->frameWidth() - bar);
 }
 
 int CListBox::AddStrings(const std::vector<std::string>& texts) {

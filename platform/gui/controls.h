@@ -115,6 +115,9 @@ class CListBox : public CWnd {
   int GetHorizontalExtent() const;
   // The extent a row of `text` needs in the list box's font.
   int GetTextExtent(LPCTSTR text) const;
+  // The widest row extent shown without scrolling sideways (the client
+  // width, less a vertical scroll bar when the list box can have one).
+  int GetRowWidth() const;
   // Appends many rows at once (one layout and repaint for all); the index
   // of the last, LB_ERR without rows or window.
   int AddStrings(const std::vector<std::string>& texts);

@@ -445,9 +445,9 @@ std::string long_line(int first, int count) {
   return line + "***";
 }
 
-// On screen a long row is never cut short with "...": the list box scrolls
-// across the widest row. On paper long lines are wrapped inside margins of
-// at least a centimetre, and every word arrives.
+// On screen a long line is never cut short with "...": it is wrapped to the
+// list box's width. On paper long lines are wrapped inside margins of at
+// least a centimetre. Every word arrives on both.
 TEST_F(DialogItems, LongListingLinesKeepEveryWordOnScreenAndOnPaper) {
   Scratch s;
   ItemsDlg dlg(s.dir());
@@ -467,13 +467,24 @@ TEST_F(DialogItems, LongListingLinesKeepEveryWordOnScreenAndOnPaper) {
     auto* lw = qobject_cast<QListWidget*>(lb->GetWidget());
     ASSERT_NE(lw, nullptr);
     EXPECT_EQ(lw->textElideMode(), Qt::ElideNone);
-    ASSERT_EQ(lb->GetCount(), 6) << "the two-line entry shows both lines";
-    const int needed = lb->GetTextExtent(("  " + long_line(0, 40)).c_str());
-    EXPECT_GE(lb->GetHorizontalExtent(), needed);
-    lw->horizontalScrollBar()->setValue(lw->horizontalScrollBar()->maximum());
-    EXPECT_GE(lw->horizontalScrollBar()->maximum() + lw->viewport()->width(), needed)
-        << "the scroll bar reaches the end of the widest row";
-    d.SavePng(test_output_dir() + "/listing_scrolled.png");
+    // Every word is on a row of its own line's rows, and no row is wider
+    // than the list box: nothing has to be scrolled to.
+    std::string shown;
+    for (int i = 0; i < lb->GetCount(); ++i) {
+      CString row;
+      lb->GetText(i, row);
+      shown += row.str() + "\n";
+      EXPECT_LE(lb->GetTextExtent(row), lb->GetRowWidth()) << row.str();
+    }
+    EXPECT_GT(lb->GetCount(), 6) << "long lines take several rows";
+    EXPECT_NE(shown.find("  and writing corrections to"), std::string::npos) << "the second line of an entry";
+    for (int i = 0; i < 120; ++i) {
+      char w[8];
+      std::snprintf(w, sizeof w, "w%03d", i);
+      EXPECT_NE(shown.find(w), std::string::npos) << w << " is missing on screen\n" << shown;
+    }
+    EXPECT_EQ(lw->horizontalScrollBar()->maximum(), 0) << "no sideways scrolling needed";
+    d.SavePng(test_output_dir() + "/listing_wrapped.png");
 
     orl::tesmor::SetPrintAnswerer([&](const std::string&) { return orl::tesmor::PrintAnswer{true, "", pdf}; });
     EXPECT_TRUE(log.Print());
