@@ -189,6 +189,12 @@ void CWRXBaseDlg::OnOK() {
 }
 
 void CWRXBaseDlg::OnCancel() {
+  // The close box while a batch runs asks to cancel the batch; the dialog
+  // stays.
+  if (m_bInBatch != 0) {
+    m_bCancel = 1;
+    return;
+  }
   if (!UpdateData(TRUE)) return;
   {
     const std::string path = m_strSettingsFile.str();

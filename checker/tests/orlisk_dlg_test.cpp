@@ -12,6 +12,7 @@
 
 #include "checker/drivers/option_texts.h"
 #include "checker/drivers/tests/orlisk_fixture.h"
+#include "outside/contourcheck/tests/real_fonts.h"
 #include "checker/orlisk_app.h"
 #include "checker/orlisk_dlg.h"
 #include "checker/orlisk_resources.h"
@@ -23,6 +24,8 @@
 #include "platform/gui/resources.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -241,6 +244,40 @@ TEST_F(OrliskDialog, BatchCheckOfAFiveThousandCharacterFont) {
   RecordProperty("dialog_check_seconds", std::to_string(seconds));
 }
 
+// "Check and Correct" of DejaVu Sans as a BE font (every glyph of the
+// TrueType font, character number = glyph index + 1) with every BE check
+// on, through the shown dialog, timed: run it headless and on a display to
+// compare what the listing costs there.
+TEST_F(OrliskDialog, TimedCheckAndCorrectOfDejaVuSans) {
+  std::string why;
+  const std::string font = contourcheck::test::be_font("DejaVuSans", &why);
+  ASSERT_FALSE(font.empty()) << why;
+  fs::copy_file(font, src + "DejaVuSans.be");
+  COrliskDlg dlg;
+  double seconds = 0;
+  std::size_t lines = 0;
+  RunModal(
+      dlg,
+      [&](DialogDriver& d) {
+        orlisk::BEOptionSet& o = dlg.m_BE;
+        for (std::int32_t* sw : {&o.CheckOpenContours, &o.CheckDoubleContours, &o.CheckEmptyContours, &o.CheckAlignedLines,
+                        &o.CheckDoublePoints, &o.CheckSingleStart, &o.CheckPeaks, &o.CheckZigZags})
+          *sw = 1;
+        select(dlg, {src + "DejaVuSans.be"}, dst);
+        const auto t0 = std::chrono::steady_clock::now();
+        d.Click(IDOK);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        lines = listing(dlg).size();
+        d.SavePng(output_dir() + "/orlisk_dejavu_batch.png");
+        d.Click(IDCANCEL);
+      },
+      600000);
+  EXPECT_GT(lines, 6000u);
+  std::cout << "Check and Correct of DejaVu Sans (" << lines << " listing entries) on "
+            << QGuiApplication::platformName().toStdString() << ": " << seconds << " s\n";
+  RecordProperty("dejavu_check_seconds", std::to_string(seconds));
+}
+
 TEST_F(OrliskDialog, TheSampleToolWritesItsItemsResultsAndTakesDropsWithoutABatch) {
   CWRXSampleDlg sample;
   std::vector<std::string> lines;
@@ -323,25 +360,31 @@ TEST_F(OrliskDialog, ClicksMadeDuringABatchDoNotActAfterIt) {
   EXPECT_EQ(count_of(lines, "Batch processing is being started."), 1) << "the queued Check does not run again";
 }
 
-// Escape during a batch cancels it after the current file; the dialog
-// stays open.
-TEST_F(OrliskDialog, EscapeDuringABatchCancelsItAfterTheCurrentFile) {
-  COrliskDlg dlg;
-  std::vector<std::string> lines;
-  bool open_after = false;
-  RunModal(dlg, [&](DialogDriver& d) {
-    select(dlg, {src + "one.be", src + "two.be"}, dst);
-    queue_key(d.Control(orlisk::IDC_CHECK), Qt::Key_Escape);
-    d.Click(orlisk::IDC_CHECK);
-    orl::gui::test::Pump(100);
-    lines = listing(dlg);
-    open_after = dlg.IsModal() != FALSE;
-    d.Click(IDCANCEL);
-  });
-  EXPECT_TRUE(open_after) << "Escape did not quit the program after the batch";
-  EXPECT_EQ(count_of(lines, "*** note: batch processing canceled by user ***"), 1);
-  EXPECT_EQ(count_of(lines, "+ checking font file \"" + src + "one.be\" without correcting"), 1);
-  EXPECT_EQ(count_of(lines, "+ checking font file \"" + src + "two.be\" without correcting"), 0);
+// Escape or the close box during a batch cancels it after the current
+// file; the dialog stays open.
+TEST_F(OrliskDialog, EscapeOrTheCloseBoxDuringABatchCancelsItAfterTheCurrentFile) {
+  for (int way = 0; way < 2; ++way) {
+    COrliskDlg dlg;
+    std::vector<std::string> lines;
+    bool open_after = false;
+    RunModal(dlg, [&](DialogDriver& d) {
+      select(dlg, {src + "one.be", src + "two.be"}, dst);
+      if (way == 0)
+        queue_key(d.Control(orlisk::IDC_CHECK), Qt::Key_Escape);
+      else
+        QCoreApplication::postEvent(d.Window().GetWidget(), new QCloseEvent);
+      d.Click(orlisk::IDC_CHECK);
+      orl::gui::test::Pump(100);
+      lines = listing(dlg);
+      open_after = dlg.IsModal() != FALSE;
+      d.Click(IDCANCEL);
+    });
+    SCOPED_TRACE(way == 0 ? "Escape" : "close box");
+    EXPECT_TRUE(open_after) << "the program did not quit after the batch";
+    EXPECT_EQ(count_of(lines, "*** note: batch processing canceled by user ***"), 1);
+    EXPECT_EQ(count_of(lines, "+ checking font file \"" + src + "one.be\" without correcting"), 1);
+    EXPECT_EQ(count_of(lines, "+ checking font file \"" + src + "two.be\" without correcting"), 0);
+  }
 }
 
 // A selected font that went away before the batch is listed as missing; a

@@ -90,10 +90,14 @@ TEST(OrliskProgram, RunsABatchAndDialogsAndQuitsCleanly) {
   const std::string output = std::string(ORL_BINARY_DIR) + "/test-output";
   fs::create_directories(output);
   const char* path = std::getenv("PATH");
+  // Headless unless the run asks for a display (QT_QPA_PLATFORM=xcb under
+  // Xvfb or a desktop).
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
   const ProgramRun r = run_program(std::string(ORL_BINARY_DIR) + "/bin/orlisk_session", {},
                             {"ORLISK_SESSION_SOURCE=" + src, "ORLISK_SESSION_TARGET=" + dst,
                              "ORLISK_SESSION_OUTPUT=" + output, "TMPDIR=" + tmp, "ORL_CONFIG_ROOT=" + home,
-                             "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")},
+                             "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"),
+                             std::string("QT_QPA_PLATFORM=") + (platform && *platform ? platform : "offscreen")},
                             dir.file("stderr.txt"), 240);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
