@@ -250,8 +250,13 @@ void CLogList::Write(const char* text, int level) {
   // The list box follows at a bounded rate: a long batch writes thousands
   // of lines, and a repaint per line costs far more on a real display than
   // the check itself.
-  const auto now = std::chrono::steady_clock::now();
-  if (!m_open || now - m_lastFlush >= kFlushInterval) Flush();
+  // A line written outside a listing shows at once, without handling
+  // other events in the middle of its writer.
+  if (!m_open) {
+    Flush(false);
+    return;
+  }
+  if (std::chrono::steady_clock::now() - m_lastFlush >= kFlushInterval) Flush();
 }
 
 void CLogList::show_rows(CListBox* lb, std::size_t from) {

@@ -48,11 +48,11 @@ class TESMOR_API CDialogItem {
 // indented by two blanks), level 1 the tool's own lines. The latest listing
 // is the target of the static mproc, the engines' message callback.
 //
-// While a listing is open, the list box takes the written lines at most
-// every kFlushInterval (and at End): the new rows at once, scrolled to the
-// last, the list box wide enough to scroll across the widest row; then the
-// window system handles its pending work (repaints, and the input that the
-// tool filters while busy).
+// While a listing is open (Begin to End), the list box takes the written
+// lines at most every kFlushInterval and at End: the new rows at once,
+// wrapped to its width and scrolled to the last; then the window system
+// handles its pending work (repaints, and the input that the tool filters
+// while busy). A line written outside a listing shows at once.
 class TESMOR_API CLogList : public CDialogItem {
  public:
   CLogList(CWnd* dlg, int listId, int saveId, int printId, int viewId, const char* text = nullptr);
