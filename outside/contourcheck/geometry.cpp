@@ -42,6 +42,11 @@ void Cubic::split(double t, Cubic& a, Cubic& b) const {
 
 namespace {
 
+// Parameter tolerance of the segment tests: the proper crossing needs
+// both parameters this far inside; within it of an end, the meeting is at
+// the end.
+constexpr double kParamEps = 1e-9;
+
 // Roots in (0, 1) of a t^2 + b t + c, ascending; a vanishing quadratic
 // term falls back to the linear root.
 std::vector<double> unit_roots(double a, double b, double c) {
@@ -117,8 +122,93 @@ bool segments_cross(Pt a, Pt b, Pt c, Pt d, double& s, double& u) {
   if (scale == 0 || std::fabs(den) <= 1e-12 * scale) return false;
   s = cross(c - a, q) / den;
   u = cross(c - a, r) / den;
-  const double e = 1e-9;
+  const double e = kParamEps;
   return s > e && s < 1 - e && u > e && u < 1 - e;
+}
+
+int segments_touch(Pt a, Pt b, Pt c, Pt d, SegmentTouch out[4]) {
+  Pt r = b - a, q = d - c;
+  double lr = length(r), lq = length(q);
+  if (lr == 0 || lq == 0) return 0;
+  double den = cross(r, q);
+  int n = 0;
+  auto add = [&](double s, double u) {
+    for (int k = 0; k < n; ++k)
+      if (out[k].s == s && out[k].u == u) return;
+    out[n++] = {s, u};
+  };
+  auto snap = [](double t) { return t <= kParamEps ? 0.0 : (t >= 1 - kParamEps ? 1.0 : t); };
+  if (std::fabs(den) > 1e-12 * lr * lq) {
+    double s = cross(c - a, q) / den, u = cross(c - a, r) / den;
+    if (s < -kParamEps || s > 1 + kParamEps || u < -kParamEps || u > 1 + kParamEps) return 0;
+    s = snap(s);
+    u = snap(u);
+    if (s > 0 && s < 1 && u > 0 && u < 1) return 0;  // proper crossing
+    add(s, u);
+    return n;
+  }
+  // Parallel: only a collinear overlap meets, at the ends inside the other.
+  if (std::fabs(cross(r, c - a)) > 1e-12 * lr * std::max(lr, lq)) return 0;
+  auto within = [&](double t) { return t >= -kParamEps && t <= 1 + kParamEps; };
+  for (int e = 0; e < 2; ++e) {
+    double s = dot((e ? d : c) - a, r) / (lr * lr);
+    if (within(s)) add(snap(std::clamp(s, 0.0, 1.0)), e);
+    double u = dot((e ? b : a) - c, q) / (lq * lq);
+    if (within(u)) add(e, snap(std::clamp(u, 0.0, 1.0)));
+  }
+  return n;
+}
+
+bool same_direction(Pt u, Pt v) {
+  return dot(u, v) > 0 && std::fabs(cross(u, v)) <= 1e-9 * length(u) * length(v);
+}
+
+bool left_of_path(Pt back, Pt out, Pt r) {
+  // Angles counter-clockwise from the leaving direction: the left of the
+  // path is the sector from `out` round to `back`.
+  auto turn = [&](Pt v) {
+    double t = std::atan2(cross(out, v), dot(out, v));
+    return t < 0 ? t + 2 * M_PI : t;
+  };
+  return turn(r) < turn(back);
+}
+
+double covered_area(const std::vector<Pt>& poly) {
+  size_t n = poly.size();
+  if (n < 3) return 0;
+  // Strips between the heights of the vertices and of the self-crossings:
+  // inside a strip no two edges cross, so the parts between neighbouring
+  // edges are trapezoids, measured at the strip's middle height.
+  std::vector<double> ys;
+  for (const Pt& p : poly) ys.push_back(p.y);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      double s, u;
+      if (segments_cross(poly[i], poly[(i + 1) % n], poly[j], poly[(j + 1) % n], s, u))
+        ys.push_back(lerp(poly[i], poly[(i + 1) % n], s).y);
+    }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  double area = 0;
+  std::vector<std::pair<double, int>> hits;
+  for (size_t k = 0; k + 1 < ys.size(); ++k) {
+    double y0 = ys[k], y1 = ys[k + 1], ym = (y0 + y1) / 2;
+    hits.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const Pt& a = poly[i];
+      const Pt& b = poly[(i + 1) % n];
+      if ((a.y < ym) == (b.y < ym)) continue;
+      hits.push_back({a.x + (ym - a.y) * (b.x - a.x) / (b.y - a.y), b.y > a.y ? 1 : -1});
+    }
+    std::sort(hits.begin(), hits.end());
+    int winding = 0;
+    for (size_t h = 0; h + 1 < hits.size(); ++h) {
+      winding += hits[h].second;
+      if (winding != 0) area += (hits[h + 1].first - hits[h].first) * (y1 - y0);
+    }
+  }
+  return area;
 }
 
 double angle_between(Pt a, Pt b) {

@@ -184,11 +184,24 @@ double contour_area(const Contour& c) {
   return signed_area(flatten(c, 0.05));
 }
 
+double covered_area(const Contour& c, double limit) {
+  if (!c.closed) return 0;
+  auto ring = flatten(c, 0.05);
+  double area = std::fabs(signed_area(ring));
+  // Lobes turning opposite ways cancel in the signed area, never in what
+  // they cover, which is never less: the sweep runs only where the signed
+  // area is below the limit, and for a simple contour both agree.
+  if (area >= limit) return area;
+  double covered = covered_area(ring);
+  return covered > area + 1e-6 * std::max(1.0, area) ? covered : area;
+}
+
 Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings) {
   int n = static_cast<int>(o.contours.size());
   Nesting r;
   r.depth.assign(n, 0);
   r.parent.assign(n, -1);
+  r.enclosing.assign(n, {});
   std::vector<Box> boxes(n);
   for (int i = 0; i < n; ++i)
     for (const Pt& p : rings[i]) boxes[i].add(p);
@@ -214,8 +227,10 @@ Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings) {
       if (inside > samples / 2) {
         ++r.depth[i];
         if (r.parent[i] < 0 || areas[j] < areas[r.parent[i]]) r.parent[i] = j;
+        r.enclosing[i].push_back(j);
       }
     }
+    std::stable_sort(r.enclosing[i].begin(), r.enclosing[i].end(), [&](int p, int q) { return areas[p] < areas[q]; });
   }
   return r;
 }

@@ -1,0 +1,172 @@
+// Crossings that pass through a vertex, contours whose lobes cancel in the
+// signed area, and the contour sequence with more than one enclosing
+// contour: each row gives the outline, the check and every finding it must
+// make (where, and in which contour), in both formats where they differ.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "outside/contourcheck/tests/fixture.h"
+
+namespace contourcheck::test {
+namespace {
+
+struct Expect {
+  int contour;  // 1-based
+  Pt at;
+};
+
+struct Row {
+  const char* rule;
+  PointArrays input;
+  std::int32_t BECheckOptions::*be;  // the switch in each format
+  std::int32_t ZKCheckOptions::*zk;
+  CheckId check;
+  std::vector<Expect> findings;  // all findings of the check, in order
+  PointArrays fixed;             // corrected outline; empty: unchanged
+};
+
+struct Result {
+  std::vector<Expect> found;  // of the row's check
+  std::vector<std::string> messages;
+  PointArrays out;
+};
+
+Result run(const Row& row, Format f, bool correct) {
+  Result r;
+  Collected c;
+  g_run = &c;
+  Reporter rep(collect, 1, c.sink());
+  Outline o = read_outline(f, row.input);
+  BECheckOptions bo{};
+  ZKCheckOptions zo{};
+  bo.*row.be = 1;
+  zo.*row.zk = 1;
+  if (f == Format::BE)
+    check_be(o, be_tol(), bo, correct, rep);
+  else
+    check_zk(o, zk_tol(), zo, correct, rep);
+  g_run = nullptr;
+  r.messages = c.messages;
+  for (const std::string& m : c.messages) {
+    if (m.find(std::string("): ") + info(row.check).name + ":") == std::string::npos) continue;
+    int contour = 0;
+    double x = 0, y = 0;
+    int point = 0;
+    unsigned ch = 0;
+    std::sscanf(m.c_str(), "0:Character %u, contour %d, point %d (%lf, %lf)", &ch, &contour, &point, &x, &y);
+    r.found.push_back({contour, {x, y}});
+  }
+  r.out = write_outline(o);
+  return r;
+}
+
+// Clockwise squares (y up) from (x0, y0) to (x1, y1), BE and ZK alike.
+PointArrays square(double x0, double y0, double x1, double y1) {
+  return arrays({{12, x0, y0}, {13, x0, y1}, {13, x1, y1}, {13, x1, y0}, {13, x0, y0}});
+}
+
+PointArrays join(std::initializer_list<PointArrays> parts) {
+  PointArrays a;
+  for (const PointArrays& p : parts) {
+    a.kinds.insert(a.kinds.end(), p.kinds.begin(), p.kinds.end());
+    a.x.insert(a.x.end(), p.x.begin(), p.x.end());
+    a.y.insert(a.y.end(), p.y.begin(), p.y.end());
+  }
+  return a;
+}
+
+const auto kOverlap = &BECheckOptions::CheckOverlappingContours;
+const auto kOverlapZK = &ZKCheckOptions::CheckOverlappingContours;
+const auto kSelf = &BECheckOptions::CheckSelfOverlContours;
+const auto kSelfZK = &ZKCheckOptions::CheckSelfOverlContours;
+
+std::vector<Row> rows() {
+  PointArrays sq = square(0, 0, 100, 100);
+  return {
+      // Crossings through a vertex.
+      {"a diamond whose edge runs inside the square crosses it at its two vertices",
+       join({sq, arrays({{12, 50, 100}, {13, 100, 150}, {13, 150, 100}, {13, 100, 50}, {13, 50, 100}})}), kOverlap,
+       kOverlapZK, CheckId::Overlapping, {{1, {50, 100}}, {1, {100, 50}}}, {}},
+      {"a square touching the square's corner from outside does not cross it",
+       join({sq, square(100, 100, 200, 200)}), kOverlap, kOverlapZK, CheckId::Overlapping, {}, {}},
+      {"a triangle whose vertex touches the square's edge from outside does not cross it",
+       join({sq, arrays({{12, 100, 50}, {13, 150, 100}, {13, 150, 0}, {13, 100, 50}})}), kOverlap, kOverlapZK,
+       CheckId::Overlapping, {}, {}},
+      {"two squares sharing an edge only touch", join({sq, square(100, 0, 200, 100)}), kOverlap, kOverlapZK,
+       CheckId::Overlapping, {}, {}},
+      {"a rectangle along part of the square's edge, outside it, only touches",
+       join({sq, arrays({{12, 150, 20}, {13, 100, 20}, {13, 100, 60}, {13, 150, 60}, {13, 150, 20}})}), kOverlap,
+       kOverlapZK, CheckId::Overlapping, {}, {}},
+      // Along the square the shared stretch runs down its right edge: the
+      // crossing is where the stretch ends on the square's way.
+      {"a contour that comes along the square's edge from outside and leaves it inwards crosses it",
+       join({sq, arrays({{12, 150, 20}, {13, 100, 20}, {13, 100, 60}, {13, 50, 60}, {13, 50, 150}, {13, 150, 150},
+                         {13, 150, 20}})}),
+       kOverlap, kOverlapZK, CheckId::Overlapping, {{1, {50, 100}}, {1, {100, 20}}}, {}},
+      {"a contour crossing itself at a vertex it passes twice",
+       arrays({{12, 0, 100}, {13, 50, 50}, {13, 100, 0}, {13, 100, 100}, {13, 50, 50}, {13, 0, 0}, {13, 0, 100}}),
+       kSelf, kSelfZK, CheckId::SelfOverlapping, {{1, {50, 50}}}, {}},
+      {"a contour touching itself at a vertex it passes twice does not cross",
+       arrays({{12, 50, 50}, {13, 0, 0}, {13, 0, 100}, {13, 50, 50}, {13, 100, 100}, {13, 100, 0}, {13, 50, 50}}),
+       kSelf, kSelfZK, CheckId::SelfOverlapping, {}, {}},
+      // Lobes that cancel in the signed area.
+      {"a bow tie whose lobes cancel covers 5000 units: not empty",
+       arrays({{12, 0, 0}, {13, 0, 100}, {13, 100, 0}, {13, 100, 100}, {13, 0, 0}}),
+       &BECheckOptions::CheckEmptyContours, &ZKCheckOptions::CheckEmptyContours, CheckId::Empty, {}, {}},
+      {"the bow tie is a self-overlap", arrays({{12, 0, 0}, {13, 0, 100}, {13, 100, 0}, {13, 100, 100}, {13, 0, 0}}),
+       kSelf, kSelfZK, CheckId::SelfOverlapping, {{1, {50, 50}}}, {}},
+      {"a line drawn there and back covers nothing: still empty",
+       join({sq, arrays({{12, 200, 200}, {13, 300, 300}, {13, 200, 200}})}), &BECheckOptions::CheckEmptyContours,
+       &ZKCheckOptions::CheckEmptyContours, CheckId::Empty, {{2, {200, 200}}}, sq},
+      // Sequence with two enclosing contours.
+      {"inner ring, small square, outer square: both inner contours come before one around them",
+       join({square(20, 20, 80, 80), square(40, 40, 60, 60), sq}), &BECheckOptions::CheckContourSequence,
+       &ZKCheckOptions::CheckContourSequence, CheckId::Sequence, {{1, {20, 20}}, {2, {40, 40}}},
+       join({sq, square(20, 20, 80, 80), square(40, 40, 60, 60)})},
+  };
+}
+
+class CrossingTable : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(CrossingTable, FindsExactlyTheseAndCorrects) {
+  const Row row = rows()[GetParam()];
+  SCOPED_TRACE(row.rule);
+  for (Format f : {Format::BE, Format::ZK}) {
+    SCOPED_TRACE(f == Format::BE ? "BE" : "ZK");
+    Result check = run(row, f, false);
+    ASSERT_EQ(check.found.size(), row.findings.size()) << (check.messages.empty() ? "" : check.messages[0]);
+    for (size_t i = 0; i < row.findings.size(); ++i) {
+      EXPECT_EQ(check.found[i].contour, row.findings[i].contour) << check.messages[i];
+      EXPECT_NEAR(check.found[i].at.x, row.findings[i].at.x, 0.01) << check.messages[i];
+      EXPECT_NEAR(check.found[i].at.y, row.findings[i].at.y, 0.01) << check.messages[i];
+    }
+    Result fix = run(row, f, true);
+    const PointArrays& want = row.fixed.kinds.empty() ? row.input : row.fixed;
+    EXPECT_TRUE(same(fix.out, want)) << dump(fix.out);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CrossingTable, ::testing::Range<size_t>(0, rows().size()));
+
+TEST(CoveredArea, LobesAddUpWhereTheSignedAreaCancels) {
+  // Against the signed area: equal for simple polygons of either turn, the
+  // sum of the lobes for a bow tie, nothing for a line there and back, and
+  // a doubly wound loop counted once.
+  struct Case {
+    const char* rule;
+    std::vector<Pt> poly;
+    double area;
+  } cases[] = {
+      {"clockwise square", {{0, 0}, {0, 100}, {100, 100}, {100, 0}}, 10000},
+      {"counter-clockwise triangle", {{0, 0}, {100, 0}, {0, 100}}, 5000},
+      {"bow tie", {{0, 0}, {0, 100}, {100, 0}, {100, 100}}, 5000},
+      {"there and back", {{0, 0}, {100, 100}}, 0},
+      {"square walked twice", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}}, 100},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(covered_area(c.poly), c.area, 1e-9) << c.rule;
+}
+
+}  // namespace
+}  // namespace contourcheck::test
