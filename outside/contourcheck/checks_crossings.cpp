@@ -15,23 +15,97 @@ struct Seg {
   Pt a, b;
   Box box;
   int contour, index;  // index of the segment's first vertex in its ring
+  int chain;           // its monotone chain in the contour
 };
 
-struct Crossing {
-  Pt at;
-  int ca, ia, cb, ib;  // contours and segment indices
-  double sa, sb;       // parameters on the segments
-};
+int segment_count(const FlatContour& f) {
+  int n = static_cast<int>(f.ring.size());
+  return f.closed ? n : std::max(n - 1, 0);
+}
 
-void add_segments(const std::vector<Pt>& ring, bool closed, int contour, std::vector<Seg>& segs) {
-  int n = static_cast<int>(ring.size());
-  int m = closed ? n : n - 1;
+Seg segment(const FlatContour& f, int contour, int i) {
+  int n = static_cast<int>(f.ring.size());
+  Seg s{f.ring[i], f.ring[(i + 1) % n], {}, contour, i, f.chain[i]};
+  s.box.add(s.a);
+  s.box.add(s.b);
+  return s;
+}
+
+int sign(double v) { return (v > 0) - (v < 0); }
+
+void make_chains(FlatContour& f) {
+  int m = segment_count(f), n = static_cast<int>(f.ring.size());
+  f.chain.assign(m, 0);
+  f.chain_box.clear();
+  f.chain_start.clear();
+  int sx = 0, sy = 0;
   for (int i = 0; i < m; ++i) {
-    Seg s{ring[i], ring[(i + 1) % n], {}, contour, i};
-    s.box.add(s.a);
-    s.box.add(s.b);
-    segs.push_back(s);
+    Pt a = f.ring[i], b = f.ring[(i + 1) % n];
+    int dx = sign(b.x - a.x), dy = sign(b.y - a.y);
+    bool fits = !f.chain_box.empty() && (dx == 0 || sx == 0 || dx == sx) && (dy == 0 || sy == 0 || dy == sy);
+    if (fits) {
+      if (sx == 0) sx = dx;
+      if (sy == 0) sy = dy;
+    } else {
+      f.chain_box.emplace_back();
+      sx = dx;
+      sy = dy;
+    }
+    if (!fits) f.chain_start.push_back(i);
+    f.chain[i] = static_cast<int>(f.chain_box.size()) - 1;
+    f.chain_box.back().add(a);
+    f.chain_box.back().add(b);
   }
+  f.chain_start.push_back(m);
+}
+
+// The boxes of the other chains each chain of a contour meets.
+using Partners = std::vector<std::vector<const Box*>>;
+
+// First i in [lo, hi) for which pred holds (pred false then true), or hi.
+template <class Pred>
+int first_where(int lo, int hi, Pred pred) {
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (pred(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+// The segments of chain k whose boxes meet `box`: along a monotone chain
+// they are one run [lo, hi), found by bisection on each axis.
+std::pair<int, int> run_meeting(const FlatContour& f, int k, const Box& box) {
+  int s0 = f.chain_start[k], s1 = f.chain_start[k + 1];
+  int n = static_cast<int>(f.ring.size());
+  int lo = s0, hi = s1;
+  for (int axis = 0; axis < 2; ++axis) {
+    auto v = [&](int i) { const Pt& p = f.ring[i % n]; return axis == 0 ? p.x : p.y; };
+    double b0 = axis == 0 ? box.x0 : box.y0, b1 = axis == 0 ? box.x1 : box.y1;
+    if (v(s1) >= v(s0)) {  // growing (or constant) along the chain
+      lo = std::max(lo, first_where(s0, s1, [&](int i) { return v(i + 1) >= b0; }));
+      hi = std::min(hi, first_where(s0, s1, [&](int i) { return v(i) > b1; }));
+    } else {
+      lo = std::max(lo, first_where(s0, s1, [&](int i) { return v(i + 1) <= b1; }));
+      hi = std::min(hi, first_where(s0, s1, [&](int i) { return v(i) < b0; }));
+    }
+  }
+  return {lo, std::max(lo, hi)};
+}
+
+// The segments of contour c whose boxes meet a box their chain meets.
+// Every segment that meets a segment of another chain is among them.
+void add_near(const FlatContour& f, int c, const Partners& partners, std::vector<char>& mark, std::vector<Seg>& segs) {
+  mark.assign(segment_count(f), 0);
+  for (int k = 0; k < static_cast<int>(partners.size()); ++k)
+    for (const Box* b : partners[k]) {
+      auto [lo, hi] = run_meeting(f, k, *b);
+      for (int i = lo; i < hi; ++i) {
+        if (mark[i]) continue;
+        mark[i] = 1;
+        segs.push_back(segment(f, c, i));
+      }
+    }
 }
 
 // A place on a ring: on segment `index` at parameter t in [0, 1); t == 0
@@ -115,7 +189,13 @@ std::vector<Crossing> contact_crossings(std::vector<Contact>& contacts, const st
   auto key = [](const Contact& k) {
     return std::make_tuple(k.a.contour, k.a.index, k.a.t > 0, k.b.contour, k.b.index, k.b.t > 0);
   };
-  std::sort(contacts.begin(), contacts.end(), [&](const Contact& p, const Contact& q) { return key(p) < key(q); });
+  // The representative of a meeting is the one with the smallest
+  // parameters, whatever order the segment pairs came in.
+  std::sort(contacts.begin(), contacts.end(), [&](const Contact& p, const Contact& q) {
+    if (key(p) != key(q)) return key(p) < key(q);
+    if (p.a.t != q.a.t) return p.a.t < q.a.t;
+    return p.b.t < q.b.t;
+  });
   contacts.erase(std::unique(contacts.begin(), contacts.end(),
                              [&](const Contact& p, const Contact& q) { return key(p) == key(q); }),
                  contacts.end());
@@ -155,9 +235,10 @@ std::vector<Crossing> contact_crossings(std::vector<Contact>& contacts, const st
 }
 
 // Crossings among the segments; `self` keeps pairs of the same contour
-// (not neighbours), otherwise only pairs of different contours. The
-// segments are swept by their left edges, so only pairs whose boxes meet
-// are tested. Besides the proper crossings inside two segments, the
+// (not neighbours, not of one chain), otherwise only pairs of different
+// contours. The segments are swept by their left edges, so only pairs
+// whose boxes meet are tested; the callers give only segments that can
+// meet another chain. Besides the proper crossings inside two segments, the
 // boundaries cross where one passes through the other at a vertex (the
 // contact test above); where they only touch, they do not.
 std::vector<Crossing> find_crossings(std::vector<Seg>& segs, bool self, const std::vector<Ring>& rings) {
@@ -171,6 +252,7 @@ std::vector<Crossing> find_crossings(std::vector<Seg>& segs, bool self, const st
       if ((p.contour == q.contour) != self) continue;
       if (!p.box.overlaps(q.box)) continue;
       if (self) {
+        if (p.chain == q.chain) continue;  // a monotone chain never meets itself
         int n = static_cast<int>(rings[p.contour].pts->size());
         int d = std::abs(p.index - q.index);
         if (d <= 1 || (rings[p.contour].closed && d == n - 1)) continue;
@@ -275,29 +357,39 @@ void cut_at(Contour& c, int s1, double t1, int s2, double t2, Pt at, bool keep_l
 bool overlapping(Ctx& x) {
   int n = static_cast<int>(x.o.contours.size());
   if (n < 2) return false;
-  std::vector<Seg> segs;
-  std::vector<std::vector<Pt>> flat(n);
+  std::vector<FlatContour*> flat(n);
   std::vector<Ring> rings(n);
-  std::vector<std::vector<FlatRef>> where(n);
-  std::vector<Box> boxes(n);
   for (int c = 0; c < n; ++c) {
-    flat[c] = flatten(x.o.contours[c], kFlatTol, &where[c]);
-    rings[c] = {&flat[c], x.o.contours[c].closed};
-    for (const Pt& p : flat[c]) boxes[c].add(p);
+    flat[c] = &x.flat.get(x.o, c);
+    rings[c] = {&flat[c]->ring, flat[c]->closed};
   }
-  // Only contours whose boxes meet another contour's box give segments
-  // (the boxes swept by their left edges).
-  std::vector<bool> needed(n, false);
-  std::vector<int> by_x(n);
-  for (int c = 0; c < n; ++c) by_x[c] = c;
-  std::sort(by_x.begin(), by_x.end(), [&](int p, int q) { return boxes[p].x0 < boxes[q].x0; });
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n && boxes[by_x[j]].x0 <= boxes[by_x[i]].x1; ++j)
-      if (boxes[by_x[i]].overlaps(boxes[by_x[j]])) needed[by_x[i]] = needed[by_x[j]] = true;
+  // Segments only where a chain of one contour meets a chain of another
+  // (the chains' boxes swept by their left edges).
+  struct Chain {
+    int contour, index;
+    const Box* box;
+  };
+  std::vector<Chain> chains;
   for (int c = 0; c < n; ++c)
-    if (needed[c]) add_segments(flat[c], rings[c].closed, c, segs);
+    for (int k = 0; k < static_cast<int>(flat[c]->chain_box.size()); ++k) chains.push_back({c, k, &flat[c]->chain_box[k]});
+  std::sort(chains.begin(), chains.end(), [](const Chain& p, const Chain& q) { return p.box->x0 < q.box->x0; });
+  std::vector<Partners> partners(n);
+  for (int c = 0; c < n; ++c) partners[c].resize(flat[c]->chain_box.size());
+  bool any = false;
+  for (size_t i = 0; i < chains.size(); ++i)
+    for (size_t j = i + 1; j < chains.size() && chains[j].box->x0 <= chains[i].box->x1; ++j) {
+      const Chain &p = chains[i], &q = chains[j];
+      if (p.contour == q.contour || !p.box->overlaps(*q.box)) continue;
+      partners[p.contour][p.index].push_back(q.box);
+      partners[q.contour][q.index].push_back(p.box);
+      any = true;
+    }
+  if (!any) return false;
+  std::vector<Seg> segs;
+  std::vector<char> mark;
+  for (int c = 0; c < n; ++c) add_near(*flat[c], c, partners[c], mark, segs);
   for (const Crossing& k : find_crossings(segs, false, rings)) {
-    int node = node_of(where[k.ca], k.ia, x.o.contours[k.ca]);
+    int node = node_of(flat[k.ca]->where, k.ia, x.o.contours[k.ca]);
     x.r.finding(CheckId::Overlapping, k.ca + 1, x.point(k.ca, node), k.at,
                 "crosses contour " + std::to_string(k.cb + 1) + " (section from point " +
                     std::to_string(x.point(k.ca, node)) + ")");
@@ -305,19 +397,48 @@ bool overlapping(Ctx& x) {
   return false;
 }
 
+namespace {
+
+// The crossings of contour c with itself, found once per version of it.
+const std::vector<Crossing>& self_crossings(Ctx& x, int c) {
+  FlatContour& f = x.flat.get(x.o, c);
+  if (f.self_found) return f.self;
+  // Segments only where one chain of the contour meets another.
+  int nc = static_cast<int>(f.chain_box.size());
+  Partners partners(nc);
+  bool any = false;
+  for (int a = 0; a < nc; ++a)
+    for (int b = a + 1; b < nc; ++b) {
+      if (!f.chain_box[a].overlaps(f.chain_box[b])) continue;
+      partners[a].push_back(&f.chain_box[b]);
+      partners[b].push_back(&f.chain_box[a]);
+      any = true;
+    }
+  f.self_found = true;
+  f.self.clear();
+  if (!any) return f.self;
+  std::vector<Seg> segs;
+  std::vector<char> mark;
+  add_near(f, c, partners, mark, segs);
+  std::vector<Ring> rings(x.o.contours.size());
+  rings[c] = {&f.ring, f.closed};
+  f.self = find_crossings(segs, true, rings);
+  f.self_found = true;
+  return f.self;
+}
+
+}  // namespace
+
 bool self_overlapping(Ctx& x, double loop_tol, bool snails_only) {
   bool changed = false;
   CheckId id = snails_only ? CheckId::Snails : CheckId::SelfOverlapping;
   for (int c = 0; c < static_cast<int>(x.o.contours.size()); ++c) {
     for (int round = 0; round < 64; ++round) {
       Contour& ct = x.o.contours[c];
-      std::vector<FlatRef> where;
-      auto ring = flatten(ct, kFlatTol, &where);
-      std::vector<Seg> segs;
-      add_segments(ring, ct.closed, c, segs);
-      std::vector<Ring> rings(x.o.contours.size());
-      rings[c] = {&ring, ct.closed};
-      auto found = find_crossings(segs, true, rings);
+      const std::vector<Crossing>& found = self_crossings(x, c);
+      const FlatContour& flat = x.flat.get(x.o, c);
+      const std::vector<Pt>& ring = flat.ring;
+      const std::vector<FlatRef>& where = flat.where;
       bool cut = false;
       for (const Crossing& k : found) {
         // The loop is the part between the two visits of the crossing; the
@@ -367,10 +488,47 @@ bool self_overlapping(Ctx& x, double loop_tol, bool snails_only) {
         }
       }
       if (!cut) break;
+      x.flat.changed(c);
     }
   }
   return changed;
 }
 
+
+FlatContour& FlatCache::get(const Outline& o, int c) {
+  if (items_.size() != o.contours.size()) items_.resize(o.contours.size());
+  auto& f = items_[c];
+  if (!f) {
+    f = std::make_unique<FlatContour>();
+    f->ring = flatten(o.contours[c], kFlatTol, &f->where);
+    f->closed = o.contours[c].closed;
+    for (const Pt& p : f->ring) f->box.add(p);
+    make_chains(*f);
+  }
+  return *f;
+}
+
+const Nesting& FlatCache::nesting(const Outline& o) {
+  if (!nest_valid_ || nest_.depth.size() != o.contours.size()) {
+    std::vector<const std::vector<Pt>*> rings;
+    for (int c = 0; c < static_cast<int>(o.contours.size()); ++c) rings.push_back(&get(o, c).ring);
+    nest_ = contourcheck::nesting(o, rings);
+    nest_valid_ = true;
+  }
+  return nest_;
+}
+
+void FlatCache::changed(int c) {
+  if (c < static_cast<int>(items_.size())) items_[c].reset();
+  nest_valid_ = false;
+}
+
+void FlatCache::reorder(const std::vector<int>& order) {
+  std::vector<std::unique_ptr<FlatContour>> out(order.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    if (order[k] < static_cast<int>(items_.size())) out[k] = std::move(items_[order[k]]);
+  items_ = std::move(out);
+  nest_valid_ = false;
+}
 
 }  // namespace contourcheck::detail

@@ -287,20 +287,8 @@ bool double_contours(Ctx& x, double tol) {
   return changed;
 }
 
-namespace {
-
-std::vector<std::vector<Pt>> rings_of(const Outline& o) {
-  std::vector<std::vector<Pt>> rings;
-  rings.reserve(o.contours.size());
-  for (const Contour& c : o.contours) rings.push_back(flatten(c, kFlatTol));
-  return rings;
-}
-
-}  // namespace
-
 bool sequence(Ctx& x) {
-  auto rings = rings_of(x.o);
-  Nesting ns = nesting(x.o, rings);
+  const Nesting& ns = x.flat.nesting(x.o);
   int n = static_cast<int>(x.o.contours.size());
   bool bad = false;
   for (int c = 0; c < n; ++c) {
@@ -333,17 +321,19 @@ bool sequence(Ctx& x) {
   std::vector<Contour> out;
   for (int c : order) out.push_back(std::move(x.o.contours[c]));
   x.o.contours = std::move(out);
+  x.flat.reorder(order);
   return true;
 }
 
 bool rotation(Ctx& x) {
-  auto rings = rings_of(x.o);
-  Nesting ns = nesting(x.o, rings);
+  // A copy: reversing a contour below makes the shared nesting stale (it
+  // does not change it).
+  const Nesting ns = x.flat.nesting(x.o);
   bool changed = false;
   for (int c = 0; c < static_cast<int>(x.o.contours.size()); ++c) {
     Contour& ct = x.o.contours[c];
     if (!ct.closed || ct.nodes.size() < 2) continue;
-    double area = signed_area(rings[c]);
+    double area = signed_area(x.flat.get(x.o, c).ring);
     if (std::fabs(area) <= 0.01) continue;
     bool outer = ns.depth[c] % 2 == 0;
     bool clockwise = area < 0;
@@ -353,6 +343,7 @@ bool rotation(Ctx& x) {
     x.report(CheckId::Rotation, c, 0, ct.nodes[0].p, what, "contour reversed");
     if (x.correct) {
       reverse_contour(x.o, ct);
+      x.flat.changed(c);
       changed = true;
     }
   }

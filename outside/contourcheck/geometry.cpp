@@ -118,8 +118,9 @@ bool point_in_polygon(const std::vector<Pt>& poly, Pt p) {
 bool segments_cross(Pt a, Pt b, Pt c, Pt d, double& s, double& u) {
   Pt r = b - a, q = d - c;
   double den = cross(r, q);
-  double scale = length(r) * length(q);
-  if (scale == 0 || std::fabs(den) <= 1e-12 * scale) return false;
+  // Parallel within 1e-12 of the lengths' product (squared: no root).
+  double rr = dot(r, r), qq = dot(q, q);
+  if (rr == 0 || qq == 0 || den * den <= 1e-24 * rr * qq) return false;
   s = cross(c - a, q) / den;
   u = cross(c - a, r) / den;
   const double e = kParamEps;
@@ -128,8 +129,8 @@ bool segments_cross(Pt a, Pt b, Pt c, Pt d, double& s, double& u) {
 
 int segments_touch(Pt a, Pt b, Pt c, Pt d, SegmentTouch out[4]) {
   Pt r = b - a, q = d - c;
-  double lr = length(r), lq = length(q);
-  if (lr == 0 || lq == 0) return 0;
+  double rr = dot(r, r), qq = dot(q, q);
+  if (rr == 0 || qq == 0) return 0;
   double den = cross(r, q);
   int n = 0;
   auto add = [&](double s, double u) {
@@ -138,7 +139,7 @@ int segments_touch(Pt a, Pt b, Pt c, Pt d, SegmentTouch out[4]) {
     out[n++] = {s, u};
   };
   auto snap = [](double t) { return t <= kParamEps ? 0.0 : (t >= 1 - kParamEps ? 1.0 : t); };
-  if (std::fabs(den) > 1e-12 * lr * lq) {
+  if (den * den > 1e-24 * rr * qq) {
     double s = cross(c - a, q) / den, u = cross(c - a, r) / den;
     if (s < -kParamEps || s > 1 + kParamEps || u < -kParamEps || u > 1 + kParamEps) return 0;
     s = snap(s);
@@ -148,12 +149,13 @@ int segments_touch(Pt a, Pt b, Pt c, Pt d, SegmentTouch out[4]) {
     return n;
   }
   // Parallel: only a collinear overlap meets, at the ends inside the other.
+  double lr = std::sqrt(rr), lq = std::sqrt(qq);
   if (std::fabs(cross(r, c - a)) > 1e-12 * lr * std::max(lr, lq)) return 0;
   auto within = [&](double t) { return t >= -kParamEps && t <= 1 + kParamEps; };
   for (int e = 0; e < 2; ++e) {
-    double s = dot((e ? d : c) - a, r) / (lr * lr);
+    double s = dot((e ? d : c) - a, r) / rr;
     if (within(s)) add(snap(std::clamp(s, 0.0, 1.0)), e);
-    double u = dot((e ? b : a) - c, q) / (lq * lq);
+    double u = dot((e ? b : a) - c, q) / qq;
     if (within(u)) add(e, snap(std::clamp(u, 0.0, 1.0)));
   }
   return n;

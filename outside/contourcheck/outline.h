@@ -103,5 +103,6 @@ struct Nesting {
   std::vector<std::vector<int>> enclosing;
 };
 Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings);
+Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rings);
 
 }  // namespace contourcheck
