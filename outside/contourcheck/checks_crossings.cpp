@@ -11,24 +11,9 @@ namespace contourcheck::detail {
 
 namespace {
 
-struct Seg {
-  Pt a, b;
-  Box box;
-  int contour, index;  // index of the segment's first vertex in its ring
-  int chain;           // its monotone chain in the contour
-};
-
 int segment_count(const FlatContour& f) {
   int n = static_cast<int>(f.ring.size());
   return f.closed ? n : std::max(n - 1, 0);
-}
-
-Seg segment(const FlatContour& f, int contour, int i) {
-  int n = static_cast<int>(f.ring.size());
-  Seg s{f.ring[i], f.ring[(i + 1) % n], {}, contour, i, f.chain[i]};
-  s.box.add(s.a);
-  s.box.add(s.b);
-  return s;
 }
 
 int sign(double v) { return (v > 0) - (v < 0); }
@@ -48,19 +33,16 @@ void make_chains(FlatContour& f) {
       if (sy == 0) sy = dy;
     } else {
       f.chain_box.emplace_back();
+      f.chain_start.push_back(i);
       sx = dx;
       sy = dy;
     }
-    if (!fits) f.chain_start.push_back(i);
     f.chain[i] = static_cast<int>(f.chain_box.size()) - 1;
     f.chain_box.back().add(a);
     f.chain_box.back().add(b);
   }
   f.chain_start.push_back(m);
 }
-
-// The boxes of the other chains each chain of a contour meets.
-using Partners = std::vector<std::vector<const Box*>>;
 
 // First i in [lo, hi) for which pred holds (pred false then true), or hi.
 template <class Pred>
@@ -79,33 +61,21 @@ std::pair<int, int> run_meeting(const FlatContour& f, int k, const Box& box) {
   int s0 = f.chain_start[k], s1 = f.chain_start[k + 1];
   int n = static_cast<int>(f.ring.size());
   int lo = s0, hi = s1;
-  for (int axis = 0; axis < 2; ++axis) {
-    auto v = [&](int i) { const Pt& p = f.ring[i % n]; return axis == 0 ? p.x : p.y; };
+  for (int axis = 0; axis < 2 && lo < hi; ++axis) {
+    auto v = [&](int i) {
+      const Pt& p = f.ring[i < n ? i : i - n];
+      return axis == 0 ? p.x : p.y;
+    };
     double b0 = axis == 0 ? box.x0 : box.y0, b1 = axis == 0 ? box.x1 : box.y1;
     if (v(s1) >= v(s0)) {  // growing (or constant) along the chain
-      lo = std::max(lo, first_where(s0, s1, [&](int i) { return v(i + 1) >= b0; }));
-      hi = std::min(hi, first_where(s0, s1, [&](int i) { return v(i) > b1; }));
+      lo = std::max(lo, first_where(lo, hi, [&](int i) { return v(i + 1) >= b0; }));
+      hi = std::min(hi, first_where(lo, hi, [&](int i) { return v(i) > b1; }));
     } else {
-      lo = std::max(lo, first_where(s0, s1, [&](int i) { return v(i + 1) <= b1; }));
-      hi = std::min(hi, first_where(s0, s1, [&](int i) { return v(i) < b0; }));
+      lo = std::max(lo, first_where(lo, hi, [&](int i) { return v(i + 1) <= b1; }));
+      hi = std::min(hi, first_where(lo, hi, [&](int i) { return v(i) < b0; }));
     }
   }
   return {lo, std::max(lo, hi)};
-}
-
-// The segments of contour c whose boxes meet a box their chain meets.
-// Every segment that meets a segment of another chain is among them.
-void add_near(const FlatContour& f, int c, const Partners& partners, std::vector<char>& mark, std::vector<Seg>& segs) {
-  mark.assign(segment_count(f), 0);
-  for (int k = 0; k < static_cast<int>(partners.size()); ++k)
-    for (const Box* b : partners[k]) {
-      auto [lo, hi] = run_meeting(f, k, *b);
-      for (int i = lo; i < hi; ++i) {
-        if (mark[i]) continue;
-        mark[i] = 1;
-        segs.push_back(segment(f, c, i));
-      }
-    }
 }
 
 // A place on a ring: on segment `index` at parameter t in [0, 1); t == 0
@@ -120,28 +90,23 @@ struct Place {
   }
 };
 
-struct Ring {
-  const std::vector<Pt>* pts = nullptr;
-  bool closed = true;
-};
-
 // The place at parameter t of segment i, its end (t == 1) as the next vertex.
-Place place(const Ring& r, int contour, int i, double t) {
+Place place(const FlatContour& r, int contour, int i, double t) {
   if (t < 1) return {contour, i, t};
-  int n = static_cast<int>(r.pts->size());
+  int n = static_cast<int>(r.ring.size());
   return {contour, i + 1 == n ? 0 : i + 1, 0};
 }
 
-Pt point_at(const Ring& r, const Place& p) {
-  const auto& v = *r.pts;
+Pt point_at(const FlatContour& r, const Place& p) {
+  const auto& v = r.ring;
   if (p.t == 0) return v[p.index];
   return lerp(v[p.index], v[(p.index + 1) % v.size()], p.t);
 }
 
 // The directions from a place back along its ring and on along it (to the
 // nearest vertices elsewhere); false at the end of an open ring.
-bool rays(const Ring& r, const Place& p, Pt at, Pt& back, Pt& out) {
-  const auto& v = *r.pts;
+bool rays(const FlatContour& r, const Place& p, Pt at, Pt& back, Pt& out) {
+  const auto& v = r.ring;
   int n = static_cast<int>(v.size());
   if (p.t > 0) {
     back = v[p.index] - at;
@@ -181,7 +146,7 @@ struct StretchEnd {
   bool left;   // the second boundary's own direction lies left of the first
 };
 
-std::vector<Crossing> contact_crossings(std::vector<Contact>& contacts, const std::vector<Ring>& rings) {
+std::vector<Crossing> contact_crossings(std::vector<Contact>& contacts, const std::vector<const FlatContour*>& rings) {
   std::vector<Crossing> out;
   // One meeting can come from several pairs of segments: a place inside a
   // segment then has parameters that differ in the last bits, so meetings
@@ -210,7 +175,7 @@ std::vector<Crossing> contact_crossings(std::vector<Contact>& contacts, const st
   for (size_t i = 0; i < contacts.size(); ++i) {
     const Contact& k = contacts[i];
     Pt ab, ao, bb, bo;
-    if (!rays(rings[k.a.contour], k.a, k.at, ab, ao) || !rays(rings[k.b.contour], k.b, k.at, bb, bo)) continue;
+    if (!rays(*rings[k.a.contour], k.a, k.at, ab, ao) || !rays(*rings[k.b.contour], k.b, k.at, bb, bo)) continue;
     bool back_b = same_direction(ab, bb) || same_direction(ab, bo);
     bool out_b = same_direction(ao, bb) || same_direction(ao, bo);
     int shared = same_direction(ab, bb) + same_direction(ab, bo) + same_direction(ao, bb) + same_direction(ao, bo);
@@ -234,62 +199,101 @@ std::vector<Crossing> contact_crossings(std::vector<Contact>& contacts, const st
   return out;
 }
 
-// Crossings among the segments; `self` keeps pairs of the same contour
-// (not neighbours, not of one chain), otherwise only pairs of different
-// contours. The segments are swept by their left edges, so only pairs
-// whose boxes meet are tested; the callers give only segments that can
-// meet another chain. Besides the proper crossings inside two segments, the
-// boundaries cross where one passes through the other at a vertex (the
-// contact test above); where they only touch, they do not.
-std::vector<Crossing> find_crossings(std::vector<Seg>& segs, bool self, const std::vector<Ring>& rings) {
-  std::sort(segs.begin(), segs.end(), [](const Seg& p, const Seg& q) { return p.box.x0 < q.box.x0; });
-  std::vector<Crossing> out;
-  std::vector<Contact> contacts;
-  for (size_t i = 0; i < segs.size(); ++i) {
-    const Seg& p = segs[i];
-    for (size_t j = i + 1; j < segs.size() && segs[j].box.x0 <= p.box.x1; ++j) {
-      const Seg& q = segs[j];
-      if ((p.contour == q.contour) != self) continue;
-      if (!p.box.overlaps(q.box)) continue;
-      if (self) {
-        if (p.chain == q.chain) continue;  // a monotone chain never meets itself
-        int n = static_cast<int>(rings[p.contour].pts->size());
-        int d = std::abs(p.index - q.index);
-        if (d <= 1 || (rings[p.contour].closed && d == n - 1)) continue;
-      }
-      double s, u;
-      if (segments_cross(p.a, p.b, q.a, q.b, s, u)) {
-        const Seg& first = (p.contour < q.contour || (p.contour == q.contour && p.index < q.index)) ? p : q;
-        const Seg& second = &first == &p ? q : p;
-        double sf = &first == &p ? s : u, ss = &first == &p ? u : s;
-        out.push_back({lerp(p.a, p.b, s), first.contour, first.index, second.contour, second.index, sf, ss});
-        continue;
-      }
-      SegmentTouch touch[4];
-      int nt = segments_touch(p.a, p.b, q.a, q.b, touch);
-      for (int t = 0; t < nt; ++t) {
-        Place pa = place(rings[p.contour], p.contour, p.index, touch[t].s);
-        Place pb = place(rings[q.contour], q.contour, q.index, touch[t].u);
-        if (pb < pa) std::swap(pa, pb);
-        if (self && pa.index == pb.index && pa.t == pb.t) continue;
-        Pt at = pa.t == 0 ? point_at(rings[pa.contour], pa) : point_at(rings[pb.contour], pb);
-        contacts.push_back({pa, pb, at});
-      }
+// Crossings of segments of the flattened contours, pair by pair of
+// monotone chains: `self` finds those of one contour with itself (not
+// between neighbouring segments; a chain never meets itself), otherwise
+// those between different contours. Only segments whose boxes meet are
+// tested: along the other chain those are one run, found by bisection.
+// Besides the proper crossings inside two segments, the boundaries cross
+// where one passes through the other at a vertex (the contact test
+// above); where they only touch, they do not. The crossings come sorted by
+// contour, segment and parameter.
+class CrossingFinder {
+ public:
+  CrossingFinder(const std::vector<const FlatContour*>& rings, bool self) : rings_(rings), self_(self) {}
+
+  // Every segment of chain ka of contour ca against those of chain kb of
+  // contour cb that meet it.
+  void chains(int ca, int ka, int cb, int kb) {
+    const FlatContour &fa = *rings_[ca], &fb = *rings_[cb];
+    auto [lo, hi] = run_meeting(fa, ka, fb.chain_box[kb]);
+    int na = static_cast<int>(fa.ring.size());
+    for (int i = lo; i < hi; ++i) {
+      Box bi;
+      bi.add(fa.ring[i]);
+      bi.add(fa.ring[i + 1 < na ? i + 1 : 0]);
+      auto [jlo, jhi] = run_meeting(fb, kb, bi);
+      for (int j = jlo; j < jhi; ++j) test(ca, i, cb, j);
     }
   }
-  if (!contacts.empty()) {
-    auto more = contact_crossings(contacts, rings);
-    out.insert(out.end(), more.begin(), more.end());
+
+  std::vector<Crossing> finish() {
+    if (!contacts_.empty()) {
+      auto more = contact_crossings(contacts_, rings_);
+      out_.insert(out_.end(), more.begin(), more.end());
+    }
+    std::sort(out_.begin(), out_.end(), [](const Crossing& a, const Crossing& b) {
+      if (a.ca != b.ca) return a.ca < b.ca;
+      if (a.ia != b.ia) return a.ia < b.ia;
+      if (a.ib != b.ib) return a.ib < b.ib;
+      if (a.sa != b.sa) return a.sa < b.sa;
+      return a.sb < b.sb;
+    });
+    return std::move(out_);
   }
-  std::sort(out.begin(), out.end(), [](const Crossing& a, const Crossing& b) {
-    if (a.ca != b.ca) return a.ca < b.ca;
-    if (a.ia != b.ia) return a.ia < b.ia;
-    if (a.ib != b.ib) return a.ib < b.ib;
-    if (a.sa != b.sa) return a.sa < b.sa;
-    return a.sb < b.sb;
-  });
-  return out;
-}
+
+ private:
+  struct Seg {
+    Pt a, b;
+    Box box;
+    int contour, index;
+  };
+  Seg seg(int c, int i) const {
+    const auto& r = rings_[c]->ring;
+    int n = static_cast<int>(r.size());
+    Seg s{r[i], r[i + 1 < n ? i + 1 : 0], {}, c, i};
+    s.box.add(s.a);
+    s.box.add(s.b);
+    return s;
+  }
+
+  void test(int ca, int i, int cb, int j) {
+    if (self_) {
+      int n = static_cast<int>(rings_[ca]->ring.size());
+      int d = std::abs(i - j);
+      if (d <= 1 || (rings_[ca]->closed && d == n - 1)) return;
+    }
+    Seg sa = seg(ca, i), sb = seg(cb, j);
+    if (!sa.box.overlaps(sb.box)) return;
+    // The segment further left first (the one further up the ring on a tie).
+    bool a_first = sa.box.x0 < sb.box.x0 || (sa.box.x0 == sb.box.x0 && (ca < cb || (ca == cb && i < j)));
+    const Seg& p = a_first ? sa : sb;
+    const Seg& q = a_first ? sb : sa;
+    double s, u;
+    if (segments_cross(p.a, p.b, q.a, q.b, s, u)) {
+      const Seg& first = (p.contour < q.contour || (p.contour == q.contour && p.index < q.index)) ? p : q;
+      const Seg& second = &first == &p ? q : p;
+      double sf = &first == &p ? s : u, ss = &first == &p ? u : s;
+      out_.push_back({lerp(p.a, p.b, s), first.contour, first.index, second.contour, second.index, sf, ss});
+      return;
+    }
+    SegmentTouch touch[4];
+    int nt = segments_touch(p.a, p.b, q.a, q.b, touch);
+    for (int t = 0; t < nt; ++t) {
+      Place pa = place(*rings_[p.contour], p.contour, p.index, touch[t].s);
+      Place pb = place(*rings_[q.contour], q.contour, q.index, touch[t].u);
+      if (pb < pa) std::swap(pa, pb);
+      if (self_ && pa.index == pb.index && pa.t == pb.t) continue;
+      Pt at = pa.t == 0 ? point_at(*rings_[pa.contour], pa) : point_at(*rings_[pb.contour], pb);
+      contacts_.push_back({pa, pb, at});
+    }
+  }
+
+  const std::vector<const FlatContour*>& rings_;
+  bool self_;
+  std::vector<Crossing> out_;
+  std::vector<Contact> contacts_;
+};
 
 // The node a ring vertex belongs to: the start node of its section.
 int node_of(const std::vector<FlatRef>& where, int vertex, const Contour& c) {
@@ -357,14 +361,10 @@ void cut_at(Contour& c, int s1, double t1, int s2, double t2, Pt at, bool keep_l
 bool overlapping(Ctx& x) {
   int n = static_cast<int>(x.o.contours.size());
   if (n < 2) return false;
-  std::vector<FlatContour*> flat(n);
-  std::vector<Ring> rings(n);
-  for (int c = 0; c < n; ++c) {
-    flat[c] = &x.flat.get(x.o, c);
-    rings[c] = {&flat[c]->ring, flat[c]->closed};
-  }
-  // Segments only where a chain of one contour meets a chain of another
-  // (the chains' boxes swept by their left edges).
+  std::vector<const FlatContour*> flat(n);
+  for (int c = 0; c < n; ++c) flat[c] = &x.flat.get(x.o, c);
+  // Pairs of chains of different contours whose boxes meet (the boxes
+  // swept by their left edges).
   struct Chain {
     int contour, index;
     const Box* box;
@@ -373,22 +373,13 @@ bool overlapping(Ctx& x) {
   for (int c = 0; c < n; ++c)
     for (int k = 0; k < static_cast<int>(flat[c]->chain_box.size()); ++k) chains.push_back({c, k, &flat[c]->chain_box[k]});
   std::sort(chains.begin(), chains.end(), [](const Chain& p, const Chain& q) { return p.box->x0 < q.box->x0; });
-  std::vector<Partners> partners(n);
-  for (int c = 0; c < n; ++c) partners[c].resize(flat[c]->chain_box.size());
-  bool any = false;
+  CrossingFinder find(flat, false);
   for (size_t i = 0; i < chains.size(); ++i)
     for (size_t j = i + 1; j < chains.size() && chains[j].box->x0 <= chains[i].box->x1; ++j) {
       const Chain &p = chains[i], &q = chains[j];
-      if (p.contour == q.contour || !p.box->overlaps(*q.box)) continue;
-      partners[p.contour][p.index].push_back(q.box);
-      partners[q.contour][q.index].push_back(p.box);
-      any = true;
+      if (p.contour != q.contour && p.box->overlaps(*q.box)) find.chains(p.contour, p.index, q.contour, q.index);
     }
-  if (!any) return false;
-  std::vector<Seg> segs;
-  std::vector<char> mark;
-  for (int c = 0; c < n; ++c) add_near(*flat[c], c, partners[c], mark, segs);
-  for (const Crossing& k : find_crossings(segs, false, rings)) {
+  for (const Crossing& k : find.finish()) {
     int node = node_of(flat[k.ca]->where, k.ia, x.o.contours[k.ca]);
     x.r.finding(CheckId::Overlapping, k.ca + 1, x.point(k.ca, node), k.at,
                 "crosses contour " + std::to_string(k.cb + 1) + " (section from point " +
@@ -403,26 +394,14 @@ namespace {
 const std::vector<Crossing>& self_crossings(Ctx& x, int c) {
   FlatContour& f = x.flat.get(x.o, c);
   if (f.self_found) return f.self;
-  // Segments only where one chain of the contour meets another.
+  std::vector<const FlatContour*> rings(x.o.contours.size());
+  rings[c] = &f;
+  CrossingFinder find(rings, true);
   int nc = static_cast<int>(f.chain_box.size());
-  Partners partners(nc);
-  bool any = false;
   for (int a = 0; a < nc; ++a)
-    for (int b = a + 1; b < nc; ++b) {
-      if (!f.chain_box[a].overlaps(f.chain_box[b])) continue;
-      partners[a].push_back(&f.chain_box[b]);
-      partners[b].push_back(&f.chain_box[a]);
-      any = true;
-    }
-  f.self_found = true;
-  f.self.clear();
-  if (!any) return f.self;
-  std::vector<Seg> segs;
-  std::vector<char> mark;
-  add_near(f, c, partners, mark, segs);
-  std::vector<Ring> rings(x.o.contours.size());
-  rings[c] = {&f.ring, f.closed};
-  f.self = find_crossings(segs, true, rings);
+    for (int b = a + 1; b < nc; ++b)
+      if (f.chain_box[a].overlaps(f.chain_box[b])) find.chains(c, a, c, b);
+  f.self = find.finish();
   f.self_found = true;
   return f.self;
 }

@@ -4,7 +4,10 @@
 // make (where, and in which contour), in both formats where they differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "outside/contourcheck/tests/fixture.h"
@@ -166,6 +169,111 @@ TEST(CoveredArea, LobesAddUpWhereTheSignedAreaCancels) {
       {"square walked twice", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}}, 100},
   };
   for (const Case& c : cases) EXPECT_NEAR(covered_area(c.poly), c.area, 1e-9) << c.rule;
+}
+
+// Every proper crossing of the flattened contours, pair by pair: what the
+// checks must find, however they prune.
+std::vector<Pt> all_crossings(const Outline& o, bool self) {
+  std::vector<std::vector<Pt>> rings;
+  for (const Contour& c : o.contours) rings.push_back(flatten(c, 0.02));
+  std::vector<Pt> out;
+  for (size_t a = 0; a < rings.size(); ++a)
+    for (size_t b = a; b < rings.size(); ++b) {
+      if ((a == b) != self) continue;
+      size_t na = rings[a].size(), nb = rings[b].size();
+      for (size_t i = 0; i < na; ++i)
+        for (size_t j = a == b ? i + 2 : 0; j < nb; ++j) {
+          if (a == b && i == 0 && j == na - 1) continue;  // neighbours across the start
+          Pt p = rings[a][i], q = rings[a][(i + 1) % na], r = rings[b][j], t = rings[b][(j + 1) % nb];
+          double s, u;
+          if (segments_cross(p, q, r, t, s, u)) out.push_back(lerp(p, q, s));
+        }
+    }
+  return out;
+}
+
+std::vector<Pt> found_at(const std::vector<std::string>& messages) {
+  std::vector<Pt> out;
+  for (const std::string& m : messages) {
+    unsigned ch;
+    int contour, point;
+    double x, y;
+    if (std::sscanf(m.c_str(), "0:Character %u, contour %d, point %d (%lf, %lf)", &ch, &contour, &point, &x, &y) == 5)
+      out.push_back({x, y});
+  }
+  return out;
+}
+
+void expect_same_places(std::vector<Pt> want, std::vector<Pt> got, const std::string& what) {
+  auto order = [](Pt a, Pt b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+  for (Pt& p : want) p = {std::round(p.x * 100) / 100, std::round(p.y * 100) / 100};
+  std::sort(want.begin(), want.end(), order);
+  std::sort(got.begin(), got.end(), order);
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 0.011) << what;
+    EXPECT_NEAR(got[i].y, want[i].y, 0.011) << what;
+  }
+}
+
+TEST(CrossingSearch, FindsEveryCrossingOfScribblesAndCurves) {
+  // Contours with many crossings, against every pair of segments: random
+  // walks (steps of 5 units or more, so no loop is below the rounding
+  // limit) for the self-crossings, random cubic outlines for crossings
+  // between contours.
+  std::mt19937 rng(20261226);
+  std::uniform_real_distribution<double> coord(0, 1000), step(-60, 60);
+  size_t total[2] = {0, 0};
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    PointArrays walk;
+    Pt p{coord(rng), coord(rng)};
+    for (int i = 0; i < 80; ++i) {
+      Pt d{step(rng), step(rng)};
+      if (length(d) < 5) d = d * (5 / std::max(length(d), 1e-3));
+      walk.kinds.push_back(i == 0 ? 12 : 13);
+      walk.x.push_back(static_cast<float>(p.x));
+      walk.y.push_back(static_cast<float>(p.y));
+      p = p + d;
+    }
+    walk.kinds.push_back(13);
+    walk.x.push_back(walk.x[0]);
+    walk.y.push_back(walk.y[0]);
+    PointArrays curves;
+    for (int c = 0; c < 3; ++c) {
+      float x0 = static_cast<float>(coord(rng)), y0 = static_cast<float>(coord(rng));
+      curves.kinds.push_back(12);
+      curves.x.push_back(x0);
+      curves.y.push_back(y0);
+      for (int k = 0; k < 6; ++k) {
+        for (int q = 0; q < 2; ++q) {
+          curves.kinds.push_back(14);
+          curves.x.push_back(static_cast<float>(coord(rng)));
+          curves.y.push_back(static_cast<float>(coord(rng)));
+        }
+        curves.kinds.push_back(15);
+        curves.x.push_back(k == 5 ? x0 : static_cast<float>(coord(rng)));
+        curves.y.push_back(k == 5 ? y0 : static_cast<float>(coord(rng)));
+      }
+    }
+    for (int which = 0; which < 2; ++which) {
+      const PointArrays& in = which == 0 ? walk : curves;
+      Outline o = read_outline(Format::BE, in);
+      Collected c;
+      g_run = &c;
+      Reporter rep(collect, 1, c.sink());
+      BECheckOptions opt{};
+      (which == 0 ? opt.CheckSelfOverlContours : opt.CheckOverlappingContours) = 1;
+      check_be(o, be_tol(), opt, false, rep);
+      g_run = nullptr;
+      auto want = all_crossings(read_outline(Format::BE, in), which == 0);
+      if (which == 0) EXPECT_GT(want.size(), 5u);
+      total[which] += want.size();
+      expect_same_places(want, found_at(c.messages), which == 0 ? "self-crossings" : "crossings between contours");
+    }
+  }
+  std::printf("%zu self-crossings and %zu crossings between contours, as every pair of segments finds them\n",
+              total[0], total[1]);
 }
 
 }  // namespace
