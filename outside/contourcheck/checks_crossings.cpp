@@ -56,11 +56,12 @@ int first_where(int lo, int hi, Pred pred) {
 }
 
 // The segments of chain k whose boxes meet `box`: along a monotone chain
-// they are one run [lo, hi), found by bisection on each axis.
-std::pair<int, int> run_meeting(const FlatContour& f, int k, const Box& box) {
+// they are one run [lo, hi), found by bisection on each axis (within
+// [from, to) when given, a run known to hold them all).
+std::pair<int, int> run_meeting(const FlatContour& f, int k, const Box& box, int from = -1, int to = -1) {
   int s0 = f.chain_start[k], s1 = f.chain_start[k + 1];
   int n = static_cast<int>(f.ring.size());
-  int lo = s0, hi = s1;
+  int lo = from < 0 ? s0 : from, hi = from < 0 ? s1 : to;
   for (int axis = 0; axis < 2 && lo < hi; ++axis) {
     auto v = [&](int i) {
       const Pt& p = f.ring[i < n ? i : i - n];
@@ -217,12 +218,15 @@ class CrossingFinder {
   void chains(int ca, int ka, int cb, int kb) {
     const FlatContour &fa = *rings_[ca], &fb = *rings_[cb];
     auto [lo, hi] = run_meeting(fa, ka, fb.chain_box[kb]);
+    if (lo == hi) return;
+    // What meets a segment of chain ka lies where chain kb meets its box.
+    auto [blo, bhi] = run_meeting(fb, kb, fa.chain_box[ka]);
     int na = static_cast<int>(fa.ring.size());
-    for (int i = lo; i < hi; ++i) {
+    for (int i = lo; i < hi && blo < bhi; ++i) {
       Box bi;
       bi.add(fa.ring[i]);
       bi.add(fa.ring[i + 1 < na ? i + 1 : 0]);
-      auto [jlo, jhi] = run_meeting(fb, kb, bi);
+      auto [jlo, jhi] = run_meeting(fb, kb, bi, blo, bhi);
       for (int j = jlo; j < jhi; ++j) test(ca, i, cb, j);
     }
   }

@@ -178,36 +178,52 @@ bool left_of_path(Pt back, Pt out, Pt r) {
 double covered_area(const std::vector<Pt>& poly) {
   size_t n = poly.size();
   if (n < 3) return 0;
+  struct Edge {
+    Pt a, b;
+    size_t i;
+  };
+  std::vector<Edge> edges;
+  for (size_t i = 0; i < n; ++i) edges.push_back({poly[i], poly[(i + 1) % n], i});
   // Strips between the heights of the vertices and of the self-crossings:
   // inside a strip no two edges cross, so the parts between neighbouring
-  // edges are trapezoids, measured at the strip's middle height.
+  // edges are trapezoids, measured at the strip's middle height. The
+  // crossings come from a sweep of the edges by their left ends.
   std::vector<double> ys;
   for (const Pt& p : poly) ys.push_back(p.y);
+  auto x0 = [](const Edge& e) { return std::min(e.a.x, e.b.x); };
+  auto x1 = [](const Edge& e) { return std::max(e.a.x, e.b.x); };
+  std::vector<Edge> by_x = edges;
+  std::sort(by_x.begin(), by_x.end(), [&](const Edge& p, const Edge& q) { return x0(p) < x0(q); });
   for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 2; j < n; ++j) {
-      if (i == 0 && j == n - 1) continue;
+    for (size_t j = i + 1; j < n && x0(by_x[j]) <= x1(by_x[i]); ++j) {
+      size_t d = by_x[i].i > by_x[j].i ? by_x[i].i - by_x[j].i : by_x[j].i - by_x[i].i;
+      if (d <= 1 || d == n - 1) continue;  // neighbours meet only at their common vertex
       double s, u;
-      if (segments_cross(poly[i], poly[(i + 1) % n], poly[j], poly[(j + 1) % n], s, u))
-        ys.push_back(lerp(poly[i], poly[(i + 1) % n], s).y);
+      if (segments_cross(by_x[i].a, by_x[i].b, by_x[j].a, by_x[j].b, s, u)) ys.push_back(lerp(by_x[i].a, by_x[i].b, s).y);
     }
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-  double area = 0;
+  // The strips bottom up, with the edges that span them.
+  auto y0 = [](const Edge& e) { return std::min(e.a.y, e.b.y); };
+  auto y1 = [](const Edge& e) { return std::max(e.a.y, e.b.y); };
+  std::sort(edges.begin(), edges.end(), [&](const Edge& p, const Edge& q) { return y0(p) < y0(q); });
+  std::vector<const Edge*> active;
   std::vector<std::pair<double, int>> hits;
+  size_t next = 0;
+  double area = 0;
   for (size_t k = 0; k + 1 < ys.size(); ++k) {
-    double y0 = ys[k], y1 = ys[k + 1], ym = (y0 + y1) / 2;
+    double lo = ys[k], hi = ys[k + 1], ym = (lo + hi) / 2;
+    while (next < edges.size() && y0(edges[next]) < ym) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return y1(*e) <= ym; }),
+                 active.end());
     hits.clear();
-    for (size_t i = 0; i < n; ++i) {
-      const Pt& a = poly[i];
-      const Pt& b = poly[(i + 1) % n];
-      if ((a.y < ym) == (b.y < ym)) continue;
-      hits.push_back({a.x + (ym - a.y) * (b.x - a.x) / (b.y - a.y), b.y > a.y ? 1 : -1});
-    }
+    for (const Edge* e : active)
+      hits.push_back({e->a.x + (ym - e->a.y) * (e->b.x - e->a.x) / (e->b.y - e->a.y), e->b.y > e->a.y ? 1 : -1});
     std::sort(hits.begin(), hits.end());
     int winding = 0;
     for (size_t h = 0; h + 1 < hits.size(); ++h) {
       winding += hits[h].second;
-      if (winding != 0) area += (hits[h + 1].first - hits[h].first) * (y1 - y0);
+      if (winding != 0) area += (hits[h + 1].first - hits[h].first) * (hi - lo);
     }
   }
   return area;

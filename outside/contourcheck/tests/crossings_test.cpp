@@ -169,6 +169,16 @@ TEST(CoveredArea, LobesAddUpWhereTheSignedAreaCancels) {
       {"square walked twice", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}}, 100},
   };
   for (const Case& c : cases) EXPECT_NEAR(covered_area(c.poly), c.area, 1e-9) << c.rule;
+  // A long line there and back (the sweeps keep this from taking the
+  // square of its length) and a long band of 10000 by 10 twisted once in
+  // the middle (its crossing leaves out two triangles of 2.5).
+  std::vector<Pt> line, tie;
+  for (int i = 0; i <= 20000; ++i) line.push_back({i * 0.5, i * 0.25});
+  for (int i = 19999; i > 0; --i) line.push_back({i * 0.5, i * 0.25});
+  EXPECT_EQ(covered_area(line), 0);
+  for (int i = 0; i <= 10000; ++i) tie.push_back({double(i), i <= 5000 ? 0.0 : 10.0});
+  for (int i = 10000; i >= 0; --i) tie.push_back({double(i), i <= 5000 ? 10.0 : 0.0});
+  EXPECT_NEAR(covered_area(tie), 99995, 1e-6);
 }
 
 // Every proper crossing of the flattened contours, pair by pair: what the
