@@ -153,6 +153,56 @@ TEST_P(CrossingTable, FindsExactlyTheseAndCorrects) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, CrossingTable, ::testing::Range<size_t>(0, rows().size()));
 
+TEST(SharedRings, RotationAfterReorderingSeesTheNewOrder) {
+  // Sequence and rotation share the flattened contours: after the
+  // sequence check moves the hole (listed first, turning clockwise) behind
+  // its outer contour (counter-clockwise), the rotation check turns both
+  // the right way in their new places, and a second run finds nothing.
+  PointArrays in = join({square(20, 20, 80, 80),
+                         arrays({{12, 0, 0}, {13, 100, 0}, {13, 100, 100}, {13, 0, 100}, {13, 0, 0}})});
+  PointArrays want = join({square(0, 0, 100, 100),
+                           arrays({{12, 20, 20}, {13, 80, 20}, {13, 80, 80}, {13, 20, 80}, {13, 20, 20}})});
+  for (Format f : {Format::BE, Format::ZK}) {
+    Outline o = read_outline(f, in);
+    BECheckOptions bo{};
+    ZKCheckOptions zo{};
+    bo.CheckContourSequence = bo.CheckSenseOfRotation = bo.CheckOverlappingContours = 1;
+    zo.CheckContourSequence = zo.CheckSenseOfRotation = zo.CheckOverlappingContours = 1;
+    for (int pass = 0; pass < 2; ++pass) {
+      Reporter rep(nullptr, 1, MarkSink{});
+      if (f == Format::BE) check_be(o, be_tol(), bo, true, rep);
+      else check_zk(o, zk_tol(), zo, true, rep);
+      EXPECT_EQ(rep.findings(CheckId::Sequence), pass == 0 ? 1 : 0);
+      EXPECT_EQ(rep.findings(CheckId::Rotation), pass == 0 ? 2 : 0);
+      EXPECT_EQ(rep.findings(CheckId::Overlapping), 0);
+    }
+    EXPECT_TRUE(same(write_outline(o), want)) << dump(write_outline(o));
+  }
+}
+
+TEST(TinyContours, ZKJudgesTheAreaCovered) {
+  // The tiny check (ZK) measures what a contour covers as the empty check
+  // does: a bow tie of two 2500-unit lobes stays, one of two 0.5-unit lobes
+  // (below TinyTol 3) goes.
+  struct Case {
+    const char* rule;
+    double size;
+    int findings;
+  } cases[] = {{"big bow tie", 100, 0}, {"tiny bow tie", 1, 1}};
+  for (const Case& c : cases) {
+    double z = c.size;
+    PointArrays in = join({square(0, 0, 200, 200),
+                           arrays({{12, 50, 50}, {13, 50, 50 + z}, {13, 50 + z, 50}, {13, 50 + z, 50 + z}, {13, 50, 50}})});
+    Outline o = read_outline(Format::ZK, in);
+    Reporter rep(nullptr, 1, MarkSink{});
+    ZKCheckOptions opt{};
+    opt.CheckTinyContours = 1;
+    check_zk(o, zk_tol(), opt, true, rep);
+    EXPECT_EQ(rep.findings(CheckId::Tiny), c.findings) << c.rule;
+    EXPECT_EQ(o.contours.size(), 2u - c.findings) << c.rule;
+  }
+}
+
 TEST(CoveredArea, LobesAddUpWhereTheSignedAreaCancels) {
   // Against the signed area: equal for simple polygons of either turn, the
   // sum of the lobes for a bow tie, nothing for a line there and back, and
