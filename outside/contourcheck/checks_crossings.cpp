@@ -398,7 +398,10 @@ namespace {
 const std::vector<Crossing>& self_crossings(Ctx& x, int c) {
   FlatContour& f = x.flat.get(x.o, c);
   if (f.self_found) return f.self;
-  std::vector<const FlatContour*> rings(x.o.contours.size());
+  // The finder looks rings up by contour: one table for the character,
+  // holding only this contour while it runs.
+  std::vector<const FlatContour*>& rings = x.flat.lookup;
+  rings.resize(x.o.contours.size(), nullptr);
   rings[c] = &f;
   CrossingFinder find(rings, true);
   int nc = static_cast<int>(f.chain_box.size());
@@ -406,6 +409,7 @@ const std::vector<Crossing>& self_crossings(Ctx& x, int c) {
     for (int b = a + 1; b < nc; ++b)
       if (f.chain_box[a].overlaps(f.chain_box[b])) find.chains(c, a, c, b);
   f.self = find.finish();
+  rings[c] = nullptr;
   f.self_found = true;
   return f.self;
 }

@@ -58,6 +58,9 @@ class FlatCache {
     items_.clear();
     nest_valid_ = false;
   }
+  // A table by contour number for the crossing search (all null between
+  // uses).
+  std::vector<const FlatContour*> lookup;
 
  private:
   std::vector<std::unique_ptr<FlatContour>> items_;
