@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMaxCalls = 20;
 constexpr int kMaxCharstringLength = 5000;
-constexpr int kSearchLimit = 1000;  // subroutines and seac characters searched
 
 struct Frame {
   const std::uint8_t* data;
@@ -283,8 +282,9 @@ int type1_operator(double* st, int* count, CharstringCursor* cur, ImportOutline&
         }
       }
       if (s.depth >= kMaxCalls) return kCsCallDepth;
-      const std::size_t limit = font.subrs.size() < kSearchLimit ? font.subrs.size() : kSearchLimit;
-      for (std::size_t k = 0; k < limit; ++k)
+      // Every stored subroutine is searched (fonts with more than 1000, such
+      // as the oblique Latin Modern ones, call numbers beyond 1000).
+      for (std::size_t k = 0; k < font.subrs.size(); ++k)
         if (font.subrs[k].number == number) {
           s.calls[s.depth++] = {cur->data, cur->pos, cur->length};
           cur->data = font.subrs[k].data;
@@ -349,8 +349,7 @@ int type1_operator(double* st, int* count, CharstringCursor* cur, ImportOutline&
       if (s.seac != 0) return kCsMissingSeacChar;  // an accented base character
       const Type1CharString* base = nullptr;
       const Type1CharString* accent = nullptr;
-      const std::size_t limit = font.charstrings.size() < kSearchLimit ? font.charstrings.size() : kSearchLimit;
-      for (std::size_t k = 0; k < limit; ++k) {
+      for (std::size_t k = 0; k < font.charstrings.size(); ++k) {
         const Type1CharString& c = font.charstrings[k];
         if (base == nullptr && c.std_code == bchar) base = &c;
         if (accent == nullptr && c.std_code == achar) accent = &c;

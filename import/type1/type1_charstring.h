@@ -12,7 +12,8 @@
 // Hints are read and dropped. Subroutines, the conventional flex
 // subroutines (1 starts, 2 follows each of the seven moves, 0 ends), the
 // othersubr calls with pop, div and seac accented characters are carried
-// out. Every coordinate argument is rounded to an integer, halves away from
+// out; callsubr and seac search every stored entry. Every coordinate
+// argument is rounded to an integer, halves away from
 // zero, before it is used. A closed contour ends in a copy of its start
 // (code 13) unless its last point lies on the start already; a contour
 // left open at endchar is closed the same way (fewer than three points
