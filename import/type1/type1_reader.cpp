@@ -2,7 +2,9 @@
 // CharStrings scan, /FontMatrix and the AFM header. See type1_reader.h.
 #include "import/type1/type1_reader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -498,10 +500,15 @@ int read_type1_dictionaries(std::uint8_t* data, long length, Type1Font* font) {
 }
 
 int standard_encoding_code(const char* name) {
-  if (std::strcmp(name, ".notdef") == 0) return -1;
-  for (const StdName& s : kStandardEncoding)
-    if (std::strcmp(s.name, name) == 0) return s.code;
-  return -1;
+  // The names sorted once, for a binary search.
+  static const std::vector<StdName> sorted = [] {
+    std::vector<StdName> v(std::begin(kStandardEncoding), std::end(kStandardEncoding));
+    std::sort(v.begin(), v.end(), [](const StdName& a, const StdName& b) { return std::strcmp(a.name, b.name) < 0; });
+    return v;
+  }();
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
+                             [](const StdName& a, const char* n) { return std::strcmp(a.name, n) < 0; });
+  return it != sorted.end() && std::strcmp(it->name, name) == 0 ? it->code : -1;
 }
 
 int find_key(const std::uint8_t* data, long length, const char* key, long* pos) {

@@ -20,6 +20,63 @@ constexpr double kTolerance = 0.005;
 constexpr int kHalvings = 51;
 constexpr int kMaxSamples = 19;
 
+bool g_exact_search = false;
+
+// find_t_for_angle with the same decisions made mostly without atan2. The
+// bisection stops when the tangent angle lies within 0.005 of the target
+// and otherwise halves towards the target. Where the target lies in
+// [-3, 3] and the derivative points within about 84 degrees of the target
+// direction, the angle difference is the plain difference of directions,
+// so both tests follow from the cross and dot products of the derivative
+// with the target direction; near the 0.005 limit (and everywhere else) the
+// step falls back to the exact angle, so the samples are the same as
+// find_t_for_angle's.
+double find_t_fast(const ImportPoint* pts, int i, double t_low, double t_high, double turning, double target) {
+  if (g_exact_search || !(target >= -3.0 && target <= 3.0))
+    return find_t_for_angle(pts, i, t_low, t_high, turning, target);
+  const double s = turning >= 0 ? 1 : -1;
+  const double ux = std::cos(target), uy = std::sin(target);
+  const double limit = std::tan(kTolerance);
+  const double p0x = pts[i].x, p1x = pts[i + 1].x, p2x = pts[i + 2].x, p3x = pts[i + 3].x;
+  const double p0y = pts[i].y, p1y = pts[i + 1].y, p2y = pts[i + 2].y, p3y = pts[i + 3].y;
+  double t = (t_low + t_high) / 2;
+  for (int k = 0; k < kHalvings; ++k) {
+    t = (t_low + t_high) / 2;
+    double d;  // the sign of the angle difference, or 0 to stop
+    bool decided = false;
+    if (t > 0.0 && t < 1.0) {
+      // The derivative as bez_tangent_angle16 forms it.
+      const double w = 1.0 - t;
+      const double a = -3.0 * w * w, b = 3.0 * w * (1.0 - 3.0 * t), c = 3.0 * t * (2.0 - 3.0 * t),
+                   e = 3.0 * t * t;
+      const double x = a * p0x + b * p1x + c * p2x + e * p3x;
+      const double y = a * p0y + b * p1y + c * p2y + e * p3y;
+      const double dot = x * ux + y * uy, cross = ux * y - uy * x;
+      const double norm = std::fabs(x) + std::fabs(y);
+      if ((x != 0.0 || y != 0.0) && dot > 0.1 * norm) {
+        const double r = std::fabs(cross) / dot;
+        if (r < limit * (1 - 1e-9)) {
+          d = 0;
+          decided = true;
+        } else if (r > limit * (1 + 1e-9)) {
+          d = cross;
+          decided = true;
+        }
+      }
+    }
+    if (!decided) {
+      d = bez_angle_delta(bez_tangent_angle16(pts, i, t), target);
+      if (std::fabs(d) < kTolerance) d = 0;
+    }
+    if (d == 0) break;
+    if (d * s >= 0)
+      t_high = t;
+    else
+      t_low = t;
+  }
+  return t;
+}
+
 inline bool is_control(const ImportPoint* p, int i, int lo, int hi) { return i >= lo && i <= hi && p[i].code == 14; }
 inline bool same_place(const ImportPoint& a, const ImportPoint& b) { return a.x == b.x && a.y == b.y; }
 
@@ -111,6 +168,18 @@ class ContourSampler {
   }
   double tangent(int i, double t) const { return bez_tangent_angle16(p_, i, t); }
 
+  // The total turning of the section at i; a section's turning is asked for
+  // up to three times (as the next section, for itself, as the previous
+  // one), so the last few are kept.
+  double turning_of(int i) {
+    for (auto& c : turning_cache_)
+      if (c.index == i) return c.value;
+    const double v = bez_turning16(p_, i);
+    turning_cache_[next_cache_] = {i, v};
+    next_cache_ = (next_cache_ + 1) % 4;
+    return v;
+  }
+
   int section(int p, bool prev_f, double* theta_next_out, bool* f_out) {
     double ti = 0;
     const bool f = cubic_inflection(p_, p, &ti);
@@ -152,14 +221,14 @@ class ContourSampler {
         std::fabs(bez_angle_delta(alpha_i, alpha1)) < kStraight && (code == 13 || theta_n > kCornerAngle)) {
       s.append(ti);  // a nearly straight S-curve
     } else {
-      const double turning = f ? bez_angle_delta(alpha_i, alpha0) : bez_turning16(p_, p);
-      if (!f && !fn && next_section >= 0) fn = bez_turning16(p_, next_section) * turning < 0;
+      const double turning = f ? bez_angle_delta(alpha_i, alpha0) : turning_of(p);
+      if (!f && !fn && next_section >= 0) fn = turning_of(next_section) * turning < 0;
       const int n = std::max(2, round_up_half(std::fabs(turning) / kAngleStep));
       const double high = f ? ti : 1.0;
       for (int k = 1; k <= n - 1; ++k)
-        s.append(find_t_for_angle(p_, p, 0.0, high, turning, alpha0 + k * turning / n));
+        s.append(find_t_fast(p_, p, 0.0, high, turning, alpha0 + k * turning / n));
       const bool turn_back = !f && !prev_f && p > a_ && p_[p - 1].code == 14 && code == 14 &&
-                             p - 3 >= a_ && bez_turning16(p_, p - 3) * turning < 0;
+                             p - 3 >= a_ && turning_of(p - 3) * turning < 0;
       if ((code == 12 || code == 13 || turn_back) && s.n > 0 && s.t[0] > kStartLimit)
         s.insert(0, std::min(s.t[0] / 2, kStartLimit));
       if (f) {
@@ -167,7 +236,7 @@ class ContourSampler {
         const double turning2 = bez_angle_delta(alpha1, alpha_i);
         const int m = std::max(2, round_up_half(std::fabs(turning2) / kAngleStep));
         for (int k = 1; k <= m - 1; ++k)
-          s.append(find_t_for_angle(p_, p, ti, 1.0, turning2, alpha_i + k * turning2 / m));
+          s.append(find_t_fast(p_, p, ti, 1.0, turning2, alpha_i + k * turning2 / m));
       }
       if ((theta_n > kCornerAngle || fn) && s.n > 0 && s.t[s.n - 1] < kEndLimit)
         s.append(std::max((s.t[s.n - 1] + 1) / 2, kEndLimit));
@@ -202,7 +271,7 @@ class ContourSampler {
     const double a_lo = lo == 0 ? alpha0 : tangent(p, lo);
     const double a_hi = hi == 1 ? alpha1 : tangent(p, hi);
     const double turn = bez_angle_delta(a_hi, a_lo);
-    s.insert(at, find_t_for_angle(p_, p, lo, hi, turn, a_lo + turn / 2));
+    s.insert(at, find_t_fast(p_, p, lo, hi, turn, a_lo + turn / 2));
   }
 
   const ImportPoint* p_;
@@ -210,9 +279,17 @@ class ContourSampler {
   ImportPoint* zk_;
   int cap_;
   int& count_;
+  struct CachedTurning {
+    int index;
+    double value;
+  };
+  CachedTurning turning_cache_[4] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+  int next_cache_ = 0;
 };
 
 }  // namespace
+
+void type1_zk_exact_search(bool on) { g_exact_search = on; }
 
 double joint_angle(const ImportPoint* points, int i, int j) { return joint_angle_in(points, 0, INT_MAX, i, j); }
 

@@ -46,4 +46,8 @@ int merge_identical_points(ImportPoint* zk, int count);
 void choose_contour_starts(ImportPoint* zk, int count);
 int choose_contour_start(const ImportPoint* zk, int first, int last);
 void rotate_contour_to(ImportPoint* zk, int first, int last, int new_start);
+// The sampler's parameter search takes its decisions from cross and dot
+// products where they are certain and from the exact angle elsewhere; on
+// (for tests) it runs find_t_for_angle itself. Process-wide, off at start.
+void type1_zk_exact_search(bool on);
 void points_bbox(const ImportPoint* zk, int first, int last, int* xmin, int* xmax, int* ymin, int* ymax);

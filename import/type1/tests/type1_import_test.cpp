@@ -550,6 +550,47 @@ TEST(Type1Import, LatinModernZkSamplesLieOnTheirCubics) {
   }
 }
 
+// The sampler's quick parameter search gives the same samples as the exact
+// one for every glyph.
+TEST(Type1Import, LatinModernZkSamplesEqualTheExactSearch) {
+  if (!exists(lm_font("lmr10"))) GTEST_SKIP() << "lmodern not installed";
+  for (const char* name : kFive) {
+    SCOPED_TRACE(name);
+    LoadedFont lf(lm_font(name));
+    ASSERT_TRUE(lf.ok());
+    std::vector<ImportPoint> buf(kImportGlyphPoints);
+    lf.font.points = buf.data();
+    lf.font.point_capacity = kImportGlyphPoints;
+    ImportOutline out;
+    std::vector<ImportPoint> fast(kImportZkPoints), exact(kImportZkPoints);
+    int differ = 0;
+    for (int g = 0; g < lf.font.entry_count; ++g) {
+      reset_import_char_header(out);
+      ASSERT_EQ(run_type1_charstring(g, out, lf.font, 1), 0);
+      if (apply_font_matrix(buf.data(), 15, 0, 0, 15, 0, 0, lf.font.point_count) != 0) continue;
+      int counts[2] = {0, 0};
+      for (int mode = 0; mode < 2; ++mode) {
+        type1_zk_exact_search(mode == 1);
+        ImportPoint* zk = mode == 0 ? fast.data() : exact.data();
+        int first = 0;
+        for (int c = 0; c < lf.font.contour_count; ++c) {
+          const int n = out.contours[static_cast<std::size_t>(c)].count;
+          ASSERT_EQ(be_contour_to_zk(buf.data(), first, first + n - 1, zk, kImportZkPoints, counts[mode]), 0);
+          first += n;
+        }
+      }
+      type1_zk_exact_search(false);
+      bool same = counts[0] == counts[1];
+      for (int k = 0; same && k < counts[0]; ++k)
+        same = fast[static_cast<std::size_t>(k)].x == exact[static_cast<std::size_t>(k)].x &&
+               fast[static_cast<std::size_t>(k)].y == exact[static_cast<std::size_t>(k)].y &&
+               fast[static_cast<std::size_t>(k)].code == exact[static_cast<std::size_t>(k)].code;
+      differ += !same;
+    }
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST(Type1Import, LatinModernIntoZkSkipsOnlyGlyphsBeyond16Bits) {
   if (!exists(lm_font("lmr10"))) GTEST_SKIP() << "lmodern not installed";
   ScratchDir dir;
