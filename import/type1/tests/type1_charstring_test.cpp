@@ -203,15 +203,8 @@ TEST(Type1Charstring, FlexAndSeacFromAssembledFonts) {
   ASSERT_TRUE(assemble(ff.text(), path));
   LoadedFont lf(path);
   ASSERT_TRUE(lf.ok());
-  std::vector<ImportPoint> buf(kImportGlyphPoints);
-  lf.font.points = buf.data();
-  lf.font.point_capacity = kImportGlyphPoints;
-  ImportOutline out;
-  auto run = [&](int g) {
-    reset_import_char_header(out);
-    return run_type1_charstring(g, out, lf.font, 1);
-  };
-  auto pts = [&] { return as_p({buf.begin(), buf.begin() + lf.font.point_count}); };
+  auto run = [&](int g) { return lf.interpret(g); };
+  auto pts = [&] { return as_p({lf.points.begin(), lf.points.begin() + lf.font.point_count}); };
 
   ASSERT_EQ(run(0), 0);  // O: the flex
   EXPECT_EQ(pts(), (std::vector<P>{{0, 0, 12}, {100, 0, 13},
@@ -221,7 +214,7 @@ TEST(Type1Charstring, FlexAndSeacFromAssembledFonts) {
   ASSERT_EQ(run(3), 0);  // Aacute: the base from the seac glyph's side bearing, the accent shifted
   EXPECT_EQ(pts(), (std::vector<P>{{20, 0, 12}, {520, 0, 13}, {520, 500, 13}, {20, 0, 13},
                                    {120, 600, 12}, {220, 600, 13}, {220, 700, 13}, {120, 600, 13}}));
-  EXPECT_EQ(out.header[8], 600);  // the base character's width
+  EXPECT_EQ(lf.outline.header[8], 600);  // the base character's width
   EXPECT_EQ(lf.font.contour_count, 2);
 }
 
@@ -285,15 +278,12 @@ TEST(Type1Charstring, LatinModernGlyphsMatchTx) {
     LoadedFont lf(path);
     ASSERT_TRUE(lf.ok());
     ASSERT_EQ(tx.size(), lf.font.charstrings.size() + 1);  // tx lists .notdef
-    std::vector<ImportPoint> buf(kImportGlyphPoints);
-    lf.font.points = buf.data();
-    lf.font.point_capacity = kImportGlyphPoints;
-    ImportOutline out;
+    const auto& buf = lf.points;
+    const ImportOutline& out = lf.outline;
     int mismatches = 0;
     for (int g = 0; g < lf.font.entry_count; ++g) {
       const auto& cs = lf.font.charstrings[static_cast<std::size_t>(g)];
-      reset_import_char_header(out);
-      ASSERT_EQ(run_type1_charstring(g, out, lf.font, 1), 0) << cs.name;
+      ASSERT_EQ(lf.interpret(g), 0) << cs.name;
       const TxGlyph& t = tx[cs.name];
       std::vector<std::vector<P>> ours;
       int first = 0;

@@ -491,14 +491,11 @@ TEST(Type1Import, LatinModernZkSamplesLieOnTheirCubics) {
     SCOPED_TRACE(name);
     LoadedFont lf(lm_font(name));
     ASSERT_TRUE(lf.ok());
-    std::vector<ImportPoint> buf(kImportGlyphPoints);
-    lf.font.points = buf.data();
-    lf.font.point_capacity = kImportGlyphPoints;
-    ImportOutline out;
+    auto& buf = lf.points;
+    ImportOutline& out = lf.outline;
     int bad = 0, skipped = 0;
     for (int g = 0; g < lf.font.entry_count; ++g) {
-      reset_import_char_header(out);
-      ASSERT_EQ(run_type1_charstring(g, out, lf.font, 1), 0);
+      ASSERT_EQ(lf.interpret(g), 0);
       if (apply_font_matrix(buf.data(), 15, 0, 0, 15, 0, 0, lf.font.point_count) != 0) {
         ++skipped;
         continue;
@@ -558,15 +555,12 @@ TEST(Type1Import, LatinModernZkSamplesEqualTheExactSearch) {
     SCOPED_TRACE(name);
     LoadedFont lf(lm_font(name));
     ASSERT_TRUE(lf.ok());
-    std::vector<ImportPoint> buf(kImportGlyphPoints);
-    lf.font.points = buf.data();
-    lf.font.point_capacity = kImportGlyphPoints;
-    ImportOutline out;
+    auto& buf = lf.points;
+    ImportOutline& out = lf.outline;
     std::vector<ImportPoint> fast(kImportZkPoints), exact(kImportZkPoints);
     int differ = 0;
     for (int g = 0; g < lf.font.entry_count; ++g) {
-      reset_import_char_header(out);
-      ASSERT_EQ(run_type1_charstring(g, out, lf.font, 1), 0);
+      ASSERT_EQ(lf.interpret(g), 0);
       if (apply_font_matrix(buf.data(), 15, 0, 0, 15, 0, 0, lf.font.point_count) != 0) continue;
       int counts[2] = {0, 0};
       for (int mode = 0; mode < 2; ++mode) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fontfiles/tests/test_support.h"
+#include "import/type1/type1_charstring.h"
 #include "import/type1/type1_reader.h"
 
 namespace orl::t1test {
@@ -111,6 +112,20 @@ struct LoadedFont {
     read_status = read_type1_dictionaries(data.data(), length, &font);
   }
   bool ok() const { return load_status == 0 && read_status == 0; }
+
+  // Interprets glyph g into `points` (contours in outline.contours), as the
+  // import driver does.
+  std::vector<ImportPoint> points;
+  ImportOutline outline;
+  int interpret(int g) {
+    if (points.empty()) {
+      points.resize(kImportGlyphPoints);
+      font.points = points.data();
+      font.point_capacity = kImportGlyphPoints;
+    }
+    reset_import_char_header(outline);
+    return run_type1_charstring(g, outline, font, 1);
+  }
 };
 
 }  // namespace orl::t1test
