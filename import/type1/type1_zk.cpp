@@ -24,15 +24,16 @@ bool g_exact_search = false;
 
 // find_t_for_angle with the same decisions made mostly without atan2. The
 // bisection stops when the tangent angle lies within 0.005 of the target
-// and otherwise halves towards the target. Where the target lies in
-// [-3, 3] and the derivative points within about 84 degrees of the target
-// direction, the angle difference is the plain difference of directions,
-// so both tests follow from the cross and dot products of the derivative
-// with the target direction; near the 0.005 limit (and everywhere else) the
+// and otherwise halves towards the target. bez_angle_delta gives the
+// difference of the two directions brought into -pi..pi for any target
+// within (-3 pi, 3 pi) (the sampler's targets: a start angle plus part of a
+// turning); where the derivative points within about 84 degrees of the
+// target direction, both tests therefore follow from the cross and dot
+// products of the derivative with the target direction; near the 0.005 limit (and everywhere else) the
 // step falls back to the exact angle, so the samples are the same as
 // find_t_for_angle's.
 double find_t_fast(const ImportPoint* pts, int i, double t_low, double t_high, double turning, double target) {
-  if (g_exact_search || !(target >= -3.0 && target <= 3.0))
+  if (g_exact_search || !(target >= -9.0 && target <= 9.0))
     return find_t_for_angle(pts, i, t_low, t_high, turning, target);
   const double s = turning >= 0 ? 1 : -1;
   const double ux = std::cos(target), uy = std::sin(target);
@@ -171,6 +172,24 @@ class ContourSampler {
   // The total turning of the section at i; a section's turning is asked for
   // up to three times (as the next section, for itself, as the previous
   // one), so the last few are kept.
+  // The joint angle at an anchor and the inflection of a section are asked
+  // for twice: as the next ones of a section and for themselves.
+  double joint_at(int q) {
+    if (joint_index_ != q) {
+      joint_index_ = q;
+      joint_value_ = joint_angle_in(p_, a_, b_, q, q);
+    }
+    return joint_value_;
+  }
+  bool inflection_of(int i, double* t) {
+    if (inflection_index_ != i) {
+      inflection_index_ = i;
+      inflection_found_ = cubic_inflection(p_, i, &inflection_t_);
+    }
+    *t = inflection_t_;
+    return inflection_found_;
+  }
+
   double turning_of(int i) {
     for (auto& c : turning_cache_)
       if (c.index == i) return c.value;
@@ -182,13 +201,13 @@ class ContourSampler {
 
   int section(int p, bool prev_f, double* theta_next_out, bool* f_out) {
     double ti = 0;
-    const bool f = cubic_inflection(p_, p, &ti);
+    const bool f = inflection_of(p, &ti);
     const double alpha_i = f ? tangent(p, ti) : 0;
     int code;
     if (p == a_) {
       code = 12;
     } else {
-      const double theta = joint_angle_in(p_, a_, b_, p, p);
+      const double theta = joint_at(p);
       if ((!f && theta > kCornerAngle) || (f && theta > kInflectionCornerAngle))
         code = 13;
       else
@@ -202,10 +221,10 @@ class ContourSampler {
     int next_section = -1;  // the section after this one, if any
     double dummy = 0;
     if (q < b_) {
-      theta_n = joint_angle_in(p_, a_, b_, q, q);
+      theta_n = joint_at(q);
       if (section_at(q)) {
         next_section = q;
-        fn = cubic_inflection(p_, q, &dummy);
+        fn = inflection_of(q, &dummy);
       }
     } else {
       theta_n = joint_angle_in(p_, a_, b_, b_, a_);
@@ -284,6 +303,11 @@ class ContourSampler {
     double value;
   };
   CachedTurning turning_cache_[4] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+  int joint_index_ = -1;
+  double joint_value_ = 0;
+  int inflection_index_ = -1;
+  bool inflection_found_ = false;
+  double inflection_t_ = 0;
   int next_cache_ = 0;
 };
 

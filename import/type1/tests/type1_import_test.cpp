@@ -609,6 +609,38 @@ TEST(Type1Import, LatinModernIntoZkSkipsOnlyGlyphsBeyond16Bits) {
       written += f.zk("READ", &n, c) == 0;
     }
     EXPECT_EQ(written, m.numbers.size() - m.errors.size());
+    // The characters read back are the finished ZK lists (x from the
+    // character's x minimum), with widths and bearings.
+    LoadedFont lf(m.pfb);
+    ASSERT_TRUE(lf.ok());
+    int differ = 0;
+    for (int g = 0; g < lf.font.entry_count; ++g) {
+      ASSERT_EQ(lf.interpret(g), 0);
+      if (apply_font_matrix(lf.points.data(), 15, 0, 0, 15, 0, 0, lf.font.point_count) != 0) continue;
+      int count = 0, first = 0;
+      for (int c = 0; c < lf.font.contour_count; ++c) {
+        const int n = lf.outline.contours[static_cast<std::size_t>(c)].count;
+        ASSERT_EQ(be_contour_to_zk(lf.points.data(), first, first + n - 1, lf.outline.zk.data(), kImportZkPoints,
+                                   count),
+                  0);
+        first += n;
+      }
+      const char* gname = lf.font.charstrings[static_cast<std::size_t>(g)].name;
+      finish_zk_outline(lf.outline, count, lf.font.contour_count, m.numbers[gname], 15000);
+      const auto& h = lf.outline.header;
+      Character c;
+      int n = m.numbers[gname];
+      ASSERT_EQ(f.zk("READ", &n, c), 0) << gname;
+      bool same = c.size() == h[7] && c.header[orl::rws::kSlotAdvance] == h[8] &&
+                  c.header[orl::rws::kSlotLsb] == h[9] && c.header[orl::rws::kSlotRsb] == h[11];
+      for (int k = 0; same && k < c.size(); ++k) {
+        const ImportPoint& q = lf.outline.zk[static_cast<std::size_t>(k)];
+        same = c.codes[static_cast<std::size_t>(k)] == q.code && c.x[static_cast<std::size_t>(k)] == q.x - h[12] &&
+               c.y[static_cast<std::size_t>(k)] == q.y;
+      }
+      if (!same && ++differ <= 3) ADD_FAILURE() << gname << " read back differs";
+    }
+    EXPECT_EQ(differ, 0);
   }
 }
 
