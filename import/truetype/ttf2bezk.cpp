@@ -23,6 +23,7 @@
 #include "import/sfnt/tt_tables.h"
 #include "import/truetype/contour_directory.h"
 #include "import/truetype/quadratic.h"
+#include "import/truetype/ttf2vtm.h"
 
 namespace {
 
@@ -145,7 +146,6 @@ int scaled_height(int value, int units, int upem) {
 
 int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path, const char* vtm_path,
              const char* tfm_path, int units, char* format, MsgProcedure cb) {
-  (void)vtm_path;
   (void)tfm_path;
   const Messages m{cb};
   std::vector<std::int16_t> codes, dir;
@@ -355,5 +355,11 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
   if (skipped) m.say("*** warning : " + std::to_string(skipped) + " glyphs skipped ***");
   if (font.save() != 0) m.say("*** error : update BE file failed ***");
   font.close();
+  // The metrics files, for a complete import only (a path left empty asks
+  // for none).
+  if (result == 0 && vtm_path && *vtm_path) {
+    int vs = 0;
+    ttf2vtm(f, vtm_path, units, cb, &vs);
+  }
   return result;
 }

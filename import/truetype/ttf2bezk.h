@@ -32,8 +32,10 @@
 // skipped with a message naming glyph and status; a last message counts
 // the skipped glyphs.
 //
-// The VTM and TFM metrics files named by the last two paths are not written
-// by this import yet (the paths are accepted and ignored).
+// After a complete import (result 0) the VTM metrics file is written with
+// ttf2vtm (import/truetype/ttf2vtm.h); an empty VTM path asks for none.
+// The TFM metrics file is not written by this import yet (its path is
+// accepted and ignored).
 #pragma once
 
 #include "outside/contourcheck/records.h"
