@@ -23,6 +23,7 @@
 #include "import/sfnt/tt_tables.h"
 #include "import/truetype/contour_directory.h"
 #include "import/truetype/quadratic.h"
+#include "import/truetype/ttf2tfm.h"
 #include "import/truetype/ttf2vtm.h"
 
 namespace {
@@ -146,7 +147,6 @@ int scaled_height(int value, int units, int upem) {
 
 int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path, const char* vtm_path,
              const char* tfm_path, int units, char* format, MsgProcedure cb) {
-  (void)tfm_path;
   const Messages m{cb};
   std::vector<std::int16_t> codes, dir;
   std::vector<float> x, y, header;
@@ -357,6 +357,10 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
   font.close();
   // The metrics files, for a complete import only (a path left empty asks
   // for none).
+  if (result == 0 && tfm_path && *tfm_path) {
+    int ts = 0;
+    ttf2tfm(f, tfm_path, cha_path, cb, &ts);
+  }
   if (result == 0 && vtm_path && *vtm_path) {
     int vs = 0;
     ttf2vtm(f, vtm_path, units, cb, &vs);

@@ -32,10 +32,8 @@
 // skipped with a message naming glyph and status; a last message counts
 // the skipped glyphs.
 //
-// After a complete import (result 0) the VTM metrics file is written with
-// ttf2vtm (import/truetype/ttf2vtm.h); an empty VTM path asks for none.
-// The TFM metrics file is not written by this import yet (its path is
-// accepted and ignored).
+// After a complete import (result 0) the TFM and then the VTM metrics
+// files are written (ttf2tfm.h, ttf2vtm.h); an empty path asks for none.
 #pragma once
 
 #include "outside/contourcheck/records.h"

@@ -1,41 +1,22 @@
 // The VTM metrics file of an imported TrueType font (see ttf2vtm.h).
 #include "import/truetype/ttf2vtm.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
-#include <cstdarg>
 #include <cstring>
 
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/mac_names.h"
+#include "import/truetype/metrics_text.h"
 #include "import/sfnt/glyph_outline.h"
 #include "platform/core/safe_write.h"
 
 namespace {
 
+using orl::ttimport::appendf;
+using orl::ttimport::blanked;
+
 bool selected(const NameRecord& r, int name_id) {
   return r.platformID == 3 && r.encodingID == 1 && r.languageID == 1033 && r.nameID == name_id;
-}
-std::string blanked(const char* s) {
-  std::string r(s ? s : "");
-  for (char& c : r)
-    if (static_cast<unsigned char>(c) >= 0x80) c = ' ';
-  return r;
-}
-
-void appendf(std::string& out, const char* fmt, ...) {
-  char buf[1024];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  out += buf;
-}
-
-bool exists(const std::string& p) {
-  struct stat st;
-  return ::stat(p.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -63,13 +44,7 @@ void ttf2vtm(const SfntFile* f, const char* path, int body, MsgProcedure cb, int
     if (cb) cb(0, s.c_str());
   };
   if (body < 1) body = 15000;
-  std::string target = path ? path : "";
-  if (!target.empty() && exists(target)) {
-    std::string other = target + "_1";
-    say("ttf2vtm: " + target + " exists already, trying to create " + other + "\n");
-    if (exists(other)) say("ttf2vtm: overwriting " + other + "\n");
-    target = other;
-  }
+  const std::string target = orl::ttimport::metrics_target(path ? path : "", "ttf2vtm", cb);
   orl::SafeFileWriter w(target);
   if (target.empty() || !w.open()) {
     say("ttf2vtm: failed to open " + target + "\n");
@@ -106,7 +81,7 @@ void ttf2vtm(const SfntFile* f, const char* path, int body, MsgProcedure cb, int
   if (!bad) {
     const int upem = head && head->unitsPerEm > 0 ? head->unitsPerEm : 2048;
     const float fs = static_cast<float>(body) / static_cast<float>(upem);
-    auto nearest = [](double v) { return orl::ftn::nint(v); };
+    using orl::ttimport::nearest;
     auto scaled = [&](double v) { return nearest(v * fs); };
     // yMax (or the box) of a reference character; false when not found.
     auto box = [&](int code, std::int16_t* ymin, std::int16_t* ymax) {

@@ -5,6 +5,11 @@
                                points made explicit), one line a section:
                                q GID P0x P0y Qx Qy P2x P2y
   tt_oracle.py vtm FONT BODY   the VTM lines the import writes for the font
+  tt_oracle.py cha FONT        a layout table: PSName and UNINum of every
+                               code of the first format-4 subtable
+  tt_oracle.py tfm FONT        the KPX lines (names from the glyph order) of
+                               every format-0 kern subtable, then the C lines
+                               (name and box) of every glyph with a BMP code
 """
 import sys
 
@@ -126,7 +131,36 @@ def vtm(font, body):
     return lines
 
 
+def cha(font):
+    sub = next(t for t in font["cmap"].tables if t.format == 4)
+    # The code first: a line that starts with 'c' is a comment.
+    rows = ["%d;%s" % (c, n) for c, n in sorted(sub.cmap.items()) if 0 < c < 0xFFFF]
+    return ["Version 002.000", "Starttable", "UNINum;PSName"] + rows + ["Endtable"]
+
+
+def tfm(font):
+    sub = next(t for t in font["cmap"].tables if t.format == 4)
+    out = []
+    mapped = {n for c, n in sub.cmap.items() if 0 < c < 0xFFFF}
+    # A glyph no code reaches is named by code 0.
+    nm = lambda n: n if n in mapped else "UNI0000"
+    if "kern" in font:
+        for s in font["kern"].kernTables:
+            out += sorted("KPX %s %s %d" % (nm(l), nm(r), v) for (l, r), v in s.kernTable.items())
+    glyf = font["glyf"]
+    for name in font.getGlyphOrder():
+        if name in mapped:
+            g = glyf[name]
+            b = (g.xMin, g.yMin, g.xMax, g.yMax) if g.numberOfContours else (0, 0, 0, 0)
+            out.append("C -1 ; WX %d ; N %s ; B %d %d %d %d;" % ((b[2] - b[0],) + (name,) + b))
+    return out
+
+
 def main():
+    if sys.argv[1] in ("cha", "tfm"):
+        lines = (cha if sys.argv[1] == "cha" else tfm)(TTFont(sys.argv[2]))
+        sys.stdout.write("\n".join(lines) + "\n")
+        return
     if sys.argv[1] == "vtm":
         sys.stdout.write("\n".join(vtm(TTFont(sys.argv[2]), int(sys.argv[3]))) + "\n")
         return
