@@ -6,7 +6,10 @@ print from our readers, so that the two can be compared line by line.
   sfnt_oracle.py glyphs FONT   every glyph's points (composites flattened)
   sfnt_oracle.py check FONT..  opens each font with checksum checking and
                                decompiles every table; prints "ok"
+  sfnt_oracle.py sfntedit FONT..  runs `sfntedit -c` on each font and prints
+                               what it says (its verdict goes to stderr)
 """
+import subprocess
 import sys
 
 from fontTools.misc.fixedTools import floatToFixed
@@ -112,6 +115,12 @@ def glyphs(font):
 
 def main():
     mode = sys.argv[1]
+    if mode == "sfntedit":
+        for path in sys.argv[2:]:
+            r = subprocess.run(["/usr/libexec/afdko/sfntedit", "-c", path], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, check=False)
+            sys.stdout.write(r.stdout.decode("latin-1"))
+        return
     if mode == "check":
         for path in sys.argv[2:]:
             f = TTFont(path, checkChecksums=2, lazy=False)

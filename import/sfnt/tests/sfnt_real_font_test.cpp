@@ -63,35 +63,6 @@ void expect_same(const std::vector<std::string>& ours, const std::vector<std::st
     }
 }
 
-// Runs a program (no shell) with its standard error joined to the output
-// (sfntedit gives its verdict there and exits with 0 either way).
-bool run_with_stderr(const std::vector<std::string>& args, std::string* out) {
-  int fds[2];
-  if (::pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
-  posix_spawn_file_actions_addclose(&fa, fds[0]);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(fds[1]);
-  if (rc != 0) {
-    ::close(fds[0]);
-    return false;
-  }
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out->append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 template <class... A>
 std::string fmt(const char* f, A... a) {
   char buf[512];
@@ -352,10 +323,6 @@ TEST(SfntRealFonts, ReadAndWrittenBackUnchanged) {
     }
     free_sfnt_file(&a);
     free_sfnt_file(&b);
-    std::string msg;
-    EXPECT_TRUE(run_with_stderr({"/usr/libexec/afdko/sfntedit", "-c", out}, &msg));
-    EXPECT_NE(msg.find("check passed"), std::string::npos) << msg;
-    EXPECT_EQ(msg.find("WARNING"), std::string::npos) << msg;
     written.push_back(out);
   }
   std::vector<std::string> args{kPython, kOracle, "check"};
@@ -363,6 +330,13 @@ TEST(SfntRealFonts, ReadAndWrittenBackUnchanged) {
   std::string ok;
   EXPECT_TRUE(orl::test::run_capture(args, &ok));
   EXPECT_EQ(ok, "ok\n");
+  // sfntedit -c on each: one "check passed" line a font and no warning.
+  args[2] = "sfntedit";
+  std::string verdicts;
+  EXPECT_TRUE(orl::test::run_capture(args, &verdicts));
+  auto lines = lines_of(verdicts);
+  EXPECT_EQ(lines.size(), written.size()) << verdicts;
+  for (auto& l : lines) EXPECT_NE(l.find("[MESSAGE]: check passed"), std::string::npos) << l;
 }
 
 }  // namespace
