@@ -27,7 +27,7 @@ constexpr long kClosefileWindow = 600;
 // One step of the Type 1 decryption: the plain byte of cipher byte c.
 inline std::uint8_t decrypt(std::uint8_t c, std::uint16_t& r) {
   std::uint8_t p = static_cast<std::uint8_t>(c ^ (r >> 8));
-  r = static_cast<std::uint16_t>((c + r) * kC1 + kC2);
+  r = static_cast<std::uint16_t>((static_cast<std::uint32_t>(c) + r) * kC1 + kC2);
   return p;
 }
 

@@ -148,14 +148,14 @@ std::vector<unsigned char> edited_raw(const std::string& pfb, Edit edit) {
   std::uint16_t r = 55665;
   for (unsigned char ch : seg.at(1)) {
     plain += static_cast<char>(ch ^ (r >> 8));
-    r = static_cast<std::uint16_t>((ch + r) * 52845 + 22719);
+    r = static_cast<std::uint16_t>((static_cast<std::uint32_t>(ch) + r) * 52845u + 22719u);
   }
   edit(plain);
   std::vector<unsigned char> out(seg[0]);
   r = 55665;
   for (char pc : plain) {
     unsigned char ch = static_cast<unsigned char>(static_cast<unsigned char>(pc) ^ (r >> 8));
-    r = static_cast<std::uint16_t>((ch + r) * 52845 + 22719);
+    r = static_cast<std::uint16_t>((static_cast<std::uint32_t>(ch) + r) * 52845u + 22719u);
     out.push_back(ch);
   }
   out.insert(out.end(), seg[2].begin(), seg[2].end());
