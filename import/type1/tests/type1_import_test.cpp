@@ -137,6 +137,29 @@ TEST(Type1Import, ResultCodes) {
             4);
 }
 
+// A damaged entry ends the import with 6 and a message naming it; a cut
+// glyph name is reported as a warning.
+TEST(Type1Import, DamagedEntriesAreNamedInTheListing) {
+  SmallImport s;
+  ASSERT_EQ(s.run(), 0);
+  write_bytes(s.font, edited_raw(s.font, [](std::string& t) {
+    const auto k = t.find("/B ");  // "/B <length> RD"
+    t.replace(k, t.find(" RD", k) - k, "/B 3");
+  }));
+  ProgressLog::lines().clear();
+  char fmt[3] = "be";
+  EXPECT_EQ(convert_type1_to_bezk(s.font.c_str(), s.dir.file("d.be").c_str(), s.cha.c_str(), "", 1000, fmt,
+                                  &ProgressLog::callback),
+            6);
+  ASSERT_EQ(ProgressLog::lines().size(), 1u);
+  EXPECT_NE(ProgressLog::lines()[0].find("/B"), std::string::npos) << ProgressLog::lines()[0];
+
+  SmallImport w;
+  w.fixture.glyphs.push_back({"a_glyph_name_of_more_than_31_characters", "0 100 hsbw endchar"});
+  ASSERT_EQ(w.run(), 0);
+  EXPECT_EQ(ProgressLog::lines()[0].rfind("1 [WARNING] glyph name cut", 0), 0u) << ProgressLog::lines()[0];
+}
+
 TEST(Type1Import, FormatCodeIsCorrectedToBe) {
   for (const char* f : {"ZK", "abc"}) {
     SCOPED_TRACE(f);

@@ -97,6 +97,46 @@ inline std::vector<unsigned char> pfb_bodies(const std::vector<unsigned char>& p
   return out;
 }
 
+// Decrypts the eexec part of a PFB assembled by t1asm into plain text,
+// lets `edit` change it, encrypts it again and returns the whole font in
+// its raw (unsegmented) form.
+template <class Edit>
+inline std::vector<unsigned char> edited_raw(const std::string& pfb, Edit edit) {
+  auto bytes = read_bytes(pfb);
+  std::vector<std::vector<unsigned char>> seg;
+  std::size_t p = 0;
+  while (p + 6 <= bytes.size() && bytes[p] == 128 && bytes[p + 1] != 3) {
+    std::size_t len = bytes[p + 2] | bytes[p + 3] << 8 | bytes[p + 4] << 16;
+    seg.emplace_back(bytes.begin() + static_cast<long>(p + 6), bytes.begin() + static_cast<long>(p + 6 + len));
+    p += 6 + len;
+  }
+  std::string plain;
+  std::uint16_t r = 55665;
+  for (unsigned char ch : seg.at(1)) {
+    plain += static_cast<char>(ch ^ (r >> 8));
+    r = static_cast<std::uint16_t>((static_cast<std::uint32_t>(ch) + r) * 52845u + 22719u);
+  }
+  edit(plain);
+  std::vector<unsigned char> out(seg[0]);
+  r = 55665;
+  for (char pc : plain) {
+    unsigned char ch = static_cast<unsigned char>(static_cast<unsigned char>(pc) ^ (r >> 8));
+    r = static_cast<std::uint16_t>((static_cast<std::uint32_t>(ch) + r) * 52845u + 22719u);
+    out.push_back(ch);
+  }
+  out.insert(out.end(), seg[2].begin(), seg[2].end());
+  return out;
+}
+
+inline void replace_once(std::string& s, const std::string& from, const std::string& to) {
+  auto k = s.find(from);
+  if (k == std::string::npos) {
+    ADD_FAILURE() << "not found: " << from;
+    return;
+  }
+  s.replace(k, from.size(), to);
+}
+
 // A font file read as the import driver reads it: loaded, last byte NUL,
 // dictionaries read.
 struct LoadedFont {
