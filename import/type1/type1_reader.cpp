@@ -399,7 +399,7 @@ long find_definition(const std::uint8_t* data, long limit, const char* key) {
 
 int load_type1_file(const char* path, std::vector<std::uint8_t>* data, long* length) {
   *length = 0;
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = path != nullptr ? std::fopen(path, "rb") : nullptr;
   if (f == nullptr) return 1;
   if (int st = std::fseek(f, 0, SEEK_END); st != 0) {
     std::fclose(f);
