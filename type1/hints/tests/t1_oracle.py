@@ -1,0 +1,166 @@
+"""fontTools as the judge of the Type 1 hint routines' output.
+
+usage:
+  t1_oracle.py charstring FILE   decrypt (key 4330, 4 leading bytes) and
+                                 decompile; one token a line
+  t1_oracle.py eexec FILE        decrypt with key 55665; the bytes in hex
+  t1_oracle.py glyphs FONT OUT   the outlines as BE points: "G <name> <n>",
+                                 then "<code> <x> <y>" a point (12 start, 13
+                                 anchor after a line, 14 control, 15 anchor
+                                 after a cubic; a closed contour ends with a
+                                 copy of its first point); for a Type 1 font
+                                 then "H <edge> <width>" and "V <edge> <width>"
+                                 for every stem hint of the glyph (vertical
+                                 edges absolute, subroutines followed)
+  t1_oracle.py areas FILE        FILE holds contours as "C" lines followed by
+                                 "<code> <x> <y>" points; prints the signed
+                                 area of each contour (fontTools AreaPen)
+"""
+import sys
+
+from fontTools.misc import eexec
+from fontTools.misc.psCharStrings import T1CharString, T1OutlineExtractor
+from fontTools.pens.areaPen import AreaPen
+from fontTools.pens.basePen import BasePen
+
+
+def charstring(path):
+    data = open(path, "rb").read()
+    plain, _ = eexec.decrypt(data, 4330)
+    cs = T1CharString(plain[4:])
+    cs.decompile()
+    for tok in cs.program:
+        print(tok)
+
+
+def eexec_bytes(path):
+    data = open(path, "rb").read()
+    plain, _ = eexec.decrypt(data, 55665)
+    print(plain.hex())
+
+
+class BEPen(BasePen):
+    def __init__(self, glyphset=None):
+        super().__init__(glyphset)
+        self.points = []
+        self.start = None
+
+    def _moveTo(self, p):
+        self.points.append((12, p))
+        self.start = len(self.points) - 1
+
+    def _lineTo(self, p):
+        self.points.append((13, p))
+
+    def _curveToOne(self, p1, p2, p3):
+        self.points += [(14, p1), (14, p2), (15, p3)]
+
+    def _qCurveToOne(self, q, p3):
+        p0 = self._getCurrentPoint()
+        c1 = (p0[0] + 2.0 / 3 * (q[0] - p0[0]), p0[1] + 2.0 / 3 * (q[1] - p0[1]))
+        c2 = (p3[0] + 2.0 / 3 * (q[0] - p3[0]), p3[1] + 2.0 / 3 * (q[1] - p3[1]))
+        self._curveToOne(c1, c2, p3)
+
+    def _closePath(self):
+        first = self.points[self.start][1]
+        if len(self.points) - 1 > self.start and self.points[-1][1] == first:
+            return
+        self.points.append((13, first))
+
+    def _endPath(self):
+        pass
+
+
+class StemExtractor(T1OutlineExtractor):
+    def reset(self):
+        super().reset()
+        self.stems = []
+
+    def _stems(self, kind, values):
+        for i in range(0, len(values) - 1, 2):
+            edge, width = values[i], values[i + 1]
+            if kind == "V":
+                edge += self.sbx
+            if width < 0:
+                edge, width = edge + width, -width
+            self.stems.append((kind, edge, width))
+
+    def op_hstem(self, index):
+        self._stems("H", self.popall())
+
+    def op_vstem(self, index):
+        self._stems("V", self.popall())
+
+    def op_hstem3(self, index):
+        self._stems("H", self.popall())
+
+    def op_vstem3(self, index):
+        self._stems("V", self.popall())
+
+
+def glyphs(path, out_path):
+    out = open(out_path, "w")
+    if path.lower().endswith(".pfb"):
+        from fontTools.t1Lib import T1Font
+        font = T1Font(path)
+        font.parse()
+        subrs = font.font["Private"]["Subrs"]
+        chars = font.font["CharStrings"]
+        for name in sorted(chars.keys()):
+            pen = BEPen()
+            ext = StemExtractor(pen, subrs)
+            ext.execute(chars[name])
+            write_glyph(out, name, pen.points, sorted(set(ext.stems)))
+    else:
+        from fontTools.ttLib import TTFont
+        font = TTFont(path)
+        gs = font.getGlyphSet()
+        for name in font.getGlyphOrder():
+            pen = BEPen(gs)
+            gs[name].draw(pen)
+            write_glyph(out, name, pen.points, [])
+
+
+def write_glyph(out, name, points, stems):
+    out.write("G %s %d\n" % (name, len(points)))
+    for code, (x, y) in points:
+        out.write("%d %r %r\n" % (code, float(x), float(y)))
+    for kind, edge, width in stems:
+        out.write("%s %d %d\n" % (kind, edge, width))
+
+
+def areas(path):
+    contours = []
+    for line in open(path):
+        f = line.split()
+        if not f:
+            continue
+        if f[0] == "C":
+            contours.append([])
+        else:
+            contours[-1].append((int(f[0]), (float(f[1]), float(f[2]))))
+    for c in contours:
+        pen = AreaPen()
+        pen.moveTo(c[0][1])
+        i = 1
+        while i < len(c):
+            if c[i][0] == 14:
+                pen.curveTo(c[i][1], c[i + 1][1], c[i + 2][1])
+                i += 3
+            else:
+                pen.lineTo(c[i][1])
+                i += 1
+        pen.closePath()
+        print(pen.value)
+
+
+if __name__ == "__main__":
+    mode = sys.argv[1]
+    if mode == "charstring":
+        charstring(sys.argv[2])
+    elif mode == "eexec":
+        eexec_bytes(sys.argv[2])
+    elif mode == "glyphs":
+        glyphs(sys.argv[2], sys.argv[3])
+    elif mode == "areas":
+        areas(sys.argv[2])
