@@ -23,6 +23,7 @@ struct DumpGlyph {
   std::vector<std::int16_t> codes;
   std::vector<float> x, y;
   std::vector<StemHint> h, v;  // the font's own stem hints (Type 1 fonts)
+  int advance = 0;
   int size() const { return static_cast<int>(codes.size()); }
 };
 
@@ -38,6 +39,8 @@ inline std::vector<DumpGlyph> read_dump(const std::string& path) {
       out.emplace_back();
       int n = 0;
       s >> out.back().name >> n;
+    } else if (tag == "W") {
+      s >> out.back().advance;
     } else if (tag == "H" || tag == "V") {
       int e = 0, w = 0;
       s >> e >> w;

@@ -9,13 +9,18 @@ usage:
                                  anchor after a line, 14 control, 15 anchor
                                  after a cubic; a closed contour ends with a
                                  copy of its first point); for a Type 1 font
-                                 then "H <edge> <width>" and "V <edge> <width>"
+                                 "W <advance>" first; then "H <edge> <width>" and "V <edge> <width>"
                                  for every stem hint of the glyph (vertical
                                  edges absolute, subroutines followed)
+  t1_oracle.py extremes DUMP     for every glyph of a "glyphs" dump whose
+                                 cubic sections pass both of their ends by
+                                 more than 3 units at an x or y extreme:
+                                 "<name> <number of such extremes>"
   t1_oracle.py areas FILE        FILE holds contours as "C" lines followed by
                                  "<code> <x> <y>" points; prints the signed
                                  area of each contour (fontTools AreaPen)
 """
+import math
 import sys
 
 from fontTools.misc import eexec
@@ -110,7 +115,7 @@ def glyphs(path, out_path):
             pen = BEPen()
             ext = StemExtractor(pen, subrs)
             ext.execute(chars[name])
-            write_glyph(out, name, pen.points, sorted(set(ext.stems)))
+            write_glyph(out, name, pen.points, sorted(set(ext.stems)), ext.width)
     else:
         from fontTools.ttLib import TTFont
         font = TTFont(path)
@@ -118,11 +123,12 @@ def glyphs(path, out_path):
         for name in font.getGlyphOrder():
             pen = BEPen(gs)
             gs[name].draw(pen)
-            write_glyph(out, name, pen.points, [])
+            write_glyph(out, name, pen.points, [], font["hmtx"][name][0])
 
 
-def write_glyph(out, name, points, stems):
+def write_glyph(out, name, points, stems, advance):
     out.write("G %s %d\n" % (name, len(points)))
+    out.write("W %d\n" % advance)
     for code, (x, y) in points:
         out.write("%d %r %r\n" % (code, float(x), float(y)))
     for kind, edge, width in stems:
@@ -154,6 +160,41 @@ def areas(path):
         print(pen.value)
 
 
+def extremes(path):
+    glyphs = []
+    for line in open(path):
+        f = line.split()
+        if f[0] == "G":
+            glyphs.append((f[1], []))
+        elif f[0] not in ("W", "H", "V"):
+            glyphs[-1][1].append((int(f[0]), float(f[1]), float(f[2])))
+    for name, pts in glyphs:
+        found = 0
+        for i in range(len(pts) - 3):
+            if pts[i + 1][0] != 14 or pts[i + 2][0] != 14:
+                continue
+            for axis in (1, 2):
+                a, b, c, d = [pts[i + k][axis] for k in range(4)]
+                # Roots of the derivative, a quadratic in t.
+                qa, qb, qc = (b - a) - 2 * (c - b) + (d - c), 2 * ((c - b) - (b - a)), b - a
+                ts = []
+                if abs(qa) < 1e-12:
+                    if abs(qb) > 1e-12:
+                        ts = [-qc / qb]
+                elif qb * qb - 4 * qa * qc >= 0:
+                    r = math.sqrt(qb * qb - 4 * qa * qc)
+                    ts = [(-qb + r) / (2 * qa), (-qb - r) / (2 * qa)]
+                for t in ts:
+                    if not 0 < t < 1:
+                        continue
+                    s = 1 - t
+                    v = s * s * s * a + 3 * s * s * t * b + 3 * s * t * t * c + t * t * t * d
+                    if (v - a) * (v - d) > 0 and min(abs(v - a), abs(v - d)) > 3:
+                        found += 1
+        if found:
+            print(name, found)
+
+
 if __name__ == "__main__":
     mode = sys.argv[1]
     if mode == "charstring":
@@ -162,5 +203,7 @@ if __name__ == "__main__":
         eexec_bytes(sys.argv[2])
     elif mode == "glyphs":
         glyphs(sys.argv[2], sys.argv[3])
+    elif mode == "extremes":
+        extremes(sys.argv[2])
     elif mode == "areas":
         areas(sys.argv[2])
