@@ -42,15 +42,36 @@ int prepare_be_character(float* header, std::int16_t* dir, std::int32_t& param, 
                          float* x, float* y, std::int16_t* out_codes, float* out_x, float* out_y,
                          std::int32_t capacity, std::int32_t& status) {
   status = 0;
-  const int m = static_cast<int>(header[2]);
-  float* h = header + m;  // h[4] point count ... h[12] y max
-  std::int32_t n = static_cast<std::int32_t>(h[4]);
-  if (n < 0 || n > capacity) {
+  // The character part starts at m (3 in a stored record); its values run
+  // to m + 12 of the 17 header slots.
+  const float mf = header[2];
+  if (!(mf >= 0 && mf <= 4)) {
+    status = 19;
+    message(181);
+    return 0;
+  }
+  float* h = header + static_cast<int>(mf);  // h[4] point count ... h[12] y max
+  const float nf = h[4];
+  if (!(nf >= 0 && nf <= static_cast<float>(capacity))) {
     status = 17;
     orl::cmdsys::rwberr("          ", "  ", static_cast<std::int32_t>(header[3]), 17);
     return 0;
   }
+  std::int32_t n = static_cast<std::int32_t>(nf);
   const int contours = static_cast<int>(orl::rws::directory_contours(dir));
+  // A directory that describes more points than the character has, or an
+  // empty contour, cannot be followed.
+  long described = 0;
+  bool empty = false;
+  for (int c = 1; c <= contours; ++c) {
+    described += static_cast<std::uint16_t>(dir[6 * c + 1]);
+    empty |= dir[6 * c + 1] == 0;
+  }
+  if (contours < 0 || described > n || empty) {
+    status = 19;
+    message(181);
+    return 0;
+  }
 
   if (orl::cmdsys::cmdpar.iex == 0) {
     const float tol = kExtremumTolerance;

@@ -20,9 +20,10 @@
 // Status and messages (terminal and protocol, no question): 0 done; the
 // extremum insertion's status with "!f105! correction not possible"; 17
 // from the sampling with "!f156! no sufficient data buffer"; 19 with
-// "!f181! conversion not possible" when the sampling fails or gives a
-// different number of points than the character has (the header then keeps
-// its unscaled values; a trace line is written for every point). Trace
+// "!f181! conversion not possible" when the directory describes more points
+// than the character has, or the sampling fails or gives a different number
+// of points than the character has (the header then keeps its unscaled
+// values; a trace line is written for every point). Trace
 // lines of points that moved (point number, code, x, y, sampled code, x, y)
 // go to the terminal. Returns 0.
 #pragma once
