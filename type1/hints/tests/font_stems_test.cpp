@@ -15,46 +15,12 @@ using test::DumpGlyph;
 
 constexpr HintZones kLmZones{431, 683, -194, 1000};
 
+using test::hinted;
+using test::xmin_of;
+
 const std::vector<DumpGlyph>& lmr10() {
   static std::vector<DumpGlyph> g = test::read_dump(std::string(T1_FONT_DIR) + "/lmr10.txt");
   return g;
-}
-
-std::optional<int> point_at(const DumpGlyph& g, bool vertical, int value) {
-  for (int i = 0; i < g.size(); ++i) {
-    if (g.codes[i] == 14) continue;
-    if ((vertical ? g.x[i] : g.y[i]) == value) return i;
-  }
-  return std::nullopt;
-}
-
-// The glyph as a hinted character with one RELHORIZLINE / RELVERTLINE entry
-// for each of its stem hints and FOGL references at the baseline, x-height
-// and cap height; none when a stem edge has no point on it.
-int xmin_of(const DumpGlyph& g);
-
-std::unique_ptr<ZiChar> hinted(const DumpGlyph& g) {
-  // As a ZI character: x starts at 0.
-  auto c = test::make_char(g);
-  const float x0 = static_cast<float>(xmin_of(g));
-  for (int i = 0; i < g.size(); ++i) c->points.x[i] -= x0;
-  for (bool vertical : {false, true}) {
-    for (StemHint s : vertical ? g.v : g.h) {
-      auto a = point_at(g, vertical, s.edge), b = point_at(g, vertical, s.edge + s.width);
-      if (!a || !b) return nullptr;
-      test::add_hint(*c, vertical ? RELVERTLINE : RELHORIZLINE,
-                     {static_cast<std::int16_t>(*b), static_cast<std::int16_t>(*a), 0});
-    }
-  }
-  for (auto [height, line] : {std::pair{0, 2}, {431, 0}, {683, 1}})
-    if (auto p = point_at(g, false, height)) test::add_hint(*c, RELLINEFOGL, {static_cast<std::int16_t>(*p), static_cast<std::int16_t>(line)});
-  return c;
-}
-
-int xmin_of(const DumpGlyph& g) {
-  int m = 32765;
-  for (float x : g.x) m = std::min<int>(m, orl::stems::round_to_int(x));
-  return m;
 }
 
 TEST(FontStems, EveryHintedGlyphGivesItsOwnStemsAndRuleGhosts) {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <fstream>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +90,43 @@ inline std::unique_ptr<ZiChar> make_char(const DumpGlyph& g) { return make_char(
 inline void add_hint(ZiChar& c, int kind, std::initializer_list<std::int16_t> values) {
   std::vector<std::int16_t> e(values);
   zi_hint_append((*c.hints)[kind - 1], e.data());
+}
+
+inline std::optional<int> point_at(const DumpGlyph& g, bool vertical, int value) {
+  for (int i = 0; i < g.size(); ++i) {
+    if (g.codes[i] == 14) continue;
+    if ((vertical ? g.x[i] : g.y[i]) == value) return i;
+  }
+  return std::nullopt;
+}
+
+// The smallest rounded x of a glyph.
+inline int xmin_of(const DumpGlyph& g) {
+  int m = 32765;
+  for (float x : g.x) m = std::min<int>(m, orl::stems::round_to_int(x));
+  return m;
+}
+
+// An lmr10 glyph as a ZI character (x from 0) with one RELHORIZLINE /
+// RELVERTLINE entry for each of its stem hints and FOGL references at the
+// baseline, x-height (431) and cap height (683); none when a stem edge has
+// no point on it.
+inline std::unique_ptr<ZiChar> hinted(const DumpGlyph& g) {
+  auto c = make_char(g);
+  const float x0 = static_cast<float>(xmin_of(g));
+  for (int i = 0; i < g.size(); ++i) c->points.x[i] -= x0;
+  for (bool vertical : {false, true}) {
+    for (StemHint s : vertical ? g.v : g.h) {
+      auto a = point_at(g, vertical, s.edge), b = point_at(g, vertical, s.edge + s.width);
+      if (!a || !b) return nullptr;
+      add_hint(*c, vertical ? RELVERTLINE : RELHORIZLINE,
+               {static_cast<std::int16_t>(*b), static_cast<std::int16_t>(*a), 0});
+    }
+  }
+  for (auto [height, line] : {std::pair{0, 2}, {431, 0}, {683, 1}})
+    if (auto p = point_at(g, false, height))
+      add_hint(*c, RELLINEFOGL, {static_cast<std::int16_t>(*p), static_cast<std::int16_t>(line)});
+  return c;
 }
 
 // Everything the chain leaves behind.
