@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <span>
+#include <utility>
 
 #include "cmdsys/blocks.h"
 #include "cmdsys/messages.h"
@@ -35,6 +36,19 @@ void trace(int i, int code, float x, float y, int ocode, float ox, float oy) {
 }
 
 float round_value(float v) { return static_cast<float>(orl::stems::round_half_away(v)); }
+
+// Stores the x and y range of the points (codes not negative) in the
+// header's x min .. y max; returns the x range.
+std::pair<float, float> store_box(float* h, std::int16_t* codes, float* x, float* y, std::int32_t n) {
+  float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  coord_min_max(codes, x, &n, &xmin, &xmax);
+  coord_min_max(codes, y, &n, &ymin, &ymax);
+  h[9] = xmin;
+  h[10] = xmax;
+  h[11] = ymin;
+  h[12] = ymax;
+  return {xmin, xmax};
+}
 
 }  // namespace
 
@@ -96,16 +110,10 @@ int prepare_be_character(float* header, std::int16_t* dir, std::int32_t& param, 
     }
   }
 
-  float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  float xmin = 0, xmax = 0;
   coord_min_max(codes, x, &n, &xmin, &xmax);
   for (int i = 0; i < n; ++i) x[i] -= xmin;
-  float sxmin = 0, sxmax = 0;
-  coord_min_max(codes, x, &n, &sxmin, &sxmax);
-  coord_min_max(codes, y, &n, &ymin, &ymax);
-  h[9] = sxmin;
-  h[10] = sxmax;
-  h[11] = ymin;
-  h[12] = ymax;
+  auto [sxmin, sxmax] = store_box(h, codes, x, y, n);
   h[6] += xmin;
   h[7] = sxmax - sxmin;
   h[8] = h[5] - h[6] - h[7];
@@ -143,13 +151,7 @@ int prepare_be_character(float* header, std::int16_t* dir, std::int32_t& param, 
   }
   h[6] = round_value(h[6] * scale);
   h[8] = round_value(h[8] * scale);
-  float oxmin = 0, oxmax = 0, oymin = 0, oymax = 0;
-  coord_min_max(out_codes, out_x, &out_n, &oxmin, &oxmax);
-  coord_min_max(out_codes, out_y, &out_n, &oymin, &oymax);
-  h[9] = oxmin;
-  h[10] = oxmax;
-  h[11] = oymin;
-  h[12] = oymax;
+  auto [oxmin, oxmax] = store_box(h, out_codes, out_x, out_y, out_n);
   h[4] = static_cast<float>(out_n);
   h[7] = oxmax - oxmin;
   if (round_value(h[5] * scale) != h[6] + h[7] + h[8]) {

@@ -65,6 +65,22 @@ TEST(FontStems, EveryHintedGlyphGivesItsOwnStemsAndRuleGhosts) {
   EXPECT_GT(checked, 100);
 }
 
+// The chain on one glyph given its own stem hints.
+struct GlyphRun {
+  const DumpGlyph* glyph;
+  std::unique_ptr<ZiChar> c;
+  test::ChainResult r;
+  int x0;
+};
+GlyphRun chain_of(const std::string& name) {
+  GlyphRun g{test::find_glyph(lmr10(), name), nullptr, {}, 0};
+  if (!g.glyph) return g;
+  g.c = hinted(*g.glyph);
+  if (g.c) g.r = test::run_chain(*g.c, kLmZones);
+  g.x0 = xmin_of(*g.glyph);
+  return g;
+}
+
 // The counter list of a group of three stems: e1, w1, g1, w2, g2 + w3, -w3.
 std::vector<std::int16_t> group_of(std::vector<StemHint> s) {
   std::int16_t g1 = static_cast<std::int16_t>(s[1].edge - s[0].edge - s[0].width);
@@ -78,12 +94,12 @@ std::vector<std::int16_t> list_of(const test::ChainResult& r) {
 }
 
 TEST(FontStems, CounterGroupsOfMAndE) {
-  const DumpGlyph* m = test::find_glyph(lmr10(), "m");
-  ASSERT_TRUE(m);
-  auto cm = hinted(*m);
-  ASSERT_TRUE(cm);
-  test::ChainResult rm = test::run_chain(*cm, kLmZones);
-  int x0 = xmin_of(*m);
+  GlyphRun gm = chain_of("m");
+  ASSERT_TRUE(gm.glyph && gm.c);
+  const DumpGlyph* m = gm.glyph;
+  auto& cm = gm.c;
+  const test::ChainResult& rm = gm.r;
+  const int x0 = gm.x0;
   std::vector<StemHint> mv;
   for (StemHint s : m->v) mv.push_back({static_cast<std::int16_t>(s.edge - x0), s.width});
   std::vector<std::int16_t> want{0, 1};
@@ -98,11 +114,10 @@ TEST(FontStems, CounterGroupsOfMAndE) {
     EXPECT_EQ(vc.entries[3 * k + 2], 1);
   }
 
-  const DumpGlyph* e = test::find_glyph(lmr10(), "E");
-  ASSERT_TRUE(e);
-  auto ce = hinted(*e);
-  ASSERT_TRUE(ce);
-  test::ChainResult re = test::run_chain(*ce, kLmZones);
+  GlyphRun ge = chain_of("E");
+  ASSERT_TRUE(ge.glyph && ge.c);
+  auto& ce = ge.c;
+  const test::ChainResult& re = ge.r;
   std::vector<std::int16_t> got = list_of(re);
   ASSERT_GE(got.size(), 8u);
   EXPECT_EQ(got[0], 1);  // one horizontal group
@@ -116,12 +131,12 @@ TEST(FontStems, HStemsFaceEachOtherPastTheCrossbar) {
   // The crossbar's corners lie on the stems' edges, not between them, so the
   // two vertical stems of H enclose clean white space above and below the
   // crossbar: one vertical group of two stems, the gap the outline's.
-  const DumpGlyph* h = test::find_glyph(lmr10(), "H");
-  ASSERT_TRUE(h);
-  auto c = hinted(*h);
-  ASSERT_TRUE(c);
-  test::ChainResult r = test::run_chain(*c, kLmZones);
-  const int x0 = xmin_of(*h);
+  GlyphRun gh = chain_of("H");
+  ASSERT_TRUE(gh.glyph && gh.c);
+  const DumpGlyph* h = gh.glyph;
+  auto& c = gh.c;
+  const test::ChainResult& r = gh.r;
+  const int x0 = gh.x0;
   StemHint left{static_cast<std::int16_t>(h->v[0].edge - x0), h->v[0].width};
   StemHint right{static_cast<std::int16_t>(h->v[1].edge - x0), h->v[1].width};
   const std::int16_t gap = static_cast<std::int16_t>(right.edge - left.edge - left.width);

@@ -21,12 +21,17 @@ usage:
                                  area of each contour (fontTools AreaPen)
 """
 import math
+import os
 import sys
 
 from fontTools.misc import eexec
 from fontTools.misc.psCharStrings import T1CharString, T1OutlineExtractor
 from fontTools.pens.areaPen import AreaPen
-from fontTools.pens.basePen import BasePen
+
+# The pen that writes outlines as BE points is the contour checker tests' own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "outside",
+                                "contourcheck", "tests"))
+from dump_glyphs import BEPen  # noqa: E402
 
 
 def charstring(path):
@@ -42,38 +47,6 @@ def eexec_bytes(path):
     data = open(path, "rb").read()
     plain, _ = eexec.decrypt(data, 55665)
     print(plain.hex())
-
-
-class BEPen(BasePen):
-    def __init__(self, glyphset=None):
-        super().__init__(glyphset)
-        self.points = []
-        self.start = None
-
-    def _moveTo(self, p):
-        self.points.append((12, p))
-        self.start = len(self.points) - 1
-
-    def _lineTo(self, p):
-        self.points.append((13, p))
-
-    def _curveToOne(self, p1, p2, p3):
-        self.points += [(14, p1), (14, p2), (15, p3)]
-
-    def _qCurveToOne(self, q, p3):
-        p0 = self._getCurrentPoint()
-        c1 = (p0[0] + 2.0 / 3 * (q[0] - p0[0]), p0[1] + 2.0 / 3 * (q[1] - p0[1]))
-        c2 = (p3[0] + 2.0 / 3 * (q[0] - p3[0]), p3[1] + 2.0 / 3 * (q[1] - p3[1]))
-        self._curveToOne(c1, c2, p3)
-
-    def _closePath(self):
-        first = self.points[self.start][1]
-        if len(self.points) - 1 > self.start and self.points[-1][1] == first:
-            return
-        self.points.append((13, first))
-
-    def _endPath(self):
-        pass
 
 
 class StemExtractor(T1OutlineExtractor):
@@ -112,7 +85,7 @@ def glyphs(path, out_path):
         subrs = font.font["Private"]["Subrs"]
         chars = font.font["CharStrings"]
         for name in sorted(chars.keys()):
-            pen = BEPen()
+            pen = BEPen(None)
             ext = StemExtractor(pen, subrs)
             ext.execute(chars[name])
             write_glyph(out, name, pen.points, sorted(set(ext.stems)), ext.width)
