@@ -94,7 +94,11 @@ TEST_P(RealFont, EveryGlyphComesBackFromTheStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RealFont,
-                         ::testing::Values(FontCase{"lmr10.txt", 431, 683}, FontCase{"DejaVuSans.txt", 1120, 1493}));
+                         ::testing::Values(FontCase{"lmr10.txt", 431, 683}, FontCase{"DejaVuSans.txt", 1120, 1493}),
+                         [](const ::testing::TestParamInfo<FontCase>& i) {
+                           std::string n = i.param.file;
+                           return n.substr(0, n.find('.'));
+                         });
 
 }  // namespace
 }  // namespace orl::type1
