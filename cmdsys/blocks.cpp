@@ -17,6 +17,7 @@ CmdValBlock cmdval{};
 CmdTextBlock cmdtext{};
 GenGroupBlock gengrp{};
 EngineWorkBlocks workblk{};
+MaxAllocBlock maxalloc{};
 ScanCountBlock scancnt{};
 TypefacePathBlock tfpath{};
 
@@ -37,6 +38,9 @@ void init_units() {
   static_assert(sizeof(IoUnitBlock) == sizeof kUnits);
   std::memcpy(&iounit, kUnits, sizeof kUnits);
 }
+
+void init_zi_maxalloc() { maxalloc.zi_words = 30000; }
+void init_be_maxalloc() { maxalloc.be_words = 30000; }
 
 void init_stem_capacity() { stempar.capacity = kStemListCapacity; }
 
@@ -242,7 +246,7 @@ void fill_hint_job(stems::HintJob& job, const HintJobBuffers& b) {
 }
 
 JobParameterFields job_parameter_fields() {
-  return JobParameterFields{&tfsel.job,          iofile.parameter,     cmdval.sgr,    &cmdpar.fli,
+  return JobParameterFields{&tfsel.job,          &tfpath,             iofile.parameter,     cmdval.sgr,    &cmdpar.fli,
                             &stempar.fhl,        stempar.bsl,          &stempar.n_bsl, &cmdpar.cto,
                             &charsel.main_count, charsel.main,         &cmdpar.selection_mode,
                             &cmdpar.iex,         &iounit.parameter};

@@ -319,7 +319,14 @@ extern StemParBlock stempar;
 extern CmdValBlock cmdval;
 extern CmdTextBlock cmdtext;
 extern GenGroupBlock gengrp;
+// The largest character records the engines accept, in words.
+struct MaxAllocBlock {
+  i32 zi_words;  // ZI or ZK records
+  i32 be_words;  // BE records
+};
+
 extern EngineWorkBlocks workblk;
+extern MaxAllocBlock maxalloc;
 extern ScanCountBlock scancnt;
 extern TypefacePathBlock tfpath;
 
@@ -327,6 +334,9 @@ extern TypefacePathBlock tfpath;
 void init_units();
 // Sets the capacity of the stem value lists to 100.
 void init_stem_capacity();
+// Set the largest ZI/ZK and BE character records accepted to 30000 words.
+void init_zi_maxalloc();
+void init_be_maxalloc();
 // Applies the defaults of `ini`; the fields marked "not reset" are kept.
 void init_defaults();
 
@@ -349,6 +359,7 @@ void fill_hint_job(stems::HintJob& job, const HintJobBuffers& buffers);
 // above (addresses, no copies) and of the generators' own fields.
 struct JobParameterFields {
   TypefaceFields* typefaces;  // archive, name and extension of the three typefaces
+  TypefacePathBlock* paths;   // their paths (from-1, target, from-2)
   char* parameter_path;       // iofile.parameter (the layout path in generator runs)
   i32* grid;                  // the three sgr values; the first is the grid
   i32* fli;                   // hinting mode

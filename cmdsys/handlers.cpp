@@ -35,8 +35,6 @@ void list_overflow(int& number) {
 
 void headline(int message) { write_message({}, {}, {}, message - 200, 1, protocol_header); }
 
-bool nothing_written() { return protst.page + protst.line_count == 1; }
-
 // Appends names up to the first negative one; false on overflow (the list
 // then holds what fitted).
 bool append_names(const int* names, int* list, int& count, int capacity) {
@@ -228,7 +226,7 @@ void exec_dialog_commands(int& number, const int* ints) {
       break;
     case 19:  // prp
       if (i1 == 1) protst.state = -1;
-      if (i1 == 2) protst.state = nothing_written() ? 0 : 1;
+      if (i1 == 2) protst.state = protocol_untouched() ? 0 : 1;
       break;
     case 31:  // tes
       iounit.test_switch = 2;

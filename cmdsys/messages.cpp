@@ -58,8 +58,6 @@ std::tm now_local() {
 
 PageHeader or_default(PageHeader h) { return h != nullptr ? h : &protocol_header; }
 
-bool nothing_written() { return protst.page + protst.line_count == 1; }
-
 // Opens the protocol file; false (and the unit closed) on failure.
 bool open_protocol() {
   if (unit_open(iounit.protocol, protocol_file_name(), OpenMode::kUnknown) != 0) return false;
@@ -83,7 +81,7 @@ std::string filled_record(int n, std::span<const int> ints, std::span<const floa
 void write_record(const std::string& record, int mode, PageHeader header) {
   if (cmdpar.output_mode == 2 && mode != 3) unit_write(iounit.terminal_out, record);
   if (protst.state == 0 && (mode == 2 || mode == 3)) {
-    if (nothing_written() && !open_protocol()) {
+    if (protocol_untouched() && !open_protocol()) {
       protst.state = -1;
       return;
     }
@@ -92,7 +90,9 @@ void write_record(const std::string& record, int mode, PageHeader header) {
   if (protst.state != 1 || mode == 1) return;
   if (protst.line_count == 0) {
     or_default(header)();
-  } else if (protst.line_count == protst.page_length) {
+  } else if (protst.line_count >= protst.page_length) {
+    // A page length made shorter by `pag` than the lines already on the
+    // page ends the page at once rather than never.
     new_page();
     or_default(header)();
   }
@@ -229,7 +229,7 @@ void protocol_echo_line(std::string_view line) {
 void protocol_echo(PageHeader header, std::string_view line) {
   if (protst.state < 0) return;
   if (protst.state == 0) {
-    if (nothing_written() && !open_protocol()) {
+    if (protocol_untouched() && !open_protocol()) {
       protst.state = -1;
       return;
     }
@@ -251,7 +251,7 @@ void page_eject(int unit) {
 }
 
 void new_page() {
-  if (nothing_written() || protst.state < 0) return;
+  if (protocol_untouched() || protst.state < 0) return;
   page_eject(iounit.protocol);
   protst.line_count = 0;
   ++protst.page;
@@ -271,8 +271,10 @@ void protocol_reset() {
   protst.state = 0;
 }
 
+bool protocol_untouched() { return protst.page + protst.line_count == 1; }
+
 void protocol_close() {
-  if (!nothing_written()) unit_close(iounit.protocol);
+  if (!protocol_untouched()) unit_close(iounit.protocol);
 }
 
 std::string protocol_file_name() {

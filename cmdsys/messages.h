@@ -67,6 +67,8 @@ void new_page();
 void page_eject(int unit);
 void protocol_reset();
 void protocol_close();
+// True while nothing was written in this run (page number + line count = 1).
+bool protocol_untouched();
 // The protocol file name of the current title (as above).
 std::string protocol_file_name();
 

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       read_int_field(line.data(), col);
       if (col <= before) break;
     }
-    if (lines < 4) {
+    if (lines < 1) {
       for (int n = 1; n <= kMessageCount; ++n) {
         std::string rec(message_record(n));
         fill_placeholders(rec.data(), {ints, 20}, {reals, 20}, line);

@@ -67,6 +67,10 @@ TEST(Blocks, IniDefaults) {
   EXPECT_EQ(std::string(tfsel.job.name[0], 10), std::string(10, ' '));
   EXPECT_EQ(iounit.command, 12);
   EXPECT_EQ(iounit.dialogue_base, 216);
+  init_zi_maxalloc();
+  init_be_maxalloc();
+  EXPECT_EQ(maxalloc.zi_words, 30000);
+  EXPECT_EQ(maxalloc.be_words, 30000);
 }
 
 TEST(Blocks, HintJobSeesLaterCommands) {

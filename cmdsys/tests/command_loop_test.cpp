@@ -217,6 +217,20 @@ TEST_F(Loop, ParameterFileSelection) {
 }
 
 TEST_F(Loop, TerminalRunsWithoutOperator) {
+  // Standard input is a pipe that never delivers: nothing may wait on it.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int saved_stdin = dup(0);
+  ASSERT_EQ(dup2(fds[0], 0), 0);
+  struct Restore {
+    int saved, a, b;
+    ~Restore() {
+      dup2(saved, 0);
+      close(saved);
+      close(a);
+      close(b);
+    }
+  } restore{saved_stdin, fds[0], fds[1]};
   // A blank command path: the terminal, which has no input: the input ends.
   int state = 0;
   command_loop(state);
@@ -224,6 +238,12 @@ TEST_F(Loop, TerminalRunsWithoutOperator) {
   EXPECT_NE(out_.find("tormane version 4.0 dialog"), std::string::npos);
   // `man` switches to the terminal, where the input ends at the next read.
   command_file("man.txt", "man\nppa 3\nrun\n");
+  state = 0;
+  command_loop(state);
+  EXPECT_EQ(state, -2);
+  EXPECT_EQ(cmdpar.ppa, 0);
+  // A rejected line in a command file ends the input at once.
+  command_file("bad.txt", "run now\nppa 4\nrun\n");
   state = 0;
   command_loop(state);
   EXPECT_EQ(state, -2);

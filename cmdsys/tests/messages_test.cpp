@@ -212,6 +212,16 @@ TEST_F(Protocol, PagesHeadersAndFormFeeds) {
   EXPECT_FALSE(unit_is_open(4)) << "protocol_close closes the unit";
 }
 
+TEST_F(Protocol, ShorterPageLengthEndsThePageAtOnce) {
+  set_field(iofile.title, "short", false);
+  for (int i = 0; i < 30; ++i) write_message({}, {}, "", 45, 3);
+  protst.page_length = 20;  // what `pag 20` sets
+  write_message({}, {}, "", 45, 3);
+  EXPECT_EQ(protst.page, 2);
+  protocol_close();
+  EXPECT_NE(protocol_text().find(" \f\n"), std::string::npos);
+}
+
 TEST_F(Protocol, EchoAndSwitchedOff) {
   set_field(iofile.title, "echo", false);
   std::string line(120, ' ');
