@@ -32,7 +32,9 @@ void BM_HintChain(benchmark::State& state) {
   const HintZones zones{431, 683, -194, 1000};
   for (auto _ : state) {
     for (std::int64_t i = 0; i < n; ++i) {
-      test::ChainResult r = test::run_chain(*chars[static_cast<std::size_t>(i) % chars.size()], zones);
+      // A stride through the whole font, so that every run has the same mix of glyphs.
+      const std::size_t k = static_cast<std::size_t>(i * 7919) % chars.size();
+      test::ChainResult r = test::run_chain(*chars[k], zones);
       benchmark::DoNotOptimize(r.group_length);
     }
   }
