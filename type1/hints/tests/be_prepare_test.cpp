@@ -18,7 +18,7 @@
 #include "cmdsys/terminal.h"
 #include "fontfiles/char_record.h"
 #include "fontfiles/record_font.h"
-#include "outside/jastro/jastro_extrema.h"
+#include "outside/jastro/tests/extrema_fixture.h"
 #include "stems/tests/program_output.h"
 #include "type1/hints/tests/hint_support.h"
 
@@ -157,31 +157,7 @@ TEST_F(BePrepare, ScaledHeaderAndTheRoundingRepair) {
   EXPECT_EQ(q.c.header[rws::kSlotAdvance], 254.0f);
 }
 
-// An ellipse of four cubics whose anchors lie between its extremes.
-std::vector<std::array<float, 3>> ellipse_without_extremes() {
-  const float a = 300, b = 200, k = 0.5522847f;
-  std::vector<std::array<float, 3>> pts;
-  // Anchors at 45, 135, 225, 315 degrees, clockwise.
-  auto at = [&](float deg) {
-    float r = deg * 3.14159265f / 180.0f;
-    return std::array<float, 2>{400 + a * std::cos(r), 300 + b * std::sin(r)};
-  };
-  const float angles[5] = {45, -45, -135, -225, -315};
-  for (int s = 0; s < 4; ++s) {
-    auto p0 = at(angles[s]), p3 = at(angles[s + 1]);
-    float r0 = angles[s] * 3.14159265f / 180.0f, r3 = angles[s + 1] * 3.14159265f / 180.0f;
-    float h = k * 0.5f * 2.0f * 0.9f;  // handle length for a quarter arc
-    std::array<float, 2> c1{p0[0] + h * a * std::sin(r0), p0[1] - h * b * std::cos(r0)};
-    std::array<float, 2> c2{p3[0] - h * a * std::sin(r3), p3[1] + h * b * std::cos(r3)};
-    if (s == 0) pts.push_back({12, p0[0], p0[1]});
-    pts.push_back({14, c1[0], c1[1]});
-    pts.push_back({14, c2[0], c2[1]});
-    pts.push_back({15, p3[0], p3[1]});
-  }
-  pts.back()[1] = pts.front()[1];
-  pts.back()[2] = pts.front()[2];
-  return pts;
-}
+using orl::jastro::test::ellipse_without_extremes;
 
 int anchors_at_extremes(const Character& c) {
   float xmin, xmax, ymin, ymax;
@@ -198,7 +174,7 @@ int anchors_at_extremes(const Character& c) {
 }
 
 TEST_F(BePrepare, EllipseGetsItsFourExtremes) {
-  Character in = character(ellipse_without_extremes(), 900);
+  Character in = character(ellipse_without_extremes(), 900);  // 13 points
   ASSERT_EQ(in.size(), 13);
   Prepared p = prepare(in, 1.0f);
   ASSERT_EQ(p.status, 0) << p.said;
@@ -216,37 +192,6 @@ TEST_F(BePrepare, EllipseGetsItsFourExtremes) {
   Prepared full = prepare(in, 1.0f, 5);
   EXPECT_EQ(full.status, 17);
   EXPECT_NE(full.said.find("!f105!"), std::string::npos) << full.said;
-}
-
-TEST_F(BePrepare, SetBeExtremaMovesTheLaterContours) {
-  // The ellipse second, after a square: the square's points stay, the
-  // ellipse grows, and a third contour's data position moves with it.
-  auto sq = square_with_hole(900, true);
-  sq.resize(5);
-  auto el = ellipse_without_extremes();
-  std::vector<std::array<float, 3>> pts = sq;
-  pts.insert(pts.end(), el.begin(), el.end());
-  std::vector<std::array<float, 3>> tri{{12, 2000, 0}, {13, 2100, 0}, {13, 2050, 100}, {13, 2000, 0}};
-  pts.insert(pts.end(), tri.begin(), tri.end());
-  Character c = character(pts, 2200);
-  const int n0 = c.size();
-  c.codes.resize(n0 + 50);
-  c.x.resize(n0 + 50);
-  c.y.resize(n0 + 50);
-  std::int32_t n = n0, cap = n0 + 50, contour = 2, param = 0, st = -1;
-  float tol = 3.0f;
-  const int pos3 = c.dir[6 * 3 - 4] * 2048 + c.dir[6 * 3 - 3];
-  setbeextrema_(&n, c.codes.data(), c.x.data(), c.y.data(), &cap, &contour, c.dir.data(), &param, &tol, &st);
-  ASSERT_EQ(st, 0);
-  EXPECT_EQ(n, n0 + 12);
-  EXPECT_EQ(c.dir[6 * 2 + 1], 25);
-  EXPECT_EQ(c.dir[6 * 3 - 4] * 2048 + c.dir[6 * 3 - 3], pos3 + 24);
-  EXPECT_EQ(c.x[n - 4], 2000.0f);  // the triangle moved up intact
-  EXPECT_EQ(c.codes[n - 4], 12);
-  // A contour number outside the directory.
-  contour = 9;
-  setbeextrema_(&n, c.codes.data(), c.x.data(), c.y.data(), &cap, &contour, c.dir.data(), &param, &tol, &st);
-  EXPECT_EQ(st, 1);
 }
 
 TEST_F(BePrepare, SampledCountDifferentFromTheCharacterIsRefused) {
