@@ -260,6 +260,9 @@ int collect_stem_hints(HintPoint* points, const GlyphBox& box, const HintZones& 
 
   if (no_ghosts == 0 && (use_refs != 0 || h.list.empty())) {
     for (int i = 0; i < n; ++i) {
+      // A reference up to n is a partner point (252..255 are zone codes only
+      // while the references take one byte).
+      if (points[i].ref >= 1 && points[i].ref <= n) continue;
       auto zh = zone_height(points[i].ref);
       if (!zh) continue;
       const int y = points[i].y;

@@ -173,6 +173,21 @@ TEST(StemHints, PartnerPointsAtExtremaMakeStems) {
   EXPECT_EQ(r[5].hstem, 1);
 }
 
+TEST(StemHints, ZoneReferencesOfPointsGiveGhosts) {
+  // Point 2 refers to Z1 (431) from 441: the ghost (441 - 20, 20) touches it
+  // at its top and numbers it. Point 4 refers to the lower zone (-200) from
+  // -190: the ghost (-200, 20) is added, but the point lies on neither of
+  // its heights.
+  auto r = records({{12, 0, 0}, {13, 100, 0}, {13, 100, 441, 0, 0xFFFE}, {13, 0, 441}, {13, 50, -190, 0, 252}});
+  Collected s = collect(r, box_of(r), kZones, 0, {}, {}, 1);
+  EXPECT_EQ(s.h.stems, (Stems{{-200, 20}, {0, 20}, {421, 20}}));
+  EXPECT_EQ(r[2].hstem, 3);
+  EXPECT_EQ(r[4].hstem, 0);
+  // With the no-ghosts switch set nothing is added.
+  auto q = records({{12, 0, 0}, {13, 100, 0}, {13, 100, 441, 0, 0xFFFE}, {13, 0, 441}});
+  EXPECT_TRUE(collect(q, box_of(q), kZones, 1, {}, {}, 1).h.stems.empty());
+}
+
 TEST(StemHints, CompareStemKey) {
   EXPECT_EQ(compare_stem_key(stem_key({-50, 60}), stem_key({-50, 30})), -1);
   EXPECT_EQ(compare_stem_key(stem_key({10, 30}), stem_key({10, 30})), 0);
