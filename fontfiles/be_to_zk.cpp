@@ -27,8 +27,8 @@ constexpr int kMaxParams = 100;
 class Labeller {
  public:
   Labeller(std::int16_t* codes, float* x, float* y, float factor, std::int16_t* zc, float* zx, float* zy, int cap,
-           int* count)
-      : c_(codes), x_(x), y_(y), f_(factor), zc_(zc), zx_(zx), zy_(zy), cap_(cap), count_(count) {}
+           int* count, orl::rws::ZkCurveParams* params)
+      : c_(codes), x_(x), y_(y), f_(factor), zc_(zc), zx_(zx), zy_(zy), cap_(cap), count_(count), params_(params) {}
 
   bool full() const { return full_; }
 
@@ -41,6 +41,8 @@ class Labeller {
       polygon_area(x_, y_, &first, &last, &area, &open);
       if (open == 0 && area == 0.0f) return;  // a flat line drawn there and back
     }
+    const int before = *count_;
+    keep_loops_ = loops_only() && !degenerate();
     int i = first_;
     while (i < last_ && !full_) {
       prev_ = 0;
@@ -51,7 +53,17 @@ class Labeller {
       }
       i = run(i);
     }
-    if (!full_) close_contour();
+    if (full_) return;
+    // Dropped zero-chord segments move the start along the contour; were
+    // they all it had, nothing of it would be labelled 12 and its points
+    // would join the contour before it. A contour of loops is therefore
+    // labelled like any closed contour, and left out whole only when all of
+    // its points lie on its start.
+    if (first_ == last_) {
+      *count_ = before;
+      return;
+    }
+    close_contour();
   }
 
  private:
@@ -72,6 +84,24 @@ class Labeller {
     float t;
     bezier_bisect(x_, y_, &i, &t, &lo, &hi, &dir, &target);
     return t;
+  }
+
+  // True when the contour consists of cubic segments that each end where
+  // they start (loops), nothing else.
+  bool loops_only() const {
+    int i = first_;
+    while (i < last_) {
+      if (!starts_cubic(i) || !same(i + 3, i)) return false;
+      i += 3;
+    }
+    return i == last_;
+  }
+  // True when every point of the contour lies within a unit of its start in
+  // x and y, the reach within which a control point counts as on its anchor.
+  bool degenerate() const {
+    for (int k = first_; k <= last_; ++k)
+      if (std::fabs(x_[k - 1] - x_[first_ - 1]) > 1.0f || std::fabs(y_[k - 1] - y_[first_ - 1]) > 1.0f) return false;
+    return true;
   }
 
   void append(int label, float u, float v) {
@@ -96,7 +126,7 @@ class Labeller {
       int seg = i;
       straighten_bezier(&seg, &x_[i - 1], &y_[i - 1], &x_[i], &y_[i], &x_[i + 1], &y_[i + 1], &x_[i + 2],
                         &y_[i + 2]);
-      if (same(j, i)) {  // zero chord: the segment is dropped
+      if (same(j, i) && !keep_loops_) {  // zero chord: the segment is dropped
         if (code(i) == 12) {
           c_[j - 1] = 12;
           first_ = j;
@@ -221,6 +251,19 @@ class Labeller {
         insert_at(k, bisect(i, lo, hi, D, A + D / 2.0f));
       }
     }
+    if (params_) {
+      // Extra parameters asked for by the caller, each at its place in the
+      // list, then the list as used.
+      if (static_cast<std::size_t>(i) < params_->extra.size())
+        for (float t : params_->extra[static_cast<std::size_t>(i)]) {
+          if (!(t > 0.0f && t < 1.0f) || cnt >= kMaxParams) continue;
+          int k = 1;
+          while (k <= cnt && P[k] <= t) ++k;
+          const bool near = (k > 1 && t - P[k - 1] < 1e-4f) || (k <= cnt && P[k] - t < 1e-4f);
+          if (!near) insert_at(k, t);
+        }
+      params_->used[static_cast<std::size_t>(i)].assign(P + 1, P + cnt + 1);
+    }
     for (int k = 1; k <= cnt && !full_; ++k) {
       float t = P[k], px, py;
       bezier_point(x_, y_, &i, &t, &px, &py);
@@ -246,17 +289,19 @@ class Labeller {
   float *zx_, *zy_;
   int cap_;
   int* count_;
+  orl::rws::ZkCurveParams* params_;
   int first_ = 0, last_ = 0;
   int prev_ = 0;
   int last_label_ = 0;
+  bool keep_loops_ = false;  // a contour of loops only is labelled, not dropped
   bool full_ = false;
 };
 
 }  // namespace
 
-extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, std::int16_t* be_codes, float* be_x,
-                                float* be_y, std::int16_t* zk_codes, float* zk_x, float* zk_y, const int* zk_cap,
-                                int* zk_count, int* status) {
+void orl::rws::be_points_to_zk_sampled(const std::int16_t* dir, float factor, std::int16_t* be_codes, float* be_x,
+                                       float* be_y, std::int16_t* zk_codes, float* zk_x, float* zk_y, int zk_cap,
+                                       int* zk_count, int* status, ZkCurveParams* params) {
   *zk_count = 0;
   *status = 0;
   // The BE points the directory covers, copied with spare entries behind.
@@ -269,7 +314,11 @@ extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, st
   std::copy(be_x, be_x + n, x.begin());
   std::copy(be_y, be_y + n, y.begin());
 
-  Labeller lab(codes.data(), x.data(), y.data(), *factor, zk_codes, zk_x, zk_y, *zk_cap, zk_count);
+  if (params) {
+    params->used.resize(static_cast<std::size_t>(n + 1));
+    for (auto& u : params->used) u.clear();
+  }
+  Labeller lab(codes.data(), x.data(), y.data(), factor, zk_codes, zk_x, zk_y, zk_cap, zk_count, params);
   for (auto c : orl::rws::contours(dir)) {
     if (c.last < c.first) continue;
     lab.contour(c.first, c.last);
@@ -292,4 +341,11 @@ extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, st
       }
     }
   }
+}
+
+extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, std::int16_t* be_codes, float* be_x,
+                                float* be_y, std::int16_t* zk_codes, float* zk_x, float* zk_y, const int* zk_cap,
+                                int* zk_count, int* status) {
+  orl::rws::be_points_to_zk_sampled(dir, *factor, be_codes, be_x, be_y, zk_codes, zk_x, zk_y, *zk_cap, zk_count, status,
+                                    nullptr);
 }
