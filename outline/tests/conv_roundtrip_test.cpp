@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -174,26 +173,6 @@ TEST_F(RoundTrip, NearStraightCurvesStayWithinTwoUnits) {
   }
 }
 
-// The fonts of the round trip: DejaVu Sans (TrueType, its quadratics as
-// cubics, at its own 2048 units) and every Latin Modern Type 1 font.
-std::vector<std::string> round_trip_fonts() {
-  std::vector<std::string> fonts;
-  if (fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
-    fonts.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  for (const char* dir : {"/usr/share/texmf/fonts/type1/public/lm", "/usr/share/fonts/X11/Type1"}) {
-    if (!fs::is_directory(dir)) continue;
-    std::vector<std::string> lm;
-    for (const auto& e : fs::directory_iterator(dir)) {
-      const std::string name = e.path().filename().string();
-      if (name.rfind("lm", 0) == 0 && e.path().extension() == ".pfb") lm.push_back(e.path().string());
-    }
-    std::sort(lm.begin(), lm.end());
-    fonts.insert(fonts.end(), lm.begin(), lm.end());
-    if (!lm.empty()) break;
-  }
-  return fonts;
-}
-
 // Deviation allowed, in units at 1000 per em. Over DejaVu Sans and all 92
 // Latin Modern fonts the largest is 1.95 (lmtlo10); DejaVu Sans keeps within
 // 1.16.
@@ -283,10 +262,7 @@ TEST_P(FontRoundTrip, WithinTwoUnitsNoContourLost) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FontRoundTrip, ::testing::ValuesIn(round_trip_fonts()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string n = fs::path(info.param).stem().string();
-                           for (char& ch : n)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
+                           return font_test_name(info.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FontRoundTrip);
 

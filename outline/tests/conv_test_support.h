@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 #include <sstream>
@@ -310,6 +312,35 @@ inline void one_way(const std::vector<std::vector<Pt>>& from,
       d.sum += best;
       ++d.samples;
     }
+}
+
+// The real fonts of the conversion tests: DejaVu Sans (TrueType, its quadratics as
+// cubics, at its own 2048 units) and every Latin Modern Type 1 font.
+inline std::vector<std::string> round_trip_fonts() {
+  std::vector<std::string> fonts;
+  if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+    fonts.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  for (const char* dir : {"/usr/share/texmf/fonts/type1/public/lm", "/usr/share/fonts/X11/Type1"}) {
+    if (!std::filesystem::is_directory(dir)) continue;
+    std::vector<std::string> lm;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("lm", 0) == 0 && e.path().extension() == ".pfb") lm.push_back(e.path().string());
+    }
+    std::sort(lm.begin(), lm.end());
+    fonts.insert(fonts.end(), lm.begin(), lm.end());
+    if (!lm.empty()) break;
+  }
+  return fonts;
+}
+
+// Test name of a font: its file name without the extension, letters and
+// digits only.
+inline std::string font_test_name(const std::string& path) {
+  std::string n = std::filesystem::path(path).stem().string();
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
 }
 
 }  // namespace conv_test
