@@ -1,6 +1,8 @@
 // The BE to ZK labelling of every glyph of the real fonts, pinned by a
 // digest of its output made with the labelling as it is meant to stay:
-// any change of a label, a count or a coordinate bit shows. The digests
+// any change of a label, a count or a coordinate bit shows. The estimate of
+// a cubic's turning the labelling decides by keeps within its bound on
+// every cubic of these fonts. The digests
 // are in data/labelling_digests.txt, one line a font: its file name, the
 // number of glyphs and the digest. With ORL_WRITE_LABEL_DIGESTS=path the
 // test writes the lines of the fonts it ran into that file instead.
@@ -17,6 +19,7 @@
 #include "conv_test_support.h"
 #include "fontfiles/be_to_zk.h"
 #include "fontfiles/char_record.h"
+#include "fontfiles/geometry.h"
 
 namespace {
 
@@ -91,6 +94,28 @@ TEST_P(FontLabelling, LabelsAsPinned) {
       d.add(c.y[k]);
     }
   }
+  // The labelling decides by the cheap turning estimate where it can: it
+  // must hold its bound on every cubic of the font.
+  int cubics = 0, within = 0;
+  double worst_ratio = 0;
+  for (const Glyph& g : glyphs) {
+    std::vector<float> x(g.x.begin(), g.x.end()), y(g.y.begin(), g.y.end());
+    for (float& v : x) v *= norm;
+    for (float& v : y) v *= norm;
+    for (std::size_t k = 0; k + 3 < g.codes.size(); ++k) {
+      if (g.codes[k + 1] != 14 || g.codes[k + 2] != 14) continue;
+      const int i = static_cast<int>(k) + 1;
+      const orl::geom::TurnEstimate e = orl::geom::turning_estimate(x.data(), y.data(), i);
+      if (e.slack < 0) continue;
+      const float exact = orl::geom::turning(x.data(), y.data(), i);
+      ++cubics;
+      const double off = std::fabs(static_cast<double>(exact) - e.value);
+      if (off <= e.slack) ++within;
+      if (e.slack > 0) worst_ratio = std::fmax(worst_ratio, off / e.slack);
+      if (e.slack == 0) EXPECT_EQ(exact, e.value) << g.name;
+    }
+  }
+  EXPECT_EQ(within, cubics) << "turning estimates outside their slack; worst at " << worst_ratio << " of it";
   char digest[32];
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(d.h));
   const std::string name = fs::path(font).filename().string();
