@@ -150,13 +150,26 @@ TEST_F(RoundTrip, ContoursOfLoopsNeverJoinTheirNeighbour) {
   }
 }
 
-TEST_F(RoundTrip, NearStraightCurvesStayWithinTwoUnits) {
+TEST_F(RoundTrip, CurvesComeBackWithinTwoUnits) {
   const BeCase rows[] = {
       // a near-straight cubic with an inflection, leaving a corner: one ZK
       // point at the inflection would let the refit bow by 7 units
       {"inflection from a corner",
        {{12, 275, 750}, {13, 283, 220}, {14, 194, 77}, {14, 111, -68}, {15, 25, -213},
         {14, 23, -218}, {14, 20, -223}, {15, 20, -228}, {13, 275, 750}}},
+      // the lower bar of an italic Xi: its leftmost curve refits as one
+      // cubic whose control point reaches past the outline; the side
+      // bearing counts it, so the outline keeps its place
+      {"control point left of the outline",
+       {{12, 634, 138}, {13, 637, 150}, {14, 637, 161}, {14, 625, 161}, {15, 622, 161},
+        {14, 617, 161}, {14, 612, 161}, {15, 609, 156}, {14, 607, 153}, {14, 603, 141},
+        {15, 599, 130}, {14, 592, 104}, {14, 581, 76}, {15, 575, 70}, {14, 568, 64},
+        {14, 515, 64}, {15, 504, 64}, {13, 187, 64}, {14, 147, 64}, {14, 145, 64},
+        {15, 122, 68}, {14, 122, 82}, {14, 122, 93}, {15, 129, 130}, {14, 130, 136},
+        {14, 132, 147}, {15, 132, 150}, {14, 132, 161}, {14, 120, 161}, {15, 117, 161},
+        {14, 104, 161}, {14, 102, 157}, {15, 99, 140}, {13, 77, 26}, {14, 75, 18},
+        {14, 75, 16}, {15, 75, 13}, {14, 75, 0}, {14, 83, 0}, {15, 100, 0},
+        {13, 569, 0}, {14, 590, 0}, {14, 593, 0}, {15, 598, 18}, {13, 634, 138}}},
   };
   std::vector<Character> chars;
   for (const BeCase& r : rows) chars.push_back(be_of(r, static_cast<int>(chars.size()) + 1));
