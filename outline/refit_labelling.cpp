@@ -13,7 +13,6 @@ namespace orl::outline {
 namespace {
 
 constexpr float kCell = 128.0f;    // grid cell of the outline pieces, 15000 units per body
-constexpr float kPieceLength = 45.0f;  // longest piece of a cubic's control polygon measured
 constexpr int kMaxPieces = 64;
 constexpr float kSplitBand = 30.0f;
 
@@ -32,13 +31,15 @@ float segment_distance2(float px, float py, float ax, float ay, float bx, float 
   return dx * dx + dy * dy;
 }
 
-// Pieces a cubic is measured by: one for every kPieceLength of its control
-// polygon (a chord then leaves its arc by a small part of the tolerance),
-// at least 4.
+// Pieces a cubic is measured by: enough that no chord leaves its arc by
+// more than kChordSag (the second differences of the control points bound
+// that: 3/4 of the larger one over the square of the count), at least 4.
+constexpr float kChordSag = 2.0f;
 int cubic_pieces(const float* x, const float* y) {
-  float reach = 0.0f;
-  for (int k = 0; k < 3; ++k) reach += std::hypot(x[k + 1] - x[k], y[k + 1] - y[k]);
-  return std::clamp(static_cast<int>(std::ceil(reach / kPieceLength)), 4, kMaxPieces);
+  const float d1 = std::hypot(x[0] - 2.0f * x[1] + x[2], y[0] - 2.0f * y[1] + y[2]);
+  const float d2 = std::hypot(x[1] - 2.0f * x[2] + x[3], y[1] - 2.0f * y[2] + y[3]);
+  const float k = std::sqrt(0.75f * std::fmax(d1, d2) / kChordSag);
+  return std::clamp(static_cast<int>(std::ceil(k)), 4, kMaxPieces);
 }
 
 void cubic_point(const float* x, const float* y, float t, float& px, float& py) {
@@ -83,7 +84,6 @@ RefitLabelling::RefitLabelling(int capacity, int dir_capacity)
 // polylines at the ZK points' scale.
 void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor) {
   refit_.segs.clear();
-  refit_.cells.clear();
   if (count < 2) return;
   float xo = 0.0f, xmax = 0.0f;
   geom::coord_min_max(zc, zx, count, xo, xmax);
@@ -146,23 +146,38 @@ void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, c
   refit_.build(kRefitTolerance);
 }
 
+constexpr std::size_t kBuckets = 4096;  // hash buckets of a grid (a power of 2)
+
+std::size_t bucket_of(std::int64_t key) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 52) &
+         (kBuckets - 1);
+}
+
 void RefitLabelling::Grid::build(float reach) {
-  cells.clear();
+  keys.clear();
+  piece.clear();
+  next.clear();
+  head.assign(kBuckets, -1);
   for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
     const Seg& s = segs[static_cast<std::size_t>(i)];
     for (long gx = cell_of(std::fmin(s.ax, s.bx) - reach); gx <= cell_of(std::fmax(s.ax, s.bx) + reach); ++gx)
-      for (long gy = cell_of(std::fmin(s.ay, s.by) - reach); gy <= cell_of(std::fmax(s.ay, s.by) + reach); ++gy)
-        cells.push_back({cell_key(gx, gy), i});
+      for (long gy = cell_of(std::fmin(s.ay, s.by) - reach); gy <= cell_of(std::fmax(s.ay, s.by) + reach); ++gy) {
+        const std::int64_t key = cell_key(gx, gy);
+        const std::size_t b = bucket_of(key);
+        keys.push_back(key);
+        piece.push_back(i);
+        next.push_back(head[b]);
+        head[b] = static_cast<int>(keys.size()) - 1;
+      }
   }
-  std::sort(cells.begin(), cells.end());
 }
 
 bool RefitLabelling::Grid::near(float px, float py) const {
   const std::int64_t key = cell_key(cell_of(px), cell_of(py));
   const float tol2 = kRefitTolerance * kRefitTolerance;
-  for (auto it = std::lower_bound(cells.begin(), cells.end(), std::make_pair(key, 0));
-       it != cells.end() && it->first == key; ++it) {
-    const Seg& s = segs[static_cast<std::size_t>(it->second)];
+  for (int e = head.empty() ? -1 : head[bucket_of(key)]; e >= 0; e = next[static_cast<std::size_t>(e)]) {
+    if (keys[static_cast<std::size_t>(e)] != key) continue;
+    const Seg& s = segs[static_cast<std::size_t>(piece[static_cast<std::size_t>(e)])];
     if (segment_distance2(px, py, s.ax, s.ay, s.bx, s.by) <= tol2) return true;
   }
   return false;
@@ -172,16 +187,17 @@ int RefitLabelling::Grid::nearest(float px, float py, int around, float* distanc
   int best = -1;
   float d = 1e30f;
   const long cx = cell_of(px), cy = cell_of(py);
-  for (long gx = cx - around; gx <= cx + around; ++gx)
+  for (long gx = cx - around; gx <= cx + around && !head.empty(); ++gx)
     for (long gy = cy - around; gy <= cy + around; ++gy) {
       const std::int64_t key = cell_key(gx, gy);
-      for (auto it = std::lower_bound(cells.begin(), cells.end(), std::make_pair(key, 0));
-           it != cells.end() && it->first == key; ++it) {
-        const Seg& s = segs[static_cast<std::size_t>(it->second)];
-        const float e = segment_distance2(px, py, s.ax, s.ay, s.bx, s.by);
-        if (e < d) {
-          d = e;
-          best = it->second;
+      for (int e = head[bucket_of(key)]; e >= 0; e = next[static_cast<std::size_t>(e)]) {
+        if (keys[static_cast<std::size_t>(e)] != key) continue;
+        const int i = piece[static_cast<std::size_t>(e)];
+        const Seg& s = segs[static_cast<std::size_t>(i)];
+        const float q = segment_distance2(px, py, s.ax, s.ay, s.bx, s.by);
+        if (q < d) {
+          d = q;
+          best = i;
         }
       }
     }

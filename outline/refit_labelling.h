@@ -67,7 +67,10 @@ class RefitLabelling {
   // widened by `reach` (the tolerance), touches.
   struct Grid {
     std::vector<Seg> segs;
-    std::vector<std::pair<std::int64_t, int>> cells;
+    // Cell entries chained by hash bucket: head[bucket] is the first entry
+    // of the bucket, next[entry] the one after (-1 ends a chain).
+    std::vector<std::int64_t> keys;
+    std::vector<int> piece, next, head;
     void build(float reach);
     // Whether a piece lies within the tolerance (the grid built with a
     // reach of at least the tolerance).
