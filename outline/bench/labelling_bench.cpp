@@ -17,6 +17,7 @@
 
 #include "../tests/conv_test_support.h"
 #include "fontfiles/be_to_zk.h"
+#include "fontfiles/bench/bench_glyphs.h"
 #include "fontfiles/char_record.h"
 #include "fontfiles/record_font.h"
 
@@ -26,20 +27,7 @@ using orl::rws::Character;
 
 Character be_char(int number) {
   Character c;
-  const float r = 250.0f + static_cast<float>(number % 50), k = 0.5523f * r;
-  c.add(12, 300 + r, 300);
-  c.add(14, 300 + r, 300 + k);
-  c.add(14, 300 + k, 300 + r);
-  c.add(15, 300, 300 + r);
-  c.add(14, 300 - k, 300 + r);
-  c.add(14, 300 - r, 300 + k);
-  c.add(15, 300 - r, 300);
-  c.add(14, 300 - r, 300 - k);
-  c.add(14, 300 - k, 300 - r);
-  c.add(15, 300, 300 - r);
-  c.add(14, 300 + k, 300 - r);
-  c.add(14, 300 + r, 300 - k);
-  c.add(15, 300 + r, 300);
+  orl::bench::add_ring(c, 250.0f + static_cast<float>(number % 50));
   const float s = static_cast<float>(number % 17);
   c.add(12, 200, 200);
   c.add(14, 260, 260 + s);  // an S: two inflections

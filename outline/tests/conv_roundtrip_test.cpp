@@ -64,13 +64,7 @@ class RoundTrip : public ::testing::Test {
     const std::string be1 = (dir_ / "a.be").string(), zk = (dir_ / "a.zk").string(),
                       be2 = (dir_ / "b.be").string();
     EXPECT_EQ(write_font(be1, "be", units, chars), 0);
-    std::int32_t status = -1;
-    orl::outline::BezkConvertArgs to_zk{be1.c_str(), zk.c_str(), "be", "zk", 15000, 1, &status,
-                                        collect};
-    EXPECT_EQ(orl::outline::convert_bezk_font(to_zk), 0);
-    orl::outline::BezkConvertArgs to_be{zk.c_str(), be2.c_str(), "zk", "be", units, 1, &status,
-                                        collect};
-    EXPECT_EQ(orl::outline::convert_bezk_font(to_be), 0);
+    EXPECT_EQ(round_trip(be1, zk, be2, units, collect), 0);
     int st;
     stored_ = read_font(be1, &st);
     EXPECT_EQ(st, 0);
@@ -213,14 +207,7 @@ TEST_P(FontRoundTrip, WithinTwoUnitsNoContourLost) {
   const std::string zk = (dir / "font.zk").string();
   const std::string be2 = (dir / "back.be").string();
   ASSERT_EQ(write_font(be1, "be", units, original), 0);
-
-  std::int32_t status = -1;
-  orl::outline::BezkConvertArgs to_zk{be1.c_str(), zk.c_str(), "be", "zk", 15000, 1, &status,
-                                      collect};
-  ASSERT_EQ(orl::outline::convert_bezk_font(to_zk), 0);
-  orl::outline::BezkConvertArgs to_be{zk.c_str(), be2.c_str(), "zk", "be", units, 1, &status,
-                                      collect};
-  ASSERT_EQ(orl::outline::convert_bezk_font(to_be), 0);
+  ASSERT_EQ(round_trip(be1, zk, be2, units, collect), 0);
   EXPECT_EQ(body_size(zk), 15000);
   EXPECT_EQ(body_size(be2), units);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fontfiles/record_font.h"
+#include "outline/bezk_convert.h"
 
 namespace conv_test {
 
@@ -206,6 +207,18 @@ inline int body_size(const std::string& path) {
   int b = f.header()[f.header()[1] + 5];
   f.close();
   return b;
+}
+
+// Converts the BE font `be` (body size `units`) to the ZK font `zk` at 15000
+// units and that back to the BE font `back` at `units`; returns the first
+// status that is not 0.
+inline int round_trip(const std::string& be, const std::string& zk, const std::string& back, int units,
+                      MsgProcedure message) {
+  std::int32_t status = -1;
+  orl::outline::BezkConvertArgs to_zk{be.c_str(), zk.c_str(), "be", "zk", 15000, 1, &status, message};
+  if (int st = orl::outline::convert_bezk_font(to_zk)) return st;
+  orl::outline::BezkConvertArgs to_be{zk.c_str(), back.c_str(), "zk", "be", units, 1, &status, message};
+  return orl::outline::convert_bezk_font(to_be);
 }
 
 // Contours of BE points (codes 12, 13, 14, 15) as polylines, shifted so that
