@@ -181,8 +181,8 @@ TEST_F(RoundTrip, CurvesComeBackWithinTwoUnits) {
 }
 
 // Deviation allowed, in units at 1000 per em. Over DejaVu Sans and all 92
-// Latin Modern fonts the largest is 1.95 (lmtlo10); DejaVu Sans keeps within
-// 1.16.
+// Latin Modern fonts the largest is 1.86 (lmssqbo8, "eight"); DejaVu Sans
+// keeps within 1.12.
 constexpr double kMaxDeviation = 2.0;
 
 class FontRoundTrip : public ::testing::TestWithParam<std::string> {};
