@@ -468,7 +468,7 @@ TurnEstimate turning_estimate(const float* x, const float* y, int i) {
     }
     total += step;
     turned += std::fabs(step);
-    largest = std::fmax(largest, std::fabs(total));
+    if (std::fabs(total) > largest) largest = std::fabs(total);
     if ((prev.y < 0.0f) != (v.y < 0.0f)) ++wraps;
     prev = v;
   }

@@ -160,8 +160,10 @@ void RefitLabelling::Grid::build(float reach) {
   head.assign(kBuckets, -1);
   for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
     const Seg& s = segs[static_cast<std::size_t>(i)];
-    for (long gx = cell_of(std::fmin(s.ax, s.bx) - reach); gx <= cell_of(std::fmax(s.ax, s.bx) + reach); ++gx)
-      for (long gy = cell_of(std::fmin(s.ay, s.by) - reach); gy <= cell_of(std::fmax(s.ay, s.by) + reach); ++gy) {
+    const long x0 = cell_of((s.ax < s.bx ? s.ax : s.bx) - reach), x1 = cell_of((s.ax < s.bx ? s.bx : s.ax) + reach);
+    const long y0 = cell_of((s.ay < s.by ? s.ay : s.by) - reach), y1 = cell_of((s.ay < s.by ? s.by : s.ay) + reach);
+    for (long gx = x0; gx <= x1; ++gx)
+      for (long gy = y0; gy <= y1; ++gy) {
         const std::int64_t key = cell_key(gx, gy);
         const std::size_t b = bucket_of(key);
         keys.push_back(key);
