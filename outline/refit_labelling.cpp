@@ -208,9 +208,10 @@ int RefitLabelling::Grid::nearest(float px, float py, int around, float* distanc
 }
 
 // The BE outline as given, in pieces: cubic_pieces a cubic, one a line.
-void RefitLabelling::source_pieces(const std::int16_t* dir) {
+void RefitLabelling::source_pieces(const std::int16_t* dir, long n) {
   source_.segs.clear();
   for (auto c : rws::contours(dir)) {
+    if (c.last > n) break;  // beyond the points kept: not measured
     for (int i = c.first; i < c.last;) {
       const std::size_t k0 = static_cast<std::size_t>(i - 1);
       if (!(be_codes_[k0 + 1] == 14 && i + 3 <= c.last)) {
@@ -284,7 +285,7 @@ int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x
   std::copy(x, x + n, be_x_.begin());
   std::copy(y, y + n, be_y_.begin());
   params_.extra.assign(static_cast<std::size_t>(n + 1), {});
-  source_pieces(dir);
+  source_pieces(dir, n);
   rounds_ = 0;
   int status = 0;
   for (int round = 0;; ++round) {

@@ -79,7 +79,7 @@ class RefitLabelling {
     int nearest(float px, float py, int cells_around, float* distance) const;
   };
   void refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor);
-  void source_pieces(const std::int16_t* dir);
+  void source_pieces(const std::int16_t* dir, long n);
   bool ask(int segment, float t);
   int flag_far_samples();
 
