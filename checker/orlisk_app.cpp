@@ -32,6 +32,13 @@ BOOL COrliskApp::InitInstance() {
   return FALSE;
 }
 
+int COrliskApp::ExitInstance() {
+  m_pMainWnd = nullptr;
+  delete m_pMainDlg;
+  m_pMainDlg = nullptr;
+  return CWinApp::ExitInstance();
+}
+
 BOOL COrliskApp::PreTranslateMessage(MSG* msg) {
   if (m_bStart == 0 && m_pMainDlg && m_pMainDlg->m_nPending > 0) m_pMainDlg->RunPending();
   if (CSplashWnd::PreTranslateAppMessage(msg)) {

@@ -18,6 +18,10 @@ class COrliskApp : public CWinApp {
   ~COrliskApp() override;
 
   BOOL InitInstance() override;
+  // Deletes the main dialog while the window system still runs, so that
+  // its destructor (which removes the tool's temporary files) never runs
+  // during the program's static clean-up.
+  int ExitInstance() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   CDocument* OpenDocumentFile(LPCTSTR fileName) override;
 

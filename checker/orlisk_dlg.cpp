@@ -336,7 +336,7 @@ void RegisterOrliskDialog() {
                 .Add(PushButton("Quit", IDCANCEL, 272, 279, 75, 14))
                 .Add(GroupBox("Source Directory", IDC_SOURCE_GROUP, 89, 7, 171, 126))
                 .Add(GroupBox("Result Listing", kIdResultGroup, 89, 205, 354, 67))
-                .Add(ListBox(kIdResultList, 96, 214, 341, 53, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL))
+                .Add(ListBox(kIdResultList, 96, 214, 341, 53, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL))
                 .Add(Bitmap(134, kIdLogo, 7, 279))
                 .Add(GroupBox("Target Directory", IDC_TARGET_GROUP, 272, 7, 171, 126))
                 .Add(GroupBox("Selected Options", IDC_OPTIONS_GROUP, 89, 135, 354, 68))

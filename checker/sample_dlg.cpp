@@ -252,7 +252,7 @@ void RegisterSampleDialog() {
       .Add(PushButton("CLogList::Begin()", 1018, 7, 263, 70, 14))
       .Add(PushButton("CLogList::End()", 1019, 83, 263, 70, 14))
       .Add(GroupBox("Result Listing", kIdResultGroup, 193, 181, 356, 100))
-      .Add(ListBox(kIdResultList, 200, 193, 342, 82, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL))
+      .Add(ListBox(kIdResultList, 200, 193, 342, 82, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL))
       .Add(PushButton("Save Listing ...", kIdSaveListing, 7, 287, 70, 14))
       .Add(PushButton("Print Listing ...", kIdPrintListing, 83, 287, 70, 14))
       .Add(PushButton("View Listing ...", kIdViewListing, 159, 287, 70, 14))

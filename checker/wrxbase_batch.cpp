@@ -7,6 +7,7 @@
 #include <string>
 
 #include "checker/wrxbase_dlg.h"
+#include "platform/gui/app.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/time.h"
 
@@ -117,6 +118,7 @@ void CWRXBaseDlg::AddInputFile(const char* path) {
 }
 
 void CWRXBaseDlg::RunPending() {
+  if (m_bInBatch != 0) return;  // taken up when the running batch has ended
   m_bExportMode = 0;
   if (m_pInputSelA && m_nPending > 0) {
     RunBatch();
@@ -125,8 +127,39 @@ void CWRXBaseDlg::RunPending() {
   }
 }
 
+BOOL CWRXBaseDlg::PreTranslateMessage(MSG* msg) {
+  if (m_bInBatch != 0 && orl::gui::ActiveModalWindow() == this) {
+    switch (msg->message) {
+      case WM_KEYDOWN:
+        if (msg->wParam == VK_ESCAPE) m_bCancel = 1;
+        return TRUE;
+      case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP: case WM_CHAR:
+      case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
+      case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
+      case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN:
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return CDialog::PreTranslateMessage(msg);
+}
+
 void CWRXBaseDlg::RunBatch() {
-  if (!m_pInputSelA) return;
+  // A batch started from inside a running one (a drop, a pending batch)
+  // is refused.
+  if (!m_pInputSelA || m_bInBatch != 0) return;
+  struct InBatch {
+    CWRXBaseDlg& dlg;
+    explicit InBatch(CWRXBaseDlg& d) : dlg(d) { dlg.m_bInBatch = 1; }
+    ~InBatch() {
+      // What the user did during the last lines is taken away too, before
+      // the enabled controls could act on it.
+      orl::gui::ProcessEvents();
+      dlg.m_bInBatch = 0;
+    }
+  } running(*this);
   const int r = BeginBatch();
   if (r == 0) {
     // The file's operation, framed by its start and end; true when the

@@ -189,6 +189,12 @@ void CWRXBaseDlg::OnOK() {
 }
 
 void CWRXBaseDlg::OnCancel() {
+  // The close box while a batch runs asks to cancel the batch; the dialog
+  // stays.
+  if (m_bInBatch != 0) {
+    m_bCancel = 1;
+    return;
+  }
   if (!UpdateData(TRUE)) return;
   {
     const std::string path = m_strSettingsFile.str();
@@ -288,6 +294,11 @@ void CWRXBaseDlg::OnPrintListing() { PrintListing(); }
 void CWRXBaseDlg::OnViewListing() { ViewListing(); }
 
 void CWRXBaseDlg::OnDropFiles(HDROP drop) {
+  // Files dropped while the tool is busy are not taken.
+  if (m_bBusy != 0) {
+    DragFinish(drop);
+    return;
+  }
   m_bExportMode = 0;
   if (UpdateData(TRUE) && m_pInputSelA) {
     EmptySelectorA();

@@ -13,7 +13,9 @@
 // The batch (RunBatch): BeginBatch, then for every selected file BeginFile,
 // ProcessFile when BeginFile gave 0, EndFile with BeginFile's result, and
 // EndBatch with BeginBatch's result; the cancel flag stops the loop after
-// the current file. Every listing line of the tool is written at level 1;
+// the current file. While it runs the window repaints with the listing
+// (CLogList's flushes), input to the dialog is dropped, and Escape sets the
+// cancel flag. Every listing line of the tool is written at level 1;
 // a line whose string id is 0 or less, or whose text is empty, is not
 // written. Questions and errors are message boxes; a Cancel reply sets the
 // cancel flag.
@@ -221,6 +223,7 @@ class CWRXBaseDlg : public CDialog {
   int m_bCheckOnly = 0;
   int m_bBusy = 0;
   int m_bExportMode = 0;
+  int m_bInBatch = 0;  // RunBatch is running (a second one is refused)
   int m_bListingClosedOnce = 0;
   int m_bSkipExportDialog = 0;
   CString m_strProgramDir;
@@ -237,6 +240,11 @@ class CWRXBaseDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  // While a batch runs, the user's key presses and clicks on this dialog
+  // are taken away before they act, so none of them is carried out when
+  // the batch ends; Escape asks to cancel the batch (it stops after the
+  // current file). Message boxes and other dialogs get their input.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   afx_msg void OnSysCommand(UINT id, LPARAM lParam);
   afx_msg void OnPaint();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <set>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/record_file.h"
@@ -129,6 +131,45 @@ extern "C" void rws_init_header(std::int16_t* hd, const char* name, const char* 
 
 namespace {
 
+// Appends the entry (stored number s, record, word) behind the index;
+// 17 when the header has no room for it.
+int append_entry(std::int16_t* hd, const HeaderLayout& l, int s, int record, int word) {
+  long ilen = 3 + 3 * l.n;
+  if (l.h + 3 >= 65536 || ilen + 3 >= 65536) return kNoRoom;
+  std::int16_t* e = hd + l.h;
+  e[0] = ftn::to_word(s);
+  e[1] = ftn::to_word(record);
+  e[2] = ftn::to_word(word);
+  hd[l.count] = ftn::to_word(hd[l.count] + 1);
+  store_length(hd + l.index, ilen + 3);
+  store_length(hd, l.h + 3);
+  return kOk;
+}
+
+// Removes entry k; hi is the entry of the highest position (the first of
+// equal ones). When k is that entry, the end position moves back to the
+// word before its record, so that the space of the last record is used
+// again.
+void remove_entry(std::int16_t* hd, const HeaderLayout& l, long k, long hi) {
+  std::int16_t* ent = hd + l.entries;
+  const long n = l.n;
+  if (ent[3 * hi] == ent[3 * k]) {
+    int r = ent[3 * hi + 1], w = ent[3 * hi + 2] - 1;
+    if (w == 0) {
+      w = 2048;
+      --r;
+    }
+    hd[l.end] = ftn::to_word(r);
+    hd[l.end + 1] = ftn::to_word(w);
+  }
+  int move = static_cast<int>(3 * (n - k - 1));
+  copy_words(ent + 3 * (k + 1), &move, ent + 3 * k);
+  std::fill(ent + 3 * (n - 1), ent + 3 * n, std::int16_t{0});
+  hd[l.count] = ftn::to_word(hd[l.count] - 1);
+  store_length(hd + l.index, 3 + 3 * (n - 1));
+  store_length(hd, l.h - 3);
+}
+
 // Runs one index operation on a header whose layout is known.
 int index_op(int op, int* number, int* record, int* word, std::int16_t* hd, int shift, const HeaderLayout& l) {
   std::int16_t* ent = hd + l.entries;
@@ -179,16 +220,7 @@ int index_op(int op, int* number, int* record, int* word, std::int16_t* hd, int 
         ent[3 * k + 2] = ftn::to_word(*word);
         return kOk;
       }
-      long ilen = 3 + 3 * n;
-      if (l.h + 3 >= 65536 || ilen + 3 >= 65536) return kNoRoom;
-      std::int16_t* e = hd + l.h;
-      e[0] = ftn::to_word(s);
-      e[1] = ftn::to_word(*record);
-      e[2] = ftn::to_word(*word);
-      hd[l.count] = ftn::to_word(hd[l.count] + 1);
-      store_length(hd + l.index, ilen + 3);
-      store_length(hd, l.h + 3);
-      return kOk;
+      return append_entry(hd, l, s, *record, *word);
     }
     case 4:
       hd[l.end] = ftn::to_word(*record);
@@ -219,21 +251,7 @@ int index_op(int op, int* number, int* record, int* word, std::int16_t* hd, int 
       long hi = 0;
       for (long j = 1; j < n; ++j)
         if (pos(j) > pos(hi)) hi = j;
-      if (num(hi) == s) {
-        int r = ent[3 * hi + 1], w = ent[3 * hi + 2] - 1;
-        if (w == 0) {
-          w = 2048;
-          --r;
-        }
-        hd[l.end] = ftn::to_word(r);
-        hd[l.end + 1] = ftn::to_word(w);
-      }
-      int move = static_cast<int>(3 * (n - k - 1));
-      copy_words(ent + 3 * (k + 1), &move, ent + 3 * k);
-      std::fill(ent + 3 * (n - 1), ent + 3 * n, std::int16_t{0});
-      hd[l.count] = ftn::to_word(hd[l.count] - 1);
-      store_length(hd + l.index, 3 + 3 * (n - 1));
-      store_length(hd, l.h - 3);
+      remove_entry(hd, l, k, hi);
       return kOk;
     }
     case 7:
@@ -271,14 +289,22 @@ int index_op(int op, int* number, int* record, int* word, std::int16_t* hd, int 
 
 namespace {
 
-// Lookup tables of the index of a header, so that finding a character, the
-// next one by number and the lowest position take logarithmic time instead
-// of a scan of every entry. A table belongs to one header buffer and to the
-// state it was built from: its header length, character count, end position
-// and first and last entries are compared on every use, every result is
-// checked against the entry it names, and the routines that rewrite the
-// index wholesale (open, new header, packing) drop it. A damaged index with
+// Lookup tables of the index of a header, so that finding an entry by
+// number or by position takes logarithmic time instead of a scan of every
+// entry (a delete still moves the entries behind the one removed, as the
+// layout of the index demands, and a shift rewrites every position). A table
+// belongs to one header buffer and to the state it was last brought to: its
+// header length, character count, end position and first and last entries
+// are compared on every use, every result is checked against the entry it
+// names, and the routines that rewrite the index wholesale (open, new
+// header, packing) drop it. The table follows every operation on the index
+// it serves, adding, deleting and shifting included. A damaged index with
 // repeated numbers is served by the scans.
+//
+// Entries are known by a sequence number that grows in the order of the
+// entries and stays with an entry while entries before it are deleted; the
+// entry's place in the index is the count of live sequence numbers below
+// its own (a binary indexed tree over the sequence numbers).
 struct IndexTable {
   const std::int16_t* hd = nullptr;
   unsigned long used = 0;
@@ -286,8 +312,21 @@ struct IndexTable {
   long h = 0, n = 0;
   std::int16_t count = 0, end_r = 0, end_w = 0;
   std::array<std::int16_t, 3> first{}, last{};
-  std::map<long, long> by_number;          // actual number -> entry
-  std::set<std::pair<long, long>> by_pos;  // (absolute position, entry)
+  std::map<long, long> by_number;          // actual number -> sequence number
+  std::set<std::pair<long, long>> by_pos;  // (absolute position - pos_shift, sequence number)
+  long pos_shift = 0;
+  std::vector<int> live;                   // binary indexed tree of live sequence numbers
+  long next_seq = 0;
+
+  // Count of live sequence numbers below seq: the entry's place.
+  long place(long seq) const {
+    long sum = 0;
+    for (long i = seq; i > 0; i -= i & -i) sum += live[static_cast<std::size_t>(i)];
+    return sum;
+  }
+  void mark(long seq, int delta) {
+    for (long i = seq + 1; i < static_cast<long>(live.size()); i += i & -i) live[static_cast<std::size_t>(i)] += delta;
+  }
 };
 std::array<IndexTable, 8> g_tables;
 unsigned long g_use = 0;
@@ -323,10 +362,23 @@ void rebuild(IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
   t.exact = true;
   t.by_number.clear();
   t.by_pos.clear();
+  t.pos_shift = 0;
+  // Room for as many sequence numbers again as there are entries, so that
+  // deleting and adding rebuild the table only after n further additions.
+  std::size_t cap = 1024;
+  while (cap < static_cast<std::size_t>(2 * l.n + 2)) cap *= 2;
+  t.live.assign(cap + 1, 0);
+  for (long k = 0; k < l.n; ++k) t.live[static_cast<std::size_t>(k + 1)] = 1;
+  for (std::size_t i = 1; i <= cap; ++i) {
+    std::size_t j = i + (i & (~i + 1));
+    if (j <= cap) t.live[j] += t.live[i];
+  }
+  t.next_seq = l.n;
   const std::int16_t* ent = hd + l.entries;
+  auto pos_hint = t.by_pos.end();
   for (long k = 0; k < l.n; ++k) {
     if (!t.by_number.emplace(actual_number(ent[3 * k]), k).second) t.exact = false;
-    t.by_pos.emplace(entry_pos(ent + 3 * k), k);
+    pos_hint = t.by_pos.emplace_hint(pos_hint, entry_pos(ent + 3 * k), k);
   }
   stamp(t, hd, l);
 }
@@ -345,55 +397,101 @@ IndexTable& table_for(const std::int16_t* hd, const HeaderLayout& l) {
   return *pick;
 }
 
-// One index operation through the lookup tables; false when the table
-// cannot answer (the caller then scans).
-bool table_op(int op, int* number, int* record, int* word, std::int16_t* hd, const HeaderLayout& l, int* status) {
-  if (!g_tables_on) return false;
+enum class TableAnswer { Done, Scan, ScanKeep };
+
+// One index operation through the lookup tables. Scan: the table cannot
+// answer and is dropped after the scan; ScanKeep: the scan changes nothing
+// the table holds (a read on a damaged index).
+TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* hd, const HeaderLayout& l,
+                     int shift, int* status) {
+  if (!g_tables_on) return TableAnswer::Scan;
   IndexTable& t = table_for(hd, l);
-  if (!t.exact) return false;
+  if (!t.exact) {
+    bool reads = op == 1 || op == 2 || op == 5 || op == 7 || op == 9 || op == 10 || op == 11;
+    return reads ? TableAnswer::ScanKeep : TableAnswer::Scan;
+  }
   std::int16_t* ent = hd + l.entries;
   auto give = [&](long k) {
     *number = actual_number(ent[3 * k]);
     *record = ent[3 * k + 1];
     *word = ent[3 * k + 2];
   };
-  auto check_number = [&](long k, long actual) { return k >= 0 && k < l.n && actual_number(ent[3 * k]) == actual; };
+  // The entry of a sequence number, checked against the number it holds.
+  auto entry_of = [&](long seq, long actual) -> long {
+    long k = t.place(seq);
+    return k >= 0 && k < l.n && actual_number(ent[3 * k]) == actual ? k : -1;
+  };
+  auto pos_key = [&](long k) { return entry_pos(ent + 3 * k) - t.pos_shift; };
   switch (op) {
     case 1:
-    case 3: {
-      if (*number < -32767 || *number > 65534) return false;
-      const long a = actual_number(stored_number(*number) );
+    case 3:
+    case 6: {
+      if (*number < -32767 || *number > 65534) return TableAnswer::ScanKeep;  // refused untouched
+      const int stored = stored_number(*number);
+      const long a = actual_number(stored);
       auto it = t.by_number.find(a);
-      if (it != t.by_number.end() && !check_number(it->second, a)) return false;
+      long k = -1;
+      if (it != t.by_number.end() && (k = entry_of(it->second, a)) < 0) return TableAnswer::Scan;
       if (op == 1) {
-        if (it == t.by_number.end()) {
+        if (k < 0) {
           *status = kNotFound;
         } else {
-          give(it->second);
+          give(k);
           *status = kOk;
         }
-        return true;
+        return TableAnswer::Done;
       }
-      if (it != t.by_number.end()) {
-        long k = it->second;
-        t.by_pos.erase({entry_pos(ent + 3 * k), k});
+      if (op == 6) {
+        if (k < 0) {
+          *status = kNotFound;
+          return TableAnswer::Done;
+        }
+        // The highest position, the first entry of equal ones.
+        if (t.by_pos.empty()) return TableAnswer::Scan;
+        long top = t.by_pos.rbegin()->first;
+        auto hi_it = t.by_pos.lower_bound({top, -1});
+        long hi = t.place(hi_it->second);
+        if (hi < 0 || hi >= l.n || pos_key(hi) != top) return TableAnswer::Scan;
+        const long seq = it->second;
+        t.by_pos.erase({pos_key(k), seq});
+        t.by_number.erase(it);
+        t.mark(seq, -1);
+        remove_entry(hd, l, k, hi);
+        *status = kOk;
+        HeaderLayout shrunk;
+        header_layout(hd, &shrunk);
+        stamp(t, hd, shrunk);
+        return TableAnswer::Done;
+      }
+      if (k >= 0) {
+        const long seq = it->second;
+        t.by_pos.erase({pos_key(k), seq});
         ent[3 * k + 1] = ftn::to_word(*record);
         ent[3 * k + 2] = ftn::to_word(*word);
-        t.by_pos.emplace(entry_pos(ent + 3 * k), k);
+        t.by_pos.emplace(pos_key(k), seq);
         *status = kOk;
-      } else {
-        *status = index_op(3, number, record, word, hd, 0, l);
-        if (*status == kOk) {
-          t.by_number.emplace(a, l.n);
-          t.by_pos.emplace(entry_pos(hd + l.h), l.n);
+        stamp(t, hd, l);
+        return TableAnswer::Done;
+      }
+      // A new number: appended without a scan, the table has said it is
+      // not there.
+      *status = append_entry(hd, l, stored, *record, *word);
+      if (*status == kOk) {
+        if (t.next_seq + 1 >= static_cast<long>(t.live.size())) {
           HeaderLayout grown;
           header_layout(hd, &grown);
-          stamp(t, hd, grown);
-          return true;
+          rebuild(t, hd, grown);
+          return TableAnswer::Done;
         }
+        const long seq = t.next_seq++;
+        t.mark(seq, 1);
+        t.by_number.emplace(a, seq);
+        t.by_pos.emplace(entry_pos(hd + l.h) - t.pos_shift, seq);
+        HeaderLayout grown;
+        header_layout(hd, &grown);
+        stamp(t, hd, grown);
       }
-      stamp(t, hd, l);
-      return true;
+      return TableAnswer::Done;
     }
     case 2:
     case 10: {
@@ -405,40 +503,54 @@ bool table_op(int op, int* number, int* record, int* word, std::int16_t* hd, con
         it = key < 0 ? t.by_number.begin() : t.by_number.lower_bound(key);
         if (key < 0 || it == t.by_number.begin()) {
           *status = kNotFound;
-          return true;
+          return TableAnswer::Done;
         }
         --it;
       }
       if (it == t.by_number.end()) {
         *status = kNotFound;
-        return true;
+        return TableAnswer::Done;
       }
-      if (!check_number(it->second, it->first)) return false;
-      give(it->second);
+      long k = entry_of(it->second, it->first);
+      if (k < 0) return TableAnswer::Scan;
+      give(k);
       *status = kOk;
-      return true;
+      return TableAnswer::Done;
     }
     case 5:
     case 9: {
       auto it = op == 5 ? t.by_pos.begin()
-                        : t.by_pos.upper_bound({ftn::absolute_index(*record, *word), l.n + 1});
+                        : t.by_pos.upper_bound({ftn::absolute_index(*record, *word) - t.pos_shift,
+                                                std::numeric_limits<long>::max()});
       if (it == t.by_pos.end()) {
         *status = kNotFound;
-        return true;
+        return TableAnswer::Done;
       }
-      long k = it->second;
-      if (k < 0 || k >= l.n || entry_pos(ent + 3 * k) != it->first) return false;
+      long k = t.place(it->second);
+      if (k < 0 || k >= l.n || pos_key(k) != it->first) return TableAnswer::Scan;
       give(k);
       *status = kOk;
-      return true;
+      return TableAnswer::Done;
     }
     case 4:
       *status = index_op(4, number, record, word, hd, 0, l);
       stamp(t, hd, l);
-      return true;
+      return TableAnswer::Done;
     case 7:
       *status = index_op(7, number, record, word, hd, 0, l);
-      return true;
+      return TableAnswer::Done;
+    case 8: {
+      // Every absolute position moves by the shift (a word carried past 2048
+      // goes to the next record), which keeps their order; only a record
+      // number that would leave the 16-bit range breaks that.
+      if (shift < 0 || shift > 2048) return TableAnswer::Scan;
+      for (long k = 0; k < l.n; ++k)
+        if (ent[3 * k + 1] == 32767 && ent[3 * k + 2] + shift > 2048) return TableAnswer::Scan;
+      *status = index_op(8, number, record, word, hd, shift, l);
+      t.pos_shift += shift;
+      stamp(t, hd, l);
+      return TableAnswer::Done;
+    }
     case 11: {
       long key = *number < -32767 ? -1 : order_key(*number);
       long top = t.by_number.empty() ? 0 : t.by_number.rbegin()->first;
@@ -449,10 +561,10 @@ bool table_op(int op, int* number, int* record, int* word, std::int16_t* hd, con
         *number = static_cast<int>(next);
         *status = kOk;
       }
-      return true;
+      return TableAnswer::Done;
     }
     default:
-      return false;
+      return TableAnswer::Scan;
   }
 }
 
@@ -477,11 +589,11 @@ extern "C" void rws_index(const int* op, int* number, int* record, int* word, st
     *status = (*op == 3 || *op == 11) ? kNoRoom : kNotFound;
     return;
   }
-  if (table_op(*op, number, record, word, hd, l, status)) return;
-  // Delete and shift rewrite many entries: scan, and rebuild the table on
-  // its next use.
-  *status = index_op(*op, number, record, word, hd, shift ? *shift : 0, l);
-  forget_index(hd);
+  const int q = shift ? *shift : 0;
+  TableAnswer answer = table_op(*op, number, record, word, hd, l, q, status);
+  if (answer == TableAnswer::Done) return;
+  *status = index_op(*op, number, record, word, hd, q, l);
+  if (answer == TableAnswer::Scan) forget_index(hd);
 }
 
 extern "C" void rws_sort_index(std::int16_t* hd, int* status) {

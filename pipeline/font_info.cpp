@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "outside/tesmor/tesmor.h"
+#include "pipeline/font_info_internal.h"
 #include "pipeline/layout_check.h"
 
 namespace {
 
-constexpr int kDefaultBodysize = 15000;
+using orl::pipeline::kDefaultBodysize;
+using orl::pipeline::round_half_away;
 
 // The integer lengths that follow the body size.
 constexpr int VTMHeaderInfo::*kScaledInts[] = {
@@ -32,9 +34,6 @@ constexpr float ConversionParameters::*kScaledReals[] = {
     &ConversionParameters::MaxBezierDeviation, &ConversionParameters::StemTolerance,
     &ConversionParameters::MinStemLength, &ConversionParameters::KerningLimit,
 };
-
-// Rounds half away from zero.
-int round_half_away(double v) { return static_cast<int>(v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5)); }
 
 }  // namespace
 

@@ -14,10 +14,26 @@
 // directory (columns "ANNumLat1" and "QDNumLat1"); without that file, or
 // without either column, both tables are the identity and nothing is
 // reported.
+//
+// Its files and fragments (each operation documented below):
+//
+//   FontInfoRecord r(15000);
+//   r.MeasureFont(zk_path, layout_path);   // header metrics from the glyphs
+//   r.ReadVtm(vtm_path);                   // values of an earlier run win
+//   r.ReadPar(par_path);
+//   r.FillNames("Serif Bold");             // names still empty
+//   r.FindKerningSource(zk_path);
+//   ... the user edits the record ...
+//   r.WriteVtm(vtm_path); r.WritePar(par_path);
+//   r.WriteOs2Features("featos2.txt"); ...
+//
+// No operation throws; failures are statuses. Every file is written through
+// a temporary file that replaces the target only when complete.
 #pragma once
 
 #include <string>
 
+#include "fontfiles/zi_file.h"
 #include "platform/core/cstring.h"
 
 struct VTMHeaderInfo {
@@ -48,7 +64,10 @@ struct VTMHeaderInfo {
   int FondDescender = -3750;         // R
   int FondLeading = 3000;            // R
   CString FaceName;                  // Windows face name
-  int PCWeight = 3;                  // Windows weight number 0 (thin) .. 8 (heavy)
+  // Windows weight: usWeightClass / 100, 1 (thin) .. 9 (black); 4 normal,
+  // 7 bold. Written times 100 (OS/2 WeightClass); the sheet shows it as the
+  // index PCWeight - 1 of its nine weight names.
+  int PCWeight = 4;
   CString PitchAndFamily = "Dontcare";
   CString Identifier;
   int SubScript = 0;                 // R
@@ -142,6 +161,117 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   static CString Translate(const CString& text, const unsigned char table[256]);
   CString ToMacCodes(const CString& text) const { return Translate(text, WindowsToMac); }
   CString ToWindowsCodes(const CString& text) const { return Translate(text, MacToWindows); }
+
+  // ---- VTM file (font_info_vtm.cpp) --------------------------------------
+
+  // Reads the VTM file (vtm_read, items already in the table kept) and takes
+  // its items with FromInfoTable, also after a failure that follows the
+  // opening. Returns the vtm_read status (0; 2 missing, 5 open failed, 8 not
+  // readable, 17 no memory, 21 empty name). The record's own Bodysize is
+  // never replaced: lengths are rescaled from the file's Bodysize (15000
+  // when it has none, or one below 1).
+  int ReadVtm(const char* path);
+  // Writes the record into the VTM file, merging with an old file: its lines
+  // before "StartFontMetrics" and the header lines of keywords the record
+  // does not write (IsRewrittenLine false) are kept, then the record's
+  // lines; a header that ended at "StartCharMetrics" is followed by the old
+  // lines from there on, one that ended at "EndFontMetrics" by that line and
+  // what followed it. Lines end with LF; old files may have CR LF. Line
+  // breaks inside a text are written as blanks, so no value can start a
+  // line of its own. The file is replaced only when the new one is
+  // complete. Returns 0, 8 when an old file exists but cannot be read
+  // (nothing is written), 5 when the new file cannot be created, 4 when
+  // writing it fails (the old file is then unchanged).
+  int WriteVtm(const char* path) const;
+
+  // Takes every item of a table read from a VTM file (see ReadVtm).
+  void FromInfoTable(const FontInfoTable& table);
+  // Takes TTName 9, 11 and 14 from the Windows (3, 1, 1033) entries among
+  // the lines of a TTName item; other lines are ignored.
+  void TakeTTNames(const CString& text);
+  // The item's text of its stored length.
+  static CString ItemText(const FontInfoItem& item);
+  // The item's number; unless factor is exactly 1, times factor rounded
+  // half away from zero (clamped to the int range).
+  static int ItemNumber(const FontInfoItem& item, double factor);
+  // True for a line that WriteVtm writes itself and so drops from an old
+  // file: the keyword (up to the first blank) is one the record writes;
+  // "TTName" lines are judged by IsRewrittenTTName.
+  static bool IsRewrittenLine(const char* line);
+  // True for a TTName line of name 9, 11 or 14 for Windows (3, 1, 1033) or
+  // Macintosh (1, 0, 0); unparsable and other TTName lines are kept.
+  static bool IsRewrittenTTName(const char* line);
+  // The line test that keeps every line (false for all); nothing uses it.
+  static bool IsNeverRewrittenLine(const char* line);
+
+  // ---- PAR file (font_info_par.cpp) ---------------------------------------
+
+  // Writes the ConversionParameters as an archive stream opened by the
+  // header text "TVX Puvik Conversion Parameter File V 1.05" and the
+  // current Bodysize. 0 written, 1 the file could not be written (an old
+  // file is then unchanged).
+  int WritePar(const char* path) const;
+  // Reads a PAR file. 0 read, or ignored when its header text is another
+  // (record unchanged); 1 the file could not be opened (unchanged); 2 the
+  // stream ends early or is damaged (unchanged: all 24 fields are read
+  // before any is taken). The four real lengths are rescaled by Bodysize /
+  // the file's body size (below 1: 15000); the kerning source is taken only
+  // when it is empty or names an existing file.
+  int ReadPar(const char* path);
+
+  // ---- measured header metrics (font_info_measure.cpp) --------------------
+
+  // Rescales the record to the body size of the ZK or BE font at
+  // `font_path` (header word 60; below 1: 15000) and sets the vertical
+  // metrics from its header guide values (words 59 cap height, 61 x-height,
+  // 62 descender depth, 65 slant) and twelve reference characters, whose
+  // numbers are looked up by Unicode in the layout file (empty path, or no
+  // "UNINum" / "BrennoNum" column: the default numbers). A missing character
+  // leaves its values; a font that cannot be opened leaves the record
+  // unchanged, not even rescaled. Nothing is reported.
+  void MeasureFont(const char* font_path, const char* layout_path);
+
+  // ---- names and kerning source (font_info_names.cpp) ---------------------
+
+  // Fills every empty name and style field from a font name: the PostScript
+  // name P (mac_ps_name, first 27 characters), its family part F and style
+  // part S. "bold" in S raises PCWeight below 6 to 7 and sets MacStyle bit
+  // 1; otherwise the regular rule lowers PCWeight above 5 to 4 and clears
+  // the bits; "italic" sets bit 2. Fields holding a value are kept, and a
+  // Weight that holds a text keeps PCWeight as it is.
+  void FillNames(const char* name);
+  // Drops a KerningSource that names no existing file; an empty one becomes
+  // the font's path with ".afm", else ".tfm", when that file exists.
+  void FindKerningSource(const char* font_path);
+
+  // ---- OpenType feature-file fragments (font_info_features.cpp) -----------
+
+  // Each writes its file (replacing it only when complete) and returns 0,
+  // or nonzero when it cannot be written. Lengths are brought to 1000 units
+  // (factor 1000 / Bodysize, below 1: 15000), rounded half away from zero.
+  //
+  // The font menu name database: "[FontName]", "\tf=" FontFamilyName,
+  // "\ts=" SubfamilyName (each when set); an empty FontName leaves the file
+  // empty (result 1). Line breaks and "]" are left out of the values.
+  int WriteFontMenuDb(const char* path) const;
+  // "table OS/2 { ... } OS/2;": typo ascender and descender, x and cap
+  // height, WeightClass PCWeight x 100, WidthClass, Panose, FSType.
+  int WriteOs2Features(const char* path) const;
+  // "table head { FontRevision n; } head;" with the leading number of
+  // Version ("001.005" gives 1.005); no FontRevision line without one.
+  int WriteHeadFeatures(const char* path) const;
+  // "table name { ... } name;" with names 3 (TrueTypeID), 5 ("Version " +
+  // Version), 9, 11 and 14, each for Windows and Macintosh; without any,
+  // the line "# no additional name strings available".
+  int WriteNameFeatures(const char* path) const;
+  // A text for a feature-file string: platform 1 translates it to
+  // Macintosh codes first; a double quote, a backslash and every byte of
+  // 0x80 and above become a backslash and `digits` lower-case hex digits:
+  // for platform 3 the Unicode value of the Windows (cp1252) character (a
+  // byte cp1252 leaves undefined: the byte itself), for platform 1 the
+  // Macintosh byte. Control bytes (below 0x20) are escaped the same way, so
+  // a line break never ends up raw inside a string.
+  CString EscapeFeatureText(const CString& text, int platform, int digits) const;
 
   CString VtmPath;
   CString ParPath;

@@ -5,7 +5,7 @@ pkgs=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libf2c2-dev libfreetype-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev gfortran
   afdko-bin python3-fonttools opentype-sanitizer t1utils poppler-utils
   fonts-dejavu-core fonts-liberation2 lmodern fonts-lmodern fonts-cantarell
   xvfb xauth

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the suite and starts the contour checker.
+# Installs what is missing, builds the contour checker (the program and the
+# libraries it links, no test or benchmark) and starts it. Orlisk is a
+# desktop program: it needs a graphical session, or a virtual one made by
+# Xvfb (xvfb-run -a bash scripts/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
-if [ -x build/bin/orlisk ]; then
-  exec build/bin/orlisk "$@"
+cmake --build build -j "$(nproc)" --target orlisk
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "Orlisk needs a desktop session (no DISPLAY or WAYLAND_DISPLAY is set)." >&2
+  echo "Without one, start it inside Xvfb: xvfb-run -a bash scripts/run.sh" >&2
+  exit 2
 fi
-echo "Built into build/bin:"
-ls build/bin
+exec build/bin/orlisk "$@"

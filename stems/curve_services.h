@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace orl::stems {
 
@@ -63,13 +64,63 @@ void biarc_point(int k, int first, int last, float f, const std::int16_t* codes,
 // output lists). Sets the distance and slope tolerances of convtol (0.1 and
 // 1e-5) first. Status 0; 1 for an empty contour range (count 0); 2 when more
 // crossings than the capacity were found (the lists hold the first ones, no
-// merging of vertex crossings). codes[first] is changed during the call and
-// always restored.
+// merging of vertex crossings). codes[first] counts as codes[last] when it is
+// 12 (a contour start); codes are only read.
 void line_contour_crossings(std::int16_t* codes, const float* x, const float* y,
                             const float* tx, const float* ty, const float* corner_tangents,
                             int first, int last, float ax, float ay, float bx, float by,
                             int capacity, int* segments, float* cross_x, float* cross_y,
                             int& count, int& status);
+
+// The shape of one segment as line_contour_crossings meets it, made once
+// for the many measuring lines of an outline: a biarc (junction, signed radii
+// and centres of tangent_control_points) or a straight chord, and a box that
+// holds every crossing line_contour_crossings can accept on the segment
+// (bounded false when the shape has no finite box).
+struct SegmentShape {
+  bool biarc = false;
+  bool bounded = false;
+  float jx = 0, jy = 0, r1 = 0, c1x = 0, c1y = 0, r2 = 0, c2x = 0, c2y = 0;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+};
+
+// A box and whether it is finite.
+struct ShapeBox {
+  bool bounded = false;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+};
+
+// The segments first..last-1 of a contour, the union of the boxes of every
+// kShapeGroup segments in a row, and of all of them.
+constexpr int kShapeGroup = 8;
+struct ContourShapes {
+  int first = 0, last = 0;
+  std::vector<SegmentShape> segments;
+  std::vector<ShapeBox> groups;
+  bool bounded = false;
+  float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+};
+
+// Shapes of the contour first..last (arrays as for line_contour_crossings;
+// codes are only read).
+void contour_shapes(const std::int16_t* codes, const float* x, const float* y, const float* tx,
+                    const float* ty, const float* corner_tangents, int first, int last,
+                    ContourShapes& out);
+
+// line_contour_crossings for a caller that keeps only the crossings inside
+// the box xmin..xmax, ymin..ymax: the count inside the box and the status are
+// those of line_contour_crossings, but crossings that cannot lie in the box
+// may be left out of the lists. Segments the line cannot reach are skipped,
+// and so are runs of segments (and whole contours) whose boxes lie more than
+// 2 units from the box, unless the contour may hold more crossings than the
+// capacity. Without status_wanted a contour far from the box is skipped
+// at once with status 0, even where the full routine would have filled its
+// lists (status 2).
+void line_contour_crossings_near(const ContourShapes& shapes, const float* x, const float* y,
+                                 float ax, float ay, float bx, float by, float xmin, float ymin,
+                                 float xmax, float ymax, int capacity, int* segments,
+                                 float* cross_x, float* cross_y, int& count, int& status,
+                                 bool status_wanted = true);
 
 // 0 when S counts as lying on the segment AB (its truncated coordinates equal
 // an end point's, or it lies between A and B), 1 otherwise.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <utility>
@@ -32,17 +33,37 @@ void match_directions(const OutlineArraysView& a, int e, int f, int& g, int& h) 
   if (std::fabs(a1 - a2) > 90.0f) std::swap(g, h);
 }
 
-// Crossings of the measuring line P-Q with every contour, inside its box.
-int count_crossings(const OutlineArraysView& a, float px, float py, float qx, float qy, int& status) {
+// The segment shapes of every contour, made once for the measuring lines of
+// one edge pair.
+}  // namespace
+
+std::vector<ContourShapes> outline_shapes(const OutlineArraysView& a) {
+  std::vector<ContourShapes> shapes(static_cast<std::size_t>(a.contour_count > 0 ? a.contour_count : 0));
+  for (int c = 1; c <= a.contour_count; ++c)
+    contour_shapes(a.codes, a.x, a.y, a.tx, a.ty, a.corner_tangents, a.contour_first[c - 1],
+                   a.contour_last[c - 1], shapes[static_cast<std::size_t>(c - 1)]);
+  return shapes;
+}
+
+namespace {
+
+// Crossings of the measuring line P-Q with every contour, inside its box
+// shrunk by 0.1 on each side. Segments and contours the line cannot reach
+// inside the box are skipped (line_contour_crossings_near).
+int count_crossings(const std::vector<ContourShapes>& shapes, const OutlineArraysView& a, float px, float py,
+                    float qx, float qy, int& status) {
   float bx0 = std::fmin(px, qx) + 0.1f, bx1 = std::fmax(px, qx) - 0.1f;
   float by0 = std::fmin(py, qy) + 0.1f, by1 = std::fmax(py, qy) - 0.1f;
+  float xmin, ymin, xmax, ymax;
+  box_of_points(bx0, by0, bx1, by1, xmin, ymin, xmax, ymax);
   int total = 0;
-  for (int c = 1; c <= a.contour_count; ++c) {
+  for (const ContourShapes& c : shapes) {
     int seg[kCrossingCapacity];
     float xs[kCrossingCapacity], ys[kCrossingCapacity];
     int count = 0;
-    line_contour_crossings(a.codes, a.x, a.y, a.tx, a.ty, a.corner_tangents, a.contour_first[c - 1],
-                           a.contour_last[c - 1], px, py, qx, qy, kCrossingCapacity, seg, xs, ys, count, status);
+    // The status given back is the last contour's.
+    line_contour_crossings_near(c, a.x, a.y, px, py, qx, qy, xmin, ymin, xmax, ymax, kCrossingCapacity, seg, xs,
+                                ys, count, status, &c == &shapes.back());
     crossings_in_box(bx0, by0, bx1, by1, seg, xs, ys, count);
     total += count;
   }
@@ -148,7 +169,7 @@ void edge_stations(const OutlineArraysView& a, int first1, int last1, int first2
 }
 
 void curve_edge_width(const OutlineArraysView& a, int e, int f, int g, int h, int& crossings, int& width,
-                      int& status) {
+                      int& status, const std::vector<ContourShapes>* shapes_given) {
   crossings = 0;
   width = 0;
   match_directions(a, e, f, g, h);
@@ -182,6 +203,9 @@ void curve_edge_width(const OutlineArraysView& a, int e, int f, int g, int h, in
   const bool from_first = total2 >= total1;
   const float *px = from_first ? s1x : s2x, *py = from_first ? s1y : s2y;
   const float *ox = from_first ? s2x : s1x, *oy = from_first ? s2y : s1y;
+  std::vector<ContourShapes> made;
+  if (!shapes_given) made = outline_shapes(a);
+  const std::vector<ContourShapes>& shapes = shapes_given ? *shapes_given : made;
   float sum = 0.0f;
   for (int i = 0; i < kStations; ++i) {
     float best = 999999.0f, qx = ox[0], qy = oy[0];
@@ -194,69 +218,102 @@ void curve_edge_width(const OutlineArraysView& a, int e, int f, int g, int h, in
       }
     }
     sum += best;
-    crossings += count_crossings(a, px[i], py[i], qx, qy, status);
+    crossings += count_crossings(shapes, a, px[i], py[i], qx, qy, status);
   }
   width = nint(sum / static_cast<float>(kStations));
 }
 
-void line_edge_crossings(const OutlineArraysView& a, int e, int f, int g, int h, int& crossings, int& status) {
+void line_edge_crossings(const OutlineArraysView& a, int e, int f, int g, int h, int& crossings, int& status,
+                         const std::vector<ContourShapes>* shapes_given) {
   crossings = 0;
   status = 0;
   match_directions(a, e, f, g, h);
   const float* x = a.x - 1;
   const float* y = a.y - 1;
+  std::vector<ContourShapes> made;
+  if (!shapes_given) made = outline_shapes(a);
+  const std::vector<ContourShapes>& shapes = shapes_given ? *shapes_given : made;
   float t = 0.0f;
   const float step = 1.0f / static_cast<float>(kInterior + 1);
   for (int i = 2; i <= kStations - 1; ++i) {
     t += step;
     float px = x[e] + t * (x[f] - x[e]), py = y[e] + t * (y[f] - y[e]);
     float qx = x[g] + t * (x[h] - x[g]), qy = y[g] + t * (y[h] - y[g]);
-    crossings += count_crossings(a, px, py, qx, qy, status);
+    crossings += count_crossings(shapes, a, px, py, qx, qy, status);
   }
 }
 
 namespace {
 
 // The 1-based single-precision copy of a StemOutline and its PointWork.
+// One copy is kept by each thread and brought up to date for every edge
+// pair: the stem passes measure many pairs of one outline in a row, and the
+// segment shapes, which depend only on the codes, points, tangents and
+// contour ranges, are made again only when one of those changed.
 struct OutlineArrays {
   std::vector<std::int16_t> codes;
   std::vector<float> x, y, tx, ty, ct, cx, cy, cl;
   std::vector<int> first, last;
   OutlineArraysView view{};
+  std::vector<ContourShapes> shapes;
+  bool shapes_ready = false;
 
-  OutlineArrays(const StemOutline& o, const PointWork& pw) {
+  // Stores v at slot k, noting whether it differs from what was there.
+  template <class T>
+  static void put(std::vector<T>& to, std::size_t k, T v, bool& changed) {
+    if (std::memcmp(&to[k], &v, sizeof(T)) != 0) {
+      changed = true;
+      to[k] = v;
+    }
+  }
+
+  void assign(const StemOutline& o, const PointWork& pw) {
     const StemPointSet& p = o.points;
     const int n = p.count;
-    codes.resize(n);
-    for (auto* v : {&x, &y, &tx, &ty, &cx, &cy, &cl}) v->resize(n);
+    const std::size_t un = static_cast<std::size_t>(n);
+    bool changed = !shapes_ready || codes.size() != un;
+    shapes_ready = false;
+    codes.resize(un);
+    for (auto* v : {&x, &y, &tx, &ty, &cx, &cy, &cl}) v->resize(un);
     // The arriving tangent of a corner C sits at entries C-2 and C-1: for a
     // corner at point 2 that is entry 0, which a leading zero slot provides.
-    ct.assign(n + 1, 0.0f);
-    for (int k = 0; k < n; ++k) {
-      codes[k] = point_code_of(p.flags[k]);
-      x[k] = static_cast<float>(p.x[k]);
-      y[k] = static_cast<float>(p.y[k]);
-      bool in_work = k < pw.capacity;
-      tx[k] = in_work ? static_cast<float>(pw.tx[k]) : 0.0f;
-      ty[k] = in_work ? static_cast<float>(pw.ty[k]) : 0.0f;
-      ct[k + 1] = in_work ? static_cast<float>(pw.spline[k]) : 0.0f;
+    ct.resize(un + 1);
+    ct[0] = 0.0f;
+    for (std::size_t k = 0; k < un; ++k) {
+      put(codes, k, point_code_of(p.flags[k]), changed);
+      put(x, k, static_cast<float>(p.x[k]), changed);
+      put(y, k, static_cast<float>(p.y[k]), changed);
+      bool in_work = static_cast<int>(k) < pw.capacity;
+      put(tx, k, in_work ? static_cast<float>(pw.tx[k]) : 0.0f, changed);
+      put(ty, k, in_work ? static_cast<float>(pw.ty[k]) : 0.0f, changed);
+      put(ct, k + 1, in_work ? static_cast<float>(pw.spline[k]) : 0.0f, changed);
       cx[k] = in_work ? static_cast<float>(pw.chord_x[k]) : 0.0f;
       cy[k] = in_work ? static_cast<float>(pw.chord_y[k]) : 0.0f;
       cl[k] = in_work ? static_cast<float>(pw.chord_len[k]) : 0.0f;
     }
     const int nc = o.contours.contour_count;
-    first.resize(nc);
-    last.resize(nc);
-    for (int c = 0; c < nc; ++c) {
+    const std::size_t unc = static_cast<std::size_t>(nc > 0 ? nc : 0);
+    changed = changed || first.size() != unc;
+    first.resize(unc);
+    last.resize(unc);
+    for (std::size_t c = 0; c < unc; ++c) {
       int32_t f, l;
-      contour_point_range(o.contours.contour_last, c, f, l);
-      first[c] = f + 1;
-      last[c] = l + 1;
+      contour_point_range(o.contours.contour_last, static_cast<int32_t>(c), f, l);
+      put(first, c, static_cast<int>(f + 1), changed);
+      put(last, c, static_cast<int>(l + 1), changed);
     }
     view = {codes.data(), x.data(), y.data(), tx.data(), ty.data(), ct.data() + 1, cx.data(), cy.data(),
             cl.data(), n, nc, first.data(), last.data()};
+    if (changed) shapes = outline_shapes(view);
+    shapes_ready = true;
   }
 };
+
+OutlineArrays& measured_outline(const StemOutline& o, const PointWork& pw) {
+  thread_local OutlineArrays a;
+  a.assign(o, pw);
+  return a;
+}
 
 bool valid_points(const StemOutline& o, std::initializer_list<int32_t> pts) {
   for (int32_t k : pts)
@@ -272,9 +329,9 @@ int16_t stem_edge_pair_width(const StemOutline& o, const PointWork& pw, int32_t 
   width = 0;
   if (!valid_points(o, {e, f, g, h})) return kStemNoResult;
   try {
-    OutlineArrays a(o, pw);
+    OutlineArrays& a = measured_outline(o, pw);
     int c, w, status;
-    curve_edge_width(a.view, e + 1, f + 1, g + 1, h + 1, c, w, status);
+    curve_edge_width(a.view, e + 1, f + 1, g + 1, h + 1, c, w, status, &a.shapes);
     crossings = c;
     width = w;
     return kStemOk;
@@ -288,9 +345,9 @@ int16_t stem_edge_pair_crossings(const StemOutline& o, const PointWork& pw, int3
   crossings = 1;
   if (!valid_points(o, {e, f, g, h})) return kStemNoResult;
   try {
-    OutlineArrays a(o, pw);
+    OutlineArrays& a = measured_outline(o, pw);
     int c, status;
-    line_edge_crossings(a.view, e + 1, f + 1, g + 1, h + 1, c, status);
+    line_edge_crossings(a.view, e + 1, f + 1, g + 1, h + 1, c, status, &a.shapes);
     crossings = c;
     return kStemOk;
   } catch (const std::bad_alloc&) {

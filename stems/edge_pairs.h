@@ -28,13 +28,22 @@
 //                                 crossings inside the box (inclusive).
 //   box_of_points(x1, y1, x2, y2, xmin, ymin, xmax, ymax)
 //
+// The measuring lines skip the segments and contours they cannot reach
+// inside their boxes (line_contour_crossings_near); the count is that of
+// intersecting every segment.
+//
 // The stem passes call them through the two wrappers below, which copy a
 // StemOutline and its PointWork into 1-based single-precision arrays sized to
-// the outline; their points are 0-based; they return 0, or 1004 when the
-// copies cannot be made (the crossing count is then 1).
+// the outline (one copy per thread, brought up to date on every call, with
+// the segment shapes made again only when the outline changed); their points
+// are 0-based; they return 0, or 1004 when the copies cannot be made (the
+// crossing count is then 1).
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "stems/curve_services.h"
 
 #include "stems/stem_records.h"
 
@@ -47,9 +56,14 @@ struct OutlineArraysView {
   const int *contour_first, *contour_last;
 };
 
+// shapes: the segment shapes of the outline (outline_shapes), when the
+// caller keeps them for many pairs; made for the call otherwise.
 void curve_edge_width(const OutlineArraysView& a, int e, int f, int g, int h, int& crossings, int& width,
-                      int& status);
-void line_edge_crossings(const OutlineArraysView& a, int e, int f, int g, int h, int& crossings, int& status);
+                      int& status, const std::vector<ContourShapes>* shapes = nullptr);
+void line_edge_crossings(const OutlineArraysView& a, int e, int f, int g, int h, int& crossings, int& status,
+                         const std::vector<ContourShapes>* shapes = nullptr);
+// The segment shapes of every contour of the outline (contour_shapes).
+std::vector<ContourShapes> outline_shapes(const OutlineArraysView& a);
 void edge_stations(const OutlineArraysView& a, int first1, int last1, int first2, int last2, int e, int f,
                    int g, int h, const float* arcs1, const float* arcs2, int interior, float* s1x,
                    float* s1y, float* s2x, float* s2y, int& status);

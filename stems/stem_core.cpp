@@ -901,7 +901,11 @@ void stem_recognition(int16_t& mode, const int32_t& n, const int32_t* nesting, c
     if (stem_core(mode, o, diagonals, candidates, pairs, results, params, pw, guides, check) != kStemOk) status = 5;
   }
   if (status == 0) {
-    // The total of all kinds must fit the caller's arrays and the table.
+    // Each of the sixteen result counts is held against the caller's
+    // capacity; the total of all stem kinds must fit the caller's arrays and
+    // the table as well.
+    for (int k = 0; k < kResStems && status == 0; ++k)
+      if (results.counts[k] > stem_capacity) status = 6;
     const int32_t total = results.counts[kResStems];
     if (total > stem_capacity || total > stored_stem_count(results, count)) status = 6;
   }

@@ -18,13 +18,15 @@
 //               (A, B first edge; C, D second edge)
 //   stem_capacity, serif_capacity: room in the caller's arrays
 //   serifs      count, x, y, length, width
-//   status      0; 1 to 4 memory; 5 the recognition failed; 6 more stems than
-//               the stem capacity (nothing copied)
+//   status      0; 1 to 4 memory; 5 the recognition failed; 6 overflow: one
+//               of the sixteen result counts (stems of each kind, extrema,
+//               peaks, diagonal segments) or the total of all stem kinds is
+//               above the stem capacity (nothing copied)
 // Statuses 1 to 6 also print one of " error allocating memory ! ",
 // " error during stem rcognition ! " and " stem rcognition overflow ! " on
-// standard output. The total of all stem kinds is checked against the
-// capacity, so the caller's arrays never receive more than stem_capacity
-// stems; at most serif_capacity serifs are written.
+// standard output. Since the total is checked too, the caller's arrays never
+// receive more than stem_capacity stems; at most serif_capacity serifs are
+// written.
 //
 // stem_core(mode, o, diagonals, candidates, pairs, results, params, pw,
 // guides, check) runs the recognition passes over the contour runs of the

@@ -72,7 +72,11 @@ void reorder_contour_points(Points& p, const std::vector<int>& b, const std::vec
 
 struct Recognised {
   std::vector<int32_t> kind;
-  std::vector<int32_t> points;  // four 1-based indexes per stem
+  // Per stem the coordinates the recognition delivers: x and y of the first
+  // point of its first edge (A) and of its second edge (C). With serifs
+  // requested the recognition rotates contour starts and moves points, so
+  // its point indexes do not address the arrays handed to it.
+  std::vector<float> ax, ay, cx, cy;
   std::vector<float> serif_x, serif_y, serif_length, serif_width;
 };
 
@@ -116,7 +120,11 @@ int stem_check_recognise(Points& p, int total, const std::vector<int>& orientati
   for (int k = 0; k < stem_count; ++k) {
     if (values[k] == 0.0f) continue;
     out.kind.push_back(kinds[k]);
-    for (int j = 0; j < 4; ++j) out.points.push_back(pts[4 * k + j] + 1);
+    const float* c = coords.data() + 8 * k;  // x A, x B, y A, y B, x C, x D, y C, y D
+    out.ax.push_back(c[0]);
+    out.ay.push_back(c[2]);
+    out.cx.push_back(c[4]);
+    out.cy.push_back(c[6]);
   }
   out.serif_x.resize(serif_count);
   out.serif_y.resize(serif_count);
@@ -131,17 +139,16 @@ bool stem_check_is_new(const std::vector<float>& positions, const std::vector<fl
   return true;
 }
 
-void report(const Points& p, const Recognised& r, float s, const float* guides, const StemCheckParams& params,
-            int32_t serif_flags, Reporter& rep) {
+void report(const Recognised& r, float s, const float* guides, const StemCheckParams& params, int32_t serif_flags,
+            Reporter& rep) {
   std::vector<float> positions, widths;
   std::vector<int> kinds;
   for (size_t k = 0; k < r.kind.size(); ++k) {
     const int kind = r.kind[k];
     if (!((kind == 1 && params.stem_direction == 0) || (kind == 2 && params.stem_direction == 1))) continue;
-    const int a = r.points[4 * k], c = r.points[4 * k + 2];
-    const std::vector<float>& v = kind == 1 ? p.y : p.x;
-    positions.push_back(v[a - 1] / s);
-    widths.push_back(std::fabs(v[c - 1] - v[a - 1]) / s);
+    const float a = kind == 1 ? r.ay[k] : r.ax[k], c = kind == 1 ? r.cy[k] : r.cx[k];
+    positions.push_back(a / s);
+    widths.push_back(std::fabs(c - a) / s);
     kinds.push_back(kind);
     if (!stem_check_is_new(positions, widths, positions.size() - 1)) {
       positions.pop_back();
@@ -265,7 +272,7 @@ void check_character(int32_t be, int32_t n, const int16_t* codes, const float* x
   const int32_t serif_flags = (params.serif_width_check >= 0 ? 1 : 0) | (params.serif_length_check >= 0 ? 2 : 0);
   Recognised r;
   if (stem_check_recognise(p, total, orientation, nesting, scaled.data(), params, serif_flags, r) != 0) return;
-  report(p, r, s, guides, params, serif_flags, rep);
+  report(r, s, guides, params, serif_flags, rep);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "outside/molvar/molvar.h"
 #include "outside/plindo/font_access.h"
 #include "outside/zeprin/zeprin.h"
+#include "platform/core/msgbox.h"
 #include "platform/core/paths.h"
 
 #if __has_include("stems/width_check.h")
@@ -187,8 +188,37 @@ struct ZKChecks {
   }
 };
 
+// While a font is checked, the font-file libraries' own message boxes are
+// answered at once without being shown: every failure of theirs that the
+// driver sees ends the font with an error line in the listing, and a batch
+// of many damaged fonts must run unattended. Other boxes pass on.
+class QuietFontLibraries {
+ public:
+  QuietFontLibraries() {
+    previous_ = orl::SetMessageBoxHook([this](const orl::MessageBoxRequest& r) {
+      if (r.caption == "Zeprin" || r.caption == "Krastel") return orl::DefaultMessageBoxAnswer(r.type);
+      return pass_on(r);
+    });
+  }
+  ~QuietFontLibraries() { orl::SetMessageBoxHook(std::move(previous_)); }
+  QuietFontLibraries(const QuietFontLibraries&) = delete;
+  QuietFontLibraries& operator=(const QuietFontLibraries&) = delete;
+
+ private:
+  int pass_on(const orl::MessageBoxRequest& r) {
+    if (previous_) return previous_(r);
+    // The default (no hook): shown as the process would without this one.
+    orl::MessageBoxHook self = orl::SetMessageBoxHook({});
+    const int answer = MessageBox(r.text.c_str(), r.caption.c_str(), r.type);
+    orl::SetMessageBoxHook(std::move(self));
+    return answer;
+  }
+  orl::MessageBoxHook previous_;
+};
+
 template <class Checks>
 void check_font(const FontLibrary& lib, const FontCheckJob& job, const Checks& checks, const CheckEnvironment& env) {
+  QuietFontLibraries quiet;
   std::int32_t local = 0;
   std::int32_t& result = job.result ? *job.result : local;
   result = 0;

@@ -12,13 +12,25 @@
 
 #include "checker/drivers/option_texts.h"
 #include "checker/drivers/tests/orlisk_fixture.h"
+#include "outside/contourcheck/tests/real_fonts.h"
 #include "checker/orlisk_app.h"
 #include "checker/orlisk_dlg.h"
 #include "checker/orlisk_resources.h"
 #include "checker/sample_dlg.h"
 #include "checker/splash_wnd.h"
 #include "platform/core/msgbox.h"
+#include "platform/gui/gdi_internal.h"
 #include "platform/gui/harness.h"
+#include "platform/gui/resources.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
 
 COrliskApp theApp;
 
@@ -232,6 +244,40 @@ TEST_F(OrliskDialog, BatchCheckOfAFiveThousandCharacterFont) {
   RecordProperty("dialog_check_seconds", std::to_string(seconds));
 }
 
+// "Check and Correct" of DejaVu Sans as a BE font (every glyph of the
+// TrueType font, character number = glyph index + 1) with every BE check
+// on, through the shown dialog, timed: run it headless and on a display to
+// compare what the listing costs there.
+TEST_F(OrliskDialog, TimedCheckAndCorrectOfDejaVuSans) {
+  std::string why;
+  const std::string font = contourcheck::test::be_font("DejaVuSans", &why);
+  ASSERT_FALSE(font.empty()) << why;
+  fs::copy_file(font, src + "DejaVuSans.be");
+  COrliskDlg dlg;
+  double seconds = 0;
+  std::size_t lines = 0;
+  RunModal(
+      dlg,
+      [&](DialogDriver& d) {
+        orlisk::BEOptionSet& o = dlg.m_BE;
+        for (std::int32_t* sw : {&o.CheckOpenContours, &o.CheckDoubleContours, &o.CheckEmptyContours, &o.CheckAlignedLines,
+                        &o.CheckDoublePoints, &o.CheckSingleStart, &o.CheckPeaks, &o.CheckZigZags})
+          *sw = 1;
+        select(dlg, {src + "DejaVuSans.be"}, dst);
+        const auto t0 = std::chrono::steady_clock::now();
+        d.Click(IDOK);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        lines = listing(dlg).size();
+        d.SavePng(output_dir() + "/orlisk_dejavu_batch.png");
+        d.Click(IDCANCEL);
+      },
+      600000);
+  EXPECT_GT(lines, 6000u);
+  std::cout << "Check and Correct of DejaVu Sans (" << lines << " listing entries) on "
+            << QGuiApplication::platformName().toStdString() << ": " << seconds << " s\n";
+  RecordProperty("dejavu_check_seconds", std::to_string(seconds));
+}
+
 TEST_F(OrliskDialog, TheSampleToolWritesItsItemsResultsAndTakesDropsWithoutABatch) {
   CWRXSampleDlg sample;
   std::vector<std::string> lines;
@@ -260,6 +306,208 @@ TEST_F(OrliskDialog, TheSampleToolWritesItsItemsResultsAndTakesDropsWithoutABatc
                                          "No file selected to open!"};
   EXPECT_EQ(lines, want);
   EXPECT_EQ(collected, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A press and release of the left button on a control, queued as the
+// window system queues what the user does while the program works.
+void queue_click(DialogDriver& d, int id) {
+  QWidget* w = d.Control(id);
+  ASSERT_NE(w, nullptr);
+  const QPointF at = QRectF(w->rect()).center();
+  const QPointF global = w->mapToGlobal(at);
+  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                 Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                 Qt::NoButton, Qt::NoModifier));
+}
+
+void queue_key(QWidget* w, int key) {
+  QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+  QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+}
+
+// Clicks that reach a busy dialog are dropped: the About box must not open
+// when the batch has ended.
+TEST_F(OrliskDialog, ClicksMadeDuringABatchDoNotActAfterIt) {
+  COrliskDlg dlg;
+  int about_opened = 0;
+  bool open_after = true, opened_by_queued_click = true;
+  RunModal(dlg, [&](DialogDriver& d) {
+    select(dlg, {src + "one.be", src + "two.be"}, dst);
+    orl::gui::test::ExpectModal([&](DialogDriver& a) {
+      ++about_opened;
+      a.Click(IDOK);
+    });
+    queue_click(d, kIdAbout);
+    queue_click(d, orlisk::IDC_CHECK);
+    d.Click(orlisk::IDC_CHECK);
+    orl::gui::test::Pump(100);
+    open_after = dlg.IsModal() != FALSE;
+    opened_by_queued_click = about_opened > 0;
+    // An unused script would answer the next dialog: take it away with a
+    // real About.
+    if (about_opened == 0) d.Click(kIdAbout);
+    d.Click(IDCANCEL);
+  });
+  EXPECT_TRUE(open_after);
+  EXPECT_FALSE(opened_by_queued_click);
+  EXPECT_EQ(about_opened, 1) << "the About clicked after the batch opens";
+  std::vector<std::string> lines = listing(dlg);
+  EXPECT_EQ(count_of(lines, "Batch processing is being started."), 1) << "the queued Check does not run again";
+}
+
+// Escape or the close box during a batch cancels it after the current
+// file; the dialog stays open.
+TEST_F(OrliskDialog, EscapeOrTheCloseBoxDuringABatchCancelsItAfterTheCurrentFile) {
+  for (int way = 0; way < 2; ++way) {
+    COrliskDlg dlg;
+    std::vector<std::string> lines;
+    bool open_after = false;
+    RunModal(dlg, [&](DialogDriver& d) {
+      select(dlg, {src + "one.be", src + "two.be"}, dst);
+      if (way == 0)
+        queue_key(d.Control(orlisk::IDC_CHECK), Qt::Key_Escape);
+      else
+        QCoreApplication::postEvent(d.Window().GetWidget(), new QCloseEvent);
+      d.Click(orlisk::IDC_CHECK);
+      orl::gui::test::Pump(100);
+      lines = listing(dlg);
+      open_after = dlg.IsModal() != FALSE;
+      d.Click(IDCANCEL);
+    });
+    SCOPED_TRACE(way == 0 ? "Escape" : "close box");
+    EXPECT_TRUE(open_after) << "the program did not quit after the batch";
+    EXPECT_EQ(count_of(lines, "*** note: batch processing canceled by user ***"), 1);
+    EXPECT_EQ(count_of(lines, "+ checking font file \"" + src + "one.be\" without correcting"), 1);
+    EXPECT_EQ(count_of(lines, "+ checking font file \"" + src + "two.be\" without correcting"), 0);
+  }
+}
+
+// A selected font that went away before the batch is listed as missing; a
+// batch of damaged fonts runs without a box.
+TEST_F(OrliskDialog, AMissingFontIsListedAndDamagedFontsNeedNoAnswer) {
+  COrliskDlg dlg;
+  std::vector<std::string> lines;
+  write_font(src + "gone.be", Format::BE, {{65, kOpenSquare}});
+  for (int i = 0; i < 3; ++i) std::ofstream(src + "bad" + std::to_string(i) + ".be") << std::string(5000, '#');
+  RunModal(dlg, [&](DialogDriver& d) {
+    select(dlg, {src + "gone.be"}, dst);
+    fs::remove(src + "gone.be");
+    d.Click(orlisk::IDC_CHECK);
+    lines = listing(dlg);
+    select(dlg, {src + "bad0.be", src + "bad1.be", src + "bad2.be"}, dst);
+    d.Click(orlisk::IDC_CHECK);
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(count_of(lines, "*** error: input file \"" + src + "gone.be\" not found ***"), 1);
+  EXPECT_EQ(count_of(lines, "*** error: no file selected for this operation ***"), 0);
+  std::vector<std::string> captions;
+  for (const auto& b : boxes.boxes()) captions.push_back(b.caption + ": " + b.text);
+  EXPECT_TRUE(captions.empty()) << captions.front();
+  const std::vector<std::string> bad = listing(dlg);
+  EXPECT_EQ(std::count_if(bad.begin(), bad.end(), [](const std::string& l) { return l.rfind("*** error: font file", 0) == 0; }),
+            3);
+}
+
+// The name fields look like fields again once a batch has ended.
+TEST_F(OrliskDialog, NameFieldsAreWhiteAgainAfterABatch) {
+  theApp.SetDialogBkColor(RGB(221, 221, 221), RGB(0, 0, 0));  // as the program does
+  COrliskDlg dlg;
+  QColor before, during, after;
+  RunModal(dlg, [&](DialogDriver& d) {
+    select(dlg, {src + "one.be"}, dst);
+    auto base = [&] {
+      QWidget* w = d.Control(orlisk::IDC_TARGET_NAME);
+      w->repaint();
+      orl::gui::test::Pump(20);
+      return w->palette().color(QPalette::Active, QPalette::Base);
+    };
+    before = base();
+    dlg.m_bBusy = 1;
+    dlg.EnableControls();
+    during = base();
+    dlg.m_bBusy = 0;
+    dlg.EnableControls();
+    d.Click(orlisk::IDC_CHECK);
+    after = base();
+    d.Click(IDCANCEL);
+  });
+  EXPECT_NE(during, before) << "a disabled field is grey";
+  EXPECT_EQ(after, before);
+}
+
+// Alt+Space opens the system menu whatever control has the focus (a
+// button must not take it as a press), and its About entry opens the
+// About box; so does a right click on the dialog's surface.
+TEST_F(OrliskDialog, TheSystemMenuOpensFromTheKeyboardAndTheMouse) {
+  COrliskDlg dlg;
+  std::vector<std::string> entries;
+  int about = 0, checks = 0;
+  RunModal(dlg, [&](DialogDriver& d) {
+    select(dlg, {src + "one.be"}, dst);
+    const std::size_t lines_before = listing(dlg).size();
+    for (int way = 0; way < 2; ++way) {
+      orl::gui::test::ExpectModal([&](DialogDriver& a) {
+        ++about;
+        a.Click(IDOK);
+      });
+      QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        entries.clear();
+        QAction* about_entry = nullptr;
+        for (QAction* a : menu->actions()) {
+          QString text = a->text();
+          text.remove(QLatin1Char('&'));  // the mnemonic
+          if (!a->isSeparator()) entries.push_back(text.toStdString());
+          if (text.startsWith("About")) about_entry = a;
+        }
+        if (about_entry) {
+          menu->setActiveAction(about_entry);
+          QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+          menu->close();
+        }
+      });
+      if (way == 0) {
+        d.Focus(orlisk::IDC_CHECK);
+        QTest::keyClick(d.Control(orlisk::IDC_CHECK), Qt::Key_Space, Qt::AltModifier);
+      } else {
+        QWidget* w = d.Window().GetWidget();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(300, 10), w->mapToGlobal(QPoint(300, 10)));
+        QApplication::sendEvent(w, &e);
+      }
+      orl::gui::test::Pump(50);
+    }
+    checks = static_cast<int>(listing(dlg).size() - lines_before);
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(about, 2);
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "About TVX Orlisk ..."), entries.end());
+  EXPECT_EQ(checks, 0) << "Alt+Space did not press the focused Check button";
+}
+
+// The icon shows the tool's name whole: no letter reaches its edges.
+TEST_F(OrliskDialog, TheIconNameIsNotClipped) {
+  HICON icon = orl::res::FindIcon(128);
+  ASSERT_NE(icon, nullptr);
+  const QImage img = icon->image;
+  ASSERT_FALSE(img.isNull());
+  img.save(QString::fromStdString(output_dir() + "/orlisk_icon.png"));
+  auto text_in_column = [&](int x) {
+    for (int y = 0; y < img.height(); ++y)
+      if (qGray(img.pixel(x, y)) > 200) return true;
+    return false;
+  };
+  EXPECT_FALSE(text_in_column(0));
+  EXPECT_FALSE(text_in_column(img.width() - 1));
+  int columns = 0;
+  for (int x = 0; x < img.width(); ++x) columns += text_in_column(x);
+  EXPECT_GT(columns, img.width() / 2) << "the name fills the icon";
 }
 
 }  // namespace

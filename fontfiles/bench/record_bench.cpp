@@ -2,14 +2,21 @@
 // and ZK, in whole-file mode (buffer large enough) and in record mode.
 // Reports the time per character; it should stay flat from 500 to 5000
 // characters, apart from the record shifts the header growth demands.
+// Then the index upkeep from 1,000 characters to the 21,820 a header holds
+// (numbers spread over 1..65,000): writing new characters, and deleting and
+// re-adding every one; and a whole-file read and write of DejaVu Sans as a
+// BE font, the safe save with its fsync included.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "fontfiles/bench/bench_glyphs.h"
+#include "fontfiles/record_file.h"
 #include "fontfiles/record_font.h"
 
 namespace {
@@ -93,6 +100,136 @@ void write_read(benchmark::State& state, bool be) {
 
 void BM_BeFont(benchmark::State& s) { write_read(s, true); }
 void BM_ZkFont(benchmark::State& s) { write_read(s, false); }
+
+// Character numbers spread over 1..65,000.
+int spread_number(int i, int n) { return 1 + static_cast<int>(static_cast<long long>(i) * 65000 / n); }
+
+// A buffer for n characters of be_char and their re-added copies.
+int index_capacity(int n) { return 70000 + 250 * n; }
+
+// Writes n new characters of one shape under the spread numbers.
+void write_spread(orl::rws::RecordFont& f, int n, const Character& shape, benchmark::State& state) {
+  for (int i = 0; i < n; ++i) {
+    Character c = shape;
+    int num = spread_number(i, n);
+    c.header[orl::rws::kSlotNumber] = static_cast<float>(num);
+    if (f.be("NEW  ", &num, c, true) != 0) state.SkipWithError("write failed");
+  }
+}
+
+void BM_IndexWrite(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string path = "/tmp/orl_index_bench_" + std::to_string(::getpid()) + ".be";
+  const Character shape = be_char(1);
+  for (auto _ : state) {
+    orl::rws::RecordFont f(92, index_capacity(n), 200);
+    f.create(path, "BENCH", "be");
+    write_spread(f, n, shape, state);
+    f.save();
+  }
+  ::unlink(path.c_str());
+  state.counters["per_char"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_IndexDeleteReAdd(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string path = "/tmp/orl_index_bench_" + std::to_string(::getpid()) + "_d.be";
+  const Character shape = be_char(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    orl::rws::RecordFont f(93, index_capacity(n), 200);
+    f.create(path, "BENCH", "be");
+    write_spread(f, n, shape, state);
+    state.ResumeTiming();
+    for (int i = 0; i < n; ++i) {
+      Character c = shape;
+      int num = spread_number(i, n);
+      c.header[orl::rws::kSlotNumber] = static_cast<float>(num);
+      if (f.be("DEL  ", &num, c, true) != 0 || f.be("NEW  ", &num, c, true) != 0)
+        state.SkipWithError("delete or re-add failed");
+    }
+    state.PauseTiming();
+    f.close();
+    state.ResumeTiming();
+  }
+  ::unlink(path.c_str());
+  state.counters["per_char"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_IndexWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(21800)->ArgName("chars")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexDeleteReAdd)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(21800)->ArgName("chars")
+    ->Unit(benchmark::kMillisecond);
+
+// The glyphs of DejaVu Sans as BE points (the contour checker's dump:
+// "G index name count", then "code x y" per point), numbered index + 1.
+std::vector<Character> dejavu() {
+  std::vector<Character> out;
+  std::ifstream in(DEJAVU_BE_DUMP);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == 'F') continue;
+    std::istringstream s(line[0] == 'G' ? line.substr(2) : line);
+    if (line[0] == 'G') {
+      int index = 0;
+      s >> index;
+      out.emplace_back();
+      out.back().header[orl::rws::kSlotNumber] = static_cast<float>(index + 1);
+      out.back().header[orl::rws::kSlotAdvance] = 1000;
+      continue;
+    }
+    int k;
+    float x, y;
+    if (!out.empty() && s >> k >> x >> y) out.back().add(static_cast<std::int16_t>(k), x, y);
+  }
+  return out;
+}
+
+// Reads the whole BE font of DejaVu Sans, character by character, and
+// writes every character into a new font saved safely (fsync included).
+void BM_DejaVuReadWrite(benchmark::State& state) {
+  const std::vector<Character> glyphs = dejavu();
+  if (glyphs.empty()) {
+    state.SkipWithError("no dump of DejaVu Sans");
+    return;
+  }
+  // A buffer that holds the whole font.
+  long points = 0;
+  for (const Character& c : glyphs) points += c.size();
+  const int capacity = static_cast<int>(70000 + 4 * points + 64 * static_cast<long>(glyphs.size()));
+  const std::string base = "/tmp/orl_dejavu_bench_" + std::to_string(::getpid());
+  const std::string in_path = base + "_in.be", out_path = base + "_out.be";
+  {
+    orl::rws::RecordFont f(94, capacity, 4000);
+    f.create(in_path, "DEJAVU", "be");
+    for (Character c : glyphs) {
+      int num = c.number();
+      if (f.be("NEW  ", &num, c, true) != 0) state.SkipWithError("could not write DejaVu Sans");
+    }
+    f.save();
+  }
+  for (auto _ : state) {
+    orl::rws::RecordFont in(95, capacity, 4000), out(96, capacity, 4000);
+    in.open(in_path, true, false);
+    out.create(out_path, "DEJAVU", "be");
+    int num = -1, seen = 0;
+    Character c;
+    while (in.be("NEXT ", &num, c, true) == 0) {
+      int m = num;
+      if (out.be("NEW  ", &m, c, true) != 0) state.SkipWithError("write failed");
+      ++seen;
+    }
+    if (out.save() != 0) state.SkipWithError("save failed");
+    if (!orl::rws::is_whole_mode(in.mode()) || !orl::rws::is_whole_mode(out.mode())) state.SkipWithError("the font did not stay whole in the buffer");
+    if (seen != static_cast<int>(glyphs.size())) state.SkipWithError("read back fewer characters");
+  }
+  ::unlink(in_path.c_str());
+  ::unlink(out_path.c_str());
+  state.counters["glyphs"] = static_cast<double>(glyphs.size());
+}
+BENCHMARK(BM_DejaVuReadWrite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -38,6 +38,8 @@ void check_be(Outline& o, const BECheckTolerances& tol, const BECheckOptions& op
     if (opt.CheckExtremAdjust) changed |= extreme_adjust(x, tol.ExtremTol);
     if (!correct || !changed) break;
   }
+  // From here on the contours are flattened once and shared.
+  x.flat.clear();
   if (opt.CheckSnails) self_overlapping(x, tol.LoopTol, true);
   if (opt.CheckSelfOverlContours) self_overlapping(x, tol.LoopTol, false);
   if (opt.CheckOverlappingContours) overlapping(x);
@@ -66,6 +68,7 @@ void check_zk(Outline& o, const ZKCheckTolerances& tol, const ZKCheckOptions& op
     if (!correct || !changed) break;
   }
   if (opt.CheckStartPoint) start_point(x);
+  x.flat.clear();
   if (opt.CheckSnails) self_overlapping(x, tol.Channeltol, true);
   if (opt.CheckSelfOverlContours) self_overlapping(x, tol.Channeltol, false);
   if (opt.CheckOverlappingContours) overlapping(x);

@@ -15,9 +15,12 @@
 //   open           the last point is not at the first; a gap within the
 //                  double-point tolerance is closed by moving the last point
 //                  onto the first, a wider one by a straight closing line.
-//   empty          fewer than two distinct points, or a closed contour of
-//                  zero area; removed.
-//   tiny (ZK)      a closed contour whose area is below TinyTol; removed.
+//   empty          fewer than two distinct points, or a closed contour that
+//                  covers no area under the non-zero rule (a line drawn
+//                  there and back; a bow tie whose lobes cancel in the
+//                  signed area still covers both); removed.
+//   tiny (ZK)      a closed contour whose covered area is below TinyTol;
+//                  removed.
 //   double         a contour that repeats an earlier one point for point
 //                  (any start, either direction, within DoubleTol); removed.
 //   short bezier   (BE) a cubic whose control polygon is shorter than twice
@@ -83,10 +86,16 @@
 //                  coordinates, are not); loops smaller than LoopTol (ZK:
 //                  Channeltol) are cut off.
 //   overlapping    every crossing of two contours is reported.
+//                  For both, a crossing is where one boundary passes from
+//                  one side of the other to the other side: inside two
+//                  segments, through a vertex, or along a stretch the two
+//                  share (then reported where the stretch ends along the
+//                  earlier contour); where they only touch, nothing.
 //   peaks          a corner sharper than PeakTol degrees is reported.
-//   sequence       a contour that comes before a contour enclosing it; the
-//                  contours are reordered so that each follows the contour
-//                  around it, otherwise keeping their order.
+//   sequence       every contour that comes before a contour enclosing it
+//                  (the innermost such contour is named); the contours are
+//                  reordered so that each follows the contour around it,
+//                  otherwise keeping their order.
 //   rotation       closed outer contours turn clockwise (y up), the
 //                  contours inside them counter-clockwise, and so on by
 //                  nesting depth; a contour turning the wrong way is

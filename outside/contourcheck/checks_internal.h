@@ -1,7 +1,9 @@
 // Shared working state of the checks (inside the check engine only).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "outside/contourcheck/checks.h"
 
@@ -17,10 +19,61 @@ constexpr double kRoundingMiss = 2.0;
 // Largest angle between a handle and the chord of a straight section.
 constexpr double kStraightAngle = 5.0;
 
+// A crossing of two boundaries: contours, ring segment (or vertex) and
+// parameter on each, the first being the earlier contour or place.
+struct Crossing {
+  Pt at;
+  int ca, ia, cb, ib;  // contours and segment indices
+  double sa, sb;       // parameters on the segments
+};
+
+// A contour flattened to a ring (at kFlatTol), with what the crossing
+// checks derive from it.
+struct FlatContour {
+  std::vector<Pt> ring;
+  std::vector<FlatRef> where;
+  bool closed = true;
+  Box box;
+  // The ring's segments in chains along which x and y each only grow or
+  // only shrink: no two segments of a chain can meet except where they
+  // join, so only segments near another chain's box need testing.
+  std::vector<int> chain;      // chain of each segment
+  std::vector<Box> chain_box;  // box of each chain
+  std::vector<int> chain_start;  // first segment of each chain, then the count
+  bool self_found = false;
+  std::vector<Crossing> self;  // the contour's crossings with itself, once found
+};
+
+// The flattened contours of one character, made once and shared by the
+// crossing, sequence and rotation checks. A check that edits contour c
+// calls changed(c); one that reorders the contours calls reorder().
+class FlatCache {
+ public:
+  FlatContour& get(const Outline& o, int c);
+  const Nesting& nesting(const Outline& o);
+  void changed(int c);
+  // Contour k of the new order was contour order[k].
+  void reorder(const std::vector<int>& order);
+  void clear() {
+    items_.clear();
+    nest_valid_ = false;
+  }
+  // A table by contour number for the crossing search (all null between
+  // uses).
+  std::vector<const FlatContour*> lookup;
+
+ private:
+  std::vector<std::unique_ptr<FlatContour>> items_;
+  std::vector<std::vector<Pt>> rings_;  // for nesting()
+  Nesting nest_;
+  bool nest_valid_ = false;
+};
+
 struct Ctx {
   Outline& o;
   Reporter& r;
   bool correct;
+  FlatCache flat{};
   bool be() const { return o.format == Format::BE; }
   int point(int c, int node, int sub = 0) const { return o.point_number(c, node, sub); }
   void report(CheckId id, int c, int node, Pt at, const std::string& what, const std::string& action = {}) {

@@ -182,7 +182,7 @@ bool empty_contours(Ctx& x) {
     if (places < 2) {
       empty = true;
       what = "fewer than two distinct points";
-    } else if (ct.closed && std::fabs(contour_area(ct)) <= 0.01) {
+    } else if (ct.closed && covered_area(ct, 0.02) <= 0.01) {
       empty = true;
       what = "closed contour without area";
     }
@@ -204,7 +204,7 @@ bool tiny_contours(Ctx& x, double tol) {
   for (int c = 0; c < static_cast<int>(x.o.contours.size());) {
     Contour& ct = x.o.contours[c];
     if (ct.closed && !ct.nodes.empty()) {
-      double area = std::fabs(contour_area(ct));
+      double area = covered_area(ct, tol);
       if (area < tol) {
         x.report(CheckId::Tiny, c, 0, ct.nodes[0].p, "area " + num(area) + " below " + num(tol), "contour removed");
         if (x.correct) {
@@ -287,28 +287,18 @@ bool double_contours(Ctx& x, double tol) {
   return changed;
 }
 
-namespace {
-
-std::vector<std::vector<Pt>> rings_of(const Outline& o) {
-  std::vector<std::vector<Pt>> rings;
-  rings.reserve(o.contours.size());
-  for (const Contour& c : o.contours) rings.push_back(flatten(c, kFlatTol));
-  return rings;
-}
-
-}  // namespace
-
 bool sequence(Ctx& x) {
-  auto rings = rings_of(x.o);
-  Nesting ns = nesting(x.o, rings);
+  const Nesting& ns = x.flat.nesting(x.o);
   int n = static_cast<int>(x.o.contours.size());
   bool bad = false;
   for (int c = 0; c < n; ++c) {
-    if (ns.parent[c] > c) {
+    // Any enclosing contour that comes later, not only the nearest: the
+    // innermost of them is named.
+    auto later = std::find_if(ns.enclosing[c].begin(), ns.enclosing[c].end(), [c](int e) { return e > c; });
+    if (later != ns.enclosing[c].end()) {
       bad = true;
       x.report(CheckId::Sequence, c, 0, x.o.contours[c].nodes[0].p,
-               "lies inside contour " + std::to_string(ns.parent[c] + 1) + ", which comes after it",
-               "contours reordered");
+               "lies inside contour " + std::to_string(*later + 1) + ", which comes after it", "contours reordered");
     }
   }
   if (!bad || !x.correct) return false;
@@ -331,17 +321,19 @@ bool sequence(Ctx& x) {
   std::vector<Contour> out;
   for (int c : order) out.push_back(std::move(x.o.contours[c]));
   x.o.contours = std::move(out);
+  x.flat.reorder(order);
   return true;
 }
 
 bool rotation(Ctx& x) {
-  auto rings = rings_of(x.o);
-  Nesting ns = nesting(x.o, rings);
+  // A copy: reversing a contour below makes the shared nesting stale (it
+  // does not change it).
+  const Nesting ns = x.flat.nesting(x.o);
   bool changed = false;
   for (int c = 0; c < static_cast<int>(x.o.contours.size()); ++c) {
     Contour& ct = x.o.contours[c];
     if (!ct.closed || ct.nodes.size() < 2) continue;
-    double area = signed_area(rings[c]);
+    double area = signed_area(x.flat.get(x.o, c).ring);
     if (std::fabs(area) <= 0.01) continue;
     bool outer = ns.depth[c] % 2 == 0;
     bool clockwise = area < 0;
@@ -351,234 +343,8 @@ bool rotation(Ctx& x) {
     x.report(CheckId::Rotation, c, 0, ct.nodes[0].p, what, "contour reversed");
     if (x.correct) {
       reverse_contour(x.o, ct);
+      x.flat.changed(c);
       changed = true;
-    }
-  }
-  return changed;
-}
-
-namespace {
-
-struct Seg {
-  Pt a, b;
-  Box box;
-  int contour, index;  // index of the segment's first vertex in its ring
-};
-
-struct Crossing {
-  Pt at;
-  int ca, ia, cb, ib;  // contours and segment indices
-  double sa, sb;       // parameters on the segments
-};
-
-void add_segments(const std::vector<Pt>& ring, bool closed, int contour, std::vector<Seg>& segs) {
-  int n = static_cast<int>(ring.size());
-  int m = closed ? n : n - 1;
-  for (int i = 0; i < m; ++i) {
-    Seg s{ring[i], ring[(i + 1) % n], {}, contour, i};
-    s.box.add(s.a);
-    s.box.add(s.b);
-    segs.push_back(s);
-  }
-}
-
-// Crossings among the segments; `self` keeps pairs of the same contour
-// (not neighbours), otherwise only pairs of different contours. The
-// segments are swept by their left edges, so only pairs whose boxes meet
-// are tested.
-std::vector<Crossing> find_crossings(std::vector<Seg>& segs, bool self, const std::vector<int>& ring_sizes,
-                                     const std::vector<bool>& closed) {
-  std::sort(segs.begin(), segs.end(), [](const Seg& p, const Seg& q) { return p.box.x0 < q.box.x0; });
-  std::vector<Crossing> out;
-  for (size_t i = 0; i < segs.size(); ++i) {
-    const Seg& p = segs[i];
-    for (size_t j = i + 1; j < segs.size() && segs[j].box.x0 <= p.box.x1; ++j) {
-      const Seg& q = segs[j];
-      if ((p.contour == q.contour) != self) continue;
-      if (!p.box.overlaps(q.box)) continue;
-      if (self) {
-        int n = ring_sizes[p.contour];
-        int d = std::abs(p.index - q.index);
-        if (d <= 1 || (closed[p.contour] && d == n - 1)) continue;
-      }
-      double s, u;
-      if (segments_cross(p.a, p.b, q.a, q.b, s, u)) {
-        const Seg& first = (p.contour < q.contour || (p.contour == q.contour && p.index < q.index)) ? p : q;
-        const Seg& second = &first == &p ? q : p;
-        double sf = &first == &p ? s : u, ss = &first == &p ? u : s;
-        out.push_back({lerp(p.a, p.b, s), first.contour, first.index, second.contour, second.index, sf, ss});
-      }
-    }
-  }
-  std::sort(out.begin(), out.end(), [](const Crossing& a, const Crossing& b) {
-    if (a.ca != b.ca) return a.ca < b.ca;
-    if (a.ia != b.ia) return a.ia < b.ia;
-    return a.ib < b.ib;
-  });
-  return out;
-}
-
-// The node a ring vertex belongs to: the start node of its section.
-int node_of(const std::vector<FlatRef>& where, int vertex, const Contour& c) {
-  int s = where[vertex].section;
-  return std::min(s, static_cast<int>(c.nodes.size()) - 1);
-}
-
-// A piece of section s of a contour from parameter t0 to t1, as a node
-// with its outgoing section.
-Node piece(const Contour& c, int s, double t0, double t1) {
-  Node nd = c.nodes[s];
-  Cubic q = c.cubic(s);
-  Cubic a, b, part = q;
-  if (t1 < 1) {
-    q.split(t1, a, b);
-    part = a;
-  }
-  if (t0 > 0) {
-    double t = t1 > 0 ? t0 / t1 : 0;
-    part.split(t, a, b);
-    part = b;
-  }
-  nd.p = part.p0;
-  if (nd.curve) {
-    nd.c1 = part.p1;
-    nd.c2 = part.p2;
-  }
-  if (t0 > 0) {
-    nd.kind = kCorner;
-    nd.sel = 0;
-  }
-  return nd;
-}
-
-// Cuts the contour at the crossing of (s1, t1) with (s2, t2) (s1 before
-// s2, or the same section with t1 < t2): keep_loop keeps the part between
-// the two visits, otherwise the rest. The crossing becomes a corner node.
-void cut_at(Contour& c, int s1, double t1, int s2, double t2, Pt at, bool keep_loop) {
-  std::vector<Node> out;
-  int n = static_cast<int>(c.nodes.size());
-  int joint = -1;  // index in out of the node at the crossing
-  if (keep_loop) {
-    if (s1 == s2) {
-      out.push_back(piece(c, s1, t1, t2));
-    } else {
-      out.push_back(piece(c, s1, t1, 1));
-      for (int s = s1 + 1; s < s2; ++s) out.push_back(c.nodes[s]);
-      out.push_back(piece(c, s2, 0, t2));
-    }
-    joint = 0;
-  } else {
-    for (int s = 0; s < s1; ++s) out.push_back(c.nodes[s]);
-    if (t1 > 0) out.push_back(piece(c, s1, 0, t1));
-    joint = static_cast<int>(out.size());
-    out.push_back(piece(c, s2, t2, 1));
-    for (int s = s2 + 1; s < n; ++s) out.push_back(c.nodes[s]);
-  }
-  out[joint].p = at;
-  out[joint].kind = kCorner;
-  c.nodes = std::move(out);
-}
-
-}  // namespace
-
-bool overlapping(Ctx& x) {
-  int n = static_cast<int>(x.o.contours.size());
-  if (n < 2) return false;
-  std::vector<Seg> segs;
-  std::vector<int> sizes;
-  std::vector<bool> closed;
-  std::vector<std::vector<FlatRef>> where(n);
-  std::vector<Box> boxes(n);
-  for (int c = 0; c < n; ++c) {
-    auto ring = flatten(x.o.contours[c], kFlatTol, &where[c]);
-    sizes.push_back(static_cast<int>(ring.size()));
-    closed.push_back(x.o.contours[c].closed);
-    for (const Pt& p : ring) boxes[c].add(p);
-  }
-  // Only contours whose boxes meet another contour's box give segments
-  // (the boxes swept by their left edges).
-  std::vector<bool> needed(n, false);
-  std::vector<int> by_x(n);
-  for (int c = 0; c < n; ++c) by_x[c] = c;
-  std::sort(by_x.begin(), by_x.end(), [&](int p, int q) { return boxes[p].x0 < boxes[q].x0; });
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n && boxes[by_x[j]].x0 <= boxes[by_x[i]].x1; ++j)
-      if (boxes[by_x[i]].overlaps(boxes[by_x[j]])) needed[by_x[i]] = needed[by_x[j]] = true;
-  for (int c = 0; c < n; ++c)
-    if (needed[c]) add_segments(flatten(x.o.contours[c], kFlatTol), closed[c], c, segs);
-  for (const Crossing& k : find_crossings(segs, false, sizes, closed)) {
-    int node = node_of(where[k.ca], k.ia, x.o.contours[k.ca]);
-    x.r.finding(CheckId::Overlapping, k.ca + 1, x.point(k.ca, node), k.at,
-                "crosses contour " + std::to_string(k.cb + 1) + " (section from point " +
-                    std::to_string(x.point(k.ca, node)) + ")");
-  }
-  return false;
-}
-
-bool self_overlapping(Ctx& x, double loop_tol, bool snails_only) {
-  bool changed = false;
-  CheckId id = snails_only ? CheckId::Snails : CheckId::SelfOverlapping;
-  for (int c = 0; c < static_cast<int>(x.o.contours.size()); ++c) {
-    for (int round = 0; round < 64; ++round) {
-      Contour& ct = x.o.contours[c];
-      std::vector<FlatRef> where;
-      auto ring = flatten(ct, kFlatTol, &where);
-      std::vector<Seg> segs;
-      add_segments(ring, ct.closed, c, segs);
-      std::vector<int> sizes(x.o.contours.size(), 0);
-      std::vector<bool> closed(x.o.contours.size(), false);
-      sizes[c] = static_cast<int>(ring.size());
-      closed[c] = ct.closed;
-      auto found = find_crossings(segs, true, sizes, closed);
-      bool cut = false;
-      for (const Crossing& k : found) {
-        // The loop is the part between the two visits of the crossing; the
-        // smaller of it and the rest is what a cut would take off.
-        int i = k.ia, j = k.ib;
-        Box inner, outer;
-        int inner_nodes = 0;
-        for (int v = i + 1; v <= j; ++v) inner.add(ring[v]);
-        for (int v = j + 1; v < static_cast<int>(ring.size()); ++v) outer.add(ring[v]);
-        for (int v = 0; v <= i; ++v) outer.add(ring[v]);
-        inner.add(k.at);
-        outer.add(k.at);
-        bool loop_inside = inner.extent() <= outer.extent() || !ct.closed;
-        const Box& loop = loop_inside ? inner : outer;
-        int s1 = where[i].section, s2 = where[j].section;
-        for (int s = s1 + 1; s <= s2; ++s) ++inner_nodes;
-        int outer_nodes = static_cast<int>(ct.nodes.size()) - inner_nodes;
-        int loop_nodes = loop_inside ? inner_nodes : outer_nodes;
-        // A loop below half a unit lies within the rounding of the
-        // coordinates: no finding.
-        if (loop.extent() < 0.5) continue;
-        bool small = loop.extent() < loop_tol;
-        int node = node_of(where, i, ct);
-        if (snails_only) {
-          if (!small || loop_nodes > 3) continue;
-          x.report(CheckId::Snails, c, node, k.at, "loop of " + num(loop.extent()) + " units at the corner",
-                   "loop cut off");
-        } else {
-          x.report(id, c, node, k.at,
-                   "contour crosses itself" + std::string(small ? ", loop of " + num(loop.extent()) + " units" : ""),
-                   small ? "loop cut off" : "");
-        }
-        if (x.correct && small) {
-          // Parameters of the crossing on its two sections.
-          auto param = [&](int v, double s) {
-            double t0 = where[v].t;
-            double t1 = (v + 1 < static_cast<int>(where.size()) && where[v + 1].section == where[v].section)
-                            ? where[v + 1].t
-                            : 1.0;
-            return t0 + s * (t1 - t0);
-          };
-          double t1 = param(i, k.sa), t2 = param(j, k.sb);
-          cut_at(ct, s1, t1, s2, t2, k.at, !loop_inside);
-          changed = true;
-          cut = true;
-          break;
-        }
-      }
-      if (!cut) break;
     }
   }
   return changed;

@@ -42,6 +42,11 @@ void Cubic::split(double t, Cubic& a, Cubic& b) const {
 
 namespace {
 
+// Parameter tolerance of the segment tests: the proper crossing needs
+// both parameters this far inside; within it of an end, the meeting is at
+// the end.
+constexpr double kParamEps = 1e-9;
+
 // Roots in (0, 1) of a t^2 + b t + c, ascending; a vanishing quadratic
 // term falls back to the linear root.
 std::vector<double> unit_roots(double a, double b, double c) {
@@ -113,12 +118,115 @@ bool point_in_polygon(const std::vector<Pt>& poly, Pt p) {
 bool segments_cross(Pt a, Pt b, Pt c, Pt d, double& s, double& u) {
   Pt r = b - a, q = d - c;
   double den = cross(r, q);
-  double scale = length(r) * length(q);
-  if (scale == 0 || std::fabs(den) <= 1e-12 * scale) return false;
+  // Parallel within 1e-12 of the lengths' product (squared: no root).
+  double rr = dot(r, r), qq = dot(q, q);
+  if (rr == 0 || qq == 0 || den * den <= 1e-24 * rr * qq) return false;
   s = cross(c - a, q) / den;
   u = cross(c - a, r) / den;
-  const double e = 1e-9;
+  const double e = kParamEps;
   return s > e && s < 1 - e && u > e && u < 1 - e;
+}
+
+int segments_touch(Pt a, Pt b, Pt c, Pt d, SegmentTouch out[4]) {
+  Pt r = b - a, q = d - c;
+  double rr = dot(r, r), qq = dot(q, q);
+  if (rr == 0 || qq == 0) return 0;
+  double den = cross(r, q);
+  int n = 0;
+  auto add = [&](double s, double u) {
+    for (int k = 0; k < n; ++k)
+      if (out[k].s == s && out[k].u == u) return;
+    out[n++] = {s, u};
+  };
+  auto snap = [](double t) { return t <= kParamEps ? 0.0 : (t >= 1 - kParamEps ? 1.0 : t); };
+  if (den * den > 1e-24 * rr * qq) {
+    double s = cross(c - a, q) / den, u = cross(c - a, r) / den;
+    if (s < -kParamEps || s > 1 + kParamEps || u < -kParamEps || u > 1 + kParamEps) return 0;
+    s = snap(s);
+    u = snap(u);
+    if (s > 0 && s < 1 && u > 0 && u < 1) return 0;  // proper crossing
+    add(s, u);
+    return n;
+  }
+  // Parallel: only a collinear overlap meets, at the ends inside the other.
+  double lr = std::sqrt(rr), lq = std::sqrt(qq);
+  if (std::fabs(cross(r, c - a)) > 1e-12 * lr * std::max(lr, lq)) return 0;
+  auto within = [&](double t) { return t >= -kParamEps && t <= 1 + kParamEps; };
+  for (int e = 0; e < 2; ++e) {
+    double s = dot((e ? d : c) - a, r) / rr;
+    if (within(s)) add(snap(std::clamp(s, 0.0, 1.0)), e);
+    double u = dot((e ? b : a) - c, q) / qq;
+    if (within(u)) add(e, snap(std::clamp(u, 0.0, 1.0)));
+  }
+  return n;
+}
+
+bool same_direction(Pt u, Pt v) {
+  return dot(u, v) > 0 && std::fabs(cross(u, v)) <= 1e-9 * length(u) * length(v);
+}
+
+bool left_of_path(Pt back, Pt out, Pt r) {
+  // Angles counter-clockwise from the leaving direction: the left of the
+  // path is the sector from `out` round to `back`.
+  auto turn = [&](Pt v) {
+    double t = std::atan2(cross(out, v), dot(out, v));
+    return t < 0 ? t + 2 * M_PI : t;
+  };
+  return turn(r) < turn(back);
+}
+
+double covered_area(const std::vector<Pt>& poly) {
+  size_t n = poly.size();
+  if (n < 3) return 0;
+  struct Edge {
+    Pt a, b;
+    size_t i;
+  };
+  std::vector<Edge> edges;
+  for (size_t i = 0; i < n; ++i) edges.push_back({poly[i], poly[(i + 1) % n], i});
+  // Strips between the heights of the vertices and of the self-crossings:
+  // inside a strip no two edges cross, so the parts between neighbouring
+  // edges are trapezoids, measured at the strip's middle height. The
+  // crossings come from a sweep of the edges by their left ends.
+  std::vector<double> ys;
+  for (const Pt& p : poly) ys.push_back(p.y);
+  auto x0 = [](const Edge& e) { return std::min(e.a.x, e.b.x); };
+  auto x1 = [](const Edge& e) { return std::max(e.a.x, e.b.x); };
+  std::vector<Edge> by_x = edges;
+  std::sort(by_x.begin(), by_x.end(), [&](const Edge& p, const Edge& q) { return x0(p) < x0(q); });
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n && x0(by_x[j]) <= x1(by_x[i]); ++j) {
+      size_t d = by_x[i].i > by_x[j].i ? by_x[i].i - by_x[j].i : by_x[j].i - by_x[i].i;
+      if (d <= 1 || d == n - 1) continue;  // neighbours meet only at their common vertex
+      double s, u;
+      if (segments_cross(by_x[i].a, by_x[i].b, by_x[j].a, by_x[j].b, s, u)) ys.push_back(lerp(by_x[i].a, by_x[i].b, s).y);
+    }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  // The strips bottom up, with the edges that span them.
+  auto y0 = [](const Edge& e) { return std::min(e.a.y, e.b.y); };
+  auto y1 = [](const Edge& e) { return std::max(e.a.y, e.b.y); };
+  std::sort(edges.begin(), edges.end(), [&](const Edge& p, const Edge& q) { return y0(p) < y0(q); });
+  std::vector<const Edge*> active;
+  std::vector<std::pair<double, int>> hits;
+  size_t next = 0;
+  double area = 0;
+  for (size_t k = 0; k + 1 < ys.size(); ++k) {
+    double lo = ys[k], hi = ys[k + 1], ym = (lo + hi) / 2;
+    while (next < edges.size() && y0(edges[next]) < ym) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return y1(*e) <= ym; }),
+                 active.end());
+    hits.clear();
+    for (const Edge* e : active)
+      hits.push_back({e->a.x + (ym - e->a.y) * (e->b.x - e->a.x) / (e->b.y - e->a.y), e->b.y > e->a.y ? 1 : -1});
+    std::sort(hits.begin(), hits.end());
+    int winding = 0;
+    for (size_t h = 0; h + 1 < hits.size(); ++h) {
+      winding += hits[h].second;
+      if (winding != 0) area += (hits[h + 1].first - hits[h].first) * (hi - lo);
+    }
+  }
+  return area;
 }
 
 double angle_between(Pt a, Pt b) {

@@ -65,6 +65,29 @@ bool point_in_polygon(const std::vector<Pt>& poly, Pt p);
 // count); s and u are the parameters on the two segments.
 bool segments_cross(Pt a, Pt b, Pt c, Pt d, double& s, double& u);
 
+// Where two segments a-b and c-d meet without a proper crossing: the
+// points where an end of one lies on the other (ends of both, an end on
+// the inside of the other, or the ends of a collinear overlap), as pairs
+// of parameters (s on a-b, u on c-d; an end is exactly 0 or 1). At most
+// four pairs; returns their number (0 also for a proper crossing).
+struct SegmentTouch {
+  double s, u;
+};
+int segments_touch(Pt a, Pt b, Pt c, Pt d, SegmentTouch out[4]);
+
+// Side of the direction r at a point that a path passes, arriving along
+// -back (back points from the point to where the path came from) and
+// leaving along out: true for the left of the path (y up).
+bool left_of_path(Pt back, Pt out, Pt r);
+// Whether two directions are the same (parallel, not opposite).
+bool same_direction(Pt u, Pt v);
+
+// Area a closed polygon covers under the non-zero winding rule: its
+// signed area for a simple polygon, the sum of its lobes' areas for one
+// that crosses itself (a bow tie whose lobes cancel in the signed area
+// still covers both), 0 for one drawn there and back.
+double covered_area(const std::vector<Pt>& poly);
+
 // Angle in degrees between the directions a and b (0 = same direction).
 double angle_between(Pt a, Pt b);
 

@@ -184,17 +184,37 @@ double contour_area(const Contour& c) {
   return signed_area(flatten(c, 0.05));
 }
 
+double covered_area(const Contour& c, double limit) {
+  if (!c.closed) return 0;
+  auto ring = flatten(c, 0.05);
+  double area = std::fabs(signed_area(ring));
+  // Lobes turning opposite ways cancel in the signed area, never in what
+  // they cover, which is never less: the sweep runs only where the signed
+  // area is below the limit, and for a simple contour both agree.
+  if (area >= limit) return area;
+  double covered = covered_area(ring);
+  return covered > area + 1e-6 * std::max(1.0, area) ? covered : area;
+}
+
 Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings) {
+  std::vector<const std::vector<Pt>*> refs;
+  for (const auto& r : rings) refs.push_back(&r);
+  return nesting(o, refs);
+}
+
+Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& ring_refs) {
+  auto rings = [&](int i) -> const std::vector<Pt>& { return *ring_refs[i]; };
   int n = static_cast<int>(o.contours.size());
   Nesting r;
   r.depth.assign(n, 0);
   r.parent.assign(n, -1);
+  r.enclosing.assign(n, {});
   std::vector<Box> boxes(n);
   for (int i = 0; i < n; ++i)
-    for (const Pt& p : rings[i]) boxes[i].add(p);
+    for (const Pt& p : rings(i)) boxes[i].add(p);
   std::vector<double> areas(n, 0);
   for (int i = 0; i < n; ++i)
-    if (o.contours[i].closed) areas[i] = std::fabs(signed_area(rings[i]));
+    if (o.contours[i].closed) areas[i] = std::fabs(signed_area(rings(i)));
   for (int i = 0; i < n; ++i) {
     const Contour& ci = o.contours[i];
     if (!ci.closed || ci.nodes.empty()) continue;
@@ -203,19 +223,21 @@ Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings) {
     int nn = static_cast<int>(ci.nodes.size());
     int samples = std::min(nn, 5);
     for (int j = 0; j < n; ++j) {
-      if (j == i || !o.contours[j].closed || rings[j].size() < 3) continue;
+      if (j == i || !o.contours[j].closed || rings(j).size() < 3) continue;
       if (!boxes[j].overlaps(boxes[i])) continue;
       if (areas[j] <= areas[i]) continue;  // a ring no larger cannot enclose
       int inside = 0;
       for (int s = 0; s < samples; ++s) {
         int k = (s * nn) / samples;
-        if (point_in_polygon(rings[j], ci.nodes[k].p)) ++inside;
+        if (point_in_polygon(rings(j), ci.nodes[k].p)) ++inside;
       }
       if (inside > samples / 2) {
         ++r.depth[i];
         if (r.parent[i] < 0 || areas[j] < areas[r.parent[i]]) r.parent[i] = j;
+        r.enclosing[i].push_back(j);
       }
     }
+    std::stable_sort(r.enclosing[i].begin(), r.enclosing[i].end(), [&](int p, int q) { return areas[p] < areas[q]; });
   }
   return r;
 }

@@ -89,13 +89,20 @@ std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* wher
 
 Box contour_box(const Contour& c);  // box of the nodes and control points
 double contour_area(const Contour& c);  // signed area of the flattened ring
+// Area the closed contour covers under the non-zero rule (0 for an open
+// one): the absolute signed area unless the contour crosses itself, then
+// the sum of its lobes. Exact below `limit`; at or above it, some value
+// not below the limit (the lobes are looked for only below it).
+double covered_area(const Contour& c, double limit);
 
 // Nesting of the closed contours: depth[c] is the number of closed
 // contours that enclose contour c (0 for an open one), parent[c] the
-// innermost of them or -1.
+// innermost of them or -1, enclosing[c] all of them from the innermost out.
 struct Nesting {
   std::vector<int> depth, parent;
+  std::vector<std::vector<int>> enclosing;
 };
 Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings);
+Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rings);
 
 }  // namespace contourcheck

@@ -16,6 +16,7 @@
 
 #include "fontfiles/cha_table.h"
 #include "platform/core/paths.h"
+#include "platform/gui/app.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/filedlg.h"
 #include "platform/gui/msgbox.h"
@@ -141,6 +142,7 @@ CWnd* Tesmor::GetWnd(CWnd* dlg, int id) {
 
 namespace {
 CLogList* g_current = nullptr;
+constexpr double kPrintMarginMm = 15.0;
 
 orl::tesmor::PrintAnswerer& print_answerer() {
   static orl::tesmor::PrintAnswerer a;
@@ -151,6 +153,40 @@ bool has_display() {
   if (!QGuiApplication::instance()) return false;
   QString p = QGuiApplication::platformName();
   return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+
+// The pieces of a listing line that fit `width` as `measure` measures
+// them: broken at the last blank that fits, a word longer than the width at
+// the width. The pieces after the first keep the line's indent and two more
+// blanks, so a continuation reads as one.
+std::vector<QString> wrap_line(const QString& line, int width, const std::function<int(const QString&)>& measure) {
+  std::vector<QString> out;
+  int indent_len = 0;
+  while (indent_len < line.size() && line[indent_len] == QLatin1Char(' ')) ++indent_len;
+  const QString indent = line.left(indent_len) + QStringLiteral("  ");
+  QString rest = line;
+  int keep = indent_len;  // leading characters that are indent only
+  while (rest.size() > keep + 1 && measure(rest) > width) {
+    // The longest head that fits (measures grow with the length).
+    int lo = keep + 1, hi = static_cast<int>(rest.size()) - 1;
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      if (measure(rest.left(mid)) <= width)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    int cut = lo;
+    const int blank = rest.lastIndexOf(QLatin1Char(' '), cut);
+    if (blank > keep) cut = blank;
+    out.push_back(rest.left(cut));
+    QString next = rest.mid(cut);
+    while (next.startsWith(QLatin1Char(' '))) next.remove(0, 1);
+    rest = indent + next;
+    keep = static_cast<int>(indent.size());
+  }
+  out.push_back(rest);
+  return out;
 }
 
 orl::tesmor::PrintAnswer ask_printer(const std::string& title, QPrinter& printer) {
@@ -188,25 +224,85 @@ CListBox* CLogList::List() const { return static_cast<CListBox*>(Control(m_listI
 
 void CLogList::Begin() {
   m_entries.clear();
+  m_shown = 0;
+  m_extent = 0;
   m_open = true;
   g_current = this;
-  if (CListBox* lb = List()) lb->ResetContent();
+  if (CListBox* lb = List()) {
+    lb->ResetContent();
+    lb->SetHorizontalExtent(0);
+  }
+  m_lastFlush = std::chrono::steady_clock::time_point{};
 }
 
-void CLogList::End() { m_open = false; }
+void CLogList::End() {
+  Flush(false);
+  m_open = false;
+}
 
 void CLogList::Write(const char* text, int level) {
   if (!text) return;
   m_entries.push_back({text, level});
-  if (CListBox* lb = List()) {
-    std::string shown = level == 0 ? "  " + std::string(text) : std::string(text);
-    // Line ends of the engines' texts show as line breaks of one entry.
-    shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
-    int i = lb->AddString(shown.c_str());
-    lb->SetTopIndex(std::max(0, i));
-    lb->SetCurSel(i);
-    lb->UpdateWindow();
+  if (!List()) {
+    m_shown = m_entries.size();
+    return;
   }
+  // The list box follows at a bounded rate: a long batch writes thousands
+  // of lines, and a repaint per line costs far more on a real display than
+  // the check itself.
+  // A line written outside a listing shows at once, without handling
+  // other events in the middle of its writer.
+  if (!m_open) {
+    Flush(false);
+    return;
+  }
+  if (std::chrono::steady_clock::now() - m_lastFlush >= kFlushInterval) Flush();
+}
+
+void CLogList::show_rows(CListBox* lb, std::size_t from) {
+  std::vector<std::string> rows;
+  const int width = lb->GetRowWidth();
+  auto measure = [lb](const QString& t) { return lb->GetTextExtent(t.toStdString().c_str()); };
+  for (std::size_t i = from; i < m_entries.size(); ++i) {
+    const Entry& e = m_entries[i];
+    // Each line of an entry is a row of its own; the engines' lines are
+    // indented by two blanks.
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t lf = e.text.find('\n', start);
+      std::string line = e.text.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
+      line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+      // Wrapped to the list box's width, so every word shows without
+      // scrolling sideways.
+      const QString row = QString::fromStdString((e.level == 0 ? "  " : "") + line);
+      for (const QString& piece : wrap_line(row, width, measure)) {
+        rows.push_back(piece.toStdString());
+        m_extent = std::max(m_extent, measure(piece));
+      }
+      if (lf == std::string::npos) break;
+      start = lf + 1;
+    }
+  }
+  if (rows.empty()) return;
+  lb->SetHorizontalExtent(m_extent);
+  const int last = lb->AddStrings(rows);
+  lb->SetCurSel(last);
+  lb->SetCaretIndex(last);
+}
+
+void CLogList::Flush(bool handle_events) {
+  m_lastFlush = std::chrono::steady_clock::now();
+  CListBox* lb = List();
+  if (!lb || m_shown >= m_entries.size()) {
+    m_shown = m_entries.size();
+    return;
+  }
+  show_rows(lb, m_shown);
+  m_shown = m_entries.size();
+  // The window repaints and takes what the user did meanwhile; the tool
+  // decides what input does while it is busy.
+  lb->UpdateWindow();
+  if (handle_events) orl::gui::ProcessEvents();
 }
 
 CString CLogList::GetEntry(int i) const {
@@ -237,13 +333,18 @@ void CLogList::mproc(int level, const char* text) {
   if (g_current && text) g_current->Write(text, level);
 }
 
-BOOL CLogList::SaveTo(const char* path) {
+BOOL CLogList::WriteFile(const char* path) const {
   if (!path || !*path) return FALSE;
   if (!orl::ReplaceFileContents(path, Text())) {
     std::string msg = std::string("The listing could not be saved to \"") + path + "\".";
     AfxMessageBox(msg.c_str(), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
+  return TRUE;
+}
+
+BOOL CLogList::SaveTo(const char* path) {
+  if (!WriteFile(path)) return FALSE;
   m_saveDir = dir_of(path);
   return TRUE;
 }
@@ -268,6 +369,10 @@ BOOL CLogList::Print() {
     printer.setPrinterName(QString::fromStdString(a.printer));
   }
   printer.setDocName("Result Listing");
+  // Margins a printer can keep on every side; lines longer than the
+  // printable width are wrapped, so every word reaches the paper.
+  printer.setPageMargins(QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
+                         QPageLayout::Millimeter);
   QPainter p;
   if (!p.begin(&printer)) {
     AfxMessageBox("The listing could not be printed.", MB_OK | MB_ICONEXCLAMATION);
@@ -279,16 +384,19 @@ BOOL CLogList::Print() {
   const QFontMetrics fm(font, &printer);
   const int lineH = fm.lineSpacing();
   const int perPage = std::max(1, page.height() / lineH - 2);
-  std::vector<std::string> lines;
+  std::vector<QString> lines;
   std::istringstream in(Text());
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  if (lines.empty()) lines.push_back("");
+  for (std::string l; std::getline(in, l);)
+    for (QString& piece : wrap_line(QString::fromStdString(l), page.width(),
+                                    [&fm](const QString& t) { return fm.horizontalAdvance(t); }))
+      lines.push_back(std::move(piece));
+  if (lines.empty()) lines.push_back(QString());
   const int pages = (static_cast<int>(lines.size()) + perPage - 1) / perPage;
   for (int pg = 0; pg < pages; ++pg) {
     if (pg > 0) printer.newPage();
-    int y = lineH;
+    int y = fm.ascent();
     for (int k = pg * perPage; k < std::min<int>(static_cast<int>(lines.size()), (pg + 1) * perPage); ++k) {
-      p.drawText(0, y, QString::fromStdString(lines[static_cast<std::size_t>(k)]));
+      p.drawText(0, y, lines[static_cast<std::size_t>(k)]);
       y += lineH;
     }
     p.drawText(QRect(0, page.height() - lineH, page.width(), lineH), Qt::AlignHCenter,
@@ -299,8 +407,10 @@ BOOL CLogList::Print() {
 }
 
 BOOL CLogList::View() {
+  // The viewer's copy lies in the program's private folder; it is no save,
+  // so the folder of the next Save stays the user's.
   CString path = Tesmor::GetTempFilePath("listing.txt");
-  if (path.IsEmpty() || !SaveTo(path)) return FALSE;
+  if (path.IsEmpty() || !WriteFile(path)) return FALSE;
   return Tesmor::OpenDocument(m_pDlg, path) == 0;
 }
 
@@ -314,8 +424,10 @@ void CLogList::Serialize(CWRXArchive& ar) {
 void CLogList::Update(int) {
   if (CListBox* lb = List()) {
     lb->ResetContent();
-    for (const Entry& e : m_entries) lb->AddString(((e.level == 0 ? "  " : "") + e.text).c_str());
+    m_extent = 0;
+    show_rows(lb, 0);
   }
+  m_shown = m_entries.size();
 }
 
 // ---- CFileFilter ---------------------------------------------------------------
@@ -859,8 +971,9 @@ std::vector<std::string> CPathSelDCFL::selection() const {
     }
     return out;
   }
-  for (const std::string& n : m_picked)
-    if (is_file(m_dir.str() + n)) out.push_back(m_dir.str() + n);
+  // A picked file that went away since it was picked stays selected until
+  // the list is shown anew, so that the batch names it as missing.
+  for (const std::string& n : m_picked) out.push_back(m_dir.str() + n);
   return out;
 }
 
@@ -1001,6 +1114,9 @@ void CPathSelDCFL::OnButtonBrowse() {
   bi.pszDisplayName = name;
   bi.lpszTitle = "Choose a directory";
   bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  // The browse starts in the directory the combo shows.
+  ITEMIDLIST start{m_dir.str()};
+  bi.pidlRoot = &start;
   LPITEMIDLIST id = SHBrowseForFolder(&bi);
   if (!id) return;
   char path[MAX_PATH] = {};

@@ -13,6 +13,7 @@
 // Paths use '/'; a directory ends with '/'.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,20 +44,31 @@ class TESMOR_API CDialogItem {
 // ---- result listing --------------------------------------------------------
 
 // The result listing: one entry per Write; a text with line breaks is one
-// entry. Level 0 marks the engines' messages (shown indented by two blanks),
-// level 1 the tool's own lines. The latest listing is the target of the
-// static mproc, the engines' message callback.
+// entry, shown as one row a line. Level 0 marks the engines' messages (shown
+// indented by two blanks), level 1 the tool's own lines. The latest listing
+// is the target of the static mproc, the engines' message callback.
+//
+// While a listing is open (Begin to End), the list box takes the written
+// lines at most every kFlushInterval and at End: the new rows at once,
+// wrapped to its width and scrolled to the last; then the window system
+// handles its pending work (repaints, and the input that the tool filters
+// while busy). A line written outside a listing shows at once.
 class TESMOR_API CLogList : public CDialogItem {
  public:
   CLogList(CWnd* dlg, int listId, int saveId, int printId, int viewId, const char* text = nullptr);
   ~CLogList() override;
 
   void Begin();  // a new, empty listing (also the mproc target)
-  void End();    // the listing is complete
+  void End();    // the listing is complete (the list box shows all of it)
+  // Shows the lines written since the last flush and, with
+  // handle_events, lets the window system handle its pending work.
+  void Flush(bool handle_events = true);
+  static constexpr std::chrono::milliseconds kFlushInterval{100};
   void Write(const char* text, int level = 1);
   // Asks for a file (the save dialog) and writes the listing to it, one line
   // per entry line. TRUE when written.
   BOOL Save();
+  // Writes the listing to `path` and makes its folder the next Save's.
   BOOL SaveTo(const char* path);
   // Asks for a printer (a PDF file is one) and prints the listing with page
   // numbers. TRUE when printed.
@@ -86,7 +98,14 @@ class TESMOR_API CLogList : public CDialogItem {
     int level;
   };
   CListBox* List() const;
+  // Writes the listing to `path` (a box when that fails).
+  BOOL WriteFile(const char* path) const;
+  // Appends the rows of the entries from `from` on to the list box.
+  void show_rows(CListBox* lb, std::size_t from);
   std::vector<Entry> m_entries;
+  std::size_t m_shown = 0;  // entries the list box shows
+  int m_extent = 0;         // the widest row's extent
+  std::chrono::steady_clock::time_point m_lastFlush{};
   int m_listId, m_saveId, m_printId, m_viewId;
   bool m_open = false;
   CString m_saveDir;

@@ -20,12 +20,12 @@ class TESMOR_API Tesmor {
   // The user's personal directory ($HOME) followed by `name`.
   static CString GetPersonalPath(const char* name);
   // Null or empty name: a fresh, empty file made atomically (mkstemp) in a
-  // private folder of this process (mode 0700), removed when the process
-  // ends if it is empty by then; otherwise that folder followed by `name`.
-  // Empty on failure.
+  // private folder of this process (mode 0700), which is removed with all
+  // it holds when the process ends normally; otherwise that folder followed
+  // by `name`. Empty on failure.
   static CString GetTempFilePath(const char* name = nullptr);
   // A new private directory (mkdtemp, mode 0700), with a trailing '/';
-  // empty on failure.
+  // empty on failure. One its owner did not remove is removed at exit.
   static CString MakeTempDirectory();
   // Removes a directory that MakeTempDirectory made in this process, with
   // everything in it. Any other path is left alone (nonzero result). 0 on

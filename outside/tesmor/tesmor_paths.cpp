@@ -36,17 +36,30 @@ std::string temp_root() {
 }
 
 // The directories this process made, and its private folder of temporary
-// files (made on first use, removed at exit when empty).
+// files (made on first use). The state is never destroyed, so that a
+// dialog destroyed late in the program's clean-up can still remove its
+// directory; what is left at exit (the viewer's listing copy, files and
+// directories of owners that never removed them) is removed then.
 struct TempState {
   std::set<std::string> made;
   std::string files_dir;
-  ~TempState() {
-    if (!files_dir.empty()) ::rmdir(files_dir.c_str());
-  }
 };
+void remove_temps_at_exit();
 TempState& temps() {
-  static TempState s;
-  return s;
+  static TempState* s = [] {
+    auto* state = new TempState;
+    std::atexit(remove_temps_at_exit);
+    return state;
+  }();
+  return *s;
+}
+void remove_temps_at_exit() {
+  TempState& s = temps();
+  std::error_code ec;
+  for (const std::string& d : s.made) fs::remove_all(fs::path(d), ec);
+  s.made.clear();
+  if (!s.files_dir.empty()) fs::remove_all(fs::path(s.files_dir), ec);
+  s.files_dir.clear();
 }
 
 std::string make_private_dir() {

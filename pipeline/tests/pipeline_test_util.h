@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 inline std::string pipeline_scratch(const std::string& name) {
@@ -17,4 +18,16 @@ inline std::string write_layout(const std::string& name, const std::string& colu
   std::string path = pipeline_scratch(name);
   std::ofstream(path) << "Version 002.000\nStarttable\n" << columns << "\n" << rows << "Endtable\n";
   return path;
+}
+
+// A layout path that names no file: a record made with it keeps identity
+// code tables.
+inline std::string no_layout() { return pipeline_scratch("absent-glimret.cha"); }
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }

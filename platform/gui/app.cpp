@@ -45,6 +45,7 @@ class OrlApplication : public QApplication {
   OrlApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* e) override {
     if (FilterInput(receiver, e)) return true;
+    if (orl::gui::SystemMenuKey(receiver, e)) return true;
     return QApplication::notify(receiver, e);
   }
 };
@@ -103,6 +104,13 @@ void ProcessEvents(int ms) {
   if (!QCoreApplication::instance()) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+CWnd* ActiveModalWindow() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+  QWidget* w = QApplication::activeModalWidget();
+  WidgetInfo* info = w ? InfoOf(w) : nullptr;
+  return info ? info->permanent : nullptr;
 }
 
 bool DialogColors(COLORREF* bk, COLORREF* text) {

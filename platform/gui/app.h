@@ -118,4 +118,8 @@ void EnsureApplication(int argc = 0, char** argv = nullptr);
 // Handles queued work (posted messages, timers due, deferred deletions)
 // for up to `ms` milliseconds without blocking.
 void ProcessEvents(int ms = 0);
+// The program's window that takes input now: the innermost modal dialog
+// when it is one of the program's windows; null while a message box, a
+// file dialog or no modal window is up.
+CWnd* ActiveModalWindow();
 }  // namespace orl::gui

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <algorithm>
@@ -249,7 +250,13 @@ void ApplyControlColors(QWidget* control) {
   bool solid = brush && brush->brush.lbStyle == BS_SOLID;
   if (info->kind != ControlKind::kPushButton) {
     want.setColor(textRoles ? QPalette::Text : QPalette::WindowText, text);
-    if (solid) want.setColor(textRoles ? QPalette::Base : QPalette::Window, ToQColor(brush->brush.lbColor));
+    if (solid) {
+      want.setColor(textRoles ? QPalette::Base : QPalette::Window, ToQColor(brush->brush.lbColor));
+    } else if (textRoles) {
+      // No brush of the parent's: the field's own background again (a field
+      // enabled after it was disabled must not stay grey).
+      want.setColor(QPalette::Base, QApplication::palette(control).color(QPalette::Base));
+    }
   } else if (solid) {
     want.setColor(QPalette::Window, ToQColor(brush->brush.lbColor));
   }
@@ -406,6 +413,12 @@ QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item
     wrapper = std::make_unique<CStatic>();
   } else if (cls == "listbox") {
     auto* lw = new QListWidget(dialog);
+    // A list box never hides text behind "...": what does not fit is
+    // reached with the horizontal scroll bar (WS_HSCROLL and
+    // SetHorizontalExtent) or stays cut at the edge as on the platform.
+    lw->setTextElideMode(Qt::ElideNone);
+    lw->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    lw->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (style & LBS_EXTENDEDSEL) lw->setSelectionMode(QAbstractItemView::ExtendedSelection);
     else if (style & LBS_MULTIPLESEL) lw->setSelectionMode(QAbstractItemView::MultiSelection);
     else lw->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -751,6 +764,74 @@ void CEdit::EmptyUndoBuffer() {
 
 // ------------------------------------------------------------ CListBox
 ORL_IMPLEMENT_DYNAMIC(CListBox, CWnd)
+
+namespace {
+// Rows of a list box with a horizontal extent: one text line high and as
+// wide as the extent, so the view scrolls across the widest row. The size
+// needs no text measuring, which keeps long lists cheap to lay out.
+class ExtentDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  int extent = 0;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return QSize(extent, option.fontMetrics.height() + 2);
+  }
+  void SetExtent(int cx) {
+    extent = cx;
+    emit sizeHintChanged(QModelIndex());
+  }
+};
+}  // namespace
+
+void CListBox::SetHorizontalExtent(int cx) {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return;
+  auto* d = dynamic_cast<ExtentDelegate*>(lw->itemDelegate());
+  if (!d) {
+    d = new ExtentDelegate(lw);
+    lw->setItemDelegate(d);
+    lw->setUniformItemSizes(false);
+  }
+  if (cx != d->extent) d->SetExtent(std::max(cx, 0));
+}
+
+int CListBox::GetHorizontalExtent() const {
+  auto* lw = As<QListWidget>(this);
+  auto* d = lw ? dynamic_cast<ExtentDelegate*>(lw->itemDelegate()) : nullptr;
+  return d ? d->extent : 0;
+}
+
+// A row's text and the item's padding on both sides.
+constexpr int kRowPadding = 8;
+
+int CListBox::GetTextExtent(LPCTSTR text) const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return 0;
+  return lw->fontMetrics().horizontalAdvance(QString::fromStdString(text ? text : "")) + kRowPadding;
+}
+
+int CListBox::GetRowWidth() const {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return 0;
+  const int bar = (lw->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) ? 0 : lw->verticalScrollBar()->sizeHint().width();
+  return std::max(1, lw->width() - 2 * lw->frameWidth() - bar);
+}
+
+int CListBox::AddStrings(const std::vector<std::string>& texts) {
+  auto* lw = As<QListWidget>(this);
+  if (!lw) return LB_ERR;
+  if (Sorted(this, LBS_SORT)) {
+    int last = LB_ERR;
+    for (const std::string& t : texts) last = AddString(t.c_str());
+    return last;
+  }
+  QStringList list;
+  list.reserve(static_cast<int>(texts.size()));
+  for (const std::string& t : texts) list.push_back(QString::fromStdString(t));
+  orl::gui::Quiet q(lw);
+  lw->addItems(list);
+  return lw->count() - 1;
+}
 
 int CListBox::AddString(LPCTSTR text) {
   auto* lw = As<QListWidget>(this);

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/gui/wnd.h"
 
@@ -107,6 +108,19 @@ class CListBox : public CWnd {
   int SetTopIndex(int index);
   int GetCaretIndex() const;
   int SetCaretIndex(int index, BOOL scroll = TRUE);
+  // The width in pixels across which the rows can be scrolled (with
+  // WS_HSCROLL a scroll bar appears when it exceeds the client width). A
+  // list box with an extent shows every row one text line high.
+  void SetHorizontalExtent(int cx);
+  int GetHorizontalExtent() const;
+  // The extent a row of `text` needs in the list box's font.
+  int GetTextExtent(LPCTSTR text) const;
+  // The widest row extent shown without scrolling sideways (the client
+  // width, less a vertical scroll bar when the list box can have one).
+  int GetRowWidth() const;
+  // Appends many rows at once (one layout and repaint for all); the index
+  // of the last, LB_ERR without rows or window.
+  int AddStrings(const std::vector<std::string>& texts);
 };
 
 class CComboBox : public CWnd {

@@ -42,12 +42,14 @@ ModalHook& TheModalHook() {
   return h;
 }
 
+}  // namespace
+
 // The system-menu equivalent as a popup; a chosen item sends WM_SYSCOMMAND.
-void PopUpSystemMenu(QWidget* w) {
+bool PopUpSystemMenu(QWidget* w, QPoint at) {
   WidgetInfo* info = InfoOf(w);
   CWnd* c = info ? info->permanent : nullptr;
   CMenu* m = c ? c->GetSystemMenu(FALSE) : nullptr;
-  if (!m) return;
+  if (!m || m->GetMenuItemCount() == 0) return false;
   QMenu popup(w);
   for (int i = 0; i < m->GetMenuItemCount(); ++i) {
     UINT id = m->GetMenuItemID(i);
@@ -61,11 +63,20 @@ void PopUpSystemMenu(QWidget* w) {
     a->setData(id);
     a->setEnabled(!(m->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)));
   }
-  QAction* chosen = popup.exec(w->mapToGlobal(QPoint(0, 0)));
+  QAction* chosen = popup.exec(w->mapToGlobal(at));
   if (chosen && InfoOf(w)) c->SendMessage(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
+  return true;
 }
 
-}  // namespace
+bool SystemMenuKey(QObject* receiver, QEvent* e) {
+  if (e->type() != QEvent::KeyPress || !receiver->isWidgetType()) return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (k->key() != Qt::Key_Space || !(k->modifiers() & Qt::AltModifier)) return false;
+  QWidget* top = static_cast<QWidget*>(receiver)->window();
+  WidgetInfo* info = top ? InfoOf(top) : nullptr;
+  if (!info || !info->permanent) return false;
+  return PopUpSystemMenu(top, QPoint(0, 0));
+}
 
 ModalHook SetModalHook(ModalHook hook) {
   ModalHook old = std::move(TheModalHook());
@@ -269,7 +280,7 @@ void DialogWidget::keyPressEvent(QKeyEvent* e) {
   CWnd* c = info ? info->permanent : nullptr;
   if (!c) return QDialog::keyPressEvent(e);
   if (e->key() == Qt::Key_Space && (e->modifiers() & Qt::AltModifier)) {
-    PopUpSystemMenu(this);
+    PopUpSystemMenu(this, QPoint(0, 0));
     return;
   }
   if (e->key() == Qt::Key_Escape) {
@@ -294,6 +305,12 @@ void DialogWidget::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QWidget::keyPressEvent(e);
+}
+
+void DialogWidget::contextMenuEvent(QContextMenuEvent* e) {
+  // A right click on the dialog's own surface opens its system menu (the
+  // title bar belongs to the window manager, when there is one).
+  if (!PopUpSystemMenu(this, e->pos())) QDialog::contextMenuEvent(e);
 }
 
 void DialogWidget::closeEvent(QCloseEvent* e) {

@@ -26,7 +26,10 @@ bool CanBlock() {
 
 FileDialogAnswer AskQt(const FileDialogRequest& r) {
   FileDialogAnswer a;
-  QFileDialog d(nullptr, QString::fromStdString(r.title), QString::fromStdString(r.initialDir));
+  // Over the window that asks (the innermost modal one), not loose on the
+  // screen.
+  QFileDialog d(QApplication::activeModalWidget(), QString::fromStdString(r.title),
+                QString::fromStdString(r.initialDir));
   if (r.kind == FileDialogRequest::kFolder) {
     d.setFileMode(QFileDialog::Directory);
     d.setOption(QFileDialog::ShowDirsOnly);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/resources.h"
+#include "platform/gui/app.h"
 
 namespace orl::gui {
 
@@ -26,10 +27,22 @@ std::vector<int> Buttons(UINT type) {
   }
 }
 
+// The window a box belongs over: the innermost modal window (a dialog
+// program's main dialog is one, with or without a window manager that
+// activates windows), else the active window, else the main window.
+QWidget* BoxOwner() {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  CWnd* main = AfxGetMainWnd();
+  QWidget* w = main ? main->GetWidget() : nullptr;
+  return w && w->isVisible() ? w : nullptr;
+}
+
 }  // namespace
 
 int ShowQtMessageBox(const orl::MessageBoxRequest& r) {
-  QMessageBox box(QApplication::activeWindow());
+  QWidget* owner = BoxOwner();
+  QMessageBox box(owner);
   box.setWindowTitle(QString::fromStdString(r.caption));
   box.setText(QString::fromStdString(r.text));
   switch (r.type & MB_ICONMASK) {
@@ -58,6 +71,13 @@ int ShowQtMessageBox(const orl::MessageBoxRequest& r) {
   for (auto& [b, id] : buttons) {
     if (id == def) box.setDefaultButton(b);
     if (id == IDCANCEL || buttons.size() == 1) box.setEscapeButton(b);
+  }
+  if (owner) {
+    // Centred over its owner, whatever the window manager does with
+    // transient windows (or without one).
+    box.adjustSize();
+    const QRect o = owner->frameGeometry();
+    box.move(o.center() - QPoint(box.width() / 2, box.height() / 2));
   }
   box.exec();
   for (auto& [b, id] : buttons)

@@ -131,10 +131,20 @@ class DialogWidget : public QDialog {
   void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
  public:
   void reject() override;
   void accept() override;
 };
+
+// Shows the system menu of the program's window `w` as a popup at `at`
+// (w's coordinates); a chosen item is sent as WM_SYSCOMMAND. False when the
+// window has no system menu items.
+bool PopUpSystemMenu(QWidget* w, QPoint at);
+// Alt+Space for the window under `receiver`: opens its system menu, as
+// the platform's windows do, before a focused control could take the
+// space as a click. True when it did.
+bool SystemMenuKey(QObject* receiver, QEvent* e);
 
 // Sends a control's notification to its parent as WM_COMMAND.
 void NotifyParent(QWidget* control, UINT code);

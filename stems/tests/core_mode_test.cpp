@@ -117,6 +117,26 @@ TEST(StemRecognition, TotalAboveCapacityIsOverflowAndNothingIsCopied) {
   EXPECT_EQ(r.out, " stem rcognition overflow ! \n");
 }
 
+// Each result count is held against the capacity, not only the stem total:
+// a bar and 130 dots too small for a stem give few stems but 260 y extrema
+// (two a dot),
+// above a capacity of 200.
+TEST(StemRecognition, AnyResultCountAboveCapacityIsOverflow) {
+  test::FlatCharacter c;
+  c.contour({{13, 0, 0}, {13, 0, 1500}, {13, 14000, 1500}, {13, 14000, 0}}, 0);
+  for (int k = 0; k < 130; ++k)
+    c.circle(static_cast<float>(300 + (k % 26) * 520), static_cast<float>(3000 + (k / 26) * 600), 40, 12, true, 0);
+  Recognition wide;
+  wide.run(1, c, 500);
+  ASSERT_EQ(wide.status, 0);
+  ASSERT_LT(wide.stem_count, 200) << "the stem total alone fits a capacity of 200";
+  Recognition r;
+  r.run(1, c, 200);
+  EXPECT_EQ(r.status, 6);
+  EXPECT_EQ(r.stem_count, 0);
+  EXPECT_EQ(r.out, " stem rcognition overflow ! \n");
+}
+
 TEST(StemRecognition, LargeCharacterRunsWithinItsArrays) {
   // 2000 contours of 20 points each: 42000 points.
   test::FlatCharacter c;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -34,9 +35,9 @@ struct Font {
 
 // Contours as the contour checker hands ZK characters over: a start point of
 // code 12, the points, and the start repeated with its own kind.
-Font load(const std::vector<std::string>& names) {
+Font load(const std::vector<std::string>& names, const char* font = kFont) {
   std::vector<std::string> args = {"/usr/bin/python3", std::string(ORL_SOURCE_DIR) + "/stems/tests/width_glyphs.py",
-                                   kFont};
+                                   font};
   args.insert(args.end(), names.begin(), names.end());
   std::string out;
   Font f;
@@ -317,6 +318,64 @@ TEST(WidthCheckAllLetters, RunsAndReportsOnlyKnownForms) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace orl::stems
+
+namespace orl::stems {
+namespace {
+
+std::vector<std::string> vertical_stem_lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (l.find("vertical stem") != std::string::npos) out.push_back(l);
+  return out;
+}
+
+// With a serif check on, the recognition turns contour starts and moves
+// points; the stem lines must still give the stems of the glyph as the
+// contour checker calls the check (stem and serif checks together).
+TEST_F(WidthCheckRealGlyphs, StemLinesWithSerifChecksOn) {
+  const Glyph& g = font_->glyphs.at("I");
+  const float guides[4] = {0, 683, 431, -194};
+  const std::vector<std::string> plain = check_lines(g, guides, {4, 1, 89.0f, -1, 0, -1, 0, nullptr});
+  for (StemCheckParams p : {StemCheckParams{4, 1, 89.0f, 0, 31.0f, -1, 0, nullptr},
+                            StemCheckParams{4, 1, 89.0f, -1, 0, 0, 108.0f, nullptr},
+                            StemCheckParams{4, 1, 89.0f, 0, 31.0f, 0, 108.0f, nullptr}}) {
+    const std::vector<std::string> lines = check_lines(g, guides, p);
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    EXPECT_EQ(vertical_stem_lines(lines), vertical_stem_lines(plain)) << all;
+    EXPECT_TRUE(has(lines, "matching vertical stem at x = 136.00")) << all;
+    EXPECT_TRUE(has(lines, "matching serif at baseline, x = 136.00") ||
+                has(lines, "serif of length = 108.00 at baseline, x = 136.00") ||
+                has(lines, "matching serif at baseline, x = 225.00"))
+        << all;
+  }
+}
+
+// The straight vertical stems of the typewriter face are found whether or
+// not the serif checks are on.
+TEST(WidthCheckTypewriter, VerticalStemsDoNotDependOnTheSerifChecks) {
+  std::vector<std::string> names;
+  for (char c = 'A'; c <= 'Z'; ++c) names.push_back(std::string(1, c));
+  for (char c = 'a'; c <= 'z'; ++c) names.push_back(std::string(1, c));
+  Font f = load(names, "/usr/share/texmf/fonts/type1/public/lm/lmtt10.pfb");
+  ASSERT_EQ(f.glyphs.size(), names.size());
+  const float guides[4] = {0, 611, 431, -222};
+  int without = 0, with = 0;
+  for (const auto& [name, g] : f.glyphs) {
+    const std::vector<std::string> off = vertical_stem_lines(check_lines(g, guides, {4, 1, 69.0f, -1, 0, -1, 0, nullptr}));
+    const std::vector<std::string> on =
+        vertical_stem_lines(check_lines(g, guides, {4, 1, 69.0f, 0, 31.0f, 0, 108.0f, nullptr}));
+    without += static_cast<int>(off.size());
+    with += static_cast<int>(on.size());
+    for (const std::string& l : off)
+      EXPECT_NE(std::find(on.begin(), on.end(), l), on.end()) << name << ": \"" << l << "\" lost with serif checks";
+  }
+  EXPECT_GT(without, 20);
+  std::cout << "vertical stems of lmtt10 A-Z a-z: " << without << " without, " << with << " with serif checks\n";
 }
 
 }  // namespace

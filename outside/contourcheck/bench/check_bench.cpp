@@ -1,7 +1,9 @@
 // Cost of the contour checks: every character of a font of N characters
 // (DejaVu Sans as BE characters, its first N glyphs), all checks on, check
-// only and check and correct; and the crossing test on one character of
-// many contours, which the bounding boxes prune.
+// only and check and correct (each with the extreme-point insertion the
+// drivers run first); the checks alone per glyph of the whole font; and
+// the crossing test on one character of many contours, which the bounding
+// boxes prune.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,6 +56,37 @@ void BM_CheckFont(benchmark::State& state, bool correct) {
   }
   state.SetComplexityN(state.range(0));
 }
+// Every glyph of DejaVu Sans (6,253), the checks alone: every switch on,
+// or only the group that flattens the contours (snails, self-overlapping,
+// overlapping, sequence, rotation). The counter is the time per glyph.
+void BM_ChecksPerGlyph(benchmark::State& state, bool crossings_only) {
+  const auto& glyphs = font();
+  BECheckTolerances tol{3, 3, 3, 3, 5, 3};
+  BECheckOptions opt = all_on();
+  if (crossings_only) {
+    opt = BECheckOptions{};
+    opt.CheckSnails = opt.CheckSelfOverlContours = opt.CheckOverlappingContours = 1;
+    opt.CheckContourSequence = opt.CheckSenseOfRotation = 1;
+  }
+  std::vector<std::unique_ptr<ZKCharData>> chars;
+  for (const auto& g : glyphs) {
+    chars.push_back(std::make_unique<ZKCharData>());
+    store_points(*chars.back(), Format::BE, g.points);
+  }
+  std::vector<float> mx(1000), my(1000);
+  std::vector<std::int32_t> mc(1000);
+  for (auto _ : state)
+    for (auto& ch : chars) {
+      std::int32_t count = 0;
+      Jastro_ImproveBEPoints1(ch.get(), &tol, &opt, mx.data(), my.data(), mc.data(), &count, 0, nullptr);
+    }
+  state.counters["per_glyph"] = benchmark::Counter(static_cast<double>(chars.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_ChecksPerGlyph, every_check, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChecksPerGlyph, flattening_checks, true)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_CheckFont, check, false)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(BM_CheckFont, correct, true)->Arg(625)->Arg(1250)->Arg(2500)->Arg(5000)

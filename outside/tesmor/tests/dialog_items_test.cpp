@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QListWidget>
+#include <QScrollBar>
+
 #include "outside/tesmor/dialog_items.h"
 #include "platform/gui/harness.h"
 #include "platform/gui/resources.h"
@@ -150,7 +154,7 @@ class DialogItems : public ::testing::Test {
                   .Add(ListView(kColList, 200, 5, 190, 60, kList))
                   .Add(ComboBox(kColCombo, 200, 70, 190, 60, CBS_DROPDOWNLIST | WS_VSCROLL))
                   .Add(EditText(kColEdit, 200, 90, 190, 12, ES_AUTOHSCROLL))
-                  .Add(ListBox(kLog, 200, 110, 190, 60, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL))
+                  .Add(ListBox(kLog, 200, 110, 190, 60, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL))
                   .Add(ComboBox(kCha, 200, 180, 190, 60, CBS_DROPDOWNLIST | WS_VSCROLL))
                   .Add(ComboBox(kKey, 200, 196, 190, 60, CBS_DROPDOWNLIST | WS_VSCROLL))
                   .Add(PushButton("Close", IDCANCEL, 340, 240, 50, 14)));
@@ -356,9 +360,16 @@ TEST_F(DialogItems, ListingWritesSavesPrintsAndFeedsTheCallback) {
     log.Write("two\nlines", 1);
     CLogList::mproc(0, nullptr);
     auto* lb = static_cast<CListBox*>(d.Window().GetDlgItem(kLog));
-    EXPECT_EQ(lb->GetCount(), 3) << "a text with line breaks is one entry";
+    EXPECT_EQ(log.GetCount(), 3) << "a text with line breaks is one entry";
     EXPECT_EQ(log.GetLevel(1), 0);
     log.End();
+    // The list box shows one row a line once the listing is complete.
+    ASSERT_EQ(lb->GetCount(), 4);
+    CString row;
+    lb->GetText(1, row);
+    EXPECT_EQ(row.str(), "  stem width 84");
+    lb->GetText(3, row);
+    EXPECT_EQ(row.str(), "lines");
     EXPECT_EQ(log.Text(), "* em-square is 1000\n  stem width 84\ntwo\nlines\n");
     // Save through the save dialog.
     const std::string out = s.dir() + "listing.txt";
@@ -411,6 +422,170 @@ TEST_F(DialogItems, ViewOpensTheListingWithTheDesktopViewer) {
   ::setenv("PATH", saved.c_str(), 1);
   std::ifstream in(log);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Processing Character 65 (A)\n  contour 1 is open\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::string test_output_dir() {
+  const std::string dir = std::string(ORL_BINARY_DIR) + "/test-output";
+  fs::create_directories(dir);
+  return dir;
+}
+
+// Words w000 ... that make one line far wider than the list box and the page.
+std::string long_line(int first, int count) {
+  std::string line = "*** error: ";
+  for (int i = first; i < first + count; ++i) {
+    char w[8];
+    std::snprintf(w, sizeof w, "w%03d ", i);
+    line += w;
+  }
+  return line + "***";
+}
+
+// On screen a long line is never cut short with "...": it is wrapped to the
+// list box's width. On paper long lines are wrapped inside margins of at
+// least a centimetre. Every word arrives on both.
+TEST_F(DialogItems, LongListingLinesKeepEveryWordOnScreenAndOnPaper) {
+  Scratch s;
+  ItemsDlg dlg(s.dir());
+  const std::string pdf = test_output_dir() + "/listing_print.pdf";
+  std::string page_png;
+  orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+    CLogList& log = *dlg.log;
+    log.Begin();
+    log.Write("Batch processing is being started.", 1);
+    log.Write(("+ checking font file \"" + s.dir() + "one.be\"\n  and writing corrections to \"" + s.dir() +
+               "target/one.be\"")
+                  .c_str(),
+              1);
+    for (int k = 0; k < 3; ++k) CLogList::mproc(0, long_line(40 * k, 40).c_str());
+    log.End();
+    auto* lb = static_cast<CListBox*>(d.Window().GetDlgItem(kLog));
+    auto* lw = qobject_cast<QListWidget*>(lb->GetWidget());
+    ASSERT_NE(lw, nullptr);
+    EXPECT_EQ(lw->textElideMode(), Qt::ElideNone);
+    // Every word is on a row of its own line's rows, and no row is wider
+    // than the list box: nothing has to be scrolled to.
+    std::string shown;
+    for (int i = 0; i < lb->GetCount(); ++i) {
+      CString row;
+      lb->GetText(i, row);
+      shown += row.str() + "\n";
+      EXPECT_LE(lb->GetTextExtent(row), lb->GetRowWidth()) << row.str();
+    }
+    EXPECT_GT(lb->GetCount(), 6) << "long lines take several rows";
+    EXPECT_NE(shown.find("  and writing corrections to"), std::string::npos) << "the second line of an entry";
+    for (int i = 0; i < 120; ++i) {
+      char w[8];
+      std::snprintf(w, sizeof w, "w%03d", i);
+      EXPECT_NE(shown.find(w), std::string::npos) << w << " is missing on screen\n" << shown;
+    }
+    EXPECT_EQ(lw->horizontalScrollBar()->maximum(), 0) << "no sideways scrolling needed";
+    d.SavePng(test_output_dir() + "/listing_wrapped.png");
+
+    orl::tesmor::SetPrintAnswerer([&](const std::string&) { return orl::tesmor::PrintAnswer{true, "", pdf}; });
+    EXPECT_TRUE(log.Print());
+    orl::tesmor::SetPrintAnswerer({});
+    d.Click(IDCANCEL);
+  });
+  ASSERT_TRUE(fs::exists(pdf));
+  // Every word is on the paper.
+  const std::string txt = s.dir() + "listing.txt";
+  ASSERT_EQ(run({"pdftotext", pdf, txt}), 0);
+  std::ifstream t(txt);
+  const std::string text(std::istreambuf_iterator<char>(t), {});
+  for (int i = 0; i < 120; ++i) {
+    char w[8];
+    std::snprintf(w, sizeof w, "w%03d", i);
+    EXPECT_NE(text.find(w), std::string::npos) << w << " is missing on paper";
+  }
+  EXPECT_NE(text.find("target/one.be"), std::string::npos);
+  // The first page, rendered: nothing is printed within 10 mm of the left
+  // or right edge.
+  const std::string prefix = test_output_dir() + "/listing_page";
+  ASSERT_EQ(run({"pdftoppm", "-r", "72", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, prefix}), 0);
+  QImage page(QString::fromStdString(prefix + ".png"));
+  ASSERT_FALSE(page.isNull());
+  const int margin = static_cast<int>(10.0 / 25.4 * 72);
+  auto ink_in = [&](int x0, int x1) {
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = x0; x < x1; ++x)
+        if (qGray(page.pixel(x, y)) < 200) return true;
+    return false;
+  };
+  EXPECT_TRUE(ink_in(margin, page.width() - margin)) << "the page has text";
+  EXPECT_FALSE(ink_in(0, margin)) << "left margin";
+  EXPECT_FALSE(ink_in(page.width() - margin, page.width())) << "right margin";
+}
+
+// View writes the listing into the program's private folder; the folder of
+// the next Save stays the one the user saved into.
+TEST_F(DialogItems, ViewDoesNotChangeWhereSaveOpens) {
+  Scratch s;
+  const std::string bin = s.dir() + "bin";
+  fs::create_directory(bin);
+  {
+    std::ofstream sh(bin + "/xdg-open");
+    sh << "#!/bin/sh\nexit 0\n";
+  }
+  ::chmod((bin + "/xdg-open").c_str(), 0755);
+  const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin + ":" + saved).c_str(), 1);
+  fs::create_directory(s.dir() + "mine");
+  CLogList listing(nullptr, -1, -1, -1, -1);
+  listing.Begin();
+  listing.Write("Processing Character 65 (A)", 1);
+  listing.End();
+  ASSERT_TRUE(listing.SaveTo((s.dir() + "mine/first.txt").c_str()));
+  EXPECT_TRUE(listing.View());
+  ::setenv("PATH", saved.c_str(), 1);
+  orl::gui::test::ScriptedFileDialogs files;
+  EXPECT_FALSE(listing.Save());
+  ASSERT_EQ(files.Asked().size(), 1u);
+  EXPECT_EQ(files.Asked()[0].initialDir, s.dir() + "mine/");
+  // And the settings keep the user's folder.
+  const std::string prf = s.dir() + "t.prf";
+  {
+    CWRXArchive ar(CWRXArchive::store, prf.c_str());
+    ar.ChangeSection("LogList");
+    listing.Serialize(ar);
+  }
+  CLogList again(nullptr, -1, -1, -1, -1);
+  {
+    CWRXArchive ar(CWRXArchive::load, prf.c_str());
+    ar.ChangeSection("LogList");
+    again.Serialize(ar);
+  }
+  orl::gui::test::ScriptedFileDialogs files2;
+  again.Save();
+  ASSERT_EQ(files2.Asked().size(), 1u);
+  EXPECT_EQ(files2.Asked()[0].initialDir, s.dir() + "mine/");
+}
+
+// "..." of a directory selector starts in the directory its combo shows; a
+// picked file that went away stays selected, so a batch can name it.
+TEST_F(DialogItems, BrowseStartsInTheShownDirectoryAndAMissingPickStaysSelected) {
+  Scratch s;
+  fs::create_directory(s.dir() + "fonts");
+  const std::string font = s.dir() + "fonts/a.be";
+  std::ofstream(font) << "x";
+  ItemsDlg dlg(s.dir(), kSelMultiFile | kSelDirectories);
+  orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+    dlg.dcfl->OnButtonAddFile(font.c_str(), 1);
+    orl::gui::test::ScriptedFileDialogs folders;
+    dlg.dcfl->OnButtonBrowse();
+    ASSERT_EQ(folders.Asked().size(), 1u);
+    EXPECT_EQ(folders.Asked()[0].initialDir, s.dir() + "fonts/");
+    fs::remove(font);
+    EXPECT_EQ(dlg.dcfl->LoopCount(), 1);
+    EXPECT_EQ(walk(*dlg.dcfl), std::vector<std::string>{font});
+    dlg.dcfl->Update(0);  // the list shown anew: the file is gone from it
+    EXPECT_EQ(dlg.dcfl->LoopCount(), 0);
+    d.Click(IDCANCEL);
+  });
 }
 
 }  // namespace

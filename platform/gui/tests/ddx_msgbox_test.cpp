@@ -266,3 +266,45 @@ TEST(AppProfile, WritesAndReadsTheProgramsProfile) {
 }
 
 }  // namespace
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+// A box shown by the GUI hook sits centred over the modal dialog it belongs
+// to, also when no window is active (no window manager, as under a bare X
+// server).
+TEST(QtMessageBoxes, CentredOverTheModalDialog) {
+  orl::gui::test::InitApplication();
+  using namespace orl::res;
+  constexpr UINT kBoxOwnerDlg = 9290;
+  if (!FindDialog(kBoxOwnerDlg))
+    AddDialog(DialogTemplate(kBoxOwnerDlg, 0, 0, 200, 100, "Owner", DS_MODALFRAME | WS_POPUP | WS_CAPTION, 8, "Tahoma")
+                  .Add(PushButton("Close", IDCANCEL, 140, 80, 50, 14)));
+  CDialog dlg(kBoxOwnerDlg);
+  QPoint dialog_centre, box_centre;
+  int answer = 0;
+  orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+    QWidget* w = d.Window().GetWidget();
+    w->move(600, 400);
+    QApplication::setActiveWindow(nullptr);
+    dialog_centre = w->frameGeometry().center();
+    QTimer::singleShot(50, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        box_centre = box->frameGeometry().center();
+        if (!box->buttons().isEmpty()) box->buttons().front()->click();
+      }
+    });
+    answer = orl::gui::ShowQtMessageBox({"Sorry, no file selected for this operation.", "Owner", MB_OK});
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_LE((box_centre - dialog_centre).manhattanLength(), 4)
+      << "box at " << box_centre.x() << "," << box_centre.y() << ", dialog at " << dialog_centre.x() << ","
+      << dialog_centre.y();
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Command files, included files and the registry store are outside data.
+// The input is split at lines "%%" into a command file, the included file
+// that the from-2 typeface names (written as ./inc.da; other names find no
+// file) and the store. The command file runs through command_loop job by
+// job until the state is negative; each job reads the included file with
+// include_command_file, and the paths of the job's typefaces are built.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cmdsys/blocks.h"
+#include "cmdsys/cmdtab.h"
+#include "cmdsys/command_loop.h"
+#include "cmdsys/messages.h"
+#include "cmdsys/terminal.h"
+#include "cmdsys/typeface.h"
+#include "cmdsys/units.h"
+#include "platform/core/paths.h"
+#include "platform/core/registry.h"
+
+using namespace orl::cmdsys;
+
+namespace {
+
+const std::string& work_dir() {
+  static std::string dir = [] {
+    char tmpl[] = "/tmp/command_loop_fuzz_XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    std::string s = d != nullptr ? d : "/tmp";
+    setenv("ORL_CONFIG_ROOT", s.c_str(), 1);
+    return s;
+  }();
+  return dir;
+}
+
+void write(const std::string& path, const std::string& data) {
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string& dir = work_dir();
+  if (chdir(dir.c_str()) != 0) return 0;
+  std::string text(reinterpret_cast<const char*>(data), size);
+  std::string part[3];
+  int k = 0;
+  std::size_t start = 0;
+  while (k < 2) {
+    std::size_t sep = text.find("\n%%\n", start);
+    if (sep == std::string::npos) break;
+    part[k++] = text.substr(start, sep + 1 - start);
+    start = sep + 4;
+  }
+  part[k] = text.substr(start);
+
+  orl::EnsureDirectory(orl::UserConfigDir("orl-suite"));
+  write(orl::RegistryStorePath(), part[2]);
+  write(dir + "/cmd.txt", part[0]);
+  write(dir + "/inc.da", part[1]);
+
+  static std::string sink;
+  sink.clear();
+  terminal_capture(&sink);
+  std::memset(&iofile, ' ', sizeof iofile);
+  std::memcpy(iofile.title, "fuzz.pro", 9);
+  std::string cmd = dir + "/cmd.txt";
+  std::memcpy(iofile.command, cmd.c_str(), std::min<std::size_t>(cmd.size() + 1, 80));
+  init_units();
+  init_command_tables();
+  init_stem_capacity();
+  protocol_reset();
+  int state = 0;
+  for (int jobs = 0; jobs < 200; ++jobs) {
+    command_loop(state);
+    if (state < 0) break;
+    int status = 0;
+    include_command_file(status, 1, 0);
+    for (int more = 0; more < 50 && status == 0; ++more) include_command_file(status, 0, 0);
+    for (int t = 0; t < 3; ++t) {
+      std::string p;
+      typeface_path_string(tfsel.job.archive[t], tfsel.job.name[t], tfsel.job.ext[t], p);
+      char field[80];
+      typeface_cpath(tfsel.job.archive[t], tfsel.job.name[t], tfsel.job.ext[t], field);
+    }
+  }
+  protocol_close();
+  unit_close_all();
+  terminal_reset();
+  return 0;
+}
