@@ -288,6 +288,9 @@ int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x
   source_pieces(dir, n);
   rounds_ = 0;
   int status = 0;
+  // Without a cubic nothing could ask for a curve point: one labelling.
+  bool cubics = false;
+  for (const Seg& s : source_.segs) cubics = cubics || s.segment != 0;
   for (int round = 0;; ++round) {
     if (round > 0) {  // the labelling changes the BE points in place
       std::copy(be_codes_.begin(), be_codes_.begin() + n, codes);
@@ -295,7 +298,7 @@ int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x
       std::copy(be_y_.begin(), be_y_.begin() + n, y);
     }
     rws::be_points_to_zk_sampled(dir, 1.0f, codes, x, y, zc, zx, zy, zk_capacity, &zk_count, &status, &params_);
-    if (status != 0 || round == kRefitRounds) break;
+    if (status != 0 || round == kRefitRounds || !cubics) break;
     refit(zk_count, zc, zx, zy, factor);
     if (refit_.segs.empty() || flag_far_samples() == 0) break;
     rounds_ = round + 1;
