@@ -3,6 +3,8 @@
 #include "fontfiles/char_access.h"
 #include "fontfiles/codec_common.h"
 
+#include <algorithm>
+
 using namespace orl::rws;
 using namespace orl::rws::codec;
 namespace ftn = orl::ftn;
@@ -26,6 +28,31 @@ void conics_to_cubics(std::int16_t* codes, float* x, float* y, int n) {
     at1(y, k + 1) = at1(y, k + 2) + f * (ty - at1(y, k + 2));
     at1(codes, k) = 14;
   }
+}
+
+// Number of contours the encoder's loop ends (a contour ends before the
+// next start and at the last point; in CN never at a ratio point). The
+// caller's directory gives the orientation and nesting words; when its
+// contour count is another one, its entries do not belong to these contours
+// and the directory is built anew from the points, so that the stored
+// point counts always add up to the point area.
+long contours_of_points(Kind kind, const std::int16_t* codes, const float* x, const float* y, int n,
+                        std::int16_t* dir, int dir_cap) {
+  long found = 0;
+  for (int k = 1; k <= n; ++k)
+    if ((k == n || at1(codes, k + 1) == 12) && !(kind == Kind::Cn && at1(codes, k) == 14)) ++found;
+  if (found == directory_contours(dir)) return found;
+  int st = 0;
+  if (n > 0 && at1(codes, 1) == 12 && kind != Kind::Cn) {
+    pack_contour_directory(codes, x, y, &n, dir, &dir_cap, &st);
+    if (st == 0 && directory_contours(dir) == found) return found;
+  }
+  // Orientation and nesting unknown: the contours are entered as open ones.
+  const long room = dir_cap >= 2 ? (dir_cap - 2) / 6 : 0;
+  for (long c = 1; c <= std::min(found, room); ++c)
+    for (int w = 0; w < 6; ++w) dir[6 * c - 4 + w] = 0;
+  if (dir_cap >= 2) put_block_word(dir, 6 * std::min(found, room) + 2);
+  return found;
 }
 
 void encode(Kind kind, float p, std::int16_t* area, int area_cap, float* header, std::int16_t* dir, int dir_cap,
@@ -59,13 +86,13 @@ void encode(Kind kind, float p, std::int16_t* area, int area_cap, float* header,
   const int div = scale_divisor(s);
   scale_values(s, div, false);
   const long L = 2L * n + 2;
+  const long nc = contours_of_points(kind, codes, x, y, n, dir, dir_cap);
   put_total_length(s, word_length(dir) + L + wc + s.m + 2);
   if (L > area_cap) {
     *status = kNoRoom;
     return;
   }
   put_block_word(area, L);
-  const long nc = directory_contours(dir);
   const float fs = static_cast<float>(div);
   *status = kOk;
   int first = 1, c = 0;

@@ -27,10 +27,12 @@ constexpr int kMaxParams = 100;
 class Labeller {
  public:
   Labeller(std::int16_t* codes, float* x, float* y, float factor, std::int16_t* zc, float* zx, float* zy, int cap,
-           int* count)
-      : c_(codes), x_(x), y_(y), f_(factor), zc_(zc), zx_(zx), zy_(zy), cap_(cap), count_(count) {}
+           int* count, orl::rws::ZkCurveParams* params)
+      : c_(codes), x_(x), y_(y), f_(factor), zc_(zc), zx_(zx), zy_(zy), cap_(cap), count_(count), params_(params) {}
 
   bool full() const { return full_; }
+  // Room for the turning of a segment starting at any of the points 1..n.
+  void reserve_turnings(long n) { turn_cache_.assign(static_cast<std::size_t>(n + 1), TurnCache{}); }
 
   void contour(int first, int last) {
     first_ = first;
@@ -41,6 +43,8 @@ class Labeller {
       polygon_area(x_, y_, &first, &last, &area, &open);
       if (open == 0 && area == 0.0f) return;  // a flat line drawn there and back
     }
+    const int before = *count_;
+    keep_loops_ = loops_only() && !degenerate();
     int i = first_;
     while (i < last_ && !full_) {
       prev_ = 0;
@@ -51,7 +55,17 @@ class Labeller {
       }
       i = run(i);
     }
-    if (!full_) close_contour();
+    if (full_) return;
+    // Dropped zero-chord segments move the start along the contour; were
+    // they all it had, nothing of it would be labelled 12 and its points
+    // would join the contour before it. A contour of loops is therefore
+    // labelled like any closed contour, and left out whole only when all of
+    // its points lie on its start.
+    if (first_ == last_) {
+      *count_ = before;
+      return;
+    }
+    close_contour();
   }
 
  private:
@@ -59,7 +73,65 @@ class Labeller {
   bool starts_cubic(int i) const { return code(i + 1) == 14 && i + 3 <= last_; }
   float corner(int i, int j) const { return orl::geom::corner(c_, x_, y_, i, j); }
   float tangent(int i, float t) const { return orl::geom::tangent_angle(x_, y_, i, t); }
-  float turning(int i) const { return orl::geom::turning(x_, y_, i); }
+  // The total turning of the cubic at i (bezier_turning, 101 tangent
+  // angles), and its cheap estimate (turning_estimate). A segment's turning
+  // is asked for up to three times (for itself, and by its neighbours at
+  // steps 4.10 and 4.12); both are kept with the eight coordinates they were
+  // computed from and used again while these are unchanged
+  // (straighten_bezier may still move the control points in between).
+  struct TurnCache {
+    float x[4], y[4];
+    float total = 0.0f;
+    orl::geom::TurnEstimate estimate{0.0f, -1.0f};
+    bool exact = false, estimated = false;
+  };
+  TurnCache& turn_entry(int i) const {
+    TurnCache& e = turn_cache_[static_cast<std::size_t>(i)];
+    const float* px = x_ + (i - 1);
+    const float* py = y_ + (i - 1);
+    if (!(std::equal(px, px + 4, e.x) && std::equal(py, py + 4, e.y))) {
+      std::copy(px, px + 4, e.x);
+      std::copy(py, py + 4, e.y);
+      e.exact = e.estimated = false;
+    }
+    return e;
+  }
+  float turning(int i) const {
+    TurnCache& e = turn_entry(i);
+    if (!e.exact) {
+      e.total = orl::geom::turning(x_, y_, i);
+      e.exact = true;
+    }
+    return e.total;
+  }
+  // The turning as exact as known: the exact value (slack 0), or an
+  // estimate within its slack, or no estimate (slack < 0).
+  orl::geom::TurnEstimate rough_turning(int i) const {
+    TurnCache& e = turn_entry(i);
+    if (e.exact) return {e.total, 0.0f};
+    if (!e.estimated) {
+      e.estimate = orl::geom::turning_estimate(x_, y_, i);
+      e.estimated = true;
+    }
+    return e.estimate;
+  }
+  // The segment's own turning d, held as an estimate while only its sign
+  // and rough size are asked for.
+  struct Turn {
+    float value, slack;
+  };
+  // Whether turning(seg) * d < 0, as the exact values would say; d becomes
+  // exact when its estimate cannot tell.
+  bool opposite_turns(int seg, Turn& d, int i) const {
+    orl::geom::TurnEstimate o = rough_turning(seg);
+    const bool d_sure = d.slack == 0.0f ? std::fabs(d.value) >= 1e-15f : std::fabs(d.value) > 2.0f * d.slack;
+    const bool o_sure = o.slack == 0.0f ? std::fabs(o.value) >= 1e-15f
+                                        : o.slack > 0.0f && std::fabs(o.value) > 2.0f * o.slack;
+    if (d_sure && o_sure) return (o.value < 0.0f) != (d.value < 0.0f);
+    d = {turning(i), 0.0f};
+    return turning(seg) * d.value < 0.0f;
+  }
+
   bool same(int a, int b) const { return x_[a - 1] == x_[b - 1] && y_[a - 1] == y_[b - 1]; }
   int inflection(int i, float* t) const {
     int found = 0;
@@ -72,6 +144,24 @@ class Labeller {
     float t;
     bezier_bisect(x_, y_, &i, &t, &lo, &hi, &dir, &target);
     return t;
+  }
+
+  // True when the contour consists of cubic segments that each end where
+  // they start (loops), nothing else.
+  bool loops_only() const {
+    int i = first_;
+    while (i < last_) {
+      if (!starts_cubic(i) || !same(i + 3, i)) return false;
+      i += 3;
+    }
+    return i == last_;
+  }
+  // True when every point of the contour lies within a unit of its start in
+  // x and y, the reach within which a control point counts as on its anchor.
+  bool degenerate() const {
+    for (int k = first_; k <= last_; ++k)
+      if (std::fabs(x_[k - 1] - x_[first_ - 1]) > 1.0f || std::fabs(y_[k - 1] - y_[first_ - 1]) > 1.0f) return false;
+    return true;
   }
 
   void append(int label, float u, float v) {
@@ -96,7 +186,7 @@ class Labeller {
       int seg = i;
       straighten_bezier(&seg, &x_[i - 1], &y_[i - 1], &x_[i], &y_[i], &x_[i + 1], &y_[i + 1], &x_[i + 2],
                         &y_[i + 2]);
-      if (same(j, i)) {  // zero chord: the segment is dropped
+      if (same(j, i) && !keep_loops_) {  // zero chord: the segment is dropped
         if (code(i) == 12) {
           c_[j - 1] = 12;
           first_ = j;
@@ -161,40 +251,69 @@ class Labeller {
       P[1] = t_inf;
       cnt = 1;
     } else {
-      float d, te;
+      // d, the turning of the first part: the segment's total turning, or
+      // the turning up to its inflection. The total is needed exactly only
+      // where its value places curve points (n >= 3); its sign and its
+      // count of 30-degree steps come from the estimate where that decides
+      // them as the exact value would.
+      Turn d;
+      float te;
       if (!found) {
-        d = turning(i);
+        const orl::geom::TurnEstimate e = rough_turning(i);
+        d = e.slack < 0.0f ? Turn{turning(i), 0.0f} : Turn{e.value, e.slack};
         te = 1.0f;
       } else {
-        d = orl::geom::delta(a_inf, a0);
+        d = {orl::geom::delta(a_inf, a0), 0.0f};
         te = t_inf;
       }
-      if (!found && !next && next_seg && turning(next_seg) * d < 0.0f) next = 1;
-      int n = ftn::nint(std::fabs(d) / kA30);
+      if (!found && !next && next_seg && opposite_turns(next_seg, d, i)) next = 1;
+      int n = ftn::nint(std::fabs(d.value) / kA30);
+      if (d.slack > 0.0f) {
+        const double lo = (std::fabs(d.value) - 2.0 * d.slack) / kA30;
+        const double hi = (std::fabs(d.value) + 2.0 * d.slack) / kA30;
+        if (std::floor(lo + 0.5) != std::floor(hi + 0.5) || lo < 0.0) d = {turning(i), 0.0f};
+        n = ftn::nint(std::fabs(d.value) / kA30);
+      }
       if (n < 3) {
         n = 2;
         P[1] = te / 2.0f;
       } else {
         n = std::min(n, kMaxParams);
-        const float step = d / static_cast<float>(n);
-        bool even = false;
-        for (int k = 1; k <= n - 1; ++k) {
-          float t = bisect(i, 0.0f, te, d, a0 + static_cast<float>(k) * step);
-          if (t == 0.0f || t == te) {
-            even = true;
-            break;
+        // Curve points at equal steps of the turning: with the estimate
+        // first, again with the exact turning when a bisection could have
+        // decided otherwise.
+        for (;;) {
+          const float step = d.value / static_cast<float>(n);
+          const float step_slack = d.slack / static_cast<float>(n);
+          bool even = false, fragile = false;
+          for (int k = 1; k <= n - 1 && !fragile; ++k) {
+            const float target = a0 + static_cast<float>(k) * step;
+            float t = d.slack > 0.0f ? orl::geom::bisect_with_slack(x_, y_, i, 0.0f, te, d.value, target,
+                                                                    2.0f * static_cast<float>(k) * step_slack,
+                                                                    &fragile)
+                                     : bisect(i, 0.0f, te, d.value, target);
+            if (fragile) break;
+            if (t == 0.0f || t == te) {
+              even = true;
+              break;
+            }
+            P[k] = t;
           }
-          P[k] = t;
+          if (fragile) {
+            d = {turning(i), 0.0f};
+            continue;
+          }
+          if (even)
+            for (int k = 1; k <= n - 1; ++k) P[k] = static_cast<float>(k) * te / static_cast<float>(n);
+          break;
         }
-        if (even)
-          for (int k = 1; k <= n - 1; ++k) P[k] = static_cast<float>(k) * te / static_cast<float>(n);
         if (n > 3) g = 1.0f / static_cast<float>(n);
       }
       cnt = n - 1;
       // Turn-back at the previous junction.
       int turn_back = 0;
       if (prev_ == 0 && !found && i > first_ && code(i - 1) == 14 && label == 14 && i - 3 >= first_ &&
-          turning(i - 3) * d < 0.0f)
+          opposite_turns(i - 3, d, i))
         turn_back = 1;
       prev_ = turn_back;
       if ((label == 12 || label == 13 || prev_ == 1) && P[1] > kStartBand) {
@@ -221,6 +340,19 @@ class Labeller {
         insert_at(k, bisect(i, lo, hi, D, A + D / 2.0f));
       }
     }
+    if (params_) {
+      // Extra parameters asked for by the caller, each at its place in the
+      // list, then the list as used.
+      if (static_cast<std::size_t>(i) < params_->extra.size())
+        for (float t : params_->extra[static_cast<std::size_t>(i)]) {
+          if (!(t > 0.0f && t < 1.0f) || cnt >= kMaxParams) continue;
+          int k = 1;
+          while (k <= cnt && P[k] <= t) ++k;
+          const bool near = (k > 1 && t - P[k - 1] < 1e-4f) || (k <= cnt && P[k] - t < 1e-4f);
+          if (!near) insert_at(k, t);
+        }
+      params_->used[static_cast<std::size_t>(i)].assign(P + 1, P + cnt + 1);
+    }
     for (int k = 1; k <= cnt && !full_; ++k) {
       float t = P[k], px, py;
       bezier_point(x_, y_, &i, &t, &px, &py);
@@ -246,17 +378,20 @@ class Labeller {
   float *zx_, *zy_;
   int cap_;
   int* count_;
+  orl::rws::ZkCurveParams* params_;
   int first_ = 0, last_ = 0;
   int prev_ = 0;
   int last_label_ = 0;
+  bool keep_loops_ = false;  // a contour of loops only is labelled, not dropped
+  mutable std::vector<TurnCache> turn_cache_;
   bool full_ = false;
 };
 
 }  // namespace
 
-extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, std::int16_t* be_codes, float* be_x,
-                                float* be_y, std::int16_t* zk_codes, float* zk_x, float* zk_y, const int* zk_cap,
-                                int* zk_count, int* status) {
+void orl::rws::be_points_to_zk_sampled(const std::int16_t* dir, float factor, std::int16_t* be_codes, float* be_x,
+                                       float* be_y, std::int16_t* zk_codes, float* zk_x, float* zk_y, int zk_cap,
+                                       int* zk_count, int* status, ZkCurveParams* params) {
   *zk_count = 0;
   *status = 0;
   // The BE points the directory covers, copied with spare entries behind.
@@ -269,7 +404,12 @@ extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, st
   std::copy(be_x, be_x + n, x.begin());
   std::copy(be_y, be_y + n, y.begin());
 
-  Labeller lab(codes.data(), x.data(), y.data(), *factor, zk_codes, zk_x, zk_y, *zk_cap, zk_count);
+  if (params) {
+    params->used.resize(static_cast<std::size_t>(n + 1));
+    for (auto& u : params->used) u.clear();
+  }
+  Labeller lab(codes.data(), x.data(), y.data(), factor, zk_codes, zk_x, zk_y, zk_cap, zk_count, params);
+  lab.reserve_turnings(n + kSpare);
   for (auto c : orl::rws::contours(dir)) {
     if (c.last < c.first) continue;
     lab.contour(c.first, c.last);
@@ -292,4 +432,11 @@ extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, st
       }
     }
   }
+}
+
+extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, std::int16_t* be_codes, float* be_x,
+                                float* be_y, std::int16_t* zk_codes, float* zk_x, float* zk_y, const int* zk_cap,
+                                int* zk_count, int* status) {
+  orl::rws::be_points_to_zk_sampled(dir, *factor, be_codes, be_x, be_y, zk_codes, zk_x, zk_y, *zk_cap, zk_count, status,
+                                    nullptr);
 }

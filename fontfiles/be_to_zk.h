@@ -15,7 +15,11 @@
 //
 // The BE arrays are changed in place: straighten_bezier may move control
 // points, and a dropped zero-length segment at a contour start gives code 12
-// to the following anchor. BE codes are read as 14 (control), 12 (start),
+// to the following anchor. A contour made only of cubics that each end
+// where they start (loops) is labelled like any closed contour instead, and
+// left out whole when all its points lie within a unit of its start; its
+// points never join another contour. Flat closed contours of up to five
+// points (a single point among them) are left out. BE codes are read as 14 (control), 12 (start),
 // anything else an anchor. Malformed sequences (a control point without its
 // segment) are read as straight segments. One segment gets at most 100
 // curve parameters.
@@ -25,7 +29,31 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 extern "C" void be_points_to_zk(const std::int16_t* dir, const float* factor, std::int16_t* be_codes, float* be_x,
                                 float* be_y, std::int16_t* zk_codes, float* zk_x, float* zk_y, const int* zk_cap,
                                 int* zk_count, int* status);
+
+namespace orl::rws {
+
+// Curve parameters of the cubic segments of one labelling, indexed by the
+// BE point index (1-based) of each segment's first anchor.
+//   extra  in: parameters in 0..1 to sample besides the labelling's own
+//          (a segment without an entry, or beyond the vector, gets none);
+//          a parameter within 1e-4 of one already there is not added again
+//   used   out: the parameters each labelled cubic was sampled at, in the
+//          order of its curve points (resized to the BE point count + 1;
+//          dropped and straight segments keep an empty entry)
+struct ZkCurveParams {
+  std::vector<std::vector<float>> extra;
+  std::vector<std::vector<float>> used;
+};
+
+// be_points_to_zk with extra curve parameters; params may be null (then it
+// is be_points_to_zk itself).
+void be_points_to_zk_sampled(const std::int16_t* dir, float factor, std::int16_t* be_codes, float* be_x,
+                             float* be_y, std::int16_t* zk_codes, float* zk_x, float* zk_y, int zk_cap,
+                             int* zk_count, int* status, ZkCurveParams* params);
+
+}  // namespace orl::rws

@@ -73,16 +73,19 @@ inline void put_total_length(const Slots& s, long t) {
 inline long word_length(const std::int16_t* w) { return ftn::from_block_word(w[0], w[1]); }
 
 // Number of points a decoder may take from the directory and point area,
-// checked against both and against the caller's capacities. Returns a status
-// (0, 3 damaged, 17 too small) and the count in *n.
+// checked against both and against the caller's capacities: the directory's
+// length must be that of whole entries and its point counts must add up to
+// the point area exactly, else the record is damaged (a record read in part
+// would lose the points no entry counts). Returns a status (0, 3 damaged,
+// 17 too small) and the count in *n.
 inline int decoded_count(const std::int16_t* dir, int dir_cap, const std::int16_t* area, int area_cap,
                          int point_cap, long* n) {
   long dlen = word_length(dir);
-  if (dlen < 2 || dlen > dir_cap) return kReadError;
+  if (dlen < 2 || dlen > dir_cap || (dlen - 2) % 6 != 0) return kReadError;
   long count = 0;
   for (auto c : contours(dir)) count += c.last - c.first + 1;
   long plen = word_length(area);
-  if (plen < 2 || plen > area_cap || 2 * count + 2 > plen) return count > point_cap ? kNoRoom : kReadError;
+  if (plen < 2 || plen > area_cap || 2 * count + 2 != plen) return count > point_cap ? kNoRoom : kReadError;
   if (count > point_cap) return kNoRoom;
   *n = count;
   return kOk;

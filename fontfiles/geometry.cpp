@@ -388,21 +388,8 @@ void bezier_inflections(const float* x, const float* y, const int* pi_, int* fou
 
 void bezier_bisect(const float* x, const float* y, const int* i, float* t, const float* lower, const float* upper,
                    const float* direction, const float* target) {
-  const float tol = 0.005f;
-  const float sign = *direction < 0.0f ? -1.0f : 1.0f;
-  float a = *lower, b = *upper;
-  for (int tested = 0;; ++tested) {
-    *t = (a + b) / 2.0f;
-    if (tested >= 1000) return;
-    float ang;
-    bezier_tangent_angle(x, y, i, t, &ang);
-    float d = angle_diff(&ang, target);
-    if (std::fabs(d) < tol) return;
-    if (sign * d < 0.0f)
-      a = *t;
-    else
-      b = *t;
-  }
+  bool fragile = false;
+  *t = orl::geom::bisect_with_slack(x, y, *i, *lower, *upper, *direction, *target, -1.0f, &fragile);
 }
 
 void straighten_bezier(const int*, float* x0, float* y0, float* x1, float* y1, float* x2, float* y2, float* x3,
@@ -430,3 +417,101 @@ void straighten_bezier(const int*, float* x0, float* y0, float* x1, float* y1, f
 }
 
 }  // extern "C"
+
+namespace orl::geom {
+
+namespace {
+
+// The derivative direction of the cubic at i at parameter t, as
+// bezier_tangent_angle takes its angle (the legs at t = 0 and t = 1).
+Vec tangent_direction(const float* x, const float* y, int i, float t) {
+  if (t == 0.0f) {
+    Vec d = diff_at(x, y, i + 1, i);
+    return is_zero(d) ? diff_at(x, y, i + 2, i) : d;
+  }
+  if (t == 1.0f) {
+    Vec d = diff_at(x, y, i + 3, i + 2);
+    return is_zero(d) ? diff_at(x, y, i + 3, i + 1) : d;
+  }
+  float s = 1.0f - t;
+  float a = -3.0f * s * s, b = 3.0f * (3.0f * t * t - 4.0f * t + 1.0f), c = 3.0f * (2.0f * t - 3.0f * t * t),
+        e = 3.0f * t * t;
+  return {a * E(x, i) + b * E(x, i + 1) + c * E(x, i + 2) + e * E(x, i + 3),
+          a * E(y, i) + b * E(y, i + 1) + c * E(y, i + 2) + e * E(y, i + 3)};
+}
+
+
+}  // namespace
+
+TurnEstimate turning_estimate(const float* x, const float* y, int i) {
+  Vec start = diff_at(x, y, i + 1, i);
+  if (is_zero(start)) start = diff_at(x, y, i + 2, i);
+  Vec end = diff_at(x, y, i + 3, i + 2);
+  if (is_zero(end)) end = diff_at(x, y, i + 3, i + 1);
+  if (is_zero(start) || is_zero(end)) return {0.0f, 0.0f};  // bezier_turning gives 0 then
+  Vec prev = tangent_direction(x, y, i, 0.0f);
+  double total = 0.0, largest = 0.0, turned = 0.0;
+  int wraps = 0;
+  for (int k = 1; k <= 100; ++k) {
+    const Vec v = tangent_direction(x, y, i, static_cast<float>(k) / 100.0f);
+    if (is_zero(v)) return {0.0f, -1.0f};
+    const double c = static_cast<double>(prev.x) * v.y - static_cast<double>(prev.y) * v.x;
+    const double d = static_cast<double>(prev.x) * v.x + static_cast<double>(prev.y) * v.y;
+    if (d <= 0.0 && std::fabs(c) <= 0.02 * -d) return {0.0f, -1.0f};  // near half a turn
+    double step;
+    if (d > 0.0 && std::fabs(c) <= 0.3 * d) {
+      // atan of z = c / d by its series: below 1e-8 off for |z| <= 0.3
+      const double z = c / d, z2 = z * z;
+      step = z * (1.0 - z2 * (1.0 / 3 - z2 * (1.0 / 5 - z2 * (1.0 / 7 - z2 * (1.0 / 9 - z2 / 11)))));
+    } else {
+      step = std::atan2(c, d);
+    }
+    total += step;
+    turned += std::fabs(step);
+    if (std::fabs(total) > largest) largest = std::fabs(total);
+    if ((prev.y < 0.0f) != (v.y < 0.0f)) ++wraps;
+    prev = v;
+  }
+  // How far bezier_turning's float sum can lie from the exact sum of these
+  // angles: its differences of arc tangents telescope, so only the first
+  // and the last arc tangent's error stays (a few ulps of pi each), besides
+  // the rounding of 100 additions (half an ulp of the partial sum each), of
+  // the differences, and of the float 2 pi of each wrap through pi; the
+  // bound below takes four times all of that.
+  const double slack = 4.0 * (2e-6 + 100.0 * largest * 0x1p-24 + turned * 0x1p-24 + wraps * 1e-6 + 1e-6);
+  return {static_cast<float>(total), static_cast<float>(slack)};
+}
+
+float bisect_with_slack(const float* x, const float* y, int i, float lower, float upper, float direction,
+                        float target, float slack, bool* fragile) {
+  const float tol = 0.005f;
+  const float sign = direction < 0.0f ? -1.0f : 1.0f;
+  // How near a threshold a decision may be while a target within the slack
+  // (and the rounding of the differences) still decides it alike.
+  const float margin = slack + 1e-5f;
+  float a = lower, b = upper, t;
+  for (int tested = 0;; ++tested) {
+    t = (a + b) / 2.0f;
+    if (tested >= 1000) return t;
+    float ang;
+    bezier_tangent_angle(x, y, &i, &t, &ang);
+    const float d = angle_diff(&ang, &target);
+    if (slack >= 0.0f && (std::fabs(std::fabs(ang - target) - 3.1415926f) <= margin ||
+                          std::fabs(d) >= 3.14159f - margin || std::fabs(std::fabs(d) - tol) <= margin ||
+                          std::fabs(d) <= margin)) {
+      *fragile = true;
+      return t;
+    }
+    if (std::fabs(d) < tol) return t;
+    const float a0 = a, b0 = b;
+    if (sign * d < 0.0f)
+      a = t;
+    else
+      b = t;
+    // The interval no longer changes: every further midpoint is this one,
+    // up to the thousandth.
+    if (a == a0 && b == b0) return t;
+  }
+}
+
+}  // namespace orl::geom

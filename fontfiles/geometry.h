@@ -98,6 +98,25 @@ inline float turning(const float* x, const float* y, int i) {
   bezier_turning(x, y, &i, &a);
   return a;
 }
+// A cheap value of bezier_turning, for decisions that need only its sign
+// or its rough size: the angles between the same 101 tangent directions,
+// summed without a transcendental call for the usual small steps. `value`
+// lies within `slack` of what bezier_turning gives; slack 0: the value is
+// exact (a zero start or end leg); slack < 0: no estimate (a zero tangent
+// or a step near half a turn, where bezier_turning's wrap decides).
+struct TurnEstimate {
+  float value, slack;
+};
+TurnEstimate turning_estimate(const float* x, const float* y, int i);
+
+// bezier_bisect for a target known only within +-slack of the one meant.
+// *fragile becomes true (and the result is not to be used) when one of the
+// bisection's decisions could go the other way for a target in that range;
+// otherwise the result is bit for bit the one bezier_bisect gives for any
+// such target.
+float bisect_with_slack(const float* x, const float* y, int i, float lower, float upper, float direction,
+                        float target, float slack, bool* fragile);
+
 inline float corner(const std::int16_t* codes, const float* x, const float* y, int i, int j) {
   float a;
   corner_angle(codes, x, y, &i, &j, &a);

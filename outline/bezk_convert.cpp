@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "fontfiles/be_codec.h"
-#include "fontfiles/be_to_zk.h"
 #include "fontfiles/char_record.h"
 #include "fontfiles/font_header.h"
 #include "fontfiles/record_file.h"
@@ -17,6 +17,7 @@
 #include "outline/conv_geometry.h"
 #include "outline/conv_tolerances.h"
 #include "outline/curve_prep.h"
+#include "outline/refit_labelling.h"
 
 namespace orl::outline {
 
@@ -36,6 +37,7 @@ struct Storage {
   std::vector<std::int16_t> in_codes, out_codes;
   std::vector<float> in_x, in_y, out_x, out_y;
   std::vector<float> work[6];
+  std::unique_ptr<RefitLabelling> labelling;  // BE to ZK, with its own scratch
   float header[17] = {};
 
   bool allocate() {
@@ -51,6 +53,7 @@ struct Storage {
       out_x.assign(kPoints, 0.0f);
       out_y.assign(kPoints, 0.0f);
       for (auto& w : work) w.assign(kPoints, 0.0f);
+      labelling = std::make_unique<RefitLabelling>(kPoints, kDirectoryWords);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -119,6 +122,29 @@ void round_metrics(float* h) {
   h[9] = static_cast<float>(X);
   h[10] = static_cast<float>(Y);
   h[11] = static_cast<float>(Z);
+}
+
+// A BE character's extents, and so its side bearings, include the control
+// points (the record codec counts them, and a reader gets x from their
+// minimum). The fitting measures the side bearings to the ZK outline, from
+// which a cubic's control points may reach out: the left side bearing and
+// black width grow by what they reach out to the left, the right side
+// bearing and black width by what they reach out to the right, so that the
+// outline keeps its place in the advance width. `codes`, `x`, `y` hold the
+// fitted form (bezier_fit.h) with its x minimum at 0.
+void take_control_extents(float* h, const std::int16_t* codes, const float* x, int n) {
+  float lo = 0.0f, hi = h[13] - h[12];
+  for (int k = 0; k + 2 < n; ++k) {
+    if (codes[k] != 13 || codes[k + 1] != 14 || codes[k + 2] != 15 || k == 0) continue;
+    const float f = 1.3333334f * x[k + 1];
+    const float c1 = x[k - 1] + f * (x[k] - x[k - 1]), c2 = x[k + 2] + f * (x[k] - x[k + 2]);
+    lo = std::fmin(lo, std::fmin(c1, c2));
+    hi = std::fmax(hi, std::fmax(c1, c2));
+  }
+  const float left = -lo, right = hi - (h[13] - h[12]);
+  h[9] -= left;
+  h[11] -= right;
+  h[10] += left + right;
 }
 
 class Run {
@@ -322,23 +348,14 @@ void Run::convert_loop() {
 
 int Run::convert_zk_to_be(int number, int& out_count) {
   float* h = st_.header;
-  int n = static_cast<int>(h[7]);
-  merge_near_points(n, st_.in_codes.data(), st_.in_x.data(), st_.in_y.data(), 1.0f);
-  h[7] = static_cast<float>(n);
   RunWork w = st_.run_work();
-  rebuild_contour_directory(st_.in_codes.data(), n, st_.dir.data(), kDirectoryWords);
-  float band = 30.0f;
-  prepare_curve_runs(st_.in_x.data(), st_.in_y.data(), st_.in_codes.data(), w, h,
-                     st_.dir.data(), kDirectoryWords, kPoints, 2, n, band);
-  if (rebuild_contour_directory(st_.in_codes.data(), n, st_.dir.data(), kDirectoryWords) != 0)
-    return 19;
-  round_metrics(h);
-  int status = 0;
-  fit_character_contours(h, st_.dir.data(), kDirectoryWords, 1.0f, st_.in_codes.data(),
-                         st_.in_x.data(), st_.in_y.data(), st_.out_codes.data(),
-                         st_.out_x.data(), st_.out_y.data(), kPoints, out_count, w, 15.0f,
-                         kFitKeepAll, status);
+  const int status = fit_zk_character(h, st_.dir.data(), kDirectoryWords, st_.in_codes.data(),
+                                      st_.in_x.data(), st_.in_y.data(), kPoints,
+                                      st_.out_codes.data(), st_.out_x.data(), st_.out_y.data(),
+                                      kPoints, out_count, w);
   if (status != 0) return status;
+  take_control_extents(h, st_.out_codes.data(), st_.out_x.data(), out_count);
+  round_metrics(h);
   h[3] = static_cast<float>(number);
   h[7] = static_cast<float>(out_count);
   for (int k = 0; k < out_count; ++k) {
@@ -365,11 +382,9 @@ int Run::convert_be_to_zk(int number, int& out_count) {
   float be_xmin, be_xmax;
   geom::coord_min_max(st_.in_codes.data(), st_.in_x.data(), n, be_xmin, be_xmax);
   out_count = 0;
-  const float one = 1.0f;
-  const int cap = kPoints;
-  be_points_to_zk(st_.dir.data(), &one, st_.in_codes.data(), st_.in_x.data(), st_.in_y.data(),
-                  st_.out_codes.data(), st_.out_x.data(), st_.out_y.data(), &cap, &out_count,
-                  &status);
+  status = st_.labelling->label(st_.dir.data(), st_.in_codes.data(), st_.in_x.data(),
+                                st_.in_y.data(), out_factor_, st_.out_codes.data(),
+                                st_.out_x.data(), st_.out_y.data(), kPoints, out_count);
   if (status != 0) return status;
   h[3] = static_cast<float>(number);
   h[7] = static_cast<float>(out_count);

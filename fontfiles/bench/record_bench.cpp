@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fontfiles/bench/bench_glyphs.h"
 #include "fontfiles/record_file.h"
 #include "fontfiles/record_font.h"
 
@@ -28,20 +29,7 @@ Character be_char(int number) {
   Character c;
   c.header[orl::rws::kSlotNumber] = static_cast<float>(number);
   c.header[orl::rws::kSlotAdvance] = 600;
-  float r = 250 + number % 50, k = 0.5523f * r;
-  c.add(12, 300 + r, 300);
-  c.add(14, 300 + r, 300 + k);
-  c.add(14, 300 + k, 300 + r);
-  c.add(15, 300, 300 + r);
-  c.add(14, 300 - k, 300 + r);
-  c.add(14, 300 - r, 300 + k);
-  c.add(15, 300 - r, 300);
-  c.add(14, 300 - r, 300 - k);
-  c.add(14, 300 - k, 300 - r);
-  c.add(15, 300, 300 - r);
-  c.add(14, 300 + k, 300 - r);
-  c.add(14, 300 + r, 300 - k);
-  c.add(15, 300 + r, 300);
+  orl::bench::add_ring(c, static_cast<float>(250 + number % 50));
   c.add(12, 250, 250);
   c.add(13, 250, 350);
   c.add(13, 350, 350);

@@ -1,7 +1,9 @@
 // BE to ZK point labelling on small outlines named for their shape.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "fontfiles/be_to_zk.h"
@@ -199,4 +201,107 @@ TEST(BeToZk, HalfCircleOfOneCubicGetsSevenCurvePoints) {
     if (z.x[k] == -100 && z.y[k] == 0) second = static_cast<int>(k);
   ASSERT_GT(second, 0);
   EXPECT_EQ(static_cast<int>(z.codes.size()) - 1 - second - 1, 7);  // curve points before the closing point
+}
+
+namespace {
+
+// Contours of the ZK points: (first, last) index ranges from each 12.
+std::vector<std::pair<int, int>> zk_contours(const Zk& z) {
+  std::vector<std::pair<int, int>> out;
+  for (int k = 0; k < static_cast<int>(z.codes.size()); ++k) {
+    if (z.codes[k] == 12) out.push_back({k, k});
+    if (!out.empty()) out.back().second = k;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(BeToZk, ContoursOfLoopsOnlyStayContoursOfTheirOwn) {
+  struct Row {
+    const char* rule;
+    bool loop_first;
+    std::vector<std::array<float, 3>> loop;
+    std::size_t contours;  // ZK contours: the square, and the loop when kept
+  };
+  const Row rows[] = {
+      // one cubic back to its start (area 10): a closed contour of its own
+      {"loop after the square", false, {{12, 350, 98}, {14, 349, 103}, {14, 354, 98}, {15, 350, 98}}, 2},
+      {"loop before the square", true, {{12, 350, 98}, {14, 349, 103}, {14, 354, 98}, {15, 350, 98}}, 2},
+      // two loops whose points all lie on their start: left out whole
+      {"points on the start", false,
+       {{12, 350, 98}, {14, 350, 98}, {14, 350, 98}, {15, 350, 98}, {14, 350.5f, 98}, {14, 350, 98}, {15, 350, 98}},
+       1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.rule);
+    Be b;
+    auto add_loop = [&] {
+      for (const auto& p : r.loop) b.add(static_cast<std::int16_t>(p[0]), p[1], p[2]);
+    };
+    if (r.loop_first) add_loop();
+    for (auto [k, px, py] : std::vector<std::tuple<std::int16_t, float, float>>{
+             {12, 100, 0}, {13, 100, 400}, {13, 300, 400}, {13, 300, 0}, {13, 100, 0}})
+      b.add(k, px, py);
+    if (!r.loop_first) add_loop();
+    Zk z = label(b);
+    ASSERT_EQ(z.status, 0);
+    auto cs = zk_contours(z);
+    ASSERT_EQ(cs.size(), r.contours);
+    EXPECT_EQ(cs.front().first, 0) << "no point before the first start";
+    for (auto [f, l] : cs) {
+      // each contour closed on itself and within its own box
+      EXPECT_EQ(z.x[f], z.x[l]);
+      EXPECT_EQ(z.y[f], z.y[l]);
+      const bool square = z.x[f] <= 300 && l - f == 4;
+      for (int k = f; k <= l; ++k) {
+        if (square)
+          EXPECT_TRUE(z.x[k] >= 100 && z.x[k] <= 300) << k;
+        else
+          EXPECT_TRUE(z.x[k] > 345 && z.x[k] < 356 && z.y[k] > 95 && z.y[k] < 104) << k;
+      }
+    }
+  }
+}
+
+TEST(BeToZk, ExtraCurveParametersJoinTheirSegment) {
+  // A quarter circle between smooth neighbours: its own parameters, then
+  // the same with two more asked for, one of them already there.
+  auto make = [] {
+    Be b;
+    b.add(12, 100, 0);
+    for (int a : {0, 90, 180, 270}) b.quarter(100, a);
+    return b;
+  };
+  Be plain = make();
+  std::vector<std::int16_t> dir(200);
+  int n = static_cast<int>(plain.codes.size()), dcap = 200, st;
+  pack_contour_directory(plain.codes.data(), plain.x.data(), plain.y.data(), &n, dir.data(), &dcap, &st);
+  std::vector<std::int16_t> zc(500);
+  std::vector<float> zx(500), zy(500);
+  int count = 0;
+  orl::rws::ZkCurveParams params;
+  orl::rws::be_points_to_zk_sampled(dir.data(), 1.0f, plain.codes.data(), plain.x.data(), plain.y.data(), zc.data(),
+                                    zx.data(), zy.data(), 500, &count, &st, &params);
+  ASSERT_EQ(st, 0);
+  ASSERT_EQ(count, 25);
+  ASSERT_EQ(params.used.size(), 14u);  // BE points + 1
+  const std::vector<float> own = params.used[4];  // the second quarter starts at point 4
+  ASSERT_EQ(own.size(), 5u);
+  EXPECT_TRUE(params.used[2].empty()) << "a control point starts no segment";
+  // The same labelling through be_points_to_zk.
+  Be again = make();
+  Zk z = label(again);
+  EXPECT_EQ(z.codes, std::vector<std::int16_t>(zc.begin(), zc.begin() + count));
+
+  Be more = make();
+  params.extra.assign(14, {});
+  params.extra[4] = {0.99f, own[2] + 5e-5f, 0.0f, 1.0f};  // one new, one too near, two ends
+  orl::rws::be_points_to_zk_sampled(dir.data(), 1.0f, more.codes.data(), more.x.data(), more.y.data(), zc.data(),
+                                    zx.data(), zy.data(), 500, &count, &st, &params);
+  ASSERT_EQ(st, 0);
+  EXPECT_EQ(count, 26);
+  ASSERT_EQ(params.used[4].size(), 6u);
+  EXPECT_EQ(params.used[4].back(), 0.99f);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(params.used[4][k], own[k]);
 }

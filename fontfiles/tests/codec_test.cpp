@@ -1,7 +1,9 @@
 // The record codecs and the ZK and BE character access.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <tuple>
 
 #include "fontfiles/be_codec.h"
 #include "fontfiles/record_font.h"
@@ -386,4 +388,104 @@ TEST(ZkCodec, BigEndianFontReadsLikeItsLittleEndianTwin) {
     ++count;
   }
   EXPECT_EQ(count, 3);
+}
+
+namespace {
+
+// The loop (one cubic back to its start) and square of a BE character whose
+// caller's directory may disagree with its points.
+Character loop_and_square() {
+  Character c;
+  c.header[kSlotNumber] = 7;
+  for (auto [k, px, py] : std::vector<std::tuple<std::int16_t, float, float>>{
+           {12, 350, 98}, {14, 349, 103}, {14, 354, 98}, {15, 350, 98},
+           {12, 100, 0}, {13, 100, 400}, {13, 300, 400}, {13, 300, 0}, {13, 100, 0}})
+    c.add(k, px, py);
+  return c;
+}
+
+}  // namespace
+
+TEST(BeCodec, DirectoryAlwaysCountsThePointsWritten) {
+  struct Row {
+    const char* rule;
+    std::vector<std::int16_t> dir;  // what the caller hands in
+  };
+  const Row rows[] = {
+      {"one contour of one point", {0, 8, 0, 3, 1, 0, 0, 1}},
+      {"three contours", {0, 20, 0, 3, 1, 0, 0, 4, 0, 9, 1, 0, 0, 5, 0, 19, -1, 1, 0, 3}},
+      {"empty", {0, 2}},
+      {"matching, orientation and nesting kept", {0, 14, 0, 3, -1, 1, 0, 4, 0, 11, 1, 0, 0, 5}},
+  };
+  for (const Row& r : rows) {
+    for (bool plain : {true, false}) {
+      SCOPED_TRACE(std::string(r.rule) + (plain ? ", rwbbe" : ", rws_char_be"));
+      ScratchDir d;
+      RecordFont f(67);
+      ASSERT_EQ(f.create(d.file("d.be"), "D", "be"), 0);
+      Character c = loop_and_square();
+      // rws_char_be takes a 13 for a conic's tangent point: its straight
+      // segments end in 15 (stored as 13 all the same)
+      if (!plain)
+        for (auto& k : c.codes)
+          if (k == 13) k = 15;
+      c.dir = r.dir;
+      int n = 7;
+      ASSERT_EQ(f.be("WRITE", &n, c, plain), 0);
+      Character back;
+      n = 7;
+      ASSERT_EQ(f.be("READ ", &n, back, true), 0);
+      ASSERT_EQ(back.size(), 9) << "every point read back";
+      ASSERT_EQ(directory_contours(back.dir.data()), 2);
+      std::vector<int> counts;
+      for (auto cr : contours(back.dir.data())) counts.push_back(cr.last - cr.first + 1);
+      EXPECT_EQ(counts, (std::vector<int>{4, 5}));
+      EXPECT_EQ(back.codes[4], 12);
+      EXPECT_EQ(back.x[6] - back.x[8], 200.0f);  // the square closed at its start
+      EXPECT_EQ(back.y[6], 400.0f);
+      if (r.dir.size() == 14) {
+        EXPECT_EQ(back.dir[4], -1);  // the caller's orientation and nesting
+        EXPECT_EQ(back.dir[5], 1);
+      }
+    }
+  }
+}
+
+TEST(BeCodec, RecordWhoseCountsDisagreeIsNotReadInPart) {
+  // A record of nine points, decoded with directories that do not add up.
+  Character c = loop_and_square();
+  std::vector<std::int16_t> area(64), dir{0, 14, 0, 3, 1, 0, 0, 4, 0, 11, 1, 0, 0, 5};
+  dir.resize(64);
+  std::array<float, 17> h = c.header;
+  int acap = 64, dcap = 64, pcap = 64, st = -1;
+  rwbbe_code("WRITE", area.data(), &acap, h.data(), dir.data(), &dcap, c.codes.data(), c.x.data(), c.y.data(),
+             &pcap, &st, 5);
+  ASSERT_EQ(st, 0);
+  struct Row {
+    const char* rule;
+    std::vector<std::int16_t> dir;
+    int point_cap, status;
+  };
+  const Row rows[] = {
+      {"counts as written", {0, 14, 0, 3, 1, 0, 0, 4, 0, 11, 1, 0, 0, 5}, 64, 0},
+      {"one contour of one point: five points unread", {0, 8, 0, 3, 1, 0, 0, 1}, 64, kReadError},
+      {"counts beyond the point area", {0, 14, 0, 3, 1, 0, 0, 4, 0, 11, 1, 0, 0, 9}, 64, kReadError},
+      {"length not of whole entries", {0, 15, 0, 3, 1, 0, 0, 4, 0, 11, 1, 0, 0, 5}, 64, kReadError},
+      {"more points than the caller's arrays hold", {0, 14, 0, 3, 1, 0, 0, 4, 0, 11, 1, 0, 0, 5}, 8, kNoRoom},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.rule);
+    std::vector<std::int16_t> d = r.dir;
+    d.resize(64);
+    std::array<float, 17> hr = h;
+    std::vector<std::int16_t> codes(64, -7);
+    std::vector<float> x(64), y(64);
+    int cap = r.point_cap;
+    for (auto code : {rwbbe_code, rws_code_be}) {
+      st = -1;
+      code("READ ", area.data(), &acap, hr.data(), d.data(), &dcap, codes.data(), x.data(), y.data(), &cap, &st, 5);
+      EXPECT_EQ(st, r.status);
+      if (r.status != 0) EXPECT_EQ(codes[0], -7) << "nothing decoded";
+    }
+  }
 }

@@ -1,6 +1,9 @@
 // Time to convert a BE font to ZK and back, by font size. Each character is
 // an "o"-like ring of two cubic circles and a bar, varied with its number;
 // the time per character should not grow with the number of characters.
+// BM_ConvertFontToZk: BE to ZK alone, of every glyph of DejaVu Sans and of
+// Latin Modern Roman written as a BE font (read by fontTools through the
+// tests' dump script; skipped when a font is missing).
 //
 //   conv_benchmark --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/conv_test_support.h"
 #include "fontfiles/record_font.h"
 #include "outline/bezk_convert.h"
 
@@ -93,6 +97,34 @@ void BM_ConvertBothWays(benchmark::State& state) {
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                   benchmark::Counter::kInvert);
 }
+
+void BM_ConvertFontToZk(benchmark::State& state, const char* font) {
+  fs::path dir = fs::temp_directory_path() / ("conv_bench_font_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  int units = 1000;
+  std::vector<conv_test::Glyph> glyphs = conv_test::load_outlines(font, (dir / "d.txt").string(), {}, &units);
+  std::vector<Character> chars;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) chars.push_back(conv_test::be_character(glyphs[i], static_cast<int>(i) + 1));
+  const std::string be = (dir / "in.be").string(), zk = (dir / "out.zk").string();
+  if (glyphs.empty() || conv_test::write_font(be, "be", units, chars) != 0) {
+    state.SkipWithError("font not read");
+    fs::remove_all(dir);
+    return;
+  }
+  std::int32_t status = 0;
+  for (auto _ : state) {
+    orl::outline::BezkConvertArgs to_zk{be.c_str(), zk.c_str(), "be", "zk", 15000, 1, &status, nullptr};
+    orl::outline::convert_bezk_font(to_zk);
+  }
+  state.counters["per_char"] = benchmark::Counter(
+      static_cast<double>(chars.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  fs::remove_all(dir);
+}
+
+BENCHMARK_CAPTURE(BM_ConvertFontToZk, DejaVuSans, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConvertFontToZk, lmr10, "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb")
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ConvertBothWays)->Arg(375)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
 

@@ -6,16 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <map>
 #include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fontfiles/record_font.h"
+#include "outline/bezk_convert.h"
 
 namespace conv_test {
 
@@ -28,7 +31,8 @@ struct Pt {
 
 // One glyph of a dump: its width and contours of BE points (12 start, 13
 // anchor after a line, 14 control point, 15 anchor after a cubic), each
-// contour closed with a point at its start.
+// contour closed with a point at its start; contours of a single point are
+// left out.
 struct Glyph {
   std::string name;
   double width = 0;
@@ -52,12 +56,14 @@ inline bool run_program(const std::vector<std::string>& argv) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Outlines of a Type 1 font read by fontTools (through the dump script).
-inline std::vector<Glyph> load_type1(const std::string& font, const std::string& dump,
-                                     const std::vector<std::string>& names = {}) {
+// Outlines of a Type 1 or TrueType font read by fontTools (through the dump
+// script; quadratic segments come as their cubics). *units receives the
+// font's units per em when given.
+inline std::vector<Glyph> load_outlines(const std::string& font, const std::string& dump,
+                                        const std::vector<std::string>& names = {},
+                                        int* units = nullptr) {
   std::vector<std::string> argv = {"/usr/bin/python3",
-                                   std::string(ORL_TEST_DIR) + "/dump_type1_outlines.py", font,
-                                   dump};
+                                   std::string(ORL_TEST_DIR) + "/dump_outlines.py", font, dump};
   argv.insert(argv.end(), names.begin(), names.end());
   std::vector<Glyph> glyphs;
   if (!run_program(argv)) return glyphs;
@@ -67,6 +73,15 @@ inline std::vector<Glyph> load_type1(const std::string& font, const std::string&
   int start = -1;
   auto close_contour = [&] {
     if (start < 0) return;
+    if (g.codes.size() == static_cast<std::size_t>(start) + 1) {
+      // A contour of one point (a TrueType glyph's anchor) draws nothing;
+      // the labelling leaves it out like every flat contour.
+      g.codes.pop_back();
+      g.x.pop_back();
+      g.y.pop_back();
+      start = -1;
+      return;
+    }
     double sx = g.x[start], sy = g.y[start];
     if (g.x.back() != sx || g.y.back() != sy) {
       g.codes.push_back(13);
@@ -79,7 +94,11 @@ inline std::vector<Glyph> load_type1(const std::string& font, const std::string&
     std::istringstream ls(line);
     std::string op;
     ls >> op;
-    if (op == "glyph") {
+    if (op == "units") {
+      int u = 0;
+      ls >> u;
+      if (units) *units = u;
+    } else if (op == "glyph") {
       g = Glyph();
       ls >> g.name >> g.width;
     } else if (op == "m") {
@@ -190,9 +209,23 @@ inline int body_size(const std::string& path) {
   return b;
 }
 
+// Converts the BE font `be` (body size `units`) to the ZK font `zk` at 15000
+// units and that back to the BE font `back` at `units`; returns the first
+// status that is not 0.
+inline int round_trip(const std::string& be, const std::string& zk, const std::string& back, int units,
+                      MsgProcedure message) {
+  std::int32_t status = -1;
+  orl::outline::BezkConvertArgs to_zk{be.c_str(), zk.c_str(), "be", "zk", 15000, 1, &status, message};
+  if (int st = orl::outline::convert_bezk_font(to_zk)) return st;
+  orl::outline::BezkConvertArgs to_be{zk.c_str(), back.c_str(), "zk", "be", units, 1, &status, message};
+  return orl::outline::convert_bezk_font(to_be);
+}
+
 // Contours of BE points (codes 12, 13, 14, 15) as polylines, shifted so that
-// the character's x minimum lies at its left side bearing, `per_curve`
-// points a cubic, `per_line` a straight segment.
+// the character's x minimum lies at its left side bearing, at least
+// `per_curve` points a cubic and one for every 3 units of its control
+// polygon (so that a chord leaves its arc by a small fraction of a unit),
+// `per_line` a straight segment.
 inline std::vector<std::vector<Pt>> be_polylines(const Character& c, double scale,
                                                  int per_curve, int per_line) {
   std::vector<std::vector<Pt>> out;
@@ -210,8 +243,11 @@ inline std::vector<std::vector<Pt>> be_polylines(const Character& c, double scal
     Pt a = out.back().back();
     if (c.codes[k] == 14 && k + 2 < c.size()) {
       Pt p1 = P(k), p2 = P(k + 1), b = P(k + 2);
-      for (int i = 1; i <= per_curve; ++i) {
-        double t = static_cast<double>(i) / per_curve, s = 1 - t;
+      const double reach = std::hypot(p1.x - a.x, p1.y - a.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
+                           std::hypot(b.x - p2.x, b.y - p2.y);
+      const int pieces = std::max(per_curve, static_cast<int>(std::ceil(reach / 3.0)));
+      for (int i = 1; i <= pieces; ++i) {
+        double t = static_cast<double>(i) / pieces, s = 1 - t;
         out.back().push_back({s * s * s * a.x + 3 * t * s * s * p1.x + 3 * t * t * s * p2.x +
                                   t * t * t * b.x,
                               s * s * s * a.y + 3 * t * s * s * p1.y + 3 * t * t * s * p2.y +
@@ -234,12 +270,14 @@ inline double segment_distance(Pt p, Pt a, Pt b) {
   double l2 = vx * vx + vy * vy;
   double t = l2 > 0 ? ((p.x - a.x) * vx + (p.y - a.y) * vy) / l2 : 0;
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
-  return std::hypot(p.x - a.x - t * vx, p.y - a.y - t * vy);
+  const double dx = p.x - a.x - t * vx, dy = p.y - a.y - t * vy;
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 struct Deviation {
   double max = 0, sum = 0;
   long samples = 0;
+  Pt worst{0, 0};  // the sample farthest from the other outline
 };
 
 // Distances of the sample points of `from` to the polylines of `to`, added
@@ -255,30 +293,67 @@ inline void one_way(const std::vector<std::vector<Pt>>& from,
   for (const auto& q : to)
     for (std::size_t i = 1; i < q.size(); ++i) segs.push_back({q[i - 1], q[i]});
   if (segs.empty()) return;
-  std::map<std::pair<long, long>, std::vector<int>> grid;
   auto key = [&](double v) { return static_cast<long>(std::floor(v / cell)); };
+  auto cell_key = [](long gx, long gy) {
+    return (static_cast<std::int64_t>(gx) << 32) ^ static_cast<std::uint32_t>(gy);
+  };
+  std::vector<std::pair<std::int64_t, int>> grid;
   for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
     const Seg& s = segs[i];
     for (long gx = key(std::fmin(s.a.x, s.b.x)); gx <= key(std::fmax(s.a.x, s.b.x)); ++gx)
       for (long gy = key(std::fmin(s.a.y, s.b.y)); gy <= key(std::fmax(s.a.y, s.b.y)); ++gy)
-        grid[{gx, gy}].push_back(i);
+        grid.push_back({cell_key(gx, gy), i});
   }
+  std::sort(grid.begin(), grid.end());
   for (const auto& poly : from)
     for (const Pt& p : poly) {
       double best = 1e30;
       long kx = key(p.x), ky = key(p.y);
       for (long gx = kx - 1; gx <= kx + 1; ++gx)
         for (long gy = ky - 1; gy <= ky + 1; ++gy) {
-          auto it = grid.find({gx, gy});
-          if (it == grid.end()) continue;
-          for (int i : it->second) best = std::fmin(best, segment_distance(p, segs[i].a, segs[i].b));
+          const std::int64_t k = cell_key(gx, gy);
+          for (auto it = std::lower_bound(grid.begin(), grid.end(), std::make_pair(k, 0));
+               it != grid.end() && it->first == k; ++it)
+            best = std::fmin(best, segment_distance(p, segs[it->second].a, segs[it->second].b));
         }
       if (best > cell)
         for (const Seg& s : segs) best = std::fmin(best, segment_distance(p, s.a, s.b));
-      d.max = std::fmax(d.max, best);
+      if (best > d.max) {
+        d.max = best;
+        d.worst = p;
+      }
       d.sum += best;
       ++d.samples;
     }
+}
+
+// The real fonts of the conversion tests: DejaVu Sans (TrueType, its quadratics as
+// cubics, at its own 2048 units) and every Latin Modern Type 1 font.
+inline std::vector<std::string> round_trip_fonts() {
+  std::vector<std::string> fonts;
+  if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+    fonts.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  for (const char* dir : {"/usr/share/texmf/fonts/type1/public/lm", "/usr/share/fonts/X11/Type1"}) {
+    if (!std::filesystem::is_directory(dir)) continue;
+    std::vector<std::string> lm;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("lm", 0) == 0 && e.path().extension() == ".pfb") lm.push_back(e.path().string());
+    }
+    std::sort(lm.begin(), lm.end());
+    fonts.insert(fonts.end(), lm.begin(), lm.end());
+    if (!lm.empty()) break;
+  }
+  return fonts;
+}
+
+// Test name of a font: its file name without the extension, letters and
+// digits only.
+inline std::string font_test_name(const std::string& path) {
+  std::string n = std::filesystem::path(path).stem().string();
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
 }
 
 }  // namespace conv_test

@@ -199,7 +199,7 @@ TEST(MeasureFont, LatinModernMatchesFontToolsBounds) {
   orl::test::ScratchDir dir;
   const std::vector<std::string> names = {"d", "underscore", "zero", "p", "H", "x"};
   const int numbers[] = {304, 1154, 510, 316, 108, 324};
-  std::vector<conv_test::Glyph> glyphs = conv_test::load_type1(font, dir.file("dump.txt"), names);
+  std::vector<conv_test::Glyph> glyphs = conv_test::load_outlines(font, dir.file("dump.txt"), names);
   ASSERT_EQ(glyphs.size(), names.size());
   std::vector<Character> chars;
   for (std::size_t i = 0; i < glyphs.size(); ++i) chars.push_back(conv_test::be_character(glyphs[i], numbers[i]));

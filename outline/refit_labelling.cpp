@@ -1,0 +1,309 @@
+#include "outline/refit_labelling.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fontfiles/char_record.h"
+#include "outline/bezier_fit.h"
+#include "outline/conv_geometry.h"
+#include "outline/curve_prep.h"
+
+namespace orl::outline {
+
+namespace {
+
+constexpr float kCell = 128.0f;    // grid cell of the outline pieces, 15000 units per body
+constexpr int kMaxPieces = 64;
+constexpr float kSplitBand = 30.0f;
+
+std::int64_t cell_key(long cx, long cy) {
+  return (static_cast<std::int64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
+}
+long cell_of(float v) { return static_cast<long>(std::floor(v / kCell)); }
+
+// Square of the distance of P from the segment A B.
+float segment_distance2(float px, float py, float ax, float ay, float bx, float by) {
+  const float vx = bx - ax, vy = by - ay;
+  const float l2 = vx * vx + vy * vy;
+  float t = l2 > 0.0f ? ((px - ax) * vx + (py - ay) * vy) / l2 : 0.0f;
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float dx = px - ax - t * vx, dy = py - ay - t * vy;
+  return dx * dx + dy * dy;
+}
+
+// Pieces a cubic is measured by: enough that no chord leaves its arc by
+// more than kChordSag (the second differences of the control points bound
+// that: 3/4 of the larger one over the square of the count), at least 4.
+constexpr float kChordSag = 2.0f;
+int cubic_pieces(const float* x, const float* y) {
+  const float d1 = std::hypot(x[0] - 2.0f * x[1] + x[2], y[0] - 2.0f * y[1] + y[2]);
+  const float d2 = std::hypot(x[1] - 2.0f * x[2] + x[3], y[1] - 2.0f * y[2] + y[3]);
+  const float k = std::sqrt(0.75f * std::fmax(d1, d2) / kChordSag);
+  return std::clamp(static_cast<int>(std::ceil(k)), 4, kMaxPieces);
+}
+
+void cubic_point(const float* x, const float* y, float t, float& px, float& py) {
+  const float s = 1.0f - t;
+  const float a = s * s * s, b = 3.0f * t * s * s, c = 3.0f * t * t * s, d = t * t * t;
+  px = a * x[0] + b * x[1] + c * x[2] + d * x[3];
+  py = a * y[0] + b * y[1] + c * y[2] + d * y[3];
+}
+
+}  // namespace
+
+int fit_zk_character(float* h, std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y,
+                     int capacity, std::int16_t* out_codes, float* out_x, float* out_y, int out_capacity,
+                     int& out_count, const smoothing::RunWork& w) {
+  int n = static_cast<int>(h[7]);
+  merge_near_points(n, codes, x, y, 1.0f);
+  h[7] = static_cast<float>(n);
+  rebuild_contour_directory(codes, n, dir, dir_capacity);
+  float band = kSplitBand;
+  prepare_curve_runs(x, y, codes, w, h, dir, dir_capacity, capacity, 2, n, band);
+  if (rebuild_contour_directory(codes, n, dir, dir_capacity) != 0) return 19;
+  int status = 0;
+  out_count = 0;
+  fit_character_contours(h, dir, dir_capacity, 1.0f, codes, x, y, out_codes, out_x, out_y, out_capacity,
+                         out_count, w, kRefitTolerance, kFitKeepAll, status);
+  return status;
+}
+
+RefitLabelling::RefitLabelling(int capacity, int dir_capacity)
+    : capacity_(capacity), dir_capacity_(dir_capacity) {
+  const auto n = static_cast<std::size_t>(capacity);
+  be_codes_.resize(n);
+  sim_codes_.resize(n);
+  fit_codes_.resize(n);
+  sim_dir_.resize(static_cast<std::size_t>(dir_capacity));
+  for (auto* v : {&be_x_, &be_y_, &sim_x_, &sim_y_, &fit_x_, &fit_y_}) v->resize(n);
+  for (auto& v : work_) v.resize(n);
+}
+
+// The ZK points as the conversion stores them (whole units of the ZK font,
+// x counted from the character's x minimum), fitted back, as pieces of
+// polylines at the ZK points' scale.
+void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor) {
+  refit_.segs.clear();
+  if (count < 2) return;
+  float xo = 0.0f, xmax = 0.0f;
+  geom::coord_min_max(zc, zx, count, xo, xmax);
+  for (int k = 0; k < count; ++k) {
+    sim_codes_[k] = zc[k];
+    if (factor > 0.0f) {
+      sim_x_[k] = static_cast<float>(geom::nint(zx[k] * factor - xo * factor)) / factor + xo;
+      sim_y_[k] = static_cast<float>(geom::nint(zy[k] * factor)) / factor;
+    } else {
+      sim_x_[k] = zx[k];
+      sim_y_[k] = zy[k];
+    }
+  }
+  float h[17] = {};
+  h[7] = static_cast<float>(count);
+  std::fill(sim_dir_.begin(), sim_dir_.end(), 0);
+  smoothing::RunWork w{work_[0].data(), work_[1].data(), work_[2].data(),
+                       work_[3].data(), work_[4].data(), work_[5].data()};
+  int fitted = 0;
+  if (fit_zk_character(h, sim_dir_.data(), dir_capacity_, sim_codes_.data(), sim_x_.data(), sim_y_.data(),
+                       capacity_, fit_codes_.data(), fit_x_.data(), fit_y_.data(), capacity_, fitted, w) != 0)
+    return;
+  const float shift = h[9];  // the fitting moved the x minimum to 0
+  float cx = 0.0f, cy = 0.0f;
+  for (int k = 0; k < fitted; ++k) {
+    const float px = fit_x_[k] + shift, py = fit_y_[k];
+    switch (fit_codes_[k]) {
+      case 12:
+        break;
+      case 13:
+        if (k + 2 < fitted && fit_codes_[k + 1] == 14 && fit_codes_[k + 2] == 15) {
+          // A conic segment: the cubic the BE record stores for it.
+          const float f = 1.3333334f * fit_x_[k + 1];
+          const float bx = fit_x_[k + 2] + shift, by = fit_y_[k + 2];
+          const float qx[4] = {cx, cx + f * (px - cx), bx + f * (px - bx), bx};
+          const float qy[4] = {cy, cy + f * (py - cy), by + f * (py - by), by};
+          float ax = cx, ay = cy;
+          const int pieces = cubic_pieces(qx, qy);
+          for (int s = 1; s <= pieces; ++s) {
+            float sx, sy;
+            cubic_point(qx, qy, static_cast<float>(s) / static_cast<float>(pieces), sx, sy);
+            refit_.segs.push_back({ax, ay, sx, sy});
+            ax = sx;
+            ay = sy;
+          }
+          k += 2;
+          cx = bx;
+          cy = by;
+          continue;
+        }
+        refit_.segs.push_back({cx, cy, px, py});
+        break;
+      default:
+        refit_.segs.push_back({cx, cy, px, py});
+        break;
+    }
+    cx = px;
+    cy = py;
+  }
+  refit_.build(kRefitTolerance);
+}
+
+constexpr std::size_t kBuckets = 4096;  // hash buckets of a grid (a power of 2)
+
+std::size_t bucket_of(std::int64_t key) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 52) &
+         (kBuckets - 1);
+}
+
+void RefitLabelling::Grid::build(float reach) {
+  keys.clear();
+  piece.clear();
+  next.clear();
+  head.assign(kBuckets, -1);
+  for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
+    const Seg& s = segs[static_cast<std::size_t>(i)];
+    const long x0 = cell_of((s.ax < s.bx ? s.ax : s.bx) - reach), x1 = cell_of((s.ax < s.bx ? s.bx : s.ax) + reach);
+    const long y0 = cell_of((s.ay < s.by ? s.ay : s.by) - reach), y1 = cell_of((s.ay < s.by ? s.by : s.ay) + reach);
+    for (long gx = x0; gx <= x1; ++gx)
+      for (long gy = y0; gy <= y1; ++gy) {
+        const std::int64_t key = cell_key(gx, gy);
+        const std::size_t b = bucket_of(key);
+        keys.push_back(key);
+        piece.push_back(i);
+        next.push_back(head[b]);
+        head[b] = static_cast<int>(keys.size()) - 1;
+      }
+  }
+}
+
+bool RefitLabelling::Grid::near(float px, float py) const {
+  const std::int64_t key = cell_key(cell_of(px), cell_of(py));
+  const float tol2 = kRefitTolerance * kRefitTolerance;
+  for (int e = head.empty() ? -1 : head[bucket_of(key)]; e >= 0; e = next[static_cast<std::size_t>(e)]) {
+    if (keys[static_cast<std::size_t>(e)] != key) continue;
+    const Seg& s = segs[static_cast<std::size_t>(piece[static_cast<std::size_t>(e)])];
+    if (segment_distance2(px, py, s.ax, s.ay, s.bx, s.by) <= tol2) return true;
+  }
+  return false;
+}
+
+int RefitLabelling::Grid::nearest(float px, float py, int around, float* distance) const {
+  int best = -1;
+  float d = 1e30f;
+  const long cx = cell_of(px), cy = cell_of(py);
+  for (long gx = cx - around; gx <= cx + around && !head.empty(); ++gx)
+    for (long gy = cy - around; gy <= cy + around; ++gy) {
+      const std::int64_t key = cell_key(gx, gy);
+      for (int e = head[bucket_of(key)]; e >= 0; e = next[static_cast<std::size_t>(e)]) {
+        if (keys[static_cast<std::size_t>(e)] != key) continue;
+        const int i = piece[static_cast<std::size_t>(e)];
+        const Seg& s = segs[static_cast<std::size_t>(i)];
+        const float q = segment_distance2(px, py, s.ax, s.ay, s.bx, s.by);
+        if (q < d) {
+          d = q;
+          best = i;
+        }
+      }
+    }
+  *distance = std::sqrt(d);
+  return best;
+}
+
+// The BE outline as given, in pieces: cubic_pieces a cubic, one a line.
+void RefitLabelling::source_pieces(const std::int16_t* dir, long n) {
+  source_.segs.clear();
+  for (auto c : rws::contours(dir)) {
+    if (c.last > n) break;  // beyond the points kept: not measured
+    for (int i = c.first; i < c.last;) {
+      const std::size_t k0 = static_cast<std::size_t>(i - 1);
+      if (!(be_codes_[k0 + 1] == 14 && i + 3 <= c.last)) {
+        source_.segs.push_back({be_x_[k0], be_y_[k0], be_x_[k0 + 1], be_y_[k0 + 1]});
+        ++i;
+        continue;
+      }
+      float ax = be_x_[k0], ay = be_y_[k0];
+      const int pieces = cubic_pieces(&be_x_[k0], &be_y_[k0]);
+      for (int s = 1; s <= pieces; ++s) {
+        const float t = static_cast<float>(s) / static_cast<float>(pieces);
+        float bx, by;
+        cubic_point(&be_x_[k0], &be_y_[k0], t, bx, by);
+        source_.segs.push_back({ax, ay, bx, by, i, static_cast<float>(s - 1) / static_cast<float>(pieces), t});
+        ax = bx;
+        ay = by;
+      }
+      i += 3;
+    }
+  }
+  source_.build(kRefitTolerance);
+}
+
+// One more curve point for the cubic at `segment`, in the middle of the gap
+// of its curve parameters around t. True when it was not asked for yet.
+bool RefitLabelling::ask(int segment, float t) {
+  const auto& used = params_.used[static_cast<std::size_t>(segment)];
+  if (used.empty()) return false;  // dropped, or not a cubic of the labelling
+  auto& extra = params_.extra[static_cast<std::size_t>(segment)];
+  float lo = 0.0f, hi = 1.0f;
+  for (float p : used) {
+    if (p <= t)
+      lo = std::fmax(lo, p);
+    else
+      hi = std::fmin(hi, p);
+  }
+  const float mid = 0.5f * (lo + hi);
+  for (float e : extra)
+    if (std::fabs(e - mid) < 1e-4f) return false;
+  extra.push_back(mid);
+  return true;
+}
+
+// Both ways: every sample of a BE cubic farther than the tolerance from the
+// refit, and every point of the refit farther than it from the BE outline
+// (measured to the nearest source piece), asks for a curve point on that
+// cubic. Returns the number of parameters asked for.
+int RefitLabelling::flag_far_samples() {
+  int added = 0;
+  float d;
+  for (const Seg& s : source_.segs) {
+    if (s.segment == 0 || s.t1 >= 1.0f || refit_.near(s.bx, s.by)) continue;
+    if (ask(s.segment, s.t1)) ++added;
+  }
+  for (const Seg& r : refit_.segs) {
+    if (source_.near(r.bx, r.by)) continue;
+    const int k = source_.nearest(r.bx, r.by, 2, &d);
+    if (k < 0 || d <= kRefitTolerance) continue;
+    const Seg& s = source_.segs[static_cast<std::size_t>(k)];
+    if (s.segment != 0 && ask(s.segment, 0.5f * (s.t0 + s.t1))) ++added;
+  }
+  return added;
+}
+
+int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x, float* y, float factor,
+                          std::int16_t* zc, float* zx, float* zy, int zk_capacity, int& zk_count) {
+  long n = 0;
+  for (auto c : rws::contours(dir)) n = std::max<long>(n, c.last);
+  n = std::min<long>(n, capacity_);
+  std::copy(codes, codes + n, be_codes_.begin());
+  std::copy(x, x + n, be_x_.begin());
+  std::copy(y, y + n, be_y_.begin());
+  params_.extra.assign(static_cast<std::size_t>(n + 1), {});
+  source_pieces(dir, n);
+  rounds_ = 0;
+  int status = 0;
+  // Without a cubic nothing could ask for a curve point: one labelling.
+  bool cubics = false;
+  for (const Seg& s : source_.segs) cubics = cubics || s.segment != 0;
+  for (int round = 0;; ++round) {
+    if (round > 0) {  // the labelling changes the BE points in place
+      std::copy(be_codes_.begin(), be_codes_.begin() + n, codes);
+      std::copy(be_x_.begin(), be_x_.begin() + n, x);
+      std::copy(be_y_.begin(), be_y_.begin() + n, y);
+    }
+    rws::be_points_to_zk_sampled(dir, 1.0f, codes, x, y, zc, zx, zy, zk_capacity, &zk_count, &status, &params_);
+    if (status != 0 || round == kRefitRounds || !cubics) break;
+    refit(zk_count, zc, zx, zy, factor);
+    if (refit_.segs.empty() || flag_far_samples() == 0) break;
+    rounds_ = round + 1;
+  }
+  return status;
+}
+
+}  // namespace orl::outline

@@ -1,0 +1,95 @@
+// BE to ZK labelling for the font conversion, checked against its refit.
+//
+//   RefitLabelling lab;                       // scratch for 30000 points
+//   int st = lab.label(dir, codes, x, y, zk_units_factor,
+//                      zc, zx, zy, cap, count);
+//
+// The labelling of be_points_to_zk (fontfiles/be_to_zk.h), whose ZK outline
+// is then fitted back to Bezier curves the way the ZK to BE conversion does
+// it (fit_zk_character). Wherever a sample of a BE cubic lies farther than
+// the fitting tolerance (15 units at 15000 per body) from that refit, the
+// gap between the ZK curve points around it gets one more curve point, and
+// the character is labelled again; at most kRefitRounds times. Everything
+// else is the labelling as be_points_to_zk gives it: anchors, labels and
+// the curve points of every cubic that refits well stay as they are.
+//
+// BE points are at 15000 units per body and the ZK points come out at the
+// same scale (factor 1). `zk_units_factor` is the factor that the ZK font's
+// body size applies afterwards (target units / 15000): the refit sees the
+// ZK coordinates rounded to whole units of that font, as they are stored.
+// The BE arrays are changed in place as be_points_to_zk changes them. The
+// status is that of be_points_to_zk (0, or 17 when the ZK arrays are full).
+//
+// fit_zk_character is the ZK to BE step of the conversion for one character
+// (merge of near points, curve-run preparation, Bezier fitting at tolerance
+// 15 keeping every contour): the header's slot 7 gives the point count, the
+// character's x minimum is moved to 0 (slot 9 follows it), and the fitted
+// form (bezier_fit.h) goes to the output arrays. Returns 0, 17 when a piece
+// or the output does not fit, 19 when the directory cannot hold the
+// contours.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fontfiles/be_to_zk.h"
+#include "outline/run_smoothing.h"
+
+namespace orl::outline {
+
+constexpr int kRefitRounds = 4;
+constexpr float kRefitTolerance = 15.0f;
+
+int fit_zk_character(float* header, std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x,
+                     float* y, int capacity, std::int16_t* out_codes, float* out_x, float* out_y,
+                     int out_capacity, int& out_count, const smoothing::RunWork& w);
+
+class RefitLabelling {
+ public:
+  explicit RefitLabelling(int capacity = 30000, int dir_capacity = 10000);
+
+  int label(const std::int16_t* dir, std::int16_t* codes, float* x, float* y, float zk_units_factor,
+            std::int16_t* zk_codes, float* zk_x, float* zk_y, int zk_capacity, int& zk_count);
+
+  // Rounds the last label() needed beyond the first (0 when it refit well).
+  int extra_rounds() const { return rounds_; }
+
+ private:
+  // A straight piece of an outline; for the source, the cubic it belongs
+  // to (BE index of its first anchor, 0 for a straight segment) and its
+  // parameter range.
+  struct Seg {
+    float ax, ay, bx, by;
+    int segment = 0;
+    float t0 = 0.0f, t1 = 0.0f;
+  };
+  // Pieces bucketed by square cells; a piece is in every cell its box,
+  // widened by `reach` (the tolerance), touches.
+  struct Grid {
+    std::vector<Seg> segs;
+    // Cell entries chained by hash bucket: head[bucket] is the first entry
+    // of the bucket, next[entry] the one after (-1 ends a chain).
+    std::vector<std::int64_t> keys;
+    std::vector<int> piece, next, head;
+    void build(float reach);
+    // Whether a piece lies within the tolerance (the grid built with a
+    // reach of at least the tolerance).
+    bool near(float px, float py) const;
+    // Index of the nearest piece within `cells_around` cells, or -1.
+    int nearest(float px, float py, int cells_around, float* distance) const;
+  };
+  void refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor);
+  void source_pieces(const std::int16_t* dir, long n);
+  bool ask(int segment, float t);
+  int flag_far_samples();
+
+  int capacity_, dir_capacity_;
+  std::vector<std::int16_t> be_codes_, sim_codes_, fit_codes_, sim_dir_;
+  std::vector<float> be_x_, be_y_, sim_x_, sim_y_, fit_x_, fit_y_;
+  std::vector<float> work_[6];
+  Grid refit_, source_;
+  rws::ZkCurveParams params_;
+  int rounds_ = 0;
+};
+
+}  // namespace orl::outline
