@@ -10,6 +10,7 @@
 #include "cmdsys/hint_setup.h"
 #include "cmdsys/typeface.h"
 #include "cmdsys_fixture.h"
+#include "fontfiles/record_font.h"
 #include "stems/stem_trace.h"
 
 namespace orl::cmdsys {
@@ -452,6 +453,64 @@ TEST_F(HintSetup, TraceFile) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "testC.dat"));
   EXPECT_EQ(stems::close_trace_file(t), 0);
   EXPECT_EQ(t.file, nullptr);
+}
+
+}  // namespace
+}  // namespace orl::cmdsys
+
+namespace orl::cmdsys {
+namespace {
+
+// A ZK record font of three characters whose header lacks the x-height.
+class RwsJob : public HintSetup {
+ protected:
+  void make_font(const std::string& path) {
+    rws::RecordFont f(11);
+    ASSERT_EQ(f.create(path, "font", "zk"), 0);
+    f.header()[59] = 690;
+    f.header()[60] = 15000;
+    f.header()[61] = 0;
+    f.header()[62] = 210;
+    const struct {
+      int code;
+      float ymin, ymax;
+    } chars[3] = {{72, 0, 690}, {120, 0, 450}, {112, -210, 450}};
+    for (const auto& c : chars) {
+      rws::Character ch;
+      ch.header[rws::kSlotNumber] = static_cast<float>(c.code);
+      ch.header[12] = 100, ch.header[13] = 600, ch.header[14] = c.ymin, ch.header[15] = c.ymax;  // the box
+      const float pts[5][2] = {{100, c.ymin}, {600, c.ymin}, {600, c.ymax}, {100, c.ymax}, {100, c.ymin}};
+      for (int k = 0; k < 5; ++k) ch.add(k == 0 || k == 4 ? 12 : 13, pts[k][0], pts[k][1]);
+      int n = c.code;
+      ASSERT_EQ(f.zk("WRITE", &n, ch), 0);
+    }
+    ASSERT_EQ(f.save(), 0);
+    ASSERT_EQ(f.close(), 0);
+  }
+};
+
+TEST_F(RwsJob, RecordFileSourceAndNewTarget) {
+  make_font((dir_ / "font.zk").string());
+  write_file(dir_ / "keys.bf", "chi\nchs 72,120,112\nend\n");
+  set_typeface(0, "9999", "font", "zk");
+  set_typeface(1, "9999", "keys", "bf");
+  set_typeface(2, "9999", "out", "zk");
+  int st = 0;
+  ASSERT_EQ(open_rws_source(st), 0) << out_;
+  ASSERT_EQ(complete_rws_header(st), 1) << out_;
+  EXPECT_NE(out_.find("No x-height in ZK fontheader!!"), std::string::npos);
+  EXPECT_NE(out_.find("X-height in ZS fontheader is filled with Ymax of specified key character"), std::string::npos);
+  EXPECT_EQ(hint_typefaces.source_header[61], 450);
+  ASSERT_EQ(open_rws_rewrite_target(st), 0) << out_;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(hint_typefaces.target_header + 3), 6), "out.zk");
+  close_rws_typeface(3, 1);
+  close_rws_typeface(1, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "out.zk"));
+  // A missing source is reported and returned.
+  set_typeface(0, "9999", "none", "zk");
+  out_.clear();
+  EXPECT_NE(open_rws_source(st), 0);
+  EXPECT_NE(out_, "");
 }
 
 }  // namespace

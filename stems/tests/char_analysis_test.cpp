@@ -8,6 +8,8 @@
 #include "stems/char_analysis.h"
 #include "stems/classify.h"
 #include "stems/job_setup.h"
+#include "stems/point_routines.h"
+#include "stems/serif_fit.h"
 #include "stems/stem_lists.h"
 #include "stems/stem_trace.h"
 #include "stems/stem_utils.h"
@@ -48,6 +50,10 @@ struct Params {
     zones.zones = z;
     zones.flags = zf;
     p.y_zones = zones;
+    // Stem widths of 100 to 4000 units.
+    for (StemReferencePair* r : {&p.straight_x, &p.straight_y, &p.curved_x, &p.curved_y, &p.serif, &p.mixed_y,
+                                 &p.mixed_x})
+      *r = {2050, 1950};
   }
   StemParams p;
   StemZone z[4] = {{0, 0}, {10500, 10500}, {6450, 6450}, {-3000, -3000}};
@@ -329,6 +335,74 @@ TEST(Metrics, SideBearingsByFlag) {
   EXPECT_EQ(o.o.right_side_bearing, 50);
   EXPECT_EQ(o.o.extent, 930);
   EXPECT_EQ(o.o.set_width, 50 + 50 + 930);
+}
+
+// The caller's order for one character: groups, classification, lists,
+// serifs, the groups' analysis, metrics.
+int16_t analyse(StemOutline& o, Params& P) {
+  stem_option_word = 0x20;
+  stem_group_contours(P.p.flags, o);
+  if (o.points.count < 2) return 0;
+  Lists L;
+  StemLineCounts c;
+  stem_clear_line_counts(c);
+  stem_classify_lines(o, c, P.p);
+  stem_classify_curves(o, P.p, c);
+  stem_check_corners(o, P.p, c);
+  stem_set_contour_starts(o.points, o.contours);
+  if (int16_t s = stem_alloc_stem_lists(c, L.v, L.h, L.vc, L.hc, P.p); s) return s;
+  if (int16_t s = stem_alloc_saved_points(L.saved, o.points.count); s) return s;
+  if (int16_t s = stem_collect_serifs(o, P.p, L.values[4], L.lines[4]); s) return s;
+  int32_t first = 0;
+  for (int32_t g = 0; g < o.contours.group_count; ++g) {
+    const int32_t last = o.contours.group_last[g];
+    if (int16_t s = stem_analyse_group(o, P.p, L.saved, L.values, L.lines, L.v, L.h, L.vc, L.hc, first, last); s)
+      return s;
+    first = last + 1;
+  }
+  stem_fit_metrics(o, P.p);
+  return 0;
+}
+
+TEST(OddOutlines, GiveAStatusNeverAFault) {
+  // A one-point contour, a contour of repeated points, and a stem whose
+  // points lie beyond index 8191.
+  Outline::Contour one;
+  one.pts = {{13, 500, 500}};
+  Outline::Contour same;
+  same.pts = {{13, 0, 0}, {13, 0, 0}, {13, 0, 0}, {13, 1000, 0}, {13, 1000, 0}};
+  for (auto contours : {std::vector<Outline::Contour>{one}, std::vector<Outline::Contour>{same, one}}) {
+    Outline o(contours);
+    Params P;
+    EXPECT_EQ(analyse(o.o, P), 0);
+    hint_list_free(o.o.vertical_hints);
+    hint_list_free(o.o.horizontal_hints);
+  }
+  Outline::Contour stem = square(0, 0, 1500, 10500);
+  {
+    Outline o({stem});
+    Params P;
+    const int16_t st = analyse(o.o, P);
+    const int32_t items = o.o.vertical_hints.count;
+    hint_list_free(o.o.vertical_hints);
+    hint_list_free(o.o.horizontal_hints);
+    ASSERT_EQ(st, 0);
+    ASSERT_GE(items, 2) << "the stem of the plain rectangle is written";
+  }
+  Outline::Contour padding;  // a diamond of 8300 points: no stem
+  for (int k = 0; k < 8300; ++k) {
+    const double t = k / 8300.0 * 4;
+    const int side = static_cast<int>(t);
+    const double f = t - side;
+    const double xs[5] = {5000, 8000, 5000, 2000, 5000}, ys[5] = {20000, 17000, 14000, 17000, 20000};
+    padding.pts.push_back({13, xs[side] + f * (xs[side + 1] - xs[side]), ys[side] + f * (ys[side + 1] - ys[side])});
+  }
+  Outline o({padding, stem});
+  Params P;
+  const int16_t st = analyse(o.o, P);
+  hint_list_free(o.o.vertical_hints);
+  EXPECT_EQ(st, kStemPointIndex);
+  hint_list_free(o.o.horizontal_hints);
 }
 
 TEST(Trace, DumpsWriteTheirLinesAndNothingWithoutAFile) {
