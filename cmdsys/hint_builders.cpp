@@ -11,6 +11,7 @@ namespace orl::cmdsys {
 namespace {
 
 using stems::StemPointSet;
+namespace pf = stems::pf;
 
 constexpr int kNoMemory = zi_status::alloc_failure;
 
@@ -23,7 +24,7 @@ int append(ZiHintBlock& lists, int kind, std::initializer_list<int32_t> words) {
   return zi_hint_append(lists[static_cast<size_t>(kind - 1)], e);
 }
 
-bool extremum(uint32_t f) { return (f & hm::kExtremum) != 0; }
+bool extremum(uint32_t f) { return (f & pf::kExtremum) != 0; }
 
 bool valid_point(const StemOutline& o, int32_t k) { return k >= 0 && k < o.points.count; }
 
@@ -138,7 +139,7 @@ int hint_add_serif(ZiValuePairs& fort, const StemLineList& slm, const StemParams
   if (hint_match_width(slm, e, tol) == 0)
     if (int s = fort_add_pair(fort, stems::round_to_long(e), stems::round_to_long(tol), index, p); s != 0) return s;
   int32_t height = -1;
-  if (points.flags[partner] & hm::kZoneRef) height = fogl_index_of_zone(0xFFFF - points.linked[partner]);
+  if (points.flags[partner] & pf::kZoneTied) height = fogl_index_of_zone(0xFFFF - points.linked[partner]);
   return append(lists, HORIZSERIF, {partner, point, index, height});
 }
 
@@ -166,7 +167,7 @@ int hint_from_index_item(const StemLineList& line_list, const StemLineList& extr
     }
     if (int s = hint_add_measured(point, r, d, fort, *ref, kind, p, lists); s != 0) return s;
   }
-  if (extremum(fp) || (fp & hm::kSerifEnd)) return 0;
+  if (extremum(fp) || (fp & pf::kSerifEnd)) return 0;
   return item_spot(lists, item, point);
 }
 
@@ -208,7 +209,7 @@ int hints_from_index_lists(const StemOutline& o, ZiValuePairs& fort, ZiValuePair
         if (int s = hint_from_index_item(ysm, ybm, p, o, lists, item, fort, ref, pt, false); s != 0) return s;
       } else if (valid_point(o, pt) && !extremum(o.points.flags[pt])) {
         if (int s = append(lists, ABSHORIZLINE, {pt}); s != 0) return s;
-        if (!(o.points.flags[pt] & hm::kSerifEnd))
+        if (!(o.points.flags[pt] & pf::kSerifEnd))
           if (int s = item_spot(lists, item, pt); s != 0) return s;
       }
     }
@@ -226,48 +227,48 @@ int hints_from_point_flags(StemOutline& o, ZiHintBlock& lists, ZiValuePairs& for
     int32_t f, l;
     stems::contour_point_range(o.contours.contour_last, c, f, l);
     if (f < 0 || l >= pts.count || f > l) continue;
-    if (extremum(fl[l])) fl[l] &= ~(hm::kExtremum | hm::kHintMarks);
-    if (fl[l] & (hm::kHorPeak | hm::kVertPeak)) fl[l] &= ~(hm::kHorPeak | hm::kVertPeak | hm::kHintMarks);
-    if (fl[f] & hm::kSerifStart) {
-      const int32_t target = (f + 1 <= l && (fl[f + 1] & hm::kAfterFirst)) ? l : f;
+    if (extremum(fl[l])) fl[l] &= ~(pf::kExtremum | hm::kHintMarks);
+    if (fl[l] & (pf::kXPeak | pf::kYPeak)) fl[l] &= ~(pf::kXPeak | pf::kYPeak | hm::kHintMarks);
+    if (fl[f] & pf::kSerifStart) {
+      const int32_t target = (f + 1 <= l && (fl[f + 1] & pf::kExcluded)) ? l : f;
       fl[target] &= ~(hm::kSerifBits | hm::kHintMarks);
     }
-    if (fl[f] & hm::kSerifEnd) fl[f] &= ~(hm::kSerifBits | hm::kHintMarks);
+    if (fl[f] & pf::kSerifEnd) fl[f] &= ~(hm::kSerifBits | hm::kHintMarks);
   }
   for (int32_t k = 0; k < pts.count; ++k) {
     const uint32_t f = fl[k];
     const int32_t r = pts.linked ? pts.linked[k] : 0;
     if (int s = hint_add_spot(f, k, lists); s != 0) return s;
-    if (f & hm::kVertPeak) {
-      const int32_t idx = (f & hm::kZoneRef) ? fogl_index_of_zone(0xFFFF - r) : -1;
+    if (f & pf::kYPeak) {
+      const int32_t idx = (f & pf::kZoneTied) ? fogl_index_of_zone(0xFFFF - r) : -1;
       if (int s = append(lists, VERTPEAK, {k, idx}); s != 0) return s;
     }
-    if (f & hm::kHorPeak)
+    if (f & pf::kXPeak)
       if (int s = append(lists, HORPEAK, {k}); s != 0) return s;
-    if (f & hm::kSerifStart)
+    if (f & pf::kSerifStart)
       if (int s = hint_add_serif(fort, slm, p, lists, pts, k, r); s != 0) return s;
     const bool ref_point = r >= 0 && r < pts.count;
-    if ((f & hm::kXExtremum) && !(f & hm::kNoHint)) {
+    if ((f & pf::kXExtremum) && !(f & pf::kNoHint)) {
       int s;
-      if ((f & hm::kRelative) && ref_point)
+      if ((f & pf::kLinked) && ref_point)
         s = hint_add_measured(k, r, std::fabs(pts.x[r] - pts.x[k]), fort, xcm, RELVERTCURVE, p, lists);
       else
         s = append(lists, VERTCURVEXTR, {k});
       if (s != 0) return s;
     }
-    if ((f & hm::kYExtremum) && !(f & hm::kNoHint)) {
+    if ((f & pf::kYExtremum) && !(f & pf::kNoHint)) {
       int s;
-      if ((f & hm::kRelative) && ref_point)
+      if ((f & pf::kLinked) && ref_point)
         s = hint_add_measured(k, r, std::fabs(pts.y[r] - pts.y[k]), fort, ycm, RELHORCURVE, p, lists);
-      else if (f & hm::kZoneRef)
+      else if (f & pf::kZoneTied)
         s = append(lists, RELCURVFOGL, {k, fogl_index_of_zone(0xFFFF - r)});
       else
         s = append(lists, HORCURVEXTR, {k});
       if (s != 0) return s;
     }
-    if (f & hm::kCounter) {
+    if (f & pf::kCounterPartner) {
       const int32_t partner = pts.second && k < pts.second_count ? pts.second[k] : r;
-      if (int s = append(lists, (f & hm::kVertCounter) ? VERTCOUNTER : HORCOUNTER, {k, partner, -1}); s != 0)
+      if (int s = append(lists, (f & pf::kVerticalCounter) ? VERTCOUNTER : HORCOUNTER, {k, partner, -1}); s != 0)
         return s;
     }
   }

@@ -35,22 +35,11 @@ using stems::StemLineList;
 using stems::StemOutline;
 using stems::StemParams;
 
-// Marks of the point flags the builders read.
+// Marks of the point flags the builders read beyond the StemPointFlags
+// names (stems::pf): the serif pair and every hint mark (bits 16 to 22 and
+// 28 to 31).
 namespace hm {
-constexpr uint32_t kExtremum = 0x78;
-constexpr uint32_t kXExtremum = 0x18;
-constexpr uint32_t kYExtremum = 0x60;
-constexpr uint32_t kSerifStart = 0x800;
-constexpr uint32_t kSerifEnd = 0x1000;
-constexpr uint32_t kSerifBits = 0x1800;
-constexpr uint32_t kAfterFirst = 0x2000;
-constexpr uint32_t kHorPeak = 0x4000;
-constexpr uint32_t kVertPeak = 0x8000;
-constexpr uint32_t kRelative = 0x10000;
-constexpr uint32_t kNoHint = 0x20000;
-constexpr uint32_t kZoneRef = 0x100000;
-constexpr uint32_t kVertCounter = 0x200000;
-constexpr uint32_t kCounter = 0x2000000;
+constexpr uint32_t kSerifBits = stems::pf::kSerifStart | stems::pf::kSerifEnd;
 constexpr uint32_t kHintMarks = 0x7F0000 | 0xF0000000;
 }  // namespace hm
 

@@ -129,6 +129,12 @@ void target_defaults_from_source() {
   if (blank(tfsel.job.name[2], 10)) std::memcpy(tfsel.job.name[2], tfsel.job.name[0], 10);
 }
 
+// The stem statistics job writes an ".st" file beside the source.
+void statistics_target() {
+  target_defaults_from_source();
+  if (blank(tfsel.job.ext[2], 2)) set_ext(tfsel.job.ext[2], "st");
+}
+
 int finish_check(stems::HintJob& job, std::int16_t* resolution, int& selection_switch) {
   resolution[0] = static_cast<std::int16_t>(stempar.grid[0]);
   resolution[1] = static_cast<std::int16_t>(stempar.grid[1] > 0 ? stempar.grid[1] : stempar.grid[0]);
@@ -189,10 +195,7 @@ int check_zi_job(stems::HintJob& job, std::int16_t* resolution, int& selection_s
       target_defaults_from_source();
       set_ext(tfsel.job.ext[2], (ppa == 12 || ppa == 14 || ppa == 21) && !source_is_zi ? "zk" : "zi");
       break;
-    case 13:
-      target_defaults_from_source();
-      if (blank(tfsel.job.ext[2], 2)) set_ext(tfsel.job.ext[2], "st");
-      break;
+    case 13: statistics_target(); break;
     default: break;
   }
   return finish_check(job, resolution, selection_switch);
@@ -207,10 +210,7 @@ int check_zb_job(stems::HintJob& job, std::int16_t* resolution, int& selection_s
   switch (ppa) {
     case 12: target_defaults_from_source(); set_ext(tfsel.job.ext[2], "be"); break;
     case 24: case 25: case 26: target_defaults_from_source(); set_ext(tfsel.job.ext[2], "zb"); break;
-    case 13:
-      target_defaults_from_source();
-      if (blank(tfsel.job.ext[2], 2)) set_ext(tfsel.job.ext[2], "st");
-      break;
+    case 13: statistics_target(); break;
     default: break;
   }
   return finish_check(job, resolution, selection_switch);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cmdsys/blocks.h"
+#include "cmdsys/fuzz/fuzz_support.h"
 #include "cmdsys/cmdtab.h"
 #include "cmdsys/hint_setup.h"
 #include "cmdsys/messages.h"
@@ -24,23 +25,6 @@ using namespace orl::cmdsys;
 
 namespace {
 
-const std::string& work_dir() {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/group_files_fuzz_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    std::string s = d != nullptr ? d : "/tmp";
-    setenv("ORL_CONFIG_ROOT", s.c_str(), 1);
-    return s;
-  }();
-  return dir;
-}
-
-void write(const std::string& path, const std::string& data) {
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data.data(), 1, data.size(), f);
-    std::fclose(f);
-  }
-}
 
 void set(char* f, int n, const char* v) {
   std::memset(f, ' ', static_cast<std::size_t>(n));
@@ -51,26 +35,17 @@ void set(char* f, int n, const char* v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const std::string& dir = work_dir();
+  const std::string& dir = fuzz::work_dir("group_files_fuzz");
   if (chdir(dir.c_str()) != 0) return 0;
   const std::uint8_t choice = data[0];
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::string part[5];
-  int k = 0;
-  std::size_t start = 0;
-  while (k < 4) {
-    std::size_t sep = text.find("\n%%\n", start);
-    if (sep == std::string::npos) break;
-    part[k++] = text.substr(start, sep + 1 - start);
-    start = sep + 4;
-  }
-  part[k] = text.substr(start);
-  write(dir + "/groups.da", part[0]);
+  const std::vector<std::string> part = fuzz::split_parts(text, 5);
+  fuzz::write(dir + "/groups.da", part[0]);
   for (int g = 1; g <= 4; ++g) {
-    write(dir + "/g" + std::to_string(g) + ".bf", part[g]);
-    write(dir + "/g" + std::to_string(g) + ".pa", part[5 - g]);
+    fuzz::write(dir + "/g" + std::to_string(g) + ".bf", part[g]);
+    fuzz::write(dir + "/g" + std::to_string(g) + ".pa", part[5 - g]);
   }
-  write(dir + "/prep.bf", part[4]);
+  fuzz::write(dir + "/prep.bf", part[4]);
 
   static std::string sink;
   sink.clear();

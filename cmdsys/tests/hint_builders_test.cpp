@@ -177,15 +177,15 @@ TEST(PointFlags, EntriesOfMarks) {
   uint32_t* f = pt.o.points.flags;
   int32_t* r = pt.o.points.linked;
   f[1] = 0x10000000 | 0x20000000;  // both spots: left only
-  f[2] = hm::kVertPeak | hm::kZoneRef, r[2] = 0xFFFF - 1;
-  f[3] = hm::kHorPeak;
-  f[4] = hm::kSerifStart, r[4] = 4;  // partner itself: nothing
-  f[5] = hm::kSerifStart, r[5] = 7;
-  f[7] = hm::kSerifEnd | hm::kZoneRef;
+  f[2] = pf::kYPeak | pf::kZoneTied, r[2] = 0xFFFF - 1;
+  f[3] = pf::kXPeak;
+  f[4] = pf::kSerifStart, r[4] = 4;  // partner itself: nothing
+  f[5] = pf::kSerifStart, r[5] = 7;
+  f[7] = pf::kSerifEnd | pf::kZoneTied;
   r[7] = 0xFFFF;
-  f[8] = pf::kYMax | hm::kZoneRef, r[8] = 0xFFFF - 2;
-  f[9] = pf::kXMin | hm::kNoHint;
-  f[10] = hm::kCounter | hm::kVertCounter, pt.o.points.second[10] = 3;
+  f[8] = pf::kYMax | pf::kZoneTied, r[8] = 0xFFFF - 2;
+  f[9] = pf::kXMin | pf::kNoHint;
+  f[10] = pf::kCounterPartner | pf::kVerticalCounter, pt.o.points.second[10] = 3;
   Ref none({}), slm({{200, 20}});
   ASSERT_EQ(hints_from_point_flags(pt.o, *j.hints, j.fort, j.fogl, j.p, none.l, none.l, slm.l), 0);
   EXPECT_EQ(j.list(LEFTSPOT).count, 1);
@@ -203,7 +203,7 @@ TEST(PointFlags, EntriesOfMarks) {
 TEST(PointFlags, NoMarksNoEntriesAndClosingPointCleaned) {
   Points pt(6);
   Job j;
-  pt.o.points.flags[5] = pf::kYMax | hm::kRelative;  // the closing point repeats the first
+  pt.o.points.flags[5] = pf::kYMax | pf::kLinked;  // the closing point repeats the first
   Ref none({});
   ASSERT_EQ(hints_from_point_flags(pt.o, *j.hints, j.fort, j.fogl, j.p, none.l, none.l, none.l), 0);
   EXPECT_EQ(j.total(), 0);
