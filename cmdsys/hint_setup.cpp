@@ -165,19 +165,31 @@ void current_group_kind(std::int16_t& kind, std::int16_t& sw) {
 int init_hint_job(stems::HintJob& job) {
   group_table.limit = kGroupLimit;
   HintTypefaces& t = hint_typefaces;
-  if (!t.source_header || !t.target_header) {
-    for (int k = 0; k < 2; ++k) owned_buffer(k).assign(static_cast<std::size_t>(kZiMaxAlloc), 0);
-    t.source_header = owned_buffer(0).data();
-    t.target_header = owned_buffer(1).data();
-    t.source_capacity = t.target_capacity = kZiMaxAlloc;
+  static std::vector<std::int16_t> source, target, codes, directory;
+  static std::vector<float> xs, ys, header;
+  auto own = [](auto& v, std::size_t n, auto*& p, int* capacity) {
+    if (p) return;
+    v.assign(n, 0);
+    p = v.data();
+    if (capacity) *capacity = static_cast<int>(n);
+  };
+  own(source, kZiMaxAlloc, t.source_header, &t.source_capacity);
+  own(target, kZiMaxAlloc, t.target_header, &t.target_capacity);
+  if (!t.point_codes || !t.x || !t.y) {
+    t.point_codes = nullptr, t.x = nullptr, t.y = nullptr;
+    own(codes, kCharCapacity, t.point_codes, &t.point_capacity);
+    own(xs, kCharCapacity, t.x, nullptr);
+    own(ys, kCharCapacity, t.y, nullptr);
   }
+  own(header, 17, t.char_header, nullptr);
+  own(directory, 15600, t.contour_directory, &t.directory_capacity);
   HintJobBuffers b;
-  b.point_codes = static_cast<std::int16_t*>(workblk.block[4]);
-  b.x = static_cast<float*>(workblk.block[5]);
-  b.y = static_cast<float*>(workblk.block[6]);
+  b.point_codes = t.point_codes;
+  b.x = t.x;
+  b.y = t.y;
   b.typeface_header = t.source_header;
-  b.char_header = static_cast<float*>(workblk.block[7]);
-  b.contour_directory = static_cast<std::int16_t*>(workblk.block[1]);
+  b.char_header = t.char_header;
+  b.contour_directory = t.contour_directory;
   fill_hint_job(job, b);
   stems::stem_install_group_kind_lookup(&current_group_kind);
   init_stub();

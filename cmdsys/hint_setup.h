@@ -53,12 +53,22 @@ struct GroupTable {
 };
 extern GroupTable group_table;
 
-// The typeface buffers and files of the job.
+// The typeface buffers, character arrays and files of the job. A front end
+// may set the buffers with their capacities before init_hint_job; those it
+// leaves absent are made there (typeface buffers of 300000 words, arrays of
+// 30000 points, a directory of 15600 words).
 struct HintTypefaces {
   std::int16_t* source_header = nullptr;  // source typeface buffer (words numbered from 1 at [1])
   int source_capacity = 0;                // in words
   std::int16_t* target_header = nullptr;
   int target_capacity = 0;
+  std::int16_t* point_codes = nullptr;    // the current character (HintJob fields 1, 2, 3, 5, 6)
+  float* x = nullptr;
+  float* y = nullptr;
+  float* char_header = nullptr;           // 17 RwsCharHeader slots
+  std::int16_t* contour_directory = nullptr;
+  int point_capacity = 0;
+  int directory_capacity = 0;
   char source_mode[1] = {' '};
   char target_mode[1] = {' '};
   ZiFile* zi_source = nullptr;
@@ -72,8 +82,9 @@ extern HintTypefaces hint_typefaces;
 // Largest character records accepted by the ZI access of the job.
 constexpr std::int32_t kZiMaxAlloc = 300000;
 
-// Group limit 40, the job record filled from the blocks (fields 11 and 12
-// point at the source and target path fields), the group kind lookup
+// Group limit 40, the job record filled from the blocks and the arrays of
+// hint_typefaces (fields 11 and 12 point at the source and target path
+// fields), the group kind lookup
 // installed in the stem library, then the run's stub and protocol reset.
 int init_hint_job(stems::HintJob& job);
 // The kind and switch of the current character group (cts and chr lists,

@@ -11,6 +11,7 @@
 #include "cmdsys/typeface.h"
 #include "cmdsys_fixture.h"
 #include "fontfiles/record_font.h"
+#include "stems/char_analysis.h"
 #include "stems/stem_trace.h"
 
 namespace orl::cmdsys {
@@ -444,6 +445,44 @@ TEST(StatusTexts, NameFieldsTailsAndCodes) {
     zi_status_code(s, code);
     EXPECT_EQ(code, want) << s;
   }
+}
+
+TEST_F(HintSetup, JobRecordAndGroupKind) {
+  stems::HintJob job;
+  init_hint_job(job);
+  EXPECT_EQ(group_table.limit, 40);
+  EXPECT_EQ(job.typeface_header, hint_typefaces.source_header);
+  ASSERT_NE(job.point_codes, nullptr);
+  ASSERT_NE(job.char_header, nullptr);
+  EXPECT_EQ(job.ppa, &cmdpar.ppa) << "the record refers to the blocks";
+  // The kind of the current group: cts list 1, chr list 2, both 3; the
+  // switch from uac. The stem library asks through the installed lookup.
+  group_table.n = 2;
+  group_table.index[1] = 5;
+  group_table.index[2] = 7;
+  charsel.second_count = 2, charsel.second[0] = 5, charsel.second[1] = 7;
+  charsel.third_count = 1, charsel.third[0] = 7;
+  cmdval.uac = 1;
+  struct Case {
+    int position;
+    int16_t kind;
+  } cases[] = {{1, 1}, {2, 3}, {0, 0}};
+  for (const auto& c : cases) {
+    group_table.index[0] = c.position;
+    int16_t kind = -1, sw = -1;
+    stems::stem_lookup_group_kind(kind, sw);
+    EXPECT_EQ(kind, c.kind) << c.position;
+    EXPECT_EQ(sw, 1);
+  }
+  charsel.second_count = 0;  // an emptied list selects nothing
+  group_table.index[0] = 1;
+  int16_t kind = -1, sw = -1;
+  stems::stem_lookup_group_kind(kind, sw);
+  EXPECT_EQ(kind, 0);
+  stems::stem_install_group_kind_lookup(nullptr);
+  stems::stem_lookup_group_kind(kind, sw);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(sw, 0) << "without a lookup both are 0";
 }
 
 TEST_F(HintSetup, TraceFile) {
