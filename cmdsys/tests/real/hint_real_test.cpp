@@ -311,8 +311,9 @@ const std::set<std::string> kBars = {"E h 0", "E h 338", "E h 649", "H h 340", "
 // Stem hints of the Type 1 font that the passes do not find with the
 // pipeline's job values: the 25-unit serif tips of the E (their edges are
 // shorter than the least straight edge, pbm 5.0) and the top bar of the T
-// (its underside is a curve extremum, its top lies 6 units below the cap
-// height zone). They are listed, not required.
+// (a straight top over a curved underside: a mixed stem, which prep.bf's
+// ybm range 150 to 200, stored as 15000 to 20000 units, cannot match). They
+// are listed, not required.
 const std::set<std::string> kNotFound = {"E v 423", "E v 599", "E v 627", "T h 646"};
 
 TEST_F(HintJobOnRealFont, StemsOfLatinModernBecomeHintEntriesOnTheirEdges) {
