@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cmdsys/blocks.h"
+#include "cmdsys/fuzz/fuzz_support.h"
 #include "cmdsys/cmdtab.h"
 #include "cmdsys/command_loop.h"
 #include "cmdsys/messages.h"
@@ -24,47 +25,16 @@
 
 using namespace orl::cmdsys;
 
-namespace {
-
-const std::string& work_dir() {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/command_loop_fuzz_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    std::string s = d != nullptr ? d : "/tmp";
-    setenv("ORL_CONFIG_ROOT", s.c_str(), 1);
-    return s;
-  }();
-  return dir;
-}
-
-void write(const std::string& path, const std::string& data) {
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data.data(), 1, data.size(), f);
-    std::fclose(f);
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& dir = work_dir();
+  const std::string& dir = fuzz::work_dir("command_loop_fuzz");
   if (chdir(dir.c_str()) != 0) return 0;
   std::string text(reinterpret_cast<const char*>(data), size);
-  std::string part[3];
-  int k = 0;
-  std::size_t start = 0;
-  while (k < 2) {
-    std::size_t sep = text.find("\n%%\n", start);
-    if (sep == std::string::npos) break;
-    part[k++] = text.substr(start, sep + 1 - start);
-    start = sep + 4;
-  }
-  part[k] = text.substr(start);
+  const std::vector<std::string> part = fuzz::split_parts(text, 3);
 
   orl::EnsureDirectory(orl::UserConfigDir("orl-suite"));
-  write(orl::RegistryStorePath(), part[2]);
-  write(dir + "/cmd.txt", part[0]);
-  write(dir + "/inc.da", part[1]);
+  fuzz::write(orl::RegistryStorePath(), part[2]);
+  fuzz::write(dir + "/cmd.txt", part[0]);
+  fuzz::write(dir + "/inc.da", part[1]);
 
   static std::string sink;
   sink.clear();

@@ -11,6 +11,7 @@
 #include "cmdsys/messages.h"
 #include "cmdsys/terminal.h"
 #include "cmdsys/typeface.h"
+#include "cmdsys/tests/real/real_zk_font.h"
 #include "outside/contourcheck/tests/real_fonts.h"
 
 namespace orl::cmdsys {
@@ -40,20 +41,6 @@ Record record_of(const ct::Glyph& g) {
   return r;
 }
 
-std::string zk_font_15000(std::string* why) {
-  const std::string be = ct::be_font("lmr10", why);
-  if (be.empty()) return "";
-  const std::string path = ct::ScratchFonts::get().file("lmr10-15000.zk");
-  std::int32_t status = 0;
-  orl::outline::BezkConvertArgs a{be.c_str(), path.c_str(), "be", "zk", 15000, 1, &status, nullptr};
-  orl::outline::convert_bezk_font(a);
-  if (status != 0) {
-    if (why) *why = "conversion status " + std::to_string(status);
-    return "";
-  }
-  return path;
-}
-
 TEST(ZiRealFont, ReadGivesBackWhatWriteStored) {
   std::string sink;
   terminal_capture(&sink);
@@ -61,7 +48,7 @@ TEST(ZiRealFont, ReadGivesBackWhatWriteStored) {
   init_command_tables();
   protocol_reset();
   std::string why;
-  const std::string zk = zk_font_15000(&why);
+  const std::string zk = zk_font_15000("lmr10", &why);
   ASSERT_FALSE(zk.empty()) << why;
   ct::FontReader reader(zk, true);
   ASSERT_TRUE(reader.is_open());
