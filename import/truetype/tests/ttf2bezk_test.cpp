@@ -247,3 +247,85 @@ TEST(Ttf2bezk, LayoutTableAndTargetRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// The improvement passes on every DejaVu Sans glyph as the BE import hands
+// it over: afterwards every outer contour is clockwise and every hole
+// counter-clockwise by nesting, and the contours' areas are those of
+// before (nothing but direction and order changed).
+TEST(Ttf2bezk, ImprovementPassesBringDejaVuToTheConvention) {
+  SfntFile* f = nullptr;
+  ASSERT_EQ(open_sfnt_file(&f, kDejaVu.c_str()), 0);
+  SfntTable *t, *glyf, *loca;
+  find_sfnt_table(f, sfnt_tag("head"), &t);
+  HeadRecord* head = nullptr;
+  parse_head_table(t->data, t->length, &head);
+  find_sfnt_table(f, sfnt_tag("glyf"), &glyf);
+  find_sfnt_table(f, sfnt_tag("loca"), &loca);
+  const int cap = kGlyphPointCapacity;
+  std::vector<std::int16_t> codes(cap), dir(15700);
+  std::vector<float> x(cap), y(cap), header(600);
+  auto areas = [&](int n) {
+    std::vector<double> a;
+    for (auto c : orl::rws::contours(dir.data())) {
+      double s = 0;
+      for (int k = c.first; k < c.last; ++k) s += double(x[k - 1]) * y[k] - double(x[k]) * y[k - 1];
+      a.push_back(std::fabs(s / 2));
+    }
+    (void)n;
+    std::sort(a.begin(), a.end());
+    return a;
+  };
+  int mended = 0;
+  for (int g = 0; g < f->cache->numGlyphs; ++g) {
+    std::uint32_t s, e;
+    read_loca_entry(f, static_cast<std::uint16_t>(g), f->cache->numGlyphs, head->indexToLocFormat, &s, &e);
+    if (s == e) continue;
+    int last = 0, st = 0;
+    ASSERT_EQ(read_glyph_outline({glyf->data, glyf->length}, s, e, {loca->data, loca->length},
+                                 head->indexToLocFormat, cap, &last, codes.data(), x.data(), y.data()),
+              0);
+    int n = last + 1;
+    for (int k = 0; k < n; ++k)
+      if (codes[k] == 13) codes[k] = 15;
+    ASSERT_EQ(convert_quadratic_outline(codes.data(), x.data(), y.data(), &n, cap, g, 0, header.data(), dir.data(),
+                                        15700, "be", 2048, 2048, &st),
+              0);
+    int dcap = 15700;
+    be_contour_directory(codes.data(), x.data(), y.data(), &n, dir.data(), &dcap, &st);
+    auto before = areas(n);
+    auto before_codes = std::vector<std::int16_t>(codes.begin(), codes.begin() + n);
+    ASSERT_EQ(impimp(dir.data(), 15700, codes.data(), x.data(), y.data(), &n, cap, "be", nullptr), 0);
+    auto after = areas(n);
+    ASSERT_EQ(before.size(), after.size()) << "glyph " << g;
+    for (std::size_t k = 0; k < before.size(); ++k) EXPECT_NEAR(before[k], after[k], 1e-6 * before[k] + 1e-3) << g;
+    // A contour without area (DejaVu's 'u' carries a stray single point)
+    // has no sense of rotation.
+    for (auto c : orl::rws::contours(dir.data())) {
+      double s2 = 0;
+      for (int k = c.first; k < c.last; ++k) s2 += double(x[k - 1]) * y[k] - double(x[k]) * y[k - 1];
+      if (std::fabs(s2) > 0.02 && c.orientation != 0) {
+        EXPECT_EQ(c.orientation, c.nesting % 2 ? 1 : -1) << "glyph " << g << " contour " << c.index;
+      }
+    }
+    bool changed = std::vector<std::int16_t>(codes.begin(), codes.begin() + n) != before_codes;
+    if (g == 6) {
+      EXPECT_TRUE(changed);  // '#': its hole comes before the outer contour in the font
+    }
+    // Nesting order: a contour inside another comes after one of the depth above.
+    int seen_depth = -1;
+    for (auto c : orl::rws::contours(dir.data())) {
+      EXPECT_LE(c.nesting, seen_depth + 1) << "glyph " << g << " contour " << c.index;
+      seen_depth = std::max(seen_depth, c.nesting);
+    }
+    mended += changed;
+  }
+  // DejaVu Sans puts many holes before their outer contours.
+  EXPECT_GT(mended, 0);
+  std::printf("DejaVu Sans: %d glyphs mended by the improvement passes\n", mended);
+  free_head_table(&head);
+  free_sfnt_file(&f);
+}
+
+}  // namespace
