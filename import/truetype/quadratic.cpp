@@ -185,13 +185,17 @@ int convert_quadratic_outline(std::int16_t* codes, float* x, float* y, int* coun
                               float advance, float* header, std::int16_t* dir, int dir_capacity, const char* format,
                               int units, int upem, int* status) {
   *status = 0;
+  // The work arrays (60000 points) are kept from call to call: clearing
+  // 600 kB for every glyph would cost more than converting it.
   constexpr int kWork = 60000;
-  std::vector<std::int16_t> wc;
-  std::vector<float> wx, wy;
+  thread_local std::vector<std::int16_t> wc;
+  thread_local std::vector<float> wx, wy;
   try {
-    wc.resize(kWork);
-    wx.resize(kWork);
-    wy.resize(kWork);
+    if (wc.size() < kWork) {
+      wc.resize(kWork);
+      wx.resize(kWork);
+      wy.resize(kWork);
+    }
   } catch (const std::bad_alloc&) {
     return orl::rws::kNoRoom;
   }

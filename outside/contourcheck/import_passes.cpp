@@ -54,6 +54,8 @@ int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x
         check_zk(o, tol, opt, correct, r);
       }
     }
+    // Nothing mended: the arrays and the caller's directory stand as they are.
+    if (r.corrections() == 0) return 0;
     PointArrays a = write_outline(o);
     const int m = static_cast<int>(a.kinds.size());
     if (m > point_capacity) return 2;

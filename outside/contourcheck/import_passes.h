@@ -24,8 +24,9 @@
 //               counter-clockwise (+1), and so on by nesting depth; a
 //               contour turning the wrong way is reversed, its start kept.
 //   mode 3 = 0  correct; any other value only reports.
-// Other mode combinations do nothing. Afterwards the directory is rebuilt
-// from the points (orientation and nesting words set).
+// Other mode combinations do nothing. When a pass mended something the
+// directory is rebuilt from the points (orientation and nesting words set);
+// otherwise arrays and directory are left untouched.
 //
 // Findings go to `cb` (may be null), one a finding, as the contour checks
 // word them. Result: 0; 2 the corrected outline would not fit the point
