@@ -329,3 +329,73 @@ TEST(Ttf2bezk, ImprovementPassesBringDejaVuToTheConvention) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kSeeds = std::string(ORL_SOURCE_DIR) + "/import/sfnt/fuzz/corpus/";
+
+// The character numbers stored in a BE font (read through the index).
+std::set<int> numbers_in(const std::string& path, const std::set<int>& candidates) {
+  orl::rws::RecordFont font(13);
+  EXPECT_EQ(font.open(path, true), 0);
+  std::set<int> found;
+  for (int n : candidates) {
+    orl::rws::Character c;
+    int k = n;
+    if (font.be("READ", &k, c, true) == 0) found.insert(n);
+  }
+  return found;
+}
+
+TEST(Ttf2bezk, NumberingColumnsOfTheLayoutTable) {
+  orl::test::ScratchDir dir;
+  struct Case {
+    const char* rule;
+    std::string font, cha;
+    std::set<int> expected;  // numbers the six glyphs get
+  } cases[] = {
+      // QDNum through the format-0 code when there is no UNINum column;
+      // the other five glyphs above the table's greatest number.
+      {"QDNum", kSeeds + "formats_0_4_12_kern0.ttf", "BrennoNum;QDNum\n33;65\n", {33, 34, 35, 36, 37, 38}},
+      // SJISNum through the format-2 code 0x8140 ("b", glyph 2).
+      {"SJISNum", kSeeds + "formats_2_6_kern1_mort.ttf", "BrennoNum;SJISNum\n40;33088\n", {40, 41, 42, 43, 44, 45}},
+      // "b" is the vertical form of "a" (mort): without a row of its own it
+      // takes the BrennoVNum of the row of "a"; the rest count on from 65.
+      {"BrennoVNum", kSeeds + "vertical_mort.ttf", "BrennoNum;UNINum;BrennoVNum\n65;65;1065\n",
+       {65, 66, 67, 68, 69, 1065}},
+  };
+  for (auto& c : cases) {
+    std::string cha = dir.file(std::string(c.rule) + ".cha");
+    std::ofstream(cha) << "Version 002.000\nStarttable\n" << c.cha << "Endtable\n";
+    std::string target = dir.file(std::string(c.rule) + ".be");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(c.font, target, cha, 1000, "be"), 0) << c.rule;
+    testing::internal::GetCapturedStdout();
+    std::set<int> probe(c.expected);
+    for (int n : {1, 2, 65, 66, 0x41, 0x42, 32, 39, 46, 64, 1064, 1070}) probe.insert(n);
+    EXPECT_EQ(numbers_in(target, probe), c.expected) << c.rule;
+  }
+}
+
+TEST(Ttf2bezk, DamagedGlyphIsSkippedAndCounted) {
+  orl::test::ScratchDir dir;
+  SfntFile* f = nullptr;
+  ASSERT_EQ(open_sfnt_file(&f, (kSeeds + "formats_0_4_12_kern0.ttf").c_str()), 0);
+  SfntTable *head = nullptr, *loca = nullptr;
+  ASSERT_TRUE(find_sfnt_table(f, sfnt_tag("head"), &head));
+  ASSERT_TRUE(find_sfnt_table(f, sfnt_tag("loca"), &loca));
+  ASSERT_EQ(head->data[51], 0);  // short offsets
+  loca->data[4] = loca->data[5] = 0xFF;  // glyph 1 ends far beyond 'glyf'
+  std::string font = dir.file("bad.ttf");
+  ASSERT_EQ(write_sfnt_file(f, font.c_str()), 0);
+  free_sfnt_file(&f);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(font, dir.file("bad.be"), "", 1000, "be"), 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::find(g_messages.begin(), g_messages.end(), "*** warning : glyph 1 skipped (status 7006) ***"),
+            g_messages.end());
+  // The three composites built on glyph 1 fail with it.
+  EXPECT_EQ(g_messages.back(), "*** warning : 4 glyphs skipped ***");
+}
+
+}  // namespace
