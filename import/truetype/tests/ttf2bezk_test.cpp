@@ -72,18 +72,40 @@ std::string write_cha(const orl::test::ScratchDir& dir, const std::string& font,
   return path;
 }
 
-TEST(Ttf2bezk, DejaVuIntoBeNumberedByTheLayoutTable) {
+// DejaVu Sans and every Liberation font, at 2048 and 15000 units.
+struct ImportCase {
+  std::string font;
+  int units;
+};
+std::vector<ImportCase> import_cases() {
+  std::vector<std::string> fonts{kDejaVu};
+  for (auto& e : std::filesystem::directory_iterator("/usr/share/fonts/truetype/liberation2"))
+    if (e.path().extension() == ".ttf") fonts.push_back(e.path().string());
+  std::sort(fonts.begin() + 1, fonts.end());
+  std::vector<ImportCase> v;
+  for (auto& f : fonts)
+    for (int u : {2048, 15000}) v.push_back({f, u});
+  return v;
+}
+
+class BeImport : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(BeImport, EveryGlyphStoredAsConvertedAndNumberedByTheLayoutTable) {
+  const std::string font_path = GetParam().font;
+  const int units = GetParam().units;
   orl::test::ScratchDir dir;
-  std::string cha = write_cha(dir, kDejaVu);
+  std::string cha = write_cha(dir, font_path);
   impimp_set_identity(1);
-  ASSERT_EQ(run(kDejaVu, dir.file("d.be"), cha, 2048, "be"), 0);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(run(font_path, dir.file("d.be"), cha, units, "be"), 0);
+  testing::internal::GetCapturedStdout();
   impimp_set_identity(0);
   EXPECT_EQ(skipped_messages(), 0);
   // Every glyph again through the reader and the conversion: the stored
   // characters hold the same points, numbered GID + 1 where a code reaches
   // the glyph and above the table's numbers otherwise.
   SfntFile* f = nullptr;
-  ASSERT_EQ(open_sfnt_file(&f, kDejaVu.c_str()), 0);
+  ASSERT_EQ(open_sfnt_file(&f, font_path.c_str()), 0);
   SfntTable *t, *glyf, *loca;
   find_sfnt_table(f, sfnt_tag("head"), &t);
   HeadRecord* head = nullptr;
@@ -96,7 +118,7 @@ TEST(Ttf2bezk, DejaVuIntoBeNumberedByTheLayoutTable) {
   orl::rws::RecordFont font(12);
   ASSERT_EQ(font.open(dir.file("d.be"), true), 0);
   EXPECT_EQ(font.header()[58], f->cache->numGlyphs);
-  EXPECT_EQ(font.header()[60], 2048);
+  EXPECT_EQ(font.header()[60], units);
   std::vector<std::int16_t> codes(kGlyphPointCapacity), dirw(15700);
   std::vector<float> x(kGlyphPointCapacity), y(kGlyphPointCapacity), header(600);
   int next_made_up = 0, max_brenno = 0;
@@ -122,11 +144,16 @@ TEST(Ttf2bezk, DejaVuIntoBeNumberedByTheLayoutTable) {
                                    head->indexToLocFormat, kGlyphPointCapacity, &last, codes.data(), x.data(), y.data()),
                 0);
       n = last + 1;
+      if (n == 0) {  // data without contours: stored as an empty glyph
+        n = 1;
+        codes[0] = 12;
+        x[0] = y[0] = 0;
+      }
       for (int k = 0; k < n; ++k)
         if (codes[k] == 13) codes[k] = 15;
     }
     ASSERT_EQ(convert_quadratic_outline(codes.data(), x.data(), y.data(), &n, kGlyphPointCapacity, number, 0,
-                                        header.data(), dirw.data(), 15700, "be", 2048, 2048, &st),
+                                        header.data(), dirw.data(), 15700, "be", units, head->unitsPerEm, &st),
               0);
     int cap = 15700;
     be_contour_directory(codes.data(), x.data(), y.data(), &n, dirw.data(), &cap, &st);
@@ -142,11 +169,17 @@ TEST(Ttf2bezk, DejaVuIntoBeNumberedByTheLayoutTable) {
     }
     ++compared;
   }
-  EXPECT_EQ(compared, 6253);
+  EXPECT_EQ(compared, f->cache->numGlyphs);
   free_cmap_table(&cmap);
   free_head_table(&head);
   free_sfnt_file(&f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, BeImport, ::testing::ValuesIn(import_cases()), [](const auto& info) {
+  std::string n = std::filesystem::path(info.param.font).stem().string() + std::to_string(info.param.units);
+  std::erase_if(n, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+  return n;
+});
 
 TEST(Ttf2bezk, DejaVuIntoZkSkipsNoGlyph) {
   orl::test::ScratchDir dir;
