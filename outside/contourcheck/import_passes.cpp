@@ -10,6 +10,31 @@
 
 namespace contourcheck {
 
+namespace {
+
+// The passes of one format: `coincident` switches on that format's merging
+// of coincident points (BE sections, ZK neighbours).
+template <class Tol, class Opt, class Check, class Coincident>
+void run_passes(Outline& o, Reporter& r, bool correct, float join, int mode1, int mode2, Check check,
+                Coincident coincident) {
+  Tol tol{};
+  Opt opt{};
+  if (mode1 == 1) {
+    tol.DoubleTol = join;
+    opt.CheckOpenContours = 1;
+    check(o, tol, opt, correct, r);
+    tol = {};
+    opt = {};
+    coincident(tol, opt);
+    check(o, tol, opt, correct, r);
+  } else if (mode1 == 3 && (mode2 == 1 || mode2 == 2)) {
+    (mode2 == 2 ? opt.CheckContourSequence : opt.CheckSenseOfRotation) = 1;
+    check(o, tol, opt, correct, r);
+  }
+}
+
+}  // namespace
+
 int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x, float* y, int point_capacity,
                              std::int16_t* dir, int dir_capacity, float join_tol, int mode1, int mode2, int mode3,
                              MsgProcedure cb) {
@@ -23,37 +48,18 @@ int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x
     const bool correct = mode3 == 0;
     const float join = join_tol > 0.0f ? join_tol : static_cast<float>(kSamePlace);
     const float same = static_cast<float>(kSamePlace);
-    if (f == Format::BE) {
-      BECheckTolerances tol{};
-      BECheckOptions opt{};
-      if (mode1 == 1) {
-        tol.DoubleTol = join;
-        opt.CheckOpenContours = 1;
-        check_be(o, tol, opt, correct, r);
-        opt = {};
-        tol.DoubleTol = same;
-        opt.CheckDoublePoints = 1;
-        check_be(o, tol, opt, correct, r);
-      } else if (mode1 == 3 && (mode2 == 1 || mode2 == 2)) {
-        (mode2 == 2 ? opt.CheckContourSequence : opt.CheckSenseOfRotation) = 1;
-        check_be(o, tol, opt, correct, r);
-      }
-    } else {
-      ZKCheckTolerances tol{};
-      ZKCheckOptions opt{};
-      if (mode1 == 1) {
-        tol.DoubleTol = join;
-        opt.CheckOpenContours = 1;
-        check_zk(o, tol, opt, correct, r);
-        opt = {};
-        tol.DoubleTol = tol.Channeltol = same;
-        opt.CheckNarrowSameLabel = opt.CheckNarrowDiffLabel = 1;
-        check_zk(o, tol, opt, correct, r);
-      } else if (mode1 == 3 && (mode2 == 1 || mode2 == 2)) {
-        (mode2 == 2 ? opt.CheckContourSequence : opt.CheckSenseOfRotation) = 1;
-        check_zk(o, tol, opt, correct, r);
-      }
-    }
+    if (f == Format::BE)
+      run_passes<BECheckTolerances, BECheckOptions>(
+          o, r, correct, join, mode1, mode2, check_be, [&](BECheckTolerances& t, BECheckOptions& op) {
+            t.DoubleTol = same;
+            op.CheckDoublePoints = 1;
+          });
+    else
+      run_passes<ZKCheckTolerances, ZKCheckOptions>(
+          o, r, correct, join, mode1, mode2, check_zk, [&](ZKCheckTolerances& t, ZKCheckOptions& op) {
+            t.DoubleTol = t.Channeltol = same;
+            op.CheckNarrowSameLabel = op.CheckNarrowDiffLabel = 1;
+          });
     // Nothing mended: the arrays and the caller's directory stand as they are.
     if (r.corrections() == 0) return 0;
     PointArrays a = write_outline(o);

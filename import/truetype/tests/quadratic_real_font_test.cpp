@@ -15,6 +15,7 @@
 #include "import/sfnt/glyph_outline.h"
 #include "import/sfnt/tt_tables.h"
 #include "import/truetype/quadratic.h"
+#include "import/truetype/tests/tt_test_font.h"
 
 namespace {
 
@@ -40,33 +41,17 @@ TEST(QuadraticRealFont, DejaVuCubicsLieOnTheQuadratics) {
     quads.emplace(key(g, q.p0x, q.p0y, q.p2x, q.p2y), q);
   }
   ASSERT_GT(quads.size(), 50000u);
-  SfntFile* f = nullptr;
-  ASSERT_EQ(open_sfnt_file(&f, font.c_str()), 0);
-  SfntTable *t, *glyf, *loca;
-  ASSERT_TRUE(find_sfnt_table(f, sfnt_tag("head"), &t));
-  HeadRecord* head = nullptr;
-  parse_head_table(t->data, t->length, &head);
-  find_sfnt_table(f, sfnt_tag("glyf"), &glyf);
-  find_sfnt_table(f, sfnt_tag("loca"), &loca);
+  TtTestFont tf(font);
+  ASSERT_TRUE(tf.f);
   const int cap = kGlyphPointCapacity;
   std::vector<std::int16_t> codes(cap), dir(15700);
   std::vector<float> x(cap), y(cap), header(600);
   long sections = 0, worst_glyph = -1;
   double worst = 0;
-  for (int g = 0; g < f->cache->numGlyphs; ++g) {
-    std::uint32_t s, e;
-    read_loca_entry(f, static_cast<std::uint16_t>(g), f->cache->numGlyphs, head->indexToLocFormat, &s, &e);
-    if (s == e) continue;
-    int last;
-    ASSERT_EQ(read_glyph_outline({glyf->data, glyf->length}, s, e, {loca->data, loca->length},
-                                 head->indexToLocFormat, cap, &last, codes.data(), x.data(), y.data()),
-              0);
-    int n = last + 1, st = 0;
-    for (int k = 0; k < n; ++k)
-      if (codes[k] == 13) codes[k] = 15;
-    ASSERT_EQ(convert_quadratic_outline(codes.data(), x.data(), y.data(), &n, cap, g, 0, header.data(), dir.data(),
-                                        15700, "be", 2048, 2048, &st),
-              0);
+  for (int g = 0; g < tf.glyphs(); ++g) {
+    if (tf.empty(g)) continue;
+    int n = tf.be_points(g, g, 2048, codes.data(), x.data(), y.data(), header.data(), dir.data());
+    ASSERT_GT(n, 0) << "glyph " << g;
     const float xmin = header[9];  // the conversion moved the outline to start at x 0
     for (int k = 0; k + 3 < n; ++k) {
       if (codes[k + 1] != 14 || codes[k + 2] != 14) continue;
@@ -103,8 +88,6 @@ TEST(QuadraticRealFont, DejaVuCubicsLieOnTheQuadratics) {
   }
   EXPECT_GT(sections, 50000);
   EXPECT_LT(worst, 1e-3) << "glyph " << worst_glyph;
-  free_head_table(&head);
-  free_sfnt_file(&f);
 }
 
 }  // namespace

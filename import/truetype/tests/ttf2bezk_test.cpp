@@ -24,6 +24,7 @@
 #include "import/sfnt/tt_tables.h"
 #include "import/truetype/contour_directory.h"
 #include "import/truetype/quadratic.h"
+#include "import/truetype/tests/tt_test_font.h"
 
 namespace {
 
@@ -104,14 +105,10 @@ TEST_P(BeImport, EveryGlyphStoredAsConvertedAndNumberedByTheLayoutTable) {
   // Every glyph again through the reader and the conversion: the stored
   // characters hold the same points, numbered GID + 1 where a code reaches
   // the glyph and above the table's numbers otherwise.
-  SfntFile* f = nullptr;
-  ASSERT_EQ(open_sfnt_file(&f, font_path.c_str()), 0);
-  SfntTable *t, *glyf, *loca;
-  find_sfnt_table(f, sfnt_tag("head"), &t);
-  HeadRecord* head = nullptr;
-  parse_head_table(t->data, t->length, &head);
-  find_sfnt_table(f, sfnt_tag("glyf"), &glyf);
-  find_sfnt_table(f, sfnt_tag("loca"), &loca);
+  TtTestFont tf(font_path);
+  SfntFile* f = tf.f;
+  ASSERT_TRUE(f);
+  SfntTable* t = nullptr;
   find_sfnt_table(f, sfnt_tag("cmap"), &t);
   CmapTable* cmap = nullptr;
   parse_cmap_table(t->data, t->length, &cmap);
@@ -134,27 +131,8 @@ TEST_P(BeImport, EveryGlyphStoredAsConvertedAndNumberedByTheLayoutTable) {
   int compared = 0;
   for (int g = 0; g < f->cache->numGlyphs; ++g) {
     int number = in_table(g) ? g + 1 : ++next_made_up;
-    std::uint32_t s, e;
-    read_loca_entry(f, static_cast<std::uint16_t>(g), f->cache->numGlyphs, head->indexToLocFormat, &s, &e);
-    int n = 1, last = 0, st = 0;
-    codes[0] = 12;
-    x[0] = y[0] = 0;
-    if (s != e) {
-      ASSERT_EQ(read_glyph_outline({glyf->data, glyf->length}, s, e, {loca->data, loca->length},
-                                   head->indexToLocFormat, kGlyphPointCapacity, &last, codes.data(), x.data(), y.data()),
-                0);
-      n = last + 1;
-      if (n == 0) {  // data without contours: stored as an empty glyph
-        n = 1;
-        codes[0] = 12;
-        x[0] = y[0] = 0;
-      }
-      for (int k = 0; k < n; ++k)
-        if (codes[k] == 13) codes[k] = 15;
-    }
-    ASSERT_EQ(convert_quadratic_outline(codes.data(), x.data(), y.data(), &n, kGlyphPointCapacity, number, 0,
-                                        header.data(), dirw.data(), 15700, "be", units, head->unitsPerEm, &st),
-              0);
+    int n = tf.be_points(g, number, units, codes.data(), x.data(), y.data(), header.data(), dirw.data()), st = 0;
+    ASSERT_GT(n, 0) << "glyph " << g;
     int cap = 15700;
     be_contour_directory(codes.data(), x.data(), y.data(), &n, dirw.data(), &cap, &st);
     orl::rws::Character c;
@@ -171,8 +149,6 @@ TEST_P(BeImport, EveryGlyphStoredAsConvertedAndNumberedByTheLayoutTable) {
   }
   EXPECT_EQ(compared, f->cache->numGlyphs);
   free_cmap_table(&cmap);
-  free_head_table(&head);
-  free_sfnt_file(&f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BeImport, ::testing::ValuesIn(import_cases()), [](const auto& info) {
@@ -288,14 +264,8 @@ namespace {
 // counter-clockwise by nesting, and the contours' areas are those of
 // before (nothing but direction and order changed).
 TEST(Ttf2bezk, ImprovementPassesBringDejaVuToTheConvention) {
-  SfntFile* f = nullptr;
-  ASSERT_EQ(open_sfnt_file(&f, kDejaVu.c_str()), 0);
-  SfntTable *t, *glyf, *loca;
-  find_sfnt_table(f, sfnt_tag("head"), &t);
-  HeadRecord* head = nullptr;
-  parse_head_table(t->data, t->length, &head);
-  find_sfnt_table(f, sfnt_tag("glyf"), &glyf);
-  find_sfnt_table(f, sfnt_tag("loca"), &loca);
+  TtTestFont tf(kDejaVu);
+  ASSERT_TRUE(tf.f);
   const int cap = kGlyphPointCapacity;
   std::vector<std::int16_t> codes(cap), dir(15700);
   std::vector<float> x(cap), y(cap), header(600);
@@ -311,20 +281,10 @@ TEST(Ttf2bezk, ImprovementPassesBringDejaVuToTheConvention) {
     return a;
   };
   int mended = 0;
-  for (int g = 0; g < f->cache->numGlyphs; ++g) {
-    std::uint32_t s, e;
-    read_loca_entry(f, static_cast<std::uint16_t>(g), f->cache->numGlyphs, head->indexToLocFormat, &s, &e);
-    if (s == e) continue;
-    int last = 0, st = 0;
-    ASSERT_EQ(read_glyph_outline({glyf->data, glyf->length}, s, e, {loca->data, loca->length},
-                                 head->indexToLocFormat, cap, &last, codes.data(), x.data(), y.data()),
-              0);
-    int n = last + 1;
-    for (int k = 0; k < n; ++k)
-      if (codes[k] == 13) codes[k] = 15;
-    ASSERT_EQ(convert_quadratic_outline(codes.data(), x.data(), y.data(), &n, cap, g, 0, header.data(), dir.data(),
-                                        15700, "be", 2048, 2048, &st),
-              0);
+  for (int g = 0; g < tf.glyphs(); ++g) {
+    if (tf.empty(g)) continue;
+    int n = tf.be_points(g, g, 2048, codes.data(), x.data(), y.data(), header.data(), dir.data()), st = 0;
+    ASSERT_GT(n, 0) << "glyph " << g;
     int dcap = 15700;
     be_contour_directory(codes.data(), x.data(), y.data(), &n, dir.data(), &dcap, &st);
     auto before = areas(n);
@@ -357,8 +317,6 @@ TEST(Ttf2bezk, ImprovementPassesBringDejaVuToTheConvention) {
   // DejaVu Sans puts many holes before their outer contours.
   EXPECT_GT(mended, 0);
   std::printf("DejaVu Sans: %d glyphs mended by the improvement passes\n", mended);
-  free_head_table(&head);
-  free_sfnt_file(&f);
 }
 
 }  // namespace
