@@ -175,10 +175,95 @@ TEST(Ttf2bezk, DejaVuIntoZkSkipsNoGlyph) {
   EXPECT_EQ(font.header()[63], 15000);
   EXPECT_EQ(font.header()[65], 0);  // upright
   EXPECT_EQ(font.header()[66], 12);
-  orl::rws::Character c;
-  int n = 'A';
-  ASSERT_EQ(font.zk("READ", &n, c), 0);
-  EXPECT_GT(c.size(), 8);
+  // Every character as stored equals the ZK points of its glyph within the
+  // record's whole units, and (every fifth glyph) every point lies within 1
+  // unit of the glyph's quadratic outline.
+  TtTestFont tf(kDejaVu);
+  SfntTable* t = nullptr;
+  find_sfnt_table(tf.f, sfnt_tag("cmap"), &t);
+  CmapTable* cmap = nullptr;
+  parse_cmap_table(t->data, t->length, &cmap);
+  const double scale = 15000.0 / 2048;
+  std::vector<std::int16_t> codes(kGlyphPointCapacity), src_codes(kGlyphPointCapacity), dirw(15700);
+  std::vector<float> x(kGlyphPointCapacity), y(kGlyphPointCapacity), sx(kGlyphPointCapacity), sy(kGlyphPointCapacity),
+      header(600);
+  double worst = 0;
+  int checked = 0;
+  for (int g = 0; g < tf.glyphs(); ++g) {
+    std::uint16_t code = cmap4_char_code(cmap, static_cast<std::uint16_t>(g));
+    if (code == 0 || code == 0xFFFF || tf.empty(g)) continue;
+    int sn = tf.outline(g, src_codes.data(), sx.data(), sy.data());
+    std::copy(src_codes.begin(), src_codes.begin() + sn, codes.begin());
+    std::copy(sx.begin(), sx.begin() + sn, x.begin());
+    std::copy(sy.begin(), sy.begin() + sn, y.begin());
+    int n = sn, st = 0;
+    ASSERT_EQ(convert_quadratic_outline(codes.data(), x.data(), y.data(), &n, kGlyphPointCapacity, code, 0,
+                                        header.data(), dirw.data(), 15700, "zk", 15000, 2048, &st),
+              0);
+    // Then, as the import does, the directory and the improvement passes.
+    int dcap = 15700;
+    pack_contour_directory(codes.data(), x.data(), y.data(), &n, dirw.data(), &dcap, &st);
+    impimp(dirw.data(), 15700, codes.data(), x.data(), y.data(), &n, kGlyphPointCapacity, "zk", nullptr);
+    orl::rws::Character c;
+    int num = code;
+    ASSERT_EQ(font.zk("READ", &num, c), 0) << "glyph " << g;
+    ASSERT_EQ(c.size(), n) << "glyph " << g;
+    for (int k = 0; k < n; ++k) {
+      ASSERT_NEAR(c.x[k], x[k], 1.0) << "glyph " << g << " point " << k;
+      ASSERT_NEAR(c.y[k], y[k], 1.0) << "glyph " << g << " point " << k;
+    }
+    if (g % 5) continue;
+    // The source outline flattened finely, in target units, moved as the
+    // conversion moved the points (x from the left side bearing).
+    std::vector<std::vector<std::pair<double, double>>> polys;
+    auto at = [&](int k) { return std::pair<double, double>(sx[k] * scale - header[9], sy[k] * scale); };
+    auto mid = [](std::pair<double, double> a, std::pair<double, double> b) {
+      return std::pair<double, double>((a.first + b.first) / 2, (a.second + b.second) / 2);
+    };
+    for (int first = 0; first < sn;) {
+      int last = first + 1;
+      while (last < sn && src_codes[last] != 12) ++last;
+      // The ring without its closing copy; the start's on/off from the copy.
+      std::vector<int> ring;
+      for (int k = first; k < last - 1; ++k) ring.push_back(k);
+      const int m = static_cast<int>(ring.size());
+      auto off = [&](int i) { return i == 0 ? src_codes[last - 1] == 14 : src_codes[ring[i]] == 14; };
+      auto pt = [&](int i) { return at(ring[((i % m) + m) % m]); };
+      std::vector<std::pair<double, double>> poly;
+      for (int i = 0; i < m; ++i) {
+        if (!off(i)) {
+          poly.push_back(pt(i));
+          continue;
+        }
+        auto p0 = off((i + m - 1) % m) ? mid(pt(i - 1), pt(i)) : pt(i - 1);
+        auto p2 = off((i + 1) % m) ? mid(pt(i), pt(i + 1)) : pt(i + 1);
+        for (int s2 = 0; s2 <= 64; ++s2) {
+          double tt = s2 / 64.0, u = 1 - tt;
+          poly.push_back({u * u * p0.first + 2 * u * tt * pt(i).first + tt * tt * p2.first,
+                          u * u * p0.second + 2 * u * tt * pt(i).second + tt * tt * p2.second});
+        }
+      }
+      if (!poly.empty()) poly.push_back(poly.front());  // closed
+      polys.push_back(std::move(poly));
+      first = last;
+    }
+    for (int k = 0; k < n; ++k) {
+      double best = 1e18;
+      for (const auto& poly : polys) {
+        for (std::size_t m = 0; m + 1 < poly.size(); ++m) {
+          double ax = poly[m].first, ay = poly[m].second, bx = poly[m + 1].first, by = poly[m + 1].second;
+          double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+          double s3 = len2 > 0 ? std::clamp(((x[k] - ax) * dx + (y[k] - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+          best = std::min(best, std::hypot(x[k] - (ax + s3 * dx), y[k] - (ay + s3 * dy)));
+        }
+      }
+      worst = std::max(worst, best);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 500);
+  EXPECT_LT(worst, 1.0);
+  free_cmap_table(&cmap);
 }
 
 TEST(Ttf2bezk, ResultCodesAndTheirMessages) {
