@@ -145,7 +145,9 @@ TEST(QuadraticRealFont, ContoursKeepTheSignOfTheirArea) {
     }
     if (ours.size() != signs[g].size()) continue;  // contours joined by the directory
     for (std::size_t c = 0; c < ours.size(); ++c) {
-      if (signs[g][c] != 0) EXPECT_EQ(ours[c], signs[g][c]) << "glyph " << g << " contour " << c;
+      if (signs[g][c] != 0) {
+        EXPECT_EQ(ours[c], signs[g][c]) << "glyph " << g << " contour " << c;
+      }
     }
     ++compared;
   }
