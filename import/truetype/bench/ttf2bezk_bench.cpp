@@ -46,7 +46,7 @@ void BM_Ttf2bezk(benchmark::State& state) {
     benchmark::DoNotOptimize(ttf2bezk(font, target.c_str(), "", "", "", zk ? 15000 : 2048, format, nullptr));
   }
   const int n = glyphs_of(font);
-  // Seconds per glyph (printed as e.g. "12.3u").
+  // Wall seconds per glyph (printed as e.g. "12.3u").
   state.counters["per_glyph"] =
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(std::filesystem::path(font).stem().string() + (zk ? " zk" : " be") +
@@ -74,7 +74,7 @@ void BM_TxT1(benchmark::State& state) {
     posix_spawn_file_actions_destroy(&fa);
   }
   const int n = glyphs_of(font);
-  // Seconds per glyph (printed as e.g. "12.3u").
+  // Wall seconds per glyph (printed as e.g. "12.3u").
   state.counters["per_glyph"] =
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(std::filesystem::path(font).stem().string() + " tx -t1");
@@ -88,5 +88,7 @@ BENCHMARK(BM_Ttf2bezk)
     ->Args({1, 0, 0})
     ->Args({1, 1, 0})
     ->Args({0, 0, 1})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TxT1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Wall time: tx runs in a child process.
+BENCHMARK(BM_TxT1)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
