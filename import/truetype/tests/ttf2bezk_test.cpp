@@ -305,6 +305,15 @@ TEST(Ttf2bezk, ResultCodesAndTheirMessages) {
     EXPECT_EQ(g_messages[0], c.message) << c.drop;
     EXPECT_FALSE(std::filesystem::exists(target)) << c.drop;  // no empty new font
   }
+  // A target that cannot be created, or an existing file that is no font.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(kSeed, dir.file("no/such/dir.be"), "", 1000, "be"), 10);
+  EXPECT_EQ(g_messages.back(), "*** error creating new BE font file ***");
+  orl::test::write_bytes(dir.file("junk.be"), std::vector<unsigned char>(100, 7));
+  EXPECT_EQ(run(kSeed, dir.file("junk.be"), "", 1000, "be"), 10);
+  EXPECT_EQ(g_messages.back(), "*** error opening existing BE font file ***");
+  EXPECT_EQ(orl::test::read_bytes(dir.file("junk.be")).size(), 100u);  // left as it was
+  testing::internal::GetCapturedStdout();
   EXPECT_EQ(run("/nonexistent.ttf", dir.file("x.be"), "", 1000, "be"), kTtCannotOpen);
   EXPECT_EQ(g_messages.at(0), "*** error reading TrueType font file ***");
 }
