@@ -108,6 +108,17 @@ void bezier_to_zk_points(const std::int16_t* dir, float scale, const std::int16_
   Emitter e{out_codes, out_x, out_y, capacity, scale};
   auto code = [&](int k) { return codes[k - 1]; };
   const float k10 = 10.0f * kDegree, k30 = 30.0f * kDegree;
+  // The turning of a section is asked for up to three times (its own, and
+  // as the neighbour of the sections before and after): 100 tangent angles
+  // each, so each is computed once.
+  long npoints = 0;
+  for (auto c : orl::rws::contours(dir)) npoints = std::max<long>(npoints, c.last);
+  std::vector<float> turn_cache(static_cast<std::size_t>(npoints) + 1, std::nanf(""));
+  auto turning_at = [&](int k) {
+    float& t = turn_cache[static_cast<std::size_t>(k)];
+    if (std::isnan(t)) t = g::turning(x, y, k);
+    return t;
+  };
   for (auto c : orl::rws::contours(dir)) {
     const int F = c.first, L = c.last;
     if (L <= F) {
@@ -132,11 +143,11 @@ void bezier_to_zk_points(const std::int16_t* dir, float scale, const std::int16_
           e.put(zi, x[i - 1], y[i - 1]);
           const float cj = corner_at(j);
           const float ta = g::tangent_angle(x, y, i, 0.0f);
-          const float turn = g::turning(x, y, i);
+          const float turn = turning_at(i);
           bool infl_end = false;
           const int after = j == L ? F : j;
-          if (code(after + 1) == 14 && after + 3 <= L) infl_end = g::turning(x, y, after) * turn < 0.0f;
-          bool infl_start = i != F && i - 3 >= F && code(i - 1) == 14 && zi == 14 && g::turning(x, y, i - 3) * turn < 0.0f;
+          if (code(after + 1) == 14 && after + 3 <= L) infl_end = turning_at(after) * turn < 0.0f;
+          bool infl_start = i != F && i - 3 >= F && code(i - 1) == 14 && zi == 14 && turning_at(i - 3) * turn < 0.0f;
           int n = std::max(2, orl::ftn::nint(std::fabs(turn) / k30));
           std::vector<float> t;
           for (int k = 1; k <= n - 1; ++k) {
@@ -185,13 +196,17 @@ int convert_quadratic_outline(std::int16_t* codes, float* x, float* y, int* coun
                               float advance, float* header, std::int16_t* dir, int dir_capacity, const char* format,
                               int units, int upem, int* status) {
   *status = 0;
+  // The work arrays (60000 points) are kept from call to call: clearing
+  // 600 kB for every glyph would cost more than converting it.
   constexpr int kWork = 60000;
-  std::vector<std::int16_t> wc;
-  std::vector<float> wx, wy;
+  thread_local std::vector<std::int16_t> wc;
+  thread_local std::vector<float> wx, wy;
   try {
-    wc.resize(kWork);
-    wx.resize(kWork);
-    wy.resize(kWork);
+    if (wc.size() < kWork) {
+      wc.resize(kWork);
+      wx.resize(kWork);
+      wy.resize(kWork);
+    }
   } catch (const std::bad_alloc&) {
     return orl::rws::kNoRoom;
   }

@@ -8,6 +8,12 @@
 // (fontfiles/char_record.h): codes 12..15, float font units, the contour
 // directory of the points.
 //
+// The pass is contourcheck::improve_imported_outline
+// (outside/contourcheck/import_passes.h), which states what the modes do;
+// the first tolerance is its join tolerance, the other three and the
+// optional arrays are not read. No point capacity is passed, so the pass
+// never makes the outline longer than it came. The pass reports nothing.
+//
 // Contract: afterwards the arrays, the count and the directory describe one
 // consistent outline within the point and directory capacities, with codes
 // 12..15. The result is a status that callers do not read (0 done).

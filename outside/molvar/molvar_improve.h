@@ -6,6 +6,10 @@
 // afterwards the arrays, the count and the directory describe one consistent
 // outline within both capacities, codes 12..15.
 //
+// The pass is contourcheck::improve_imported_outline
+// (outside/contourcheck/import_passes.h) with the point capacity given. The
+// pass reports nothing: what it mends is the convention, not a fault.
+//
 // p_msg_procedure: the callback the outline functions use for their
 // messages; impimp stores its callback argument here (also a null one).
 #pragma once

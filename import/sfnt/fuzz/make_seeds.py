@@ -1,6 +1,7 @@
 """Builds the small seed fonts of the SFNT fuzz targets with fontTools:
 nested composites, cmap formats 0, 2, 4, 6 and 12, kern version 0 and 1,
-and a hand-made 'mort' with a noncontextual and a contextual subtable.
+and hand-made 'mort' tables: a noncontextual and a contextual subtable, or
+the noncontextual one alone (glyph 1 to 2).
 
   /usr/bin/python3 make_seeds.py OUTPUT_DIR
 """
@@ -40,7 +41,7 @@ def composite(parts):
     return g
 
 
-def mort_bytes():
+def mort_bytes(contextual=True):
     # One chain: a format-6 noncontextual subtable (unitSize 4) mapping
     # glyph 1 to 2, then a contextual subtable with 4 states of 5 classes.
     lookup = struct.pack(">H5H", 6, 4, 1, 4, 0, 0) + struct.pack(">HH", 1, 2)
@@ -48,12 +49,13 @@ def mort_bytes():
     state = struct.pack(">5H", 5, 10, 16, 36, 44) + struct.pack(">HH", 1, 2) + bytes([1, 2])
     state += bytes(i % 5 for i in range(20)) + struct.pack(">4H", 0, 0, 1, 0x8000) + struct.pack(">4H", 7, 8, 9, 10)
     sub1 = struct.pack(">HHI", 8 + len(state), 0x0001, 1) + state
-    body = struct.pack(">IIHH", 1, 0, 1, 2) + struct.pack(">HHII", 3, 0, 1, 0) + sub4 + sub1
+    subs = [sub4, sub1] if contextual else [sub4]
+    body = struct.pack(">IIHH", 1, 0, 1, len(subs)) + struct.pack(">HHII", 3, 0, 1, 0) + b"".join(subs)
     body = body[:4] + struct.pack(">I", len(body)) + body[8:]
     return struct.pack(">II", 0x00010000, 1) + body
 
 
-def build(path, cmap_formats, kern_version, with_mort):
+def build(path, cmap_formats, kern_version, with_mort, contextual=True):
     names = [".notdef", "a", "b", "ab", "abb", "scaled"]
     fb = FontBuilder(1000, isTTF=True)
     fb.setupGlyphOrder(names)
@@ -95,7 +97,7 @@ def build(path, cmap_formats, kern_version, with_mort):
         font["kern"] = kern
     if with_mort:
         mort = DefaultTable("mort")  # raw bytes: fontTools does not compile this one
-        mort.data = mort_bytes()
+        mort.data = mort_bytes(contextual)
         font["mort"] = mort
     font.save(path)
 
@@ -104,6 +106,8 @@ def main():
     out = sys.argv[1]
     build(out + "/formats_0_4_12_kern0.ttf", [(0, 1, 0), (4, 3, 1), (12, 3, 10)], 0, False)
     build(out + "/formats_2_6_kern1_mort.ttf", [(2, 3, 2), (6, 1, 0), (4, 0, 3)], 1.0, True)
+    # Vertical forms: glyph 1 ("a") has its vertical form in glyph 2 ("b").
+    build(out + "/vertical_mort.ttf", [(4, 3, 1)], None, True, contextual=False)
     with open(out + "/mort_table.bin", "wb") as f:
         f.write(mort_bytes())
 

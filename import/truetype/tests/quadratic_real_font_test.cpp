@@ -14,7 +14,11 @@
 #include "fontfiles/tests/test_support.h"
 #include "import/sfnt/glyph_outline.h"
 #include "import/sfnt/tt_tables.h"
+#include "fontfiles/char_record.h"
+#include "fontfiles/geometry.h"
+#include "import/truetype/contour_directory.h"
 #include "import/truetype/quadratic.h"
+#include "import/truetype/tests/tt_test_font.h"
 
 namespace {
 
@@ -40,33 +44,17 @@ TEST(QuadraticRealFont, DejaVuCubicsLieOnTheQuadratics) {
     quads.emplace(key(g, q.p0x, q.p0y, q.p2x, q.p2y), q);
   }
   ASSERT_GT(quads.size(), 50000u);
-  SfntFile* f = nullptr;
-  ASSERT_EQ(open_sfnt_file(&f, font.c_str()), 0);
-  SfntTable *t, *glyf, *loca;
-  ASSERT_TRUE(find_sfnt_table(f, sfnt_tag("head"), &t));
-  HeadRecord* head = nullptr;
-  parse_head_table(t->data, t->length, &head);
-  find_sfnt_table(f, sfnt_tag("glyf"), &glyf);
-  find_sfnt_table(f, sfnt_tag("loca"), &loca);
+  TtTestFont tf(font);
+  ASSERT_TRUE(tf.f);
   const int cap = kGlyphPointCapacity;
   std::vector<std::int16_t> codes(cap), dir(15700);
   std::vector<float> x(cap), y(cap), header(600);
   long sections = 0, worst_glyph = -1;
   double worst = 0;
-  for (int g = 0; g < f->cache->numGlyphs; ++g) {
-    std::uint32_t s, e;
-    read_loca_entry(f, static_cast<std::uint16_t>(g), f->cache->numGlyphs, head->indexToLocFormat, &s, &e);
-    if (s == e) continue;
-    int last;
-    ASSERT_EQ(read_glyph_outline({glyf->data, glyf->length}, s, e, {loca->data, loca->length},
-                                 head->indexToLocFormat, cap, &last, codes.data(), x.data(), y.data()),
-              0);
-    int n = last + 1, st = 0;
-    for (int k = 0; k < n; ++k)
-      if (codes[k] == 13) codes[k] = 15;
-    ASSERT_EQ(convert_quadratic_outline(codes.data(), x.data(), y.data(), &n, cap, g, 0, header.data(), dir.data(),
-                                        15700, "be", 2048, 2048, &st),
-              0);
+  for (int g = 0; g < tf.glyphs(); ++g) {
+    if (tf.empty(g)) continue;
+    int n = tf.be_points(g, g, 2048, codes.data(), x.data(), y.data(), header.data(), dir.data());
+    ASSERT_GT(n, 0) << "glyph " << g;
     const float xmin = header[9];  // the conversion moved the outline to start at x 0
     for (int k = 0; k + 3 < n; ++k) {
       if (codes[k + 1] != 14 || codes[k + 2] != 14) continue;
@@ -103,8 +91,67 @@ TEST(QuadraticRealFont, DejaVuCubicsLieOnTheQuadratics) {
   }
   EXPECT_GT(sections, 50000);
   EXPECT_LT(worst, 1e-3) << "glyph " << worst_glyph;
-  free_head_table(&head);
-  free_sfnt_file(&f);
+}
+
+}  // namespace
+
+namespace {
+
+// Without the improvement passes the conversion keeps every contour's
+// sense of rotation: the sign of its area equals fontTools' AreaPen sign.
+TEST(QuadraticRealFont, ContoursKeepTheSignOfTheirArea) {
+  const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string out;
+  ASSERT_TRUE(orl::test::run_capture({"/usr/bin/python3", std::string(ORL_TEST_DIR) + "/tt_oracle.py", "areas", font},
+                                     &out));
+  std::vector<std::vector<int>> signs;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream l(line.substr(2));
+    int g;
+    l >> g;
+    std::vector<int> v;
+    for (int s; l >> s;) v.push_back(s);
+    signs.push_back(v);
+  }
+  TtTestFont tf(font);
+  ASSERT_EQ(static_cast<int>(signs.size()), tf.glyphs());
+  const int cap = kGlyphPointCapacity;
+  std::vector<std::int16_t> codes(cap), dir(15700);
+  std::vector<float> x(cap), y(cap), header(600);
+  int compared = 0;
+  for (int g = 0; g < tf.glyphs(); ++g) {
+    if (tf.empty(g)) continue;
+    int n = tf.be_points(g, g, 2048, codes.data(), x.data(), y.data(), header.data(), dir.data()), st = 0, dcap = 15700;
+    ASSERT_GT(n, 0);
+    be_contour_directory(codes.data(), x.data(), y.data(), &n, dir.data(), &dcap, &st);
+    std::vector<int> ours;
+    for (auto c : orl::rws::contours(dir.data())) {
+      // The area of the cubic contour, each section sampled 32 times.
+      double a = 0, px = x[c.first - 1], py = y[c.first - 1];
+      for (int k = c.first; k < c.last;) {
+        int step = codes[k] == 14 ? 3 : 1;  // codes[k] is point k + 1
+        for (int s2 = 1; s2 <= (step == 3 ? 32 : 1); ++s2) {
+          float t = step == 3 ? s2 / 32.0f : 1.0f, qx = x[k], qy = y[k];
+          int i = k;  // 1-based index of the section's start anchor
+          if (step == 3) bezier_point(x.data(), y.data(), &i, &t, &qx, &qy);
+          a += px * qy - qx * py;
+          px = qx;
+          py = qy;
+        }
+        k += step;
+      }
+      ours.push_back(std::fabs(a / 2) < 0.5 ? 0 : (a > 0 ? 1 : -1));
+    }
+    if (ours.size() != signs[g].size()) continue;  // contours joined by the directory
+    for (std::size_t c = 0; c < ours.size(); ++c) {
+      if (signs[g][c] != 0) {
+        EXPECT_EQ(ours[c], signs[g][c]) << "glyph " << g << " contour " << c;
+      }
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 6000);
 }
 
 }  // namespace

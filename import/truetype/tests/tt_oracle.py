@@ -5,6 +5,9 @@
                                points made explicit), one line a section:
                                q GID P0x P0y Qx Qy P2x P2y
   tt_oracle.py vtm FONT BODY   the VTM lines the import writes for the font
+  tt_oracle.py areas FONT      the sign (1, -1, or 0 below half a square
+                               unit) of each contour's AreaPen area:
+                               a GID s1 s2 ...
   tt_oracle.py cha FONT        a layout table: PSName and UNINum of every
                                code of the first format-4 subtable
   tt_oracle.py tfm FONT        the KPX lines (names from the glyph order) of
@@ -156,7 +159,31 @@ def tfm(font):
     return out
 
 
+def areas(font):
+    from fontTools.pens.areaPen import AreaPen
+    glyf = font["glyf"]
+    out = []
+    for gid, name in enumerate(font.getGlyphOrder()):
+        coords, ends, flags = glyf[name].getCoordinates(glyf)
+        signs, start = [], 0
+        for e in ends:
+            one = Glyph()
+            one.numberOfContours = 1
+            one.coordinates = coords[start:e + 1]
+            one.endPtsOfContours = [e - start]
+            one.flags = flags[start:e + 1]
+            pen = AreaPen()
+            one.draw(pen, glyf)
+            signs.append(0 if abs(pen.value) < 0.5 else (1 if pen.value > 0 else -1))
+            start = e + 1
+        out.append("a %d %s" % (gid, " ".join(str(v) for v in signs)))
+    return out
+
+
 def main():
+    if sys.argv[1] == "areas":
+        sys.stdout.write("\n".join(areas(TTFont(sys.argv[2]))) + "\n")
+        return
     if sys.argv[1] in ("cha", "tfm"):
         lines = (cha if sys.argv[1] == "cha" else tfm)(TTFont(sys.argv[2]))
         sys.stdout.write("\n".join(lines) + "\n")

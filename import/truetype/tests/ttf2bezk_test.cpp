@@ -24,6 +24,7 @@
 #include "import/sfnt/tt_tables.h"
 #include "import/truetype/contour_directory.h"
 #include "import/truetype/quadratic.h"
+#include "import/truetype/tests/tt_test_font.h"
 
 namespace {
 
@@ -72,31 +73,49 @@ std::string write_cha(const orl::test::ScratchDir& dir, const std::string& font,
   return path;
 }
 
-TEST(Ttf2bezk, DejaVuIntoBeNumberedByTheLayoutTable) {
+// DejaVu Sans and every Liberation font, at 2048 and 15000 units.
+struct ImportCase {
+  std::string font;
+  int units;
+};
+std::vector<ImportCase> import_cases() {
+  std::vector<std::string> fonts{kDejaVu};
+  for (auto& e : std::filesystem::directory_iterator("/usr/share/fonts/truetype/liberation2"))
+    if (e.path().extension() == ".ttf") fonts.push_back(e.path().string());
+  std::sort(fonts.begin() + 1, fonts.end());
+  std::vector<ImportCase> v;
+  for (auto& f : fonts)
+    for (int u : {2048, 15000}) v.push_back({f, u});
+  return v;
+}
+
+class BeImport : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(BeImport, EveryGlyphStoredAsConvertedAndNumberedByTheLayoutTable) {
+  const std::string font_path = GetParam().font;
+  const int units = GetParam().units;
   orl::test::ScratchDir dir;
-  std::string cha = write_cha(dir, kDejaVu);
+  std::string cha = write_cha(dir, font_path);
   impimp_set_identity(1);
-  ASSERT_EQ(run(kDejaVu, dir.file("d.be"), cha, 2048, "be"), 0);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(run(font_path, dir.file("d.be"), cha, units, "be"), 0);
+  testing::internal::GetCapturedStdout();
   impimp_set_identity(0);
   EXPECT_EQ(skipped_messages(), 0);
   // Every glyph again through the reader and the conversion: the stored
   // characters hold the same points, numbered GID + 1 where a code reaches
   // the glyph and above the table's numbers otherwise.
-  SfntFile* f = nullptr;
-  ASSERT_EQ(open_sfnt_file(&f, kDejaVu.c_str()), 0);
-  SfntTable *t, *glyf, *loca;
-  find_sfnt_table(f, sfnt_tag("head"), &t);
-  HeadRecord* head = nullptr;
-  parse_head_table(t->data, t->length, &head);
-  find_sfnt_table(f, sfnt_tag("glyf"), &glyf);
-  find_sfnt_table(f, sfnt_tag("loca"), &loca);
+  TtTestFont tf(font_path);
+  SfntFile* f = tf.f;
+  ASSERT_TRUE(f);
+  SfntTable* t = nullptr;
   find_sfnt_table(f, sfnt_tag("cmap"), &t);
   CmapTable* cmap = nullptr;
   parse_cmap_table(t->data, t->length, &cmap);
   orl::rws::RecordFont font(12);
   ASSERT_EQ(font.open(dir.file("d.be"), true), 0);
   EXPECT_EQ(font.header()[58], f->cache->numGlyphs);
-  EXPECT_EQ(font.header()[60], 2048);
+  EXPECT_EQ(font.header()[60], units);
   std::vector<std::int16_t> codes(kGlyphPointCapacity), dirw(15700);
   std::vector<float> x(kGlyphPointCapacity), y(kGlyphPointCapacity), header(600);
   int next_made_up = 0, max_brenno = 0;
@@ -112,22 +131,8 @@ TEST(Ttf2bezk, DejaVuIntoBeNumberedByTheLayoutTable) {
   int compared = 0;
   for (int g = 0; g < f->cache->numGlyphs; ++g) {
     int number = in_table(g) ? g + 1 : ++next_made_up;
-    std::uint32_t s, e;
-    read_loca_entry(f, static_cast<std::uint16_t>(g), f->cache->numGlyphs, head->indexToLocFormat, &s, &e);
-    int n = 1, last = 0, st = 0;
-    codes[0] = 12;
-    x[0] = y[0] = 0;
-    if (s != e) {
-      ASSERT_EQ(read_glyph_outline({glyf->data, glyf->length}, s, e, {loca->data, loca->length},
-                                   head->indexToLocFormat, kGlyphPointCapacity, &last, codes.data(), x.data(), y.data()),
-                0);
-      n = last + 1;
-      for (int k = 0; k < n; ++k)
-        if (codes[k] == 13) codes[k] = 15;
-    }
-    ASSERT_EQ(convert_quadratic_outline(codes.data(), x.data(), y.data(), &n, kGlyphPointCapacity, number, 0,
-                                        header.data(), dirw.data(), 15700, "be", 2048, 2048, &st),
-              0);
+    int n = tf.be_points(g, number, units, codes.data(), x.data(), y.data(), header.data(), dirw.data()), st = 0;
+    ASSERT_GT(n, 0) << "glyph " << g;
     int cap = 15700;
     be_contour_directory(codes.data(), x.data(), y.data(), &n, dirw.data(), &cap, &st);
     orl::rws::Character c;
@@ -142,11 +147,15 @@ TEST(Ttf2bezk, DejaVuIntoBeNumberedByTheLayoutTable) {
     }
     ++compared;
   }
-  EXPECT_EQ(compared, 6253);
+  EXPECT_EQ(compared, f->cache->numGlyphs);
   free_cmap_table(&cmap);
-  free_head_table(&head);
-  free_sfnt_file(&f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, BeImport, ::testing::ValuesIn(import_cases()), [](const auto& info) {
+  std::string n = std::filesystem::path(info.param.font).stem().string() + std::to_string(info.param.units);
+  std::erase_if(n, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+  return n;
+});
 
 TEST(Ttf2bezk, DejaVuIntoZkSkipsNoGlyph) {
   orl::test::ScratchDir dir;
@@ -166,10 +175,95 @@ TEST(Ttf2bezk, DejaVuIntoZkSkipsNoGlyph) {
   EXPECT_EQ(font.header()[63], 15000);
   EXPECT_EQ(font.header()[65], 0);  // upright
   EXPECT_EQ(font.header()[66], 12);
-  orl::rws::Character c;
-  int n = 'A';
-  ASSERT_EQ(font.zk("READ", &n, c), 0);
-  EXPECT_GT(c.size(), 8);
+  // Every character as stored equals the ZK points of its glyph within the
+  // record's whole units, and (every fifth glyph) every point lies within 1
+  // unit of the glyph's quadratic outline.
+  TtTestFont tf(kDejaVu);
+  SfntTable* t = nullptr;
+  find_sfnt_table(tf.f, sfnt_tag("cmap"), &t);
+  CmapTable* cmap = nullptr;
+  parse_cmap_table(t->data, t->length, &cmap);
+  const double scale = 15000.0 / 2048;
+  std::vector<std::int16_t> codes(kGlyphPointCapacity), src_codes(kGlyphPointCapacity), dirw(15700);
+  std::vector<float> x(kGlyphPointCapacity), y(kGlyphPointCapacity), sx(kGlyphPointCapacity), sy(kGlyphPointCapacity),
+      header(600);
+  double worst = 0;
+  int checked = 0;
+  for (int g = 0; g < tf.glyphs(); ++g) {
+    std::uint16_t code = cmap4_char_code(cmap, static_cast<std::uint16_t>(g));
+    if (code == 0 || code == 0xFFFF || tf.empty(g)) continue;
+    int sn = tf.outline(g, src_codes.data(), sx.data(), sy.data());
+    std::copy(src_codes.begin(), src_codes.begin() + sn, codes.begin());
+    std::copy(sx.begin(), sx.begin() + sn, x.begin());
+    std::copy(sy.begin(), sy.begin() + sn, y.begin());
+    int n = sn, st = 0;
+    ASSERT_EQ(convert_quadratic_outline(codes.data(), x.data(), y.data(), &n, kGlyphPointCapacity, code, 0,
+                                        header.data(), dirw.data(), 15700, "zk", 15000, 2048, &st),
+              0);
+    // Then, as the import does, the directory and the improvement passes.
+    int dcap = 15700;
+    pack_contour_directory(codes.data(), x.data(), y.data(), &n, dirw.data(), &dcap, &st);
+    impimp(dirw.data(), 15700, codes.data(), x.data(), y.data(), &n, kGlyphPointCapacity, "zk", nullptr);
+    orl::rws::Character c;
+    int num = code;
+    ASSERT_EQ(font.zk("READ", &num, c), 0) << "glyph " << g;
+    ASSERT_EQ(c.size(), n) << "glyph " << g;
+    for (int k = 0; k < n; ++k) {
+      ASSERT_NEAR(c.x[k], x[k], 1.0) << "glyph " << g << " point " << k;
+      ASSERT_NEAR(c.y[k], y[k], 1.0) << "glyph " << g << " point " << k;
+    }
+    if (g % 5) continue;
+    // The source outline flattened finely, in target units, moved as the
+    // conversion moved the points (x from the left side bearing).
+    std::vector<std::vector<std::pair<double, double>>> polys;
+    auto at = [&](int k) { return std::pair<double, double>(sx[k] * scale - header[9], sy[k] * scale); };
+    auto mid = [](std::pair<double, double> a, std::pair<double, double> b) {
+      return std::pair<double, double>((a.first + b.first) / 2, (a.second + b.second) / 2);
+    };
+    for (int first = 0; first < sn;) {
+      int last = first + 1;
+      while (last < sn && src_codes[last] != 12) ++last;
+      // The ring without its closing copy; the start's on/off from the copy.
+      std::vector<int> ring;
+      for (int k = first; k < last - 1; ++k) ring.push_back(k);
+      const int m = static_cast<int>(ring.size());
+      auto off = [&](int i) { return i == 0 ? src_codes[last - 1] == 14 : src_codes[ring[i]] == 14; };
+      auto pt = [&](int i) { return at(ring[((i % m) + m) % m]); };
+      std::vector<std::pair<double, double>> poly;
+      for (int i = 0; i < m; ++i) {
+        if (!off(i)) {
+          poly.push_back(pt(i));
+          continue;
+        }
+        auto p0 = off((i + m - 1) % m) ? mid(pt(i - 1), pt(i)) : pt(i - 1);
+        auto p2 = off((i + 1) % m) ? mid(pt(i), pt(i + 1)) : pt(i + 1);
+        for (int s2 = 0; s2 <= 64; ++s2) {
+          double tt = s2 / 64.0, u = 1 - tt;
+          poly.push_back({u * u * p0.first + 2 * u * tt * pt(i).first + tt * tt * p2.first,
+                          u * u * p0.second + 2 * u * tt * pt(i).second + tt * tt * p2.second});
+        }
+      }
+      if (!poly.empty()) poly.push_back(poly.front());  // closed
+      polys.push_back(std::move(poly));
+      first = last;
+    }
+    for (int k = 0; k < n; ++k) {
+      double best = 1e18;
+      for (const auto& poly : polys) {
+        for (std::size_t m = 0; m + 1 < poly.size(); ++m) {
+          double ax = poly[m].first, ay = poly[m].second, bx = poly[m + 1].first, by = poly[m + 1].second;
+          double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+          double s3 = len2 > 0 ? std::clamp(((x[k] - ax) * dx + (y[k] - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+          best = std::min(best, std::hypot(x[k] - (ax + s3 * dx), y[k] - (ay + s3 * dy)));
+        }
+      }
+      worst = std::max(worst, best);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 500);
+  EXPECT_LT(worst, 1.0);
+  free_cmap_table(&cmap);
 }
 
 TEST(Ttf2bezk, ResultCodesAndTheirMessages) {
@@ -211,6 +305,15 @@ TEST(Ttf2bezk, ResultCodesAndTheirMessages) {
     EXPECT_EQ(g_messages[0], c.message) << c.drop;
     EXPECT_FALSE(std::filesystem::exists(target)) << c.drop;  // no empty new font
   }
+  // A target that cannot be created, or an existing file that is no font.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(kSeed, dir.file("no/such/dir.be"), "", 1000, "be"), 10);
+  EXPECT_EQ(g_messages.back(), "*** error creating new BE font file ***");
+  orl::test::write_bytes(dir.file("junk.be"), std::vector<unsigned char>(100, 7));
+  EXPECT_EQ(run(kSeed, dir.file("junk.be"), "", 1000, "be"), 10);
+  EXPECT_EQ(g_messages.back(), "*** error opening existing BE font file ***");
+  EXPECT_EQ(orl::test::read_bytes(dir.file("junk.be")).size(), 100u);  // left as it was
+  testing::internal::GetCapturedStdout();
   EXPECT_EQ(run("/nonexistent.ttf", dir.file("x.be"), "", 1000, "be"), kTtCannotOpen);
   EXPECT_EQ(g_messages.at(0), "*** error reading TrueType font file ***");
 }
@@ -244,6 +347,140 @@ TEST(Ttf2bezk, LayoutTableAndTargetRules) {
   EXPECT_EQ(font.header()[66], 7);
   EXPECT_NE(font.header()[59], 1);
   EXPECT_EQ(font.header()[58], 6);  // same numbers again: no new characters
+}
+
+}  // namespace
+
+namespace {
+
+// The improvement passes on every DejaVu Sans glyph as the BE import hands
+// it over: afterwards every outer contour is clockwise and every hole
+// counter-clockwise by nesting, and the contours' areas are those of
+// before (nothing but direction and order changed).
+TEST(Ttf2bezk, ImprovementPassesBringDejaVuToTheConvention) {
+  TtTestFont tf(kDejaVu);
+  ASSERT_TRUE(tf.f);
+  const int cap = kGlyphPointCapacity;
+  std::vector<std::int16_t> codes(cap), dir(15700);
+  std::vector<float> x(cap), y(cap), header(600);
+  auto areas = [&](int n) {
+    std::vector<double> a;
+    for (auto c : orl::rws::contours(dir.data())) {
+      double s = 0;
+      for (int k = c.first; k < c.last; ++k) s += double(x[k - 1]) * y[k] - double(x[k]) * y[k - 1];
+      a.push_back(std::fabs(s / 2));
+    }
+    (void)n;
+    std::sort(a.begin(), a.end());
+    return a;
+  };
+  int mended = 0;
+  for (int g = 0; g < tf.glyphs(); ++g) {
+    if (tf.empty(g)) continue;
+    int n = tf.be_points(g, g, 2048, codes.data(), x.data(), y.data(), header.data(), dir.data()), st = 0;
+    ASSERT_GT(n, 0) << "glyph " << g;
+    int dcap = 15700;
+    be_contour_directory(codes.data(), x.data(), y.data(), &n, dir.data(), &dcap, &st);
+    auto before = areas(n);
+    auto before_codes = std::vector<std::int16_t>(codes.begin(), codes.begin() + n);
+    ASSERT_EQ(impimp(dir.data(), 15700, codes.data(), x.data(), y.data(), &n, cap, "be", nullptr), 0);
+    auto after = areas(n);
+    ASSERT_EQ(before.size(), after.size()) << "glyph " << g;
+    for (std::size_t k = 0; k < before.size(); ++k) EXPECT_NEAR(before[k], after[k], 1e-6 * before[k] + 1e-3) << g;
+    // A contour without area (DejaVu's 'u' carries a stray single point)
+    // has no sense of rotation.
+    for (auto c : orl::rws::contours(dir.data())) {
+      double s2 = 0;
+      for (int k = c.first; k < c.last; ++k) s2 += double(x[k - 1]) * y[k] - double(x[k]) * y[k - 1];
+      if (std::fabs(s2) > 0.02 && c.orientation != 0) {
+        EXPECT_EQ(c.orientation, c.nesting % 2 ? 1 : -1) << "glyph " << g << " contour " << c.index;
+      }
+    }
+    bool changed = std::vector<std::int16_t>(codes.begin(), codes.begin() + n) != before_codes;
+    if (g == 6) {
+      EXPECT_TRUE(changed);  // '#': its hole comes before the outer contour in the font
+    }
+    // Nesting order: a contour inside another comes after one of the depth above.
+    int seen_depth = -1;
+    for (auto c : orl::rws::contours(dir.data())) {
+      EXPECT_LE(c.nesting, seen_depth + 1) << "glyph " << g << " contour " << c.index;
+      seen_depth = std::max(seen_depth, c.nesting);
+    }
+    mended += changed;
+  }
+  // DejaVu Sans puts many holes before their outer contours.
+  EXPECT_GT(mended, 0);
+  std::printf("DejaVu Sans: %d glyphs mended by the improvement passes\n", mended);
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kSeeds = std::string(ORL_SOURCE_DIR) + "/import/sfnt/fuzz/corpus/";
+
+// The character numbers stored in a BE font (read through the index).
+std::set<int> numbers_in(const std::string& path, const std::set<int>& candidates) {
+  orl::rws::RecordFont font(13);
+  EXPECT_EQ(font.open(path, true), 0);
+  std::set<int> found;
+  for (int n : candidates) {
+    orl::rws::Character c;
+    int k = n;
+    if (font.be("READ", &k, c, true) == 0) found.insert(n);
+  }
+  return found;
+}
+
+TEST(Ttf2bezk, NumberingColumnsOfTheLayoutTable) {
+  orl::test::ScratchDir dir;
+  struct Case {
+    const char* rule;
+    std::string font, cha;
+    std::set<int> expected;  // numbers the six glyphs get
+  } cases[] = {
+      // QDNum through the format-0 code when there is no UNINum column;
+      // the other five glyphs above the table's greatest number.
+      {"QDNum", kSeeds + "formats_0_4_12_kern0.ttf", "BrennoNum;QDNum\n33;65\n", {33, 34, 35, 36, 37, 38}},
+      // SJISNum through the format-2 code 0x8140 ("b", glyph 2).
+      {"SJISNum", kSeeds + "formats_2_6_kern1_mort.ttf", "BrennoNum;SJISNum\n40;33088\n", {40, 41, 42, 43, 44, 45}},
+      // "b" is the vertical form of "a" (mort): without a row of its own it
+      // takes the BrennoVNum of the row of "a"; the rest count on from 65.
+      {"BrennoVNum", kSeeds + "vertical_mort.ttf", "BrennoNum;UNINum;BrennoVNum\n65;65;1065\n",
+       {65, 66, 67, 68, 69, 1065}},
+  };
+  for (auto& c : cases) {
+    std::string cha = dir.file(std::string(c.rule) + ".cha");
+    std::ofstream(cha) << "Version 002.000\nStarttable\n" << c.cha << "Endtable\n";
+    std::string target = dir.file(std::string(c.rule) + ".be");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(c.font, target, cha, 1000, "be"), 0) << c.rule;
+    testing::internal::GetCapturedStdout();
+    std::set<int> probe(c.expected);
+    for (int n : {1, 2, 65, 66, 0x41, 0x42, 32, 39, 46, 64, 1064, 1070}) probe.insert(n);
+    EXPECT_EQ(numbers_in(target, probe), c.expected) << c.rule;
+  }
+}
+
+TEST(Ttf2bezk, DamagedGlyphIsSkippedAndCounted) {
+  orl::test::ScratchDir dir;
+  SfntFile* f = nullptr;
+  ASSERT_EQ(open_sfnt_file(&f, (kSeeds + "formats_0_4_12_kern0.ttf").c_str()), 0);
+  SfntTable *head = nullptr, *loca = nullptr;
+  ASSERT_TRUE(find_sfnt_table(f, sfnt_tag("head"), &head));
+  ASSERT_TRUE(find_sfnt_table(f, sfnt_tag("loca"), &loca));
+  ASSERT_EQ(head->data[51], 0);  // short offsets
+  loca->data[4] = loca->data[5] = 0xFF;  // glyph 1 ends far beyond 'glyf'
+  std::string font = dir.file("bad.ttf");
+  ASSERT_EQ(write_sfnt_file(f, font.c_str()), 0);
+  free_sfnt_file(&f);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run(font, dir.file("bad.be"), "", 1000, "be"), 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::find(g_messages.begin(), g_messages.end(), "*** warning : glyph 1 skipped (status 7006) ***"),
+            g_messages.end());
+  // The three composites built on glyph 1 fail with it.
+  EXPECT_EQ(g_messages.back(), "*** warning : 4 glyphs skipped ***");
 }
 
 }  // namespace
