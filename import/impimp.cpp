@@ -1,0 +1,50 @@
+// Outline improvement on import (see impimp.h).
+#include "import/impimp.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "outside/jastro/jastro_improve.h"
+#include "outside/molvar/molvar_improve.h"
+
+namespace {
+int g_identity = 0;
+}
+
+void impimp_set_identity(int on) { g_identity = on; }
+int impimp_identity() { return g_identity; }
+
+int impimp(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int* count,
+           int point_capacity, const char* format, MsgProcedure cb) {
+  const bool be = format && std::strcmp(format, "be") == 0;
+  const bool zk = format && std::strcmp(format, "zk") == 0;
+  if (!be && !zk) {
+    if (cb) cb(0, "*** impimp error : unknown outline format ***");
+    return 1;
+  }
+  p_msg_procedure = cb;
+  std::vector<std::int32_t> work;
+  try {
+    work.resize(static_cast<std::size_t>(*count > 0 ? *count : 0) + 1);
+  } catch (const std::bad_alloc&) {
+    if (cb) cb(0, "*** impimp error : out of memory ***");
+    return 2;
+  }
+  if (g_identity) return 0;
+  // The fixed settings, each in its own variable, passed by reference.
+  int key = 101;
+  float t1 = 3.0f, t2 = 3.0f, t3 = 3.0f, t4 = 3.0f;
+  int z1 = 0, z2 = 0;
+  static constexpr int kModes[3][3] = {{1, 2, 0}, {3, 2, 0}, {3, 1, 0}};
+  for (const auto& m : kModes) {
+    int m1 = m[0], m2 = m[1], m3 = m[2];
+    if (be)
+      imbe1xx_(&key, count, codes, x, y, dir, &dir_capacity, work.data(), &t1, &t2, &t3, &t4, nullptr, nullptr,
+               nullptr, &z1, &z2, &m1, &m2, &m3);
+    else
+      imzk1xx_(&key, count, codes, x, y, &point_capacity, dir, &dir_capacity, work.data(), &t1, &t2, &t3, &t4,
+               nullptr, nullptr, nullptr, &z1, &z2, &m1, &m2, &m3);
+  }
+  return 0;
+}

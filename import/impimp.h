@@ -1,0 +1,33 @@
+// Outline improvement on import: every import (TrueType, OpenType CFF,
+// Type 1) passes each converted character through impimp before writing it.
+//
+//   int n = count;
+//   impimp(dir, dir_capacity, codes, x, y, &n, point_capacity, "be", cb);
+//   // codes/x/y[0..n-1] and dir now describe the improved outline
+//
+// Arrays are the record layer's (fontfiles/char_record.h): contour
+// directory words, point codes 12..15, float x and y, `*count` points,
+// within `point_capacity` points and `dir_capacity` directory words.
+// Format "be" runs Jastro's imbe1xx_, "zk" Molvar's imzk1xx_ (exact, lower
+// case), three passes with the modes (1,2,0), (3,2,0), (3,1,0). The callback
+// (may be null) is stored in Molvar's p_msg_procedure first.
+//
+// Result: 0 done; 1 unknown format code ("*** impimp error : unknown outline
+// format ***" to the callback at level 0); 2 out of memory ("*** impimp
+// error : out of memory ***"). On 1 and 2 the outline is unchanged. The
+// passes' own results are not read.
+//
+// impimp_set_identity(1) leaves every outline exactly as it came (the
+// passes are not run; the format is still checked): point-exact tests of
+// the imports use it. Process-wide, 0 at start.
+#pragma once
+
+#include <cstdint>
+
+#include "outside/contourcheck/records.h"
+
+int impimp(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int* count,
+           int point_capacity, const char* format, MsgProcedure cb);
+
+void impimp_set_identity(int on);
+int impimp_identity();
