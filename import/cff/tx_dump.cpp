@@ -139,6 +139,7 @@ std::string parse_tx_info(std::string_view text, TxFontInfo& info) {
   info = TxFontInfo{};
   enum { kNone, kTop, kFontDict0, kOther } section = kNone;
   bool saw_type = false;
+  int dict_name = -1, cid_name = -1;
   Lines lines(text);
   std::string_view line;
   while (lines.next(line)) {
@@ -182,7 +183,7 @@ std::string parse_tx_info(std::string_view text, TxFontInfo& info) {
     };
     std::string err;
     if (section == kFontDict0 && key == "FontName") {
-      if (!info.cid_keyed) err = string_key(info.font_name);
+      err = string_key(dict_name);
     } else if (section != kTop) {
       continue;  // private dictionaries and further font dictionaries
     } else if (key == "version") {
@@ -196,7 +197,7 @@ std::string parse_tx_info(std::string_view text, TxFontInfo& info) {
     } else if (key == "FullName") {
       err = string_key(info.full_name);
     } else if (key == "cid.CIDFontName") {
-      err = string_key(info.font_name);
+      err = string_key(cid_name);
     } else if (key == "isFixedPitch") {
       if (value == "true") info.is_fixed_pitch = true;
       else if (value == "false") info.is_fixed_pitch = false;
@@ -219,7 +220,6 @@ std::string parse_tx_info(std::string_view text, TxFontInfo& info) {
       if (value == "CFF (name-keyed)") {
         info.cid_keyed = false;
       } else if (value == "CFF (cid-keyed)") {
-        if (!info.cid_keyed && info.font_name >= 0) info.font_name = -1;  // a FontDict name read before
         info.cid_keyed = true;
       } else {
         err = at_line("not a CFF font", number, line);
@@ -228,6 +228,7 @@ std::string parse_tx_info(std::string_view text, TxFontInfo& info) {
     if (!err.empty()) return err;
   }
   if (!saw_type) return "no source font type in the font information";
+  info.font_name = info.cid_keyed ? cid_name : dict_name;
   return {};
 }
 
