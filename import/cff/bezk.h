@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fontfiles/cha_table.h"
@@ -102,12 +103,17 @@ struct BezkContext {
   bool layout_numbering = false;
   int brenno_key = -1, psname_key = -1, cid_key = -1;
   int first_made_up = 1, next_made_up = 1;
+  // The layout's BrennoNum by PSName and by CID, first matching row (the
+  // lookups of every glyph, made once per layout).
+  std::unordered_map<std::string, int> number_by_name;
+  std::unordered_map<int, int> number_by_cid;
 
   // The outline of the glyph last loaded, in font units (or the bodysize
   // once scaled): codes 12 start, 13 corner, 14 control, 15 curve end.
   std::vector<float> x, y;
   std::vector<std::int16_t> codes;
   int point_capacity = 0, point_count = 0;
+  int points_used = 0;  // highest count since the last reset: a reset clears only these
   std::vector<float> char_header;          // RwsCharHeader words 0..16 (m = 3)
   std::vector<std::int16_t> contour_header;  // ContourDirectory
 

@@ -41,10 +41,13 @@ int bezk_reset_outline(BezkContext* c) {
       c->codes.shrink_to_fit();
       c->point_capacity = kBezkPointBlock;
     } else {
-      std::fill(c->x.begin(), c->x.end(), 0.0f);
-      std::fill(c->y.begin(), c->y.end(), 0.0f);
-      std::fill(c->codes.begin(), c->codes.end(), 0);
+      // Beyond the points used since the last reset the arrays are zero.
+      const auto used = static_cast<long>(std::clamp(c->points_used, 0, kBezkPointBlock));
+      std::fill(c->x.begin(), c->x.begin() + used, 0.0f);
+      std::fill(c->y.begin(), c->y.begin() + used, 0.0f);
+      std::fill(c->codes.begin(), c->codes.begin() + used, 0);
     }
+    c->points_used = 0;
   } catch (const std::bad_alloc&) {
     bezk_message(c, "[ERROR] no memory for BE/ZK outline\n");
     c->x.clear();
@@ -80,6 +83,7 @@ int bezk_reserve_points(BezkContext* c, int n) {
     bezk_message(c, "[ERROR] refused to increase x/y arrays by more than 20000 entries\n");
     return c->status = kBezkInvalid;
   }
+  c->points_used = std::max(c->points_used, c->point_count + n);
   if (c->point_count + n <= c->point_capacity) return 0;
   if (c->point_capacity > std::numeric_limits<int>::max() - kBezkPointBlock) {
     bezk_message(c, "[ERROR] too many outline points (integer overflow)\n");
@@ -255,6 +259,7 @@ int convert_be_to_zk(BezkContext* c) {
     std::swap(c->codes, zc);
     c->point_capacity = cap;
     c->point_count = zn;
+    c->points_used = cap;  // the merge leaves points behind the count
     if (update_character_header(c, c->char_header[8], c->char_header[9]) == 0 && update_contour_header(c) == 0)
       return 0;
     st = c->status;
@@ -268,6 +273,7 @@ int convert_be_to_zk(BezkContext* c) {
   std::copy(old_codes.begin(), old_codes.end(), c->codes.begin());
   c->point_capacity = static_cast<int>(c->x.size());
   c->point_count = old_count;
+  c->points_used = c->point_capacity;
   const float aw = c->char_header[8], lsb = c->char_header[9];
   update_character_header(c, aw, lsb);
   update_contour_header(c);
@@ -285,6 +291,7 @@ int improve_for_font_import(BezkContext* c) {
                      c->x.data(), c->y.data(), &n, c->point_capacity, c->format, c->msg);
   if (c->status) return c->status;
   c->point_count = std::clamp(n, 0, c->point_capacity);
+  c->points_used = c->point_capacity;  // the passes may write anywhere within the capacity
   if (update_character_header(c, c->char_header[8], c->char_header[9]) == 0) update_contour_header(c);
   return c->status;
 }

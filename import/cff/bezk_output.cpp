@@ -198,6 +198,19 @@ int open_cha_file(BezkContext* c, const char* path) {
   c->psname_key = ChaGetKeyId(c->layout, "PSName");
   c->cid_key = ChaGetKeyId(c->layout, "CID");
   if (c->brenno_key >= 0) c->first_made_up = c->next_made_up = ChaGetMaxValue(c->layout, c->brenno_key) + 1;
+  // The BrennoNum of the first row holding each name and CID, as a lookup
+  // would give it.
+  if (c->brenno_key >= 0) {
+    const std::int32_t rows = ChaGetNoOfEntries(c->layout);
+    const auto* numbers = static_cast<const std::int32_t*>(ChaGetValueById(c->layout, c->brenno_key));
+    const auto* names = c->psname_key >= 0 ? static_cast<char* const*>(ChaGetValueById(c->layout, c->psname_key)) : nullptr;
+    const auto* cids = c->cid_key >= 0 ? static_cast<const std::int32_t*>(ChaGetValueById(c->layout, c->cid_key)) : nullptr;
+    for (std::int32_t r = 0; numbers && r < rows; ++r) {
+      if (numbers[r] < 0) continue;  // no number in this row
+      if (names && names[r] && names[r][0]) c->number_by_name.emplace(names[r], numbers[r]);
+      if (cids && cids[r] >= 0) c->number_by_cid.emplace(cids[r], numbers[r]);
+    }
+  }
   return c->status = 0;
 }
 
@@ -244,17 +257,14 @@ int bezk_character_number(BezkContext* c, std::string& name) {
   int number = 0;
   bool found = false;
   if (c->layout_numbering) {
-    std::int16_t count = 0;
-    std::int32_t results[1] = {0};
     if (cid) {
-      const std::int32_t v = id;
-      ChaLookup(c->layout, c->cid_key, c->brenno_key, &v, &count, results, 1);
+      auto it = c->number_by_cid.find(id);
+      found = it != c->number_by_cid.end();
+      if (found) number = it->second;
     } else {
-      ChaLookup(c->layout, c->psname_key, c->brenno_key, name.c_str(), &count, results, 1);
-    }
-    if (count > 0) {
-      number = results[0];
-      found = true;
+      auto it = c->number_by_name.find(name);
+      found = it != c->number_by_name.end();
+      if (found) number = it->second;
     }
   }
   if (!found) {
@@ -284,6 +294,8 @@ int close_cha_file(BezkContext* c) {
   c->has_layout = false;
   c->layout_numbering = false;
   c->brenno_key = c->psname_key = c->cid_key = -1;
+  c->number_by_name.clear();
+  c->number_by_cid.clear();
   c->next_made_up = 1;
   return c->status = 0;
 }

@@ -1,6 +1,7 @@
 // Parsers of tx's dumps and the three tx runs (see tx_dump.h).
 #include "import/cff/tx_dump.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -308,6 +309,36 @@ std::string parse_tx_metrics(std::string_view text, TxFont& font) {
   return {};
 }
 
+namespace {
+
+// The failure of a run, as read_tx_font reports it; 0 when it went well.
+int run_failure(const orl::ChildRun& run, std::vector<std::string>& fatal_lines, std::string& why) {
+  if (!run.started) {
+    why = run.error;
+    return kTxNotStarted;
+  }
+  if (run.ok()) return kTxOk;
+  Lines lines(run.err);
+  std::string_view line;
+  while (lines.next(line)) {
+    if (line.empty() || starts_with(line, "tx: --- ")) continue;
+    if (starts_with(line, "tx: ")) line.remove_prefix(4);
+    fatal_lines.emplace_back(line);
+  }
+  if (run.timed_out) why = "tx did not finish within " + std::to_string(g_time_limit_ms / 1000) + " s";
+  else if (run.signal) why = "tx ended by signal " + std::to_string(run.signal);
+  else why = "tx ended with exit code " + std::to_string(run.exit_code);
+  return kTxFatal;
+}
+
+// Glyphs per range of the path and metrics runs, and the most ranges: each
+// tx run reads the whole font but writes only its range, so a few runs side
+// by side finish sooner than one.
+constexpr int kGlyphsPerRange = 250;
+constexpr int kMaxRanges = 4;
+
+}  // namespace
+
 int read_tx_font(const std::string& path, TxFont& font, std::vector<std::string>& fatal_lines, std::string& why) {
   font = TxFont{};
   fatal_lines.clear();
@@ -317,39 +348,41 @@ int read_tx_font(const std::string& path, TxFont& font, std::vector<std::string>
   const std::string tx = orl::afdko_tool("tx");
   orl::ChildOptions options;
   options.time_limit_ms = g_time_limit_ms;
-  const std::vector<std::string> argv[3] = {
-      {tx, "-dump", "-0", file}, {tx, "-dump", "-6", "-n", "-d", file}, {tx, "-mtx", "-1", file}};
-  std::future<orl::ChildRun> runs[3];
-  for (int k = 0; k < 3; ++k) runs[k] = std::async(std::launch::async, orl::run_child, argv[k], options);
-  orl::ChildRun r[3];
-  for (int k = 0; k < 3; ++k) r[k] = runs[k].get();
 
-  for (const orl::ChildRun& run : r)
-    if (!run.started) {
-      why = run.error;
-      return kTxNotStarted;
-    }
-  for (const orl::ChildRun& run : r) {
-    if (run.ok()) continue;
-    Lines lines(run.err);
-    std::string_view line;
-    while (lines.next(line)) {
-      if (line.empty() || starts_with(line, "tx: --- ")) continue;
-      if (starts_with(line, "tx: ")) line.remove_prefix(4);
-      fatal_lines.emplace_back(line);
-    }
-    if (run.timed_out) why = "tx did not finish within " + std::to_string(g_time_limit_ms / 1000) + " s";
-    else if (run.signal) why = "tx ended by signal " + std::to_string(run.signal);
-    else why = "tx ended with exit code " + std::to_string(run.exit_code);
-    return kTxFatal;
-  }
-  if (why = parse_tx_info(r[0].out, font.info); !why.empty()) return kTxFatal;
+  // The font information first: it gives the glyph count the ranges need.
+  const orl::ChildRun info = orl::run_child({tx, "-dump", "-0", file}, options);
+  if (int st = run_failure(info, fatal_lines, why)) return st;
+  if (why = parse_tx_info(info.out, font.info); !why.empty()) return kTxFatal;
   if (font.info.n_glyphs < 0 || font.info.font_name < 0) {
     why = font.info.n_glyphs < 0 ? "no glyph count in the font information" : "no FontName in the font information";
     return kTxNoInfo;
   }
-  if (why = parse_tx_paths(r[1].out, font); !why.empty()) return kTxFatal;
-  if (why = parse_tx_metrics(r[2].out, font); !why.empty()) return kTxFatal;
+  const int n = font.info.n_glyphs;
+  const int ranges = std::clamp((n + kGlyphsPerRange - 1) / kGlyphsPerRange, 1, kMaxRanges);
+  std::vector<std::future<orl::ChildRun>> paths, metrics;
+  for (int k = 0; k < ranges; ++k) {
+    const int first = n * k / ranges, last = n * (k + 1) / ranges - 1;
+    std::vector<std::string> p = {tx, "-dump", "-6", "-n", "-d"}, m = {tx, "-mtx", "-1"};
+    if (ranges > 1 && last >= first) {
+      const std::string g = std::to_string(first) + "-" + std::to_string(last);
+      for (auto* v : {&p, &m}) v->insert(v->end(), {"-g", g});
+    }
+    p.push_back(file);
+    m.push_back(file);
+    paths.push_back(std::async(std::launch::async, orl::run_child, p, options));
+    metrics.push_back(std::async(std::launch::async, orl::run_child, m, options));
+  }
+  std::vector<orl::ChildRun> runs;
+  for (auto& f : paths) runs.push_back(f.get());
+  for (auto& f : metrics) runs.push_back(f.get());
+  for (const orl::ChildRun& run : runs)
+    if (!run.started) return run_failure(run, fatal_lines, why);
+  for (const orl::ChildRun& run : runs)
+    if (int st = run_failure(run, fatal_lines, why)) return st;
+  for (int k = 0; k < ranges; ++k) {
+    if (why = parse_tx_paths(runs[static_cast<std::size_t>(k)].out, font); !why.empty()) return kTxFatal;
+    if (why = parse_tx_metrics(runs[static_cast<std::size_t>(ranges + k)].out, font); !why.empty()) return kTxFatal;
+  }
   return kTxOk;
 }
 

@@ -5,12 +5,14 @@
 //   int st = orl::cff::read_tx_font(path, font, fatal_lines, why);
 //   // 0: font.info and font.glyphs[gid] hold everything the import reads
 //
-// Three runs of tx (started together, each with its own pipes):
-//   tx -dump -0 F         font information (top dict, FontDict[0])
+// Runs of tx, each with its own pipes:
+//   tx -dump -0 F         font information (top dict, FontDict[0]), first
 //   tx -dump -6 -n -d F   every glyph's path: absolute coordinates,
 //                         postfix operators, hints dropped, flex as two
 //                         curves, seac flattened
 //   tx -mtx -1 F          every glyph's width and bounding box
+// The path and metrics dumps are split into up to four glyph ranges
+// (-g a-b) that run side by side.
 // The three parsers are strict: a line of any other form fails the read
 // with the line named, so that a changed tx output format fails loudly
 // instead of importing wrong outlines.
