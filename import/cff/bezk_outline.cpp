@@ -21,6 +21,21 @@ bool arrays_present(const BezkContext* c) {
   return !c->x.empty() && c->char_header.size() > 16 && !c->contour_header.empty();
 }
 
+// The checks the header, scaling and conversion routines open with: the
+// arrays present (else 999, "invalid input in <routine>()") and a finished
+// glyph (else 10, "no valid <what>"). Returns the status they leave.
+int check_outline(BezkContext* c, const char* routine, const char* what) {
+  if (!arrays_present(c)) {
+    bezk_message(c, std::string("[ERROR] invalid input in ") + routine + "()\n");
+    return c->status = kBezkInvalid;
+  }
+  if (!outline_ready(c)) {
+    bezk_message(c, std::string("[ERROR] no valid ") + what + "\n");
+    return c->status = kBezkNoOutline;
+  }
+  return 0;
+}
+
 float through_fixed(float v) { return static_cast<float>(orl::ftn::nint(static_cast<double>(v) * 65536.0) / 65536.0); }
 
 }  // namespace
@@ -140,14 +155,7 @@ int bezk_close_contour(BezkContext* c) {
 
 int update_character_header(BezkContext* c, float advance, float lsb) {
   if (!c) return kBezkInvalid;
-  if (!arrays_present(c)) {
-    bezk_message(c, "[ERROR] invalid input in update_character_header()\n");
-    return c->status = kBezkInvalid;
-  }
-  if (!outline_ready(c)) {
-    bezk_message(c, "[ERROR] no valid BE/ZK outline to update character header\n");
-    return c->status = kBezkNoOutline;
-  }
+  if (check_outline(c, "update_character_header", "BE/ZK outline to update character header")) return c->status;
   float* h = c->char_header.data();
   std::fill(h, h + 17, 0.0f);
   h[2] = 3;
@@ -177,14 +185,7 @@ int update_character_header(BezkContext* c, float advance, float lsb) {
 
 int update_contour_header(BezkContext* c) {
   if (!c) return kBezkInvalid;
-  if (!arrays_present(c)) {
-    bezk_message(c, "[ERROR] invalid input in update_contour_header()\n");
-    return c->status = kBezkInvalid;
-  }
-  if (!outline_ready(c)) {
-    bezk_message(c, "[ERROR] no valid BE/ZK outline to update contour header\n");
-    return c->status = kBezkNoOutline;
-  }
+  if (check_outline(c, "update_contour_header", "BE/ZK outline to update contour header")) return c->status;
   int st = 0;
   while (true) {
     const int n = c->point_count;
@@ -204,14 +205,7 @@ int update_contour_header(BezkContext* c) {
 
 int scale_be(BezkContext* c, float factor) {
   if (!c) return kBezkInvalid;
-  if (!arrays_present(c)) {
-    bezk_message(c, "[ERROR] invalid input in scale_be()\n");
-    return c->status = kBezkInvalid;
-  }
-  if (!outline_ready(c)) {
-    bezk_message(c, "[ERROR] no valid BE/ZK outline to scale\n");
-    return c->status = kBezkNoOutline;
-  }
+  if (check_outline(c, "scale_be", "BE/ZK outline to scale")) return c->status;
   for (int k = 0; k < c->point_count; ++k) {
     c->x[k] *= factor;
     c->y[k] *= factor;
@@ -223,14 +217,7 @@ int scale_be(BezkContext* c, float factor) {
 
 int convert_be_to_zk(BezkContext* c) {
   if (!c) return kBezkInvalid;
-  if (!arrays_present(c)) {
-    bezk_message(c, "[ERROR] invalid input in convert_be_to_zk()\n");
-    return c->status = kBezkInvalid;
-  }
-  if (!outline_ready(c)) {
-    bezk_message(c, "[ERROR] no valid BE outline to convert to ZK\n");
-    return c->status = kBezkNoOutline;
-  }
+  if (check_outline(c, "convert_be_to_zk", "BE outline to convert to ZK")) return c->status;
   if (c->point_count == 0) return c->status = 0;
   std::vector<float> zx, zy;
   std::vector<std::int16_t> zc;
