@@ -128,16 +128,22 @@ int bezk_write_vtm(BezkContext* c, const char* vtm_path, int bodysize, const Vtm
   }
   bezk_message(c, std::string("[NOTE] writing VTM data to \"") + vtm_path + "\n");
   std::string out = "StartFontMetrics\n";
+  // A CFF string may hold line breaks; a VTM value is one line.
+  auto one_line = [](std::string v) {
+    for (char& ch : v)
+      if (ch == '\n' || ch == '\r') ch = ' ';
+    return v;
+  };
   auto cff_or_slot = [&](const char* key, int id, int slot) {
     if (id >= 0) {
-      out += std::string(key) + " " + bezk_cff_string(c, id) + "\n";
+      out += std::string(key) + " " + one_line(bezk_cff_string(c, id)) + "\n";
     } else if (slot >= 0 && lines && lines->slot(slot)[0]) {
       out += std::string(lines->slot(slot)) + "\n";
     } else {
       bezk_message(c, std::string("[WARNING] ") + key + " entry missing in VTM output\n");
     }
   };
-  out += std::string("FontName ") + bezk_cff_string(c, info.font_name) + "\n";
+  out += std::string("FontName ") + one_line(bezk_cff_string(c, info.font_name)) + "\n";
   cff_or_slot("FamilyName", info.family_name, 30);
   cff_or_slot("FullName", info.full_name, 3);
   cff_or_slot("Copyright", info.copyright, 0);

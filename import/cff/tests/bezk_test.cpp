@@ -252,6 +252,14 @@ TEST(BezkVtm, BodysizeZeroAndMissingNotice) {
   EXPECT_NE(ss.str().find("\nFamilyName Fallback\nIsFixedPitch false\n"), std::string::npos) << ss.str();
   EXPECT_NE(ss.str().find("\nBodysize 1000\nUnderlinePosition -100\nUnderlineThickness 50\nEndFontMetrics\n"),
             std::string::npos);
+  // A string over several lines is one VTM line.
+  s.c->reader->info.strings.push_back("Copyright line one\nline two");
+  s.c->reader->info.copyright = static_cast<int>(s.c->reader->info.strings.size()) - 1;
+  ASSERT_EQ(bezk_write_vtm(s.c, vtm.c_str(), 1000, nullptr), 0);
+  std::ifstream in2(vtm);
+  std::stringstream ss2;
+  ss2 << in2.rdbuf();
+  EXPECT_NE(ss2.str().find("\nCopyright Copyright line one line two\nIsFixedPitch"), std::string::npos) << ss2.str();
   g_msgs.clear();
   EXPECT_EQ(bezk_write_vtm(s.c, "", 1000, nullptr), kBezkInvalid);
   EXPECT_EQ(count_said("[ERROR] no VTM file path specified"), 1);

@@ -228,6 +228,7 @@ TEST(CffImport, ZkAt15000FollowsTheSourceOutline) {
   const auto expected = read_outline_oracle(font);
   g_messages.clear();
   ASSERT_EQ(import_otf_font(font.c_str(), cha.c_str(), zk.c_str(), "", "ZK", 15000, collect), 0);
+  EXPECT_FALSE(said("VTM"));  // an empty VTM path: no file, no message
   orl::rws::RecordFont f(12);
   ASSERT_EQ(f.open(zk, true), 0);
   double worst = 0;
