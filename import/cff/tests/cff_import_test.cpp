@@ -429,3 +429,32 @@ TEST(CffImport, LayoutFailuresAreReturned) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font path that begins with '-' reaches tx as a file, not as an option;
+// string bytes read straight from the CFF table.
+TEST(CffImport, DashPathAndRawStrings) {
+  TempDir dir;
+  const std::string font = kCantarell + "Cantarell-Regular.otf";
+  const std::string dashed = dir / "-h.otf";
+  std::ofstream(dashed, std::ios::binary) << slurp(font);
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir((dir / "").c_str()), 0);
+  int st = -1;
+  BezkContext* c = bezk_context_new("-h.otf", &st, collect, nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(st, 0);
+  EXPECT_STREQ(bezk_cff_string(c, c->reader->info.font_name), "Cantarell-Regular");
+  // The CFF header: major version 1, minor 0, header size 4.
+  EXPECT_STREQ(bezk_read_cff_string(c, 1, 0), "\x01");
+  EXPECT_EQ(std::string(bezk_read_cff_string(c, 5000, 0)).size(), 1u);  // stops at the first zero byte
+  c->status = 0;
+  EXPECT_STREQ(bezk_read_cff_string(c, 4, c->cff_length), "");  // beyond the table
+  EXPECT_EQ(c->status, kBezkStringUnreadable);
+  bezk_context_free(c);
+  ASSERT_EQ(::chdir(cwd), 0);
+}
+
+}  // namespace
