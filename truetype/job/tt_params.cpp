@@ -77,6 +77,12 @@ struct Row {
   short n = 1;
   int lo = 0, hi = 0;
   Special special = nullptr;
+
+  constexpr Row(short number_, char kind_, Op op_, void* word_, short n_ = 1, int lo_ = 0, int hi_ = 0)
+      : number(number_), kind(kind_), op(op_), word(word_), n(n_), lo(lo_), hi(hi_) {}
+  // A command with a routine of its own.
+  constexpr Row(short number_, char kind_, Special special_)
+      : number(number_), kind(kind_), op(Op::Special), word(nullptr), special(special_) {}
 };
 
 void apply(const Row& row, Args& a) {
@@ -179,18 +185,18 @@ void g5_rnr(Args& a) {
 
 const Row kGroup5[] = {
     {32, 'i', Op::IntRange, &gengrp.g5[0], 1, 1, 3},
-    {33, 'r', Op::Special, nullptr, 1, 0, 0, g5_spi},
+    {33, 'r', g5_spi},
     {34, 'i', Op::Int, &gengrp.g5[4]},
     {35, 'r', Op::RealX100, &genjob.g5[0]},
     {36, 'i', Op::Int, &genjob.dropout_threshold},
-    {37, 'r', Op::Special, nullptr, 1, 0, 0, g5_tex},
-    {38, 'r', Op::Special, nullptr, 1, 0, 0, g5_slo},
-    {39, 'r', Op::Special, nullptr, 1, 0, 0, g5_pos},
-    {152, '-', Op::Special, nullptr, 1, 0, 0, g5_mode},
-    {153, '-', Op::Special, nullptr, 1, 0, 0, g5_mode},
-    {154, '-', Op::Special, nullptr, 1, 0, 0, g5_mode},
-    {155, '-', Op::Special, nullptr, 1, 0, 0, g5_mode},
-    {265, 'i', Op::Special, nullptr, 1, 0, 0, g5_rnr},
+    {37, 'r', g5_tex},
+    {38, 'r', g5_slo},
+    {39, 'r', g5_pos},
+    {152, '-', g5_mode},
+    {153, '-', g5_mode},
+    {154, '-', g5_mode},
+    {155, '-', g5_mode},
+    {265, 'i', g5_rnr},
 };
 
 // ---- group 9 ---------------------------------------------------------------
@@ -250,31 +256,31 @@ void g9_cen(Args& a) {
 }
 
 const Row kGroup9[] = {
-    {52, '-', Op::Special, nullptr, 1, 0, 0, g9_function<22>},
+    {52, '-', g9_function<22>},
     {70, 'i', Op::Int, &cmdpar.iex},
-    {71, 'r', Op::Special, nullptr, 1, 0, 0, g9_function<1>},
-    {72, 'i', Op::Special, nullptr, 1, 0, 0, g9_sbc},
-    {75, 'r', Op::Special, nullptr, 1, 0, 0, g9_function<5>},
-    {76, 'r', Op::Special, nullptr, 1, 0, 0, g9_sbd},
-    {77, 'r', Op::Special, nullptr, 1, 0, 0, g9_function<7>},
-    {78, '-', Op::Special, nullptr, 1, 0, 0, g9_function<8>},
-    {79, 'r', Op::Special, nullptr, 1, 0, 0, g9_sbf},
-    {80, 'r', Op::Special, nullptr, 1, 0, 0, g9_sbo},
-    {94, 'r', Op::Special, nullptr, 1, 0, 0, g9_function<11>},
-    {95, '-', Op::Special, nullptr, 1, 0, 0, g9_function<12>},
-    {96, '-', Op::Special, nullptr, 1, 0, 0, g9_function<13>},
-    {97, '-', Op::Special, nullptr, 1, 0, 0, g9_function<14>},
-    {98, 'r', Op::Special, nullptr, 1, 0, 0, g9_function<15>},
-    {99, 'i', Op::Special, nullptr, 1, 0, 0, g9_int_function<16>},
-    {100, 'i', Op::Special, nullptr, 1, 0, 0, g9_int_function<15>},
-    {128, 'r', Op::Special, nullptr, 1, 0, 0, g9_function<17>},
-    {199, 'r', Op::Special, nullptr, 1, 0, 0, g9_function<18>},
-    {211, 'i', Op::Special, nullptr, 1, 0, 0, g9_int_function<1>},
-    {217, 'i', Op::Special, nullptr, 1, 0, 0, g9_int_function<7>},
-    {264, 'r', Op::Special, nullptr, 1, 0, 0, g9_cen},
-    {273, 'r', Op::Special, nullptr, 1, 0, 0, g9_function<19>},
-    {276, 'i', Op::Special, nullptr, 1, 0, 0, g9_ais},
-    {292, 'r', Op::Special, nullptr, 1, 0, 0, g9_function<23>},
+    {71, 'r', g9_function<1>},
+    {72, 'i', g9_sbc},
+    {75, 'r', g9_function<5>},
+    {76, 'r', g9_sbd},
+    {77, 'r', g9_function<7>},
+    {78, '-', g9_function<8>},
+    {79, 'r', g9_sbf},
+    {80, 'r', g9_sbo},
+    {94, 'r', g9_function<11>},
+    {95, '-', g9_function<12>},
+    {96, '-', g9_function<13>},
+    {97, '-', g9_function<14>},
+    {98, 'r', g9_function<15>},
+    {99, 'i', g9_int_function<16>},
+    {100, 'i', g9_int_function<15>},
+    {128, 'r', g9_function<17>},
+    {199, 'r', g9_function<18>},
+    {211, 'i', g9_int_function<1>},
+    {217, 'i', g9_int_function<7>},
+    {264, 'r', g9_cen},
+    {273, 'r', g9_function<19>},
+    {276, 'i', g9_ais},
+    {292, 'r', g9_function<23>},
 };
 
 // ---- group 10 (genjob.g10) -------------------------------------------------
@@ -291,11 +297,11 @@ void g10_triple(Args& a) {
 }
 
 const Row kGroup10[] = {
-    {81, 'r', Op::Special, nullptr, 1, 0, 0, g10_gpz},
+    {81, 'r', g10_gpz},
     {82, 'r', Op::RealX100, &genjob.g10[1]},
     {83, 'i', Op::RealOneIfOne, &genjob.g10[6]},
-    {84, 'r', Op::Special, nullptr, 1, 0, 0, g10_triple<7>},
-    {85, 'r', Op::Special, nullptr, 1, 0, 0, g10_triple<11>},
+    {84, 'r', g10_triple<7>},
+    {85, 'r', g10_triple<11>},
     {86, 'r', Op::RealX100, &genjob.g10[2]},
     {87, 'r', Op::RealX100, &genjob.g10[3]},
     {88, 'r', Op::RealX100, &genjob.g10[4]},
@@ -323,10 +329,10 @@ void g15_adp(Args& a) { genjob.g15[3] = a.i(0), genjob.g15[1] = genjob.g15[2] = 
 const Row kGroup15[] = {
     {49, 'i', Op::Int, &genjob.g15[0]},
     {122, 'i', Op::OneIfOne, &gengrp.g15},
-    {286, 'i', Op::Special, nullptr, 1, 0, 0, g15_adx},
-    {287, 'i', Op::Special, nullptr, 1, 0, 0, g15_ady},
+    {286, 'i', g15_adx},
+    {287, 'i', g15_ady},
     {288, 'i', Op::Int, &genjob.g15[4]},
-    {293, 'i', Op::Special, nullptr, 1, 0, 0, g15_adp},
+    {293, 'i', g15_adp},
     {294, 'i', Op::Int, &genjob.g15[5]},
     {295, 'r', Op::Reals, &genjob.ckt[0], 20},
 };
@@ -342,7 +348,7 @@ const Row kGroup16[] = {
     {123, 'r', Op::RealsX100, &gengrp.g16[0], 2},
     {124, 'r', Op::RealsX100, &gengrp.g16[2], 2},
     {125, 'r', Op::RealX100, &gengrp.g16[4]},
-    {126, 'r', Op::Special, nullptr, 1, 0, 0, g16_ang},
+    {126, 'r', g16_ang},
     {127, 'r', Op::PositiveReal, &gengrp.g16[10]},
 };
 
@@ -352,8 +358,8 @@ void g17_ant(Args& a) { gengrp.g17[4] = nint(x100(a.r(0))), gengrp.g17[1] = 1, g
 
 const Row kGroup17[] = {
     {130, 'i', Op::ZeroIfOne, &gengrp.g17[2]},
-    {131, 'i', Op::Special, nullptr, 1, 0, 0, g17_apo},
-    {132, 'r', Op::Special, nullptr, 1, 0, 0, g17_ant},
+    {131, 'i', g17_apo},
+    {132, 'r', g17_ant},
     {133, 'r', Op::RealX100Int, &gengrp.g17[5]},
     {134, 'r', Op::RealX100Int, &gengrp.g17[6]},
     {135, 'i', Op::ZeroIfOne, &gengrp.g17[3]},
@@ -374,7 +380,7 @@ const Row kGroup21[] = {
     {169, 'r', Op::RealX100, &gengrp.g21[8]},  {170, 'r', Op::RealX100, &gengrp.g21[9]},
     {171, 'r', Op::RealX100, &gengrp.g21[10]}, {172, 'r', Op::RealX100, &gengrp.g21[14]},
     {173, 'r', Op::RealX100, &gengrp.g21[15]}, {174, 'r', Op::RealX100, &gengrp.g21[16]},
-    {175, 'r', Op::Special, nullptr, 1, 0, 0, g21_sto},
+    {175, 'r', g21_sto},
     {176, 'i', Op::RealOneIfOne, &gengrp.g21[17]},
 };
 
@@ -445,16 +451,16 @@ const Row kGroup24[] = {
     {46, 'r', Op::RealX100, &gengrp.g24[9]},
     {47, 'r', Op::RealX100, &gengrp.g24[10]},
     {48, 'r', Op::RealX100, &gengrp.g24[11]},
-    {197, 'r', Op::Special, nullptr, 1, 0, 0, g24_int},
-    {200, 'r', Op::Special, nullptr, 1, 0, 0, g24_ani},
-    {201, 'r', Op::Special, nullptr, 1, 0, 0, g24_con},
-    {202, '-', Op::Special, nullptr, 1, 0, 0, g24_ico},
-    {203, 'r', Op::Special, nullptr, 1, 0, 0, g24_sha},
-    {204, 'r', Op::Special, nullptr, 1, 0, 0, g24_fak},
+    {197, 'r', g24_int},
+    {200, 'r', g24_ani},
+    {201, 'r', g24_con},
+    {202, '-', g24_ico},
+    {203, 'r', g24_sha},
+    {204, 'r', g24_fak},
     {205, 'r', Op::RealX100, &gengrp.g24[12]},
     {260, 'i', Op::Int, &gengrp.g24a[1]},
     {274, 'r', Op::RealsX100, &gengrp.g24[23], 4},
-    {275, 'r', Op::Special, nullptr, 1, 0, 0, g24_ewl},
+    {275, 'r', g24_ewl},
 };
 
 // ---- group 25 --------------------------------------------------------------
@@ -516,12 +522,12 @@ void g25_aco(Args& a) {
 }
 
 const Row kGroup25[] = {
-    {243, 'i', Op::Special, nullptr, 1, 0, 0, g25_olm},
-    {244, '-', Op::Special, nullptr, 1, 0, 0, g25_iol},
-    {245, 'r', Op::Special, nullptr, 1, 0, 0, g25_olp},
-    {246, 'i', Op::Special, nullptr, 1, 0, 0, g25_fhl},
-    {247, 'i', Op::Special, nullptr, 1, 0, 0, g25_noc},
-    {248, 'i', Op::Special, nullptr, 1, 0, 0, g25_aco},
+    {243, 'i', g25_olm},
+    {244, '-', g25_iol},
+    {245, 'r', g25_olp},
+    {246, 'i', g25_fhl},
+    {247, 'i', g25_noc},
+    {248, 'i', g25_aco},
 };
 
 // ---- group 26 --------------------------------------------------------------
@@ -556,19 +562,19 @@ void g26_ncl(Args& a) {
 }
 
 const Row kGroup26[] = {
-    {209, '-', Op::Special, nullptr, 1, 0, 0, g26_gco},
+    {209, '-', g26_gco},
     {210, 'i', Op::IntAsReal, &gengrp.g26[1]},
-    {212, 'c', Op::Special, nullptr, 1, 0, 0, g26_chn},
+    {212, 'c', g26_chn},
     {213, 'r', Op::RealsX100, &gengrp.g26[7], 4},
     {214, 'r', Op::RealX100Int, &genjob.kerning_threshold},
     {215, 'r', Op::RealX100, &gengrp.g26[4]},
     {216, 'r', Op::RealX100, &gengrp.g26[11]},
-    {218, 'i', Op::Special, nullptr, 1, 0, 0, g26_tab},
-    {219, 'i', Op::Special, nullptr, 1, 0, 0, g26_tat},
-    {220, '-', Op::Special, nullptr, 1, 0, 0, g26_tai},
+    {218, 'i', g26_tab},
+    {219, 'i', g26_tat},
+    {220, '-', g26_tai},
     {226, 'r', Op::Reals, &gengrp.g26[5], 2},
     {227, 'i', Op::Int, &genjob.dropout_rule},
-    {228, 'i', Op::Special, nullptr, 1, 0, 0, g26_ncl},
+    {228, 'i', g26_ncl},
     {229, 'i', Op::IntAsReal, &gengrp.g26[2]},
     {230, 'i', Op::IntAsReal, &gengrp.g26[3]},
 };
@@ -581,10 +587,10 @@ void g27_cin(Args& a) { std::memcpy(genjob.key_column, a.p.text, kRecordLength);
 void g27_cut(Args& a) { std::memcpy(genjob.second_column, a.p.text, kRecordLength); }
 
 const Row kGroup27[] = {
-    {27, 'q', Op::Special, nullptr, 1, 0, 0, g27_lng},
-    {239, 'q', Op::Special, nullptr, 1, 0, 0, g27_cit},
-    {296, 'q', Op::Special, nullptr, 1, 0, 0, g27_cin},
-    {297, 'q', Op::Special, nullptr, 1, 0, 0, g27_cut},
+    {27, 'q', g27_lng},
+    {239, 'q', g27_cit},
+    {296, 'q', g27_cin},
+    {297, 'q', g27_cut},
 };
 
 // ---- groups 28, 29, 30 -----------------------------------------------------
@@ -595,7 +601,7 @@ void g28_abk(Args& a) {
 
 const Row kGroup28[] = {
     {54, 'r', Op::Real, &gengrp.g28[0]},
-    {55, 'i', Op::Special, nullptr, 1, 0, 0, g28_abk},
+    {55, 'i', g28_abk},
     {69, 'i', Op::Int, &genjob.dsi},
 };
 
@@ -622,7 +628,7 @@ void g30_xyv(Args& a) {
 const Row kGroup30[] = {
     {249, 'i', Op::IntAsReal, &gengrp.g30[0]},
     {250, 'r', Op::Real, &gengrp.g30[10]},
-    {251, 'r', Op::Special, nullptr, 1, 0, 0, g30_xyv},
+    {251, 'r', g30_xyv},
     {252, 'r', Op::RealsX100, &gengrp.g30[11], 2},
     {253, 'r', Op::Real, &gengrp.g30[13]},
     {254, 'r', Op::Real, &gengrp.g30[14]},
@@ -687,8 +693,8 @@ void g31_ct4(Args& a) {
 }
 
 const Row kGroup31[] = {
-    {257, 'q', Op::Special, nullptr, 1, 0, 0, g31_ch3},
-    {261, 'i', Op::Special, nullptr, 1, 0, 0, g31_ct4},
+    {257, 'q', g31_ch3},
+    {261, 'i', g31_ct4},
 };
 
 struct Group {

@@ -1,10 +1,12 @@
 // Arbitrary text as a command file of the generators: the loop reads it job
-// by job, each job is read, and every unit is closed afterwards.
+// by job, each job is read (with its spacing typeface when `tab` names
+// records), and every unit is closed afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "cmdsys/blocks.h"
@@ -21,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char tmpl[] = "/tmp/tt_job_fuzz_XXXXXX";
     const char* d = mkdtemp(tmpl);
     std::string s = d != nullptr ? d : "/tmp";
-    if (chdir(s.c_str()) != 0) return std::string("/tmp");
+    setenv("ORL_CONFIG_ROOT", s.c_str(), 1);  // no archive folders of the user's store
     return s;
   }();
+  if (chdir(dir.c_str()) != 0) return 0;
   static std::string sink;
   const std::string path = dir + "/job.cmd";
   std::FILE* f = std::fopen(path.c_str(), "wb");
