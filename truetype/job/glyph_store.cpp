@@ -20,6 +20,20 @@ void free_record_buffers(GlyphRecord& r) {
   r.talk = nullptr;
 }
 
+int write_n2g_text(const GlyphStore& store, const char* output_path) {
+  SafeFileWriter out(n2g_path(output_path));
+  if (!out.open()) return kTtCannotOpen;
+  std::string text = "C character mapping file ;;\nVersion 002.000;;\nStarttable;;\nGlyInd;PSName\n";
+  for (int k = 0; k < store.record_count && store.records != nullptr; ++k) {
+    const GlyphRecord& r = store.records[k];
+    if (r.ps_name == nullptr || r.glyph_index < 0) continue;
+    text += std::to_string(r.glyph_index) + "; " + r.ps_name + "\n";
+  }
+  text += "Endtable;;\n";
+  if (!out.write(text.data(), text.size()) || !out.commit()) return kTtCannotOpen;
+  return 0;
+}
+
 }  // namespace
 
 int new_glyph_store(GlyphStore*& store, int capacity) {
@@ -27,7 +41,7 @@ int new_glyph_store(GlyphStore*& store, int capacity) {
   if (store == nullptr) return kTtNoMemory;
   if (capacity < 0) capacity = 0;
   store->record_count = capacity;
-  // calloc(0) may give null or a unique pointer; both free cleanly.
+  // One record more than asked, so that capacity 0 has an array too.
   store->records = static_cast<GlyphRecord*>(std::calloc(static_cast<std::size_t>(capacity) + 1, sizeof(GlyphRecord)));
   if (store->records == nullptr) {
     store->record_count = 0;
@@ -59,17 +73,11 @@ std::string n2g_path(const std::string& output_path) {
 
 int write_n2g_file(const GlyphStore* store, const char* output_path) {
   if (store == nullptr || output_path == nullptr) return kTtCannotOpen;
-  SafeFileWriter out(n2g_path(output_path));
-  if (!out.open()) return kTtCannotOpen;
-  std::string text = "C character mapping file ;;\nVersion 002.000;;\nStarttable;;\nGlyInd;PSName\n";
-  for (int k = 0; k < store->record_count && store->records != nullptr; ++k) {
-    const GlyphRecord& r = store->records[k];
-    if (r.ps_name == nullptr || r.glyph_index < 0) continue;
-    text += std::to_string(r.glyph_index) + "; " + r.ps_name + "\n";
+  try {
+    return write_n2g_text(*store, output_path);
+  } catch (const std::bad_alloc&) {
+    return kTtNoMemory;
   }
-  text += "Endtable;;\n";
-  if (!out.write(text.data(), text.size()) || !out.commit()) return kTtCannotOpen;
-  return 0;
 }
 
 }  // namespace orl::truetype

@@ -75,7 +75,8 @@ std::string n2g_path(const std::string& output_path);
 // Writes the name-to-GID file beside the output font: one line "gid; name"
 // per record with a name and a glyph index of 0 or more, in array order
 // (the placeholder has none). The file replaces an existing one only when
-// it was written completely. 0, or 7003 when it cannot be made.
+// it was written completely. 0, 7003 when it cannot be made, 7002 when
+// memory runs out.
 int write_n2g_file(const GlyphStore* store, const char* output_path);
 
 }  // namespace orl::truetype
