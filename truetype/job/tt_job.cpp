@@ -163,6 +163,7 @@ int read_spacing_typeface(const TypefaceFields& tf, std::int32_t& spacing_record
 int read_job(TtJobFiles& files, TtJobSettings& s, int& status, bool vtm) {
   status = 0;
   s = TtJobSettings{};
+  texts = JobTexts{};  // a refused job leaves no paths of the job before
   TypefaceFields& tf = tfsel.job;
 
   // A title ending in "ttc" asks for a collection.

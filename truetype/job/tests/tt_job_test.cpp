@@ -152,6 +152,14 @@ TEST_F(Job, ChecksReportOnlyTheLastFailing) {
   }
 }
 
+TEST_F(Job, RefusedJobLeavesNoPathsOfTheJobBefore) {
+  ASSERT_EQ(read("arc 9999\ntyp abc\nsgr 1000"), 0);
+  EXPECT_STREQ(files_.output, "./abc.ttf");
+  EXPECT_EQ(read("arc 9999\ntyp abc\nsgr 1000\nver 3"), 1);
+  EXPECT_STREQ(files_.output, "");
+  EXPECT_STREQ(files_.source, "");
+}
+
 TEST_F(Job, PathsAndDefaults) {
   // The layout file is the run's parameter file: it must exist to be assigned.
   cmdsys::testing::write_file(dir_ / "layout.cha", "C layout\n");
