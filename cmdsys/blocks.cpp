@@ -16,6 +16,7 @@ StemParBlock stempar{};
 CmdValBlock cmdval{};
 CmdTextBlock cmdtext{};
 GenGroupBlock gengrp{};
+GenJobBlock genjob{};
 EngineWorkBlocks workblk{};
 MaxAllocBlock maxalloc{};
 ScanCountBlock scancnt{};

@@ -294,6 +294,39 @@ struct GenGroupBlock {
   f32 engine_real;
 };
 
+// The generators' job parameters beyond the group words: the values their
+// job readers take (texts, kerning, dropout, the spacing record lists) and
+// the lists and words of their groups that do not fit the group words.
+// `ini` of this system leaves the block alone; the generators' own `ini`
+// sets it, except the kerning threshold and the record lists, which keep
+// their values for the whole process.
+struct GenJobBlock {
+  char key_column[kRecordLength];     // `cin`
+  char second_column[kRecordLength];  // `cut`
+  i32 kerning_threshold;              // `kli`: value x 100, rounded; not reset
+  i32 dropout_rule;                   // `dfu`
+  i32 dropout_threshold;              // `dou`
+  i32 n_tab;                          // `tab` spacing record list; not reset
+  i32 tab[20];
+  i32 n_tat;                          // `tat` second record list; not reset
+  i32 tat[20];
+  i32 fhl_given;                      // set by the first `fhl`
+  i32 ct4;                            // `ct4`
+  i32 dsi;                            // `dsi`
+  i32 ch3_mode;                       // list mode of `ch3`, -1 empty
+  i32 n_ch3;
+  std::uint16_t ch3[kSelectionCapacity][4];  // three words of two characters, 0xFFFF
+  f32 g5[12];                         // `msr`, `tex`, `slo` values
+  f32 g10[16];
+  i32 g12[22];                        // `vpa`, `vds`
+  i32 g15[6];                         // `fmk`, `adx`, `ady`, `adp`, `ksw`, `lev`
+  f32 ckt[20];
+  f32 contours[11][3];                // `con` slots (sign, |first|, |second|)
+  i32 contour_used[11];
+  i32 chn[2];
+  f32 g29[5];
+};
+
 // The counts of the last parameter scan (integers and reals stored).
 struct ScanCountBlock {
   i32 ints;
@@ -319,6 +352,7 @@ extern StemParBlock stempar;
 extern CmdValBlock cmdval;
 extern CmdTextBlock cmdtext;
 extern GenGroupBlock gengrp;
+extern GenJobBlock genjob;
 // The largest character records the engines accept, in words.
 struct MaxAllocBlock {
   i32 zi_words;  // ZI or ZK records

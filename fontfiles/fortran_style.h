@@ -64,8 +64,19 @@ inline void padded_copy(char* dst, int len, std::string_view src) {
   if (dst == nullptr || len <= 0) return;
   std::size_t n = static_cast<std::size_t>(len);
   std::size_t k = src.size() < n ? src.size() : n;
-  std::memcpy(dst, src.data(), k);
+  if (k > 0) std::memcpy(dst, src.data(), k);
   std::memset(dst + k, ' ', n - k);
+}
+
+// The 0-based index of the last character among the first `len` that is
+// not a blank, or 0 when all are blank: a one-character field and a blank
+// one both give 0. A zero byte counts as non-blank, so for a field filled
+// with a NUL-terminated copy the result is the index of the terminator.
+inline int last_nonblank(const char* s, int len) {
+  if (s == nullptr) return 0;
+  for (int i = len - 1; i > 0; --i)
+    if (s[i] != ' ') return i;
+  return 0;
 }
 
 // ---- 1-based arrays -------------------------------------------------------
