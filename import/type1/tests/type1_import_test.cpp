@@ -217,7 +217,12 @@ TEST(Type1Import, FontMatrixMapping) {
     SCOPED_TRACE(c.matrix);
     SmallImport s;
     s.fixture.matrix = c.matrix;
-    ASSERT_EQ(s.run("be", 15000), 0);
+    // The points as the interpreter and the mapping give them, before the
+    // improvement passes turn the contour to the suite's direction.
+    impimp_set_identity(1);
+    const int run = s.run("be", 15000);
+    impimp_set_identity(0);
+    ASSERT_EQ(run, 0);
     Character ch = s.read(65);
     ASSERT_EQ(ch.size(), static_cast<int>(c.points.size()));
     for (int i = 0; i < ch.size(); ++i) {
@@ -466,7 +471,9 @@ TEST(Type1Import, LatinModernIntoBeIsPointExactAgainstFontTools) {
             // The same direction: the same AreaPen sign.
             same = (signed_area(ours[k]) > 0) == (g.areas[k] > 0) || std::fabs(g.areas[k]) < 1;
           } else if (passes == 1) {
-            // With the improvement passes a contour may come reversed.
+            // With the improvement passes a contour may come reversed (Type 1
+            // outer contours run counter-clockwise, the suite's clockwise);
+            // nothing else changes.
             std::multiset<std::pair<int, int>> a, b;
             for (auto& p : ours[k]) a.insert({p.x, p.y});
             for (auto& p : theirs[k]) b.insert({p.x, p.y});
@@ -614,7 +621,10 @@ TEST(Type1Import, LatinModernIntoZkSkipsOnlyGlyphsBeyond16Bits) {
   for (const char* name : {"lmr10", "lmex10"}) {
     SCOPED_TRACE(name);
     int result = -1;
+    // Compared with the finished ZK lists as the sampler leaves them.
+    impimp_set_identity(1);
     LmImport m = import_lm(dir, name, "zk", 15000, &result);
+    impimp_set_identity(0);
     ASSERT_EQ(result, 0);
     for (auto& e : m.errors) EXPECT_NE(e.find("16-bit coordinate range at body size 15000"), std::string::npos) << e;
     if (std::string(name) == "lmr10") {
