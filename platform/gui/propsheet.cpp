@@ -1,6 +1,7 @@
 // Property sheets and their pages (propsheet.h).
 #include "platform/gui/propsheet.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 
@@ -215,7 +216,8 @@ BOOL CPropertySheet::OnInitDialog() {
   MapDialogRect(&button);
   MapDialogRect(&gap);
   const int mx = margin.right, my = margin.bottom, bw = button.right, bh = button.bottom, gx = gap.right;
-  QSize tabSize = m_tabs->sizeHint();
+  // The pages' area, the tab row above it and the pane's frame around it.
+  const QSize tabSize = pageSize + QSize(4, 4 + m_tabs->tabBar()->sizeHint().height());
   m_tabs->setGeometry(mx, my, tabSize.width(), tabSize.height());
   const int width = std::max(tabSize.width() + 2 * mx, 4 * bw + 3 * gx + 2 * mx);
   const int by = my + tabSize.height() + my;

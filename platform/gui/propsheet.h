@@ -39,7 +39,9 @@
 //   - When DoModal returns, the pages' windows are gone and the page
 //     objects keep the values their DoDataExchange took; the sheet can run
 //     again.
-// Pages are owned by the caller and must outlive the sheet's DoModal.
+// Pages are owned by the caller and must outlive the sheet's DoModal. A
+// sheet that holds its pages as members removes them (RemovePage) in its
+// own destructor, since they are gone before the base class's runs.
 #pragma once
 
 #include <string>
