@@ -141,6 +141,9 @@ void CExportFontsDlg::OnCheckUseStandard() {
 
 void CExportFontsDlg::OnSelendokComboFlt() {
   if (!m_pTarget) return;
+  // The filter takes the chosen entry first: the target selector turns to
+  // the directory remembered for it.
+  if (m_pFormatFilter) m_pFormatFilter->OnSelendokComboFlt();
   m_pTarget->OnSelendokComboFlt();
   UpdateControls();
 }
