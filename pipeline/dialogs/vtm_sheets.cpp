@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <climits>
+#include <type_traits>
 
 #include "fontfiles/mac_names.h"
 #include "outside/tesmor/dialog_items.h"
@@ -500,90 +501,102 @@ void VTMSheets::UpdateMacFileName() {
   m_Mac.m_MacFileName = CString(mac_printer_font_name(m_Common.m_FontName.str()));
 }
 
+namespace {
+
+// The page variables and the record fields they stand for, in the pages'
+// order; copy(variable, field) is called for each pair. The body size is
+// only shown and is not among them.
+template <class Copy>
+void EachField(VTMSheets& s, FontInfoRecord& r, Copy copy) {
+  copy(s.m_Common.m_FontName, r.FontName);
+  copy(s.m_Common.m_Version, r.Version);
+  copy(s.m_Common.m_Copyright, r.Copyright);
+  copy(s.m_Common.m_UnderlinePosition, r.UnderlinePosition);
+  copy(s.m_Common.m_UnderlineThickness, r.UnderlineThickness);
+  copy(s.m_Common.m_SubScript, r.SubScript);
+  copy(s.m_Common.m_SuperScript, r.SuperScript);
+  copy(s.m_Common.m_SubScriptSize, r.SubScriptSize);
+  copy(s.m_Common.m_SuperScriptSize, r.SuperScriptSize);
+  copy(s.m_Common.m_StrikeOutOffset, r.StrikeOutOffset);
+  copy(s.m_Common.m_StrikeOutWidth, r.StrikeOutWidth);
+  copy(s.m_Common.m_IsFixedPitch, r.IsFixedPitch);
+  copy(s.m_Common.m_MacStyle, r.MacStyle);
+  copy(s.m_Common.m_PCWeight, r.PCWeight);
+
+  copy(s.m_Type1.m_FamilyName, r.FamilyName);
+  copy(s.m_Type1.m_FaceName, r.FaceName);
+  copy(s.m_Type1.m_Weight, r.Weight);
+  copy(s.m_Type1.m_FullName, r.FullName);
+  copy(s.m_Type1.m_Notice, r.Notice);
+  copy(s.m_Type1.m_Comment, r.Comment);
+  copy(s.m_Type1.m_UniqueID, r.UniqueID);
+  copy(s.m_Type1.m_Slant, r.Slant);
+  copy(s.m_Type1.m_InternalLeading, r.InternalLeading);
+  copy(s.m_Type1.m_ExternalLeading, r.ExternalLeading);
+
+  copy(s.m_Names.m_FontFamilyName, r.FontFamilyName);
+  copy(s.m_Names.m_TrueTypeID, r.TrueTypeID);
+  copy(s.m_Names.m_SubfamilyName, r.SubfamilyName);
+  copy(s.m_Names.m_TTName9, r.TTName9);
+  copy(s.m_Names.m_TTName11, r.TTName11);
+  copy(s.m_Names.m_TTName14, r.TTName14);
+  copy(s.m_Names.m_AscenderHHEA, r.AscenderHHEA);
+  copy(s.m_Names.m_DescenderHHEA, r.DescenderHHEA);
+  copy(s.m_Names.m_LineGapHHEA, r.LineGapHHEA);
+
+  copy(s.m_Os2.m_TypoAscender, r.TypoAscender);
+  copy(s.m_Os2.m_TypoDescender, r.TypoDescender);
+  copy(s.m_Os2.m_TypoLineGap, r.TypoLineGap);
+  copy(s.m_Os2.m_WinAscent, r.WinAscent);
+  copy(s.m_Os2.m_WinDescent, r.WinDescent);
+  copy(s.m_Os2.m_SubscriptXSize, r.SubscriptXSize);
+  copy(s.m_Os2.m_SuperscriptXSize, r.SuperscriptXSize);
+  copy(s.m_Os2.m_VendID, r.VendID);
+  copy(s.m_Os2.m_FirstCharIndex, r.FirstCharIndex);
+  copy(s.m_Os2.m_WidthClass, r.WidthClass);
+  copy(s.m_Os2.m_FamilyClass[0], r.FamilyClass[0]);
+  copy(s.m_Os2.m_FamilyClass[1], r.FamilyClass[1]);
+  for (int i = 0; i < 10; ++i) copy(s.m_Os2.m_Panose[i], r.Panose[i]);
+
+  copy(s.m_OpenType.m_Subroutinize, r.Subroutinize);
+  copy(s.m_OpenType.m_FeatureFile, r.FeatureFile);
+
+  copy(s.m_Mac.m_FondName, r.FondName);
+  copy(s.m_Mac.m_FondID, r.FondID);
+  copy(s.m_Mac.m_MacFileName, r.MacFileName);
+  copy(s.m_Mac.m_FondAscender, r.FondAscender);
+  copy(s.m_Mac.m_FondDescender, r.FondDescender);
+  copy(s.m_Mac.m_FondLeading, r.FondLeading);
+  copy(s.m_Mac.m_Type1IconFile, r.Type1IconFile);
+  copy(s.m_Mac.m_TrueTypeIconFile, r.TrueTypeIconFile);
+  copy(s.m_Mac.m_CodePageKind, r.CodePageKind);
+  copy(s.m_Mac.m_MakeFontFamily, r.MakeFontFamily);
+
+  copy(s.m_Spacing.m_MaxBezierDeviation, r.MaxBezierDeviation);
+  copy(s.m_Spacing.m_HintingMode, r.HintingMode);
+  copy(s.m_Spacing.m_StemTolerance, r.StemTolerance);
+  copy(s.m_Spacing.m_MinStemLength, r.MinStemLength);
+  copy(s.m_Spacing.m_IgnoreBaselines, r.IgnoreBaselines);
+  copy(s.m_Spacing.m_RasterSize, r.RasterSize);
+  copy(s.m_Spacing.m_DropoutPpem, r.DropoutPpem);
+  copy(s.m_Spacing.m_SingleWidthVertical, r.SingleWidthVertical);
+  copy(s.m_Spacing.m_SingleWidthHorizontal, r.SingleWidthHorizontal);
+  copy(s.m_Spacing.m_CutInVertical, r.CutInVertical);
+  copy(s.m_Spacing.m_CutInHorizontal, r.CutInHorizontal);
+  copy(s.m_Spacing.m_MinBlackDistVertical, r.MinBlackDistVertical);
+  copy(s.m_Spacing.m_MinBlackDistHorizontal, r.MinBlackDistHorizontal);
+  copy(s.m_Spacing.m_KerningLimit, r.KerningLimit);
+  copy(s.m_Spacing.m_SpacingTableNumber, r.SpacingTableNumber);
+  copy(s.m_Spacing.m_KerningSource, r.KerningSource);
+}
+
+}  // namespace
+
 void VTMSheets::LoadFromRecord(FontInfoRecord* r) {
   m_pRecord = r;
   if (!r) return;
   m_Common.m_Bodysize = static_cast<UINT>(r->Bodysize);
-  m_Common.m_FontName = r->FontName;
-  m_Common.m_Version = r->Version;
-  m_Common.m_Copyright = r->Copyright;
-  m_Common.m_UnderlinePosition = r->UnderlinePosition;
-  m_Common.m_UnderlineThickness = r->UnderlineThickness;
-  m_Common.m_SubScript = r->SubScript;
-  m_Common.m_SuperScript = r->SuperScript;
-  m_Common.m_SubScriptSize = r->SubScriptSize;
-  m_Common.m_SuperScriptSize = r->SuperScriptSize;
-  m_Common.m_StrikeOutOffset = r->StrikeOutOffset;
-  m_Common.m_StrikeOutWidth = r->StrikeOutWidth;
-  m_Common.m_IsFixedPitch = r->IsFixedPitch;
-  m_Common.m_MacStyle = r->MacStyle;
-  m_Common.m_PCWeight = r->PCWeight;
-
-  m_Type1.m_FamilyName = r->FamilyName;
-  m_Type1.m_FaceName = r->FaceName;
-  m_Type1.m_Weight = r->Weight;
-  m_Type1.m_FullName = r->FullName;
-  m_Type1.m_Notice = r->Notice;
-  m_Type1.m_Comment = r->Comment;
-  m_Type1.m_UniqueID = static_cast<UINT>(r->UniqueID);
-  m_Type1.m_Slant = r->Slant;
-  m_Type1.m_InternalLeading = r->InternalLeading;
-  m_Type1.m_ExternalLeading = r->ExternalLeading;
-
-  m_Names.m_FontFamilyName = r->FontFamilyName;
-  m_Names.m_TrueTypeID = r->TrueTypeID;
-  m_Names.m_SubfamilyName = r->SubfamilyName;
-  m_Names.m_TTName9 = r->TTName9;
-  m_Names.m_TTName11 = r->TTName11;
-  m_Names.m_TTName14 = r->TTName14;
-  m_Names.m_AscenderHHEA = r->AscenderHHEA;
-  m_Names.m_DescenderHHEA = r->DescenderHHEA;
-  m_Names.m_LineGapHHEA = r->LineGapHHEA;
-
-  m_Os2.m_TypoAscender = r->TypoAscender;
-  m_Os2.m_TypoDescender = r->TypoDescender;
-  m_Os2.m_TypoLineGap = r->TypoLineGap;
-  m_Os2.m_WinAscent = r->WinAscent;
-  m_Os2.m_WinDescent = r->WinDescent;
-  m_Os2.m_SubscriptXSize = r->SubscriptXSize;
-  m_Os2.m_SuperscriptXSize = r->SuperscriptXSize;
-  m_Os2.m_VendID = r->VendID;
-  m_Os2.m_FirstCharIndex = r->FirstCharIndex;
-  m_Os2.m_WidthClass = r->WidthClass;
-  m_Os2.m_FamilyClass[0] = r->FamilyClass[0];
-  m_Os2.m_FamilyClass[1] = r->FamilyClass[1];
-  for (int i = 0; i < 10; ++i) m_Os2.m_Panose[i] = r->Panose[i];
-
-  m_OpenType.m_Subroutinize = r->Subroutinize;
-  m_OpenType.m_FeatureFile = r->FeatureFile;
-
-  m_Mac.m_FondName = r->FondName;
-  m_Mac.m_FondID = r->FondID;
-  m_Mac.m_MacFileName = r->MacFileName;
-  m_Mac.m_FondAscender = r->FondAscender;
-  m_Mac.m_FondDescender = r->FondDescender;
-  m_Mac.m_FondLeading = r->FondLeading;
-  m_Mac.m_Type1IconFile = r->Type1IconFile;
-  m_Mac.m_TrueTypeIconFile = r->TrueTypeIconFile;
-  m_Mac.m_CodePageKind = r->CodePageKind;
-  m_Mac.m_MakeFontFamily = r->MakeFontFamily;
-
-  m_Spacing.m_MaxBezierDeviation = r->MaxBezierDeviation;
-  m_Spacing.m_HintingMode = r->HintingMode;
-  m_Spacing.m_StemTolerance = r->StemTolerance;
-  m_Spacing.m_MinStemLength = r->MinStemLength;
-  m_Spacing.m_IgnoreBaselines = r->IgnoreBaselines;
-  m_Spacing.m_RasterSize = r->RasterSize;
-  m_Spacing.m_DropoutPpem = r->DropoutPpem;
-  m_Spacing.m_SingleWidthVertical = r->SingleWidthVertical;
-  m_Spacing.m_SingleWidthHorizontal = r->SingleWidthHorizontal;
-  m_Spacing.m_CutInVertical = r->CutInVertical;
-  m_Spacing.m_CutInHorizontal = r->CutInHorizontal;
-  m_Spacing.m_MinBlackDistVertical = r->MinBlackDistVertical;
-  m_Spacing.m_MinBlackDistHorizontal = r->MinBlackDistHorizontal;
-  m_Spacing.m_KerningLimit = r->KerningLimit;
-  m_Spacing.m_SpacingTableNumber = r->SpacingTableNumber;
-  m_Spacing.m_KerningSource = r->KerningSource;
+  EachField(*this, *r, [](auto& var, const auto& field) { var = static_cast<std::decay_t<decltype(var)>>(field); });
   UpdateMacFileName();
 }
 
@@ -592,87 +605,7 @@ void VTMSheets::StoreToRecord(FontInfoRecord* r) {
   UpdateMacFileName();
   // The body size is shown only: the record's lengths are in its units and
   // only Rescale changes it.
-  r->FontName = m_Common.m_FontName;
-  r->Version = m_Common.m_Version;
-  r->Copyright = m_Common.m_Copyright;
-  r->UnderlinePosition = m_Common.m_UnderlinePosition;
-  r->UnderlineThickness = m_Common.m_UnderlineThickness;
-  r->SubScript = m_Common.m_SubScript;
-  r->SuperScript = m_Common.m_SuperScript;
-  r->SubScriptSize = m_Common.m_SubScriptSize;
-  r->SuperScriptSize = m_Common.m_SuperScriptSize;
-  r->StrikeOutOffset = m_Common.m_StrikeOutOffset;
-  r->StrikeOutWidth = m_Common.m_StrikeOutWidth;
-  r->IsFixedPitch = m_Common.m_IsFixedPitch;
-  r->MacStyle = m_Common.m_MacStyle;
-  r->PCWeight = m_Common.m_PCWeight;
-
-  r->FamilyName = m_Type1.m_FamilyName;
-  r->FaceName = m_Type1.m_FaceName;
-  r->Weight = m_Type1.m_Weight;
-  r->FullName = m_Type1.m_FullName;
-  r->Notice = m_Type1.m_Notice;
-  r->Comment = m_Type1.m_Comment;
-  r->UniqueID = static_cast<int>(m_Type1.m_UniqueID);
-  r->Slant = m_Type1.m_Slant;
-  r->InternalLeading = m_Type1.m_InternalLeading;
-  r->ExternalLeading = m_Type1.m_ExternalLeading;
-
-  r->FontFamilyName = m_Names.m_FontFamilyName;
-  r->TrueTypeID = m_Names.m_TrueTypeID;
-  r->SubfamilyName = m_Names.m_SubfamilyName;
-  r->TTName9 = m_Names.m_TTName9;
-  r->TTName11 = m_Names.m_TTName11;
-  r->TTName14 = m_Names.m_TTName14;
-  r->AscenderHHEA = m_Names.m_AscenderHHEA;
-  r->DescenderHHEA = m_Names.m_DescenderHHEA;
-  r->LineGapHHEA = m_Names.m_LineGapHHEA;
-
-  r->TypoAscender = m_Os2.m_TypoAscender;
-  r->TypoDescender = m_Os2.m_TypoDescender;
-  r->TypoLineGap = m_Os2.m_TypoLineGap;
-  r->WinAscent = m_Os2.m_WinAscent;
-  r->WinDescent = m_Os2.m_WinDescent;
-  r->SubscriptXSize = m_Os2.m_SubscriptXSize;
-  r->SuperscriptXSize = m_Os2.m_SuperscriptXSize;
-  r->VendID = m_Os2.m_VendID;
-  r->FirstCharIndex = m_Os2.m_FirstCharIndex;
-  r->WidthClass = m_Os2.m_WidthClass;
-  r->FamilyClass[0] = m_Os2.m_FamilyClass[0];
-  r->FamilyClass[1] = m_Os2.m_FamilyClass[1];
-  for (int i = 0; i < 10; ++i) r->Panose[i] = m_Os2.m_Panose[i];
-
-  r->Subroutinize = m_OpenType.m_Subroutinize;
-  r->FeatureFile = m_OpenType.m_FeatureFile;
-
-  r->FondName = m_Mac.m_FondName;
-  r->FondID = m_Mac.m_FondID;
-  r->MacFileName = m_Mac.m_MacFileName;
-  r->FondAscender = m_Mac.m_FondAscender;
-  r->FondDescender = m_Mac.m_FondDescender;
-  r->FondLeading = m_Mac.m_FondLeading;
-  r->Type1IconFile = m_Mac.m_Type1IconFile;
-  r->TrueTypeIconFile = m_Mac.m_TrueTypeIconFile;
-  r->CodePageKind = m_Mac.m_CodePageKind;
-  r->MakeFontFamily = m_Mac.m_MakeFontFamily;
-
-  r->MaxBezierDeviation = m_Spacing.m_MaxBezierDeviation;
-  r->HintingMode = m_Spacing.m_HintingMode;
-  r->StemTolerance = m_Spacing.m_StemTolerance;
-  r->MinStemLength = m_Spacing.m_MinStemLength;
-  r->IgnoreBaselines = m_Spacing.m_IgnoreBaselines;
-  r->RasterSize = m_Spacing.m_RasterSize;
-  r->DropoutPpem = m_Spacing.m_DropoutPpem;
-  r->SingleWidthVertical = m_Spacing.m_SingleWidthVertical;
-  r->SingleWidthHorizontal = m_Spacing.m_SingleWidthHorizontal;
-  r->CutInVertical = m_Spacing.m_CutInVertical;
-  r->CutInHorizontal = m_Spacing.m_CutInHorizontal;
-  r->MinBlackDistVertical = m_Spacing.m_MinBlackDistVertical;
-  r->MinBlackDistHorizontal = m_Spacing.m_MinBlackDistHorizontal;
-  r->KerningLimit = m_Spacing.m_KerningLimit;
-  r->SpacingTableNumber = m_Spacing.m_SpacingTableNumber;
-  r->KerningSource = m_Spacing.m_KerningSource;
-
+  EachField(*this, *r, [](const auto& var, auto& field) { field = static_cast<std::decay_t<decltype(field)>>(var); });
   r->UnderlineOffset = RoundHalfAway(static_cast<double>(r->UnderlinePosition) + r->UnderlineThickness / 2.0);
   r->UnderlineWidth = r->UnderlineThickness;
 }

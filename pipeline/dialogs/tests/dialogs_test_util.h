@@ -5,33 +5,23 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pipeline/dialogs/font_info_dialogs.h"
 #include "pipeline/font_info.h"
+#include "pipeline/tests/pipeline_test_util.h"
 #include "platform/gui/harness.h"
 
-inline std::string dialogs_scratch(const std::string& name) {
-  std::string dir = std::string(ORL_BINARY_DIR) + "/pipeline_dialogs_tests.tmp";
-  ::mkdir(dir.c_str(), 0700);
-  return dir + "/" + name;
-}
+// Scratch files: the pipeline tests' folder, with a prefix of these tests.
+inline std::string dialogs_scratch(const std::string& name) { return pipeline_scratch("dialogs_" + name); }
 
 // PNG grabs are written here to be looked at.
 inline std::string dialogs_png(const std::string& name) {
   std::string dir = std::string(ORL_BINARY_DIR) + "/pipeline_dialogs_png";
   ::mkdir(dir.c_str(), 0700);
   return dir + "/" + name;
-}
-
-inline std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 inline void init_dialogs() {

@@ -248,7 +248,7 @@ TEST(VTMSheets, ApplyWritesEveryPageToVtmAndPar) {
   EXPECT_EQ(r.FontName, CString("Serifa-Light"));
   EXPECT_EQ(r.MacFileName, CString("SerifLig"));
 
-  const std::string vtm = read_all(r.VtmPath.str());
+  const std::string vtm = read_text(r.VtmPath.str());
   EXPECT_NE(vtm.find("Comment line one\n"), std::string::npos) << vtm;
   EXPECT_NE(vtm.find("Comment line two\n"), std::string::npos) << vtm;
   FontInfoRecord back = plain_record();
