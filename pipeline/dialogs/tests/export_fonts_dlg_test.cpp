@@ -219,3 +219,30 @@ TEST(ExportFontsDlg, FormatChoiceAndQuitHandsBackNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExportFontsDlg, BusyWhileBrowsing) {
+  init_dialogs();
+  Fixture f;
+  std::vector<std::vector<bool>> during;
+  std::vector<bool> afterwards;
+  orl::gui::test::RunModal(f.dlg, [&](DialogDriver& d) {
+    auto previous = orl::gui::SetFileDialogAnswerer([&](const orl::gui::FileDialogRequest&) {
+      std::vector<bool> states;
+      for (int id : kUpdated) states.push_back(d.Enabled(id));
+      during.push_back(states);
+      return orl::gui::FileDialogAnswer{};  // cancelled
+    });
+    d.Click(1059);  // the layout file
+    d.Click(1001);  // the target directory
+    orl::gui::SetFileDialogAnswerer(previous);
+    for (int id : {IDOK, IDCANCEL, 1029, 1116, 1053}) afterwards.push_back(d.Enabled(id));
+    d.Click(IDCANCEL);
+  });
+  ASSERT_EQ(during.size(), 2u);
+  for (const auto& states : during) EXPECT_EQ(states, std::vector<bool>(std::size(kUpdated), false));
+  EXPECT_EQ(afterwards, std::vector<bool>(5, true));
+}
+
+}  // namespace
