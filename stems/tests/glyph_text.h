@@ -1,7 +1,7 @@
-// Reads the glyph dumps of glyph_dump.py and ttf_glyphs.py into the point
-// form check_stem_serif_widths takes for ZK input: per contour a start point
-// of code 12, the points, and the start repeated with its own kind. Hints in
-// the dump are skipped.
+// Reads the glyph dumps of glyph_dump.py, ttf_glyphs.py and width_glyphs.py
+// into the point form check_stem_serif_widths takes for ZK input: per contour
+// a start point of code 12, the points, and the start repeated with its own
+// kind; with each glyph its stem hints, and the font's standard widths.
 #pragma once
 
 #include <array>
@@ -17,10 +17,17 @@ struct TextGlyph {
   std::string name;
   std::vector<int16_t> codes;
   std::vector<float> x, y;
+  std::vector<std::pair<double, double>> vhints, hhints;  // (edge, edge)
 };
 
-inline std::vector<TextGlyph> read_glyph_text(std::istream& in) {
+struct TextFont {
+  double std_v = 0, std_h = 0;  // 0 where the dump gives none
   std::vector<TextGlyph> glyphs;
+};
+
+inline TextFont read_glyph_font(std::istream& in) {
+  TextFont font;
+  std::vector<TextGlyph>& glyphs = font.glyphs;
   std::vector<std::array<double, 3>> contour;
   auto flush = [&] {
     if (glyphs.empty() || contour.empty()) return;
@@ -49,12 +56,24 @@ inline std::vector<TextGlyph> read_glyph_text(std::istream& in) {
       contour.push_back({c, px, py});
     } else if (w == "end") {
       flush();
+    } else if (w == "std") {
+      char d;
+      double v;
+      in >> d >> v;
+      (d == 'v' ? font.std_v : font.std_h) = v;
+    } else if (w == "hint" && !glyphs.empty()) {
+      char d;
+      double a, b;
+      in >> d >> a >> b;
+      (d == 'v' ? glyphs.back().vhints : glyphs.back().hhints).push_back({a, b});
     } else {
-      std::getline(in, w);  // a hint or the standard widths
+      std::getline(in, w);
     }
   }
-  return glyphs;
+  return font;
 }
+
+inline std::vector<TextGlyph> read_glyph_text(std::istream& in) { return read_glyph_font(in).glyphs; }
 
 inline std::vector<TextGlyph> read_glyph_file(const std::string& path) {
   std::ifstream in(path);

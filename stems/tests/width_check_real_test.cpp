@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "stems/tests/glyph_text.h"
 #include "stems/tests/program_output.h"
 #include "stems/width_check.h"
 
@@ -22,11 +23,7 @@ namespace {
 
 constexpr const char* kFont = "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb";
 
-struct Glyph {
-  std::vector<std::pair<double, double>> vhints, hhints;
-  std::vector<int16_t> codes;
-  std::vector<float> x, y;
-};
+using Glyph = test::TextGlyph;
 
 struct Font {
   double std_v = 0, std_h = 0;
@@ -43,47 +40,10 @@ Font load(const std::vector<std::string>& names, const char* font = kFont) {
   Font f;
   if (!test::program_output(args, out)) return f;
   std::istringstream in(out);
-  std::string w;
-  Glyph* g = nullptr;
-  std::vector<std::array<double, 3>> contour;
-  auto flush = [&] {
-    if (!g || contour.empty()) return;
-    for (size_t i = 0; i <= contour.size(); ++i) {
-      const auto& p = contour[i % contour.size()];
-      g->codes.push_back(i == 0 ? 12 : static_cast<int16_t>(p[0]));
-      g->x.push_back(static_cast<float>(p[1]));
-      g->y.push_back(static_cast<float>(p[2]));
-    }
-    contour.clear();
-  };
-  while (in >> w) {
-    if (w == "std") {
-      char d;
-      double v;
-      in >> d >> v;
-      (d == 'v' ? f.std_v : f.std_h) = v;
-    } else if (w == "glyph") {
-      flush();
-      std::string name;
-      in >> name;
-      g = &f.glyphs[name];
-    } else if (w == "hint") {
-      char d;
-      double a, b;
-      in >> d >> a >> b;
-      (d == 'v' ? g->vhints : g->hhints).push_back({a, b});
-    } else if (w == "contour") {
-      flush();
-      int o, n;
-      in >> o >> n;
-    } else if (w == "p") {
-      double c, px, py;
-      in >> c >> px >> py;
-      contour.push_back({c, px, py});
-    } else if (w == "end") {
-      flush();
-    }
-  }
+  test::TextFont read = test::read_glyph_font(in);
+  f.std_v = read.std_v;
+  f.std_h = read.std_h;
+  for (Glyph& g : read.glyphs) f.glyphs[g.name] = std::move(g);
   return f;
 }
 
