@@ -8,6 +8,10 @@
 #   orl_fuzz(NAME SOURCES ... DEPS ... [CORPUS dir] [SECONDS n])
 #       a libFuzzer target, built and run only with ORL_FUZZ
 #   orl_benchmark(NAME SOURCES ... DEPS ...)
+#   orl_font_dumps(TARGET SCRIPT script [SCRIPT_ARGS ...] FONTS "name|path" ...
+#                  [DEPENDS ...] [ALL])
+#       runs Debian's python3 SCRIPT [SCRIPT_ARGS] FONT OUT for each font into
+#       <binary dir>/fonts/<name>.txt; TARGET builds them all
 #       a Google Benchmark executable (built, not run by CTest)
 
 set(ORL_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
@@ -117,4 +121,26 @@ function(orl_benchmark name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+function(orl_font_dumps target)
+  cmake_parse_arguments(A "ALL" "SCRIPT" "SCRIPT_ARGS;FONTS;DEPENDS" ${ARGN})
+  set(dumps "")
+  foreach(entry ${A_FONTS})
+    string(REPLACE "|" ";" parts ${entry})
+    list(GET parts 0 name)
+    list(GET parts 1 font)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/fonts/${name}.txt)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/fonts
+      COMMAND /usr/bin/python3 ${A_SCRIPT} ${A_SCRIPT_ARGS} ${font} ${out}
+      DEPENDS ${A_SCRIPT} ${A_DEPENDS} ${font}
+      COMMENT "Dumping the glyphs of ${name}")
+    list(APPEND dumps ${out})
+  endforeach()
+  if(A_ALL)
+    add_custom_target(${target} ALL DEPENDS ${dumps})
+  else()
+    add_custom_target(${target} DEPENDS ${dumps})
+  endif()
 endfunction()
