@@ -67,8 +67,9 @@ bool parse_long(const std::string& word, long& out) {
   return true;
 }
 
-// The column value of the first row whose PSName is `name`.
-bool lookup_name(const ChaTable& t, int ps_key, int col_key, const std::string& name, int32_t& out) {
+}  // namespace
+
+bool cha_number_of_name(const ChaTable& t, int ps_key, int col_key, const std::string& name, int32_t& out) {
   int16_t count = 0;
   const int type = ChaGetKeyType(t, col_key);
   if (type == 1) {
@@ -84,8 +85,6 @@ bool lookup_name(const ChaTable& t, int ps_key, int col_key, const std::string& 
   }
   return count > 0;
 }
-
-}  // namespace
 
 int read_kpx_line(std::FILE* f, std::string& left, std::string& right, double& value) {
   std::string line;
@@ -193,7 +192,7 @@ void afmtfmgetkern(const char* layout_path, const char* column, int kind, const 
   int r;
   while ((r = read_kpx_line(f, lname, rname, v)) == 0) {
     int32_t lv = 0, rv = 0;
-    if (!lookup_name(t, ps_key, col_key, lname, lv) || !lookup_name(t, ps_key, col_key, rname, rv)) continue;
+    if (!cha_number_of_name(t, ps_key, col_key, lname, lv) || !cha_number_of_name(t, ps_key, col_key, rname, rv)) continue;
     const int32_t k = orl::ftn::nint(v);
     if (k < INT16_MIN || k > INT16_MAX) {
       std::fprintf(stderr, "afmtfmgetkern: kerning value %g of %s %s does not fit 16 bits, left out\n", v,

@@ -34,6 +34,14 @@ void afmtfmgetkern(const char* layout_path, const char* column, int kind, const 
                    int32_t* left, int32_t* right, int32_t* value, int32_t capacity,
                    int32_t& count, int32_t& units, int& status);
 
+struct ChaTable;
+
+// The number in column `col_key` of the first layout row whose column
+// `name_key` (a text column such as PSName) equals `name`: 16-bit columns
+// (PSNum, QDNum, ANNum) read as 16-bit, INDEX gives the row. False when no
+// row has a present value or the column holds texts.
+bool cha_number_of_name(const ChaTable& t, int name_key, int col_key, const std::string& name, int32_t& out);
+
 // Reads lines until a "KPX" line: 0 a pair (names and value set), 1 end of
 // file, 2 a word missing, 3 the value is not a decimal number. A fraction
 // is allowed ("-18.5", as in lmodern's AFM files) and kept.
