@@ -265,13 +265,17 @@ TEST_F(FinishTest, Lmr10MetricsThroughPfmAndAfm) {
   FT_Library lib;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
   FT_Face face;
-  ASSERT_EQ(FT_New_Face(lib, in.pfb_path.c_str(), 0, &face), 0);
-  for (FT_Long g = 0; g < face->num_glyphs; ++g) {
-    EXPECT_EQ(FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE), 0);
-    EXPECT_EQ(FT_Set_Char_Size(face, 0, 12 * 64, 300, 300), 0);
-    EXPECT_EQ(FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_DEFAULT), 0) << "hinted";
-    EXPECT_EQ(FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_NO_HINTING), 0) << "unhinted";
+  for (const std::string& file : {in.program_path, in.pfb_path}) {
+    ASSERT_EQ(FT_New_Face(lib, file.c_str(), 0, &face), 0) << file;
+    EXPECT_EQ(face->num_glyphs, 4);
+    ASSERT_EQ(FT_Set_Char_Size(face, 0, 12 * 64, 300, 300), 0);
+    for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+      EXPECT_EQ(FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_DEFAULT), 0) << "hinted " << file;
+      EXPECT_EQ(FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_NO_HINTING), 0) << "unhinted " << file;
+    }
+    FT_Done_Face(face);
   }
+  ASSERT_EQ(FT_New_Face(lib, in.pfb_path.c_str(), 0, &face), 0);
   ASSERT_EQ(FT_Attach_File(face, in.pfm_path.c_str()), 0);
   const FT_UInt a = FT_Get_Char_Index(face, 'A'), v = FT_Get_Char_Index(face, 'V');
   FT_Vector k{};

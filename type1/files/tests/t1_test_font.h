@@ -14,19 +14,20 @@ namespace t1test {
 
 using namespace orl::type1;
 
-// One charstring: numbers and operators (an operator is a value >= 1000:
-// 1000 + op, or 2000 + escaped op).
+// One charstring: numbers and operators (an operator is kOp + op, or
+// kEscOp + escaped op; numbers are 16-bit).
+constexpr int kOp = 100000, kEscOp = 200000;
 inline std::string charstring(const std::vector<int>& items) {
   std::vector<uint8_t> buf(4 + items.size() * 5);
   uint8_t* p = buf.data();
   cs_start_charstring();
   for (int i = 0; i < 4; ++i) *p++ = cs_encrypt_byte(0);
   for (int v : items) {
-    if (v >= 2000) {
+    if (v >= kEscOp) {
       *p++ = cs_encrypt_byte(12);
-      *p++ = cs_encrypt_byte(static_cast<uint8_t>(v - 2000));
-    } else if (v >= 1000) {
-      *p++ = cs_encrypt_byte(static_cast<uint8_t>(v - 1000));
+      *p++ = cs_encrypt_byte(static_cast<uint8_t>(v - kEscOp));
+    } else if (v >= kOp) {
+      *p++ = cs_encrypt_byte(static_cast<uint8_t>(v - kOp));
     } else {
       cs_put_number(static_cast<int16_t>(v), p);
     }
@@ -35,9 +36,9 @@ inline std::string charstring(const std::vector<int>& items) {
 }
 
 enum : int {
-  HSTEM = 1001, VSTEM = 1003, RLINETO = 1005, CLOSEPATH = 1009, CALLSUBR = 1010, RETURN = 1011,
-  HSBW = 1013, ENDCHAR = 1014, RMOVETO = 1021,
-  POP = 2017, CALLOTHERSUBR = 2016, SETCURRENTPOINT = 2033,
+  HSTEM = kOp + 1, VSTEM = kOp + 3, RLINETO = kOp + 5, RRCURVETO = kOp + 8, CLOSEPATH = kOp + 9,
+  CALLSUBR = kOp + 10, RETURN = kOp + 11, HSBW = kOp + 13, ENDCHAR = kOp + 14, RMOVETO = kOp + 21,
+  POP = kEscOp + 17, CALLOTHERSUBR = kEscOp + 16, SETCURRENTPOINT = kEscOp + 33,
 };
 
 struct Glyph {
