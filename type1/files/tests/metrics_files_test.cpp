@@ -157,23 +157,31 @@ class FinishTest : public ::testing::Test {
     in.bbox = {-430, -290, 1417, 1127};
     in.code_column = "PSNum";
   }
+  // Builds the job from an lmodern AFM and opens its ZI file; false when
+  // lmodern is not installed.
+  bool start(const std::string& name) {
+    const std::string src = "/usr/share/texmf/fonts/afm/public/lm/" + name;
+    if (!std::ifstream(src)) return false;
+    build(src);
+    zi = open_zi(dir.file("font.zi"));
+    in.zi = zi;
+    return zi != nullptr;
+  }
+  void TearDown() override {
+    if (zi != nullptr) close_zi(zi, dir.file("font.zi"));
+  }
   orl::test::ScratchDir dir;
   Afm afm;
   std::unique_ptr<t1test::Font> font;
   T1FinishInput in;
+  ZiFile* zi = nullptr;
 };
 
 }  // namespace
 
 TEST_F(FinishTest, Lmr10MetricsThroughPfmAndAfm) {
-  const std::string src = "/usr/share/texmf/fonts/afm/public/lm/lmr10.afm";
-  if (!std::ifstream(src)) GTEST_SKIP() << "lmodern not installed";
-  build(src);
-  ZiFile* zi = open_zi(dir.file("font.zi"));
-  ASSERT_NE(zi, nullptr);
-  in.zi = zi;
+  if (!start("lmr10.afm")) GTEST_SKIP() << "lmodern not installed";
   ASSERT_EQ(t1_finish(in), 0);
-  close_zi(zi, dir.file("font.zi"));
 
   // The AFM: fontTools parses it; widths, boxes and pairs are lmr10's.
   const std::string py =
@@ -286,17 +294,19 @@ TEST_F(FinishTest, Lmr10MetricsThroughPfmAndAfm) {
   EXPECT_NE(av, 0);
   EXPECT_EQ(k.x, av) << "the PFM's A V pair";
   FT_Done_Face(face);
+  ASSERT_EQ(FT_New_Face(lib, in.pfb_path.c_str(), 0, &face), 0);
+  ASSERT_EQ(FT_Attach_File(face, in.afm_path.c_str()), 0);
+  k = {};
+  ASSERT_EQ(FT_Get_Kerning(face, FT_Get_Char_Index(face, 'A'), FT_Get_Char_Index(face, 'V'), FT_KERNING_UNSCALED, &k),
+            0);
+  EXPECT_EQ(k.x, av) << "the AFM's A V pair";
+  FT_Done_Face(face);
   FT_Done_FreeType(lib);
 #endif
 }
 
 TEST_F(FinishTest, NoKerningAndBadProgram) {
-  const std::string src = "/usr/share/texmf/fonts/afm/public/lm/lmtt10.afm";
-  if (!std::ifstream(src)) GTEST_SKIP() << "lmodern not installed";
-  build(src);
-  ZiFile* zi = open_zi(dir.file("font.zi"));
-  ASSERT_NE(zi, nullptr);
-  in.zi = zi;
+  if (!start("lmtt10.afm")) GTEST_SKIP() << "lmodern not installed";
   ASSERT_EQ(t1_finish(in), 0);
   std::ifstream afm_text(in.afm_path);
   const std::string text((std::istreambuf_iterator<char>(afm_text)), {});
@@ -318,17 +328,17 @@ TEST_F(FinishTest, NoKerningAndBadProgram) {
   EXPECT_FALSE(std::ifstream(in.pfm_path).good());
   in.vtm_path = dir.file("absent.vtm");
   EXPECT_EQ(t1_finish(in), 19);
-  close_zi(zi, dir.file("font.zi"));
 }
 
 // The edge cases of the PFM and AFM writers on a small typeface.
 TEST(PfmAfm, EdgeCases) {
   orl::test::ScratchDir dir;
   const std::vector<AfmChar> chars = {{65, 600, "A", {50, 0, 550, 700}}, {149, 500, "bullet", {100, 200, 400, 500}},
-                                      {300, 700, "big", {0, -300, 700, 900}}};
+                                      {300, 700, "big", {0, -300, 700, 900}},
+                                      {66, 700, "tall", {0, -300, 700, 900}}};
   write_zi(dir.file("f.zi"), chars);
   std::ofstream(dir.file("l.cha")) << "Version 002.000\nStarttable\nBrennoNum;UNINum;PSName\n1;65;A\n2;149;bullet\n"
-                                      "3;300;big\nEndtable\n";
+                                      "3;300;big\n4;66;tall\nEndtable\n";
   ZiFile* zi = open_zi(dir.file("f.zi"));
   ASSERT_NE(zi, nullptr);
   struct Row {
@@ -372,8 +382,13 @@ TEST(PfmAfm, EdgeCases) {
        }},
       {"external leading from the glyphs: top 700 - bottom 0 - 1000, at least 0", {1}, {"A"},
        [](FontMetricsRecord&) {}, [](const std::vector<unsigned char>& b) { EXPECT_EQ(u16(b, 78), 0); }},
-      {"external leading from the glyphs: 900 - (-300) - 1000 = 200", {1, 3}, {"A", "big"},
+      {"external leading from the glyphs: 900 - (-300) - 1000 = 200", {1, 4}, {"A", "tall"},
+       [](FontMetricsRecord&) {}, [](const std::vector<unsigned char>& b) { EXPECT_EQ(s16(b, 78), 200); }},
+      {"glyphs beyond code 255 do not count for the leading", {1, 3}, {"A", "big"},
        [](FontMetricsRecord&) {}, [](const std::vector<unsigned char>& b) { EXPECT_EQ(s16(b, 78), 0); }},
+      {"a VTM external leading is taken as it is", {1, 4}, {"A", "tall"},
+       [](FontMetricsRecord& r) { r.external_leading = 35; },
+       [](const std::vector<unsigned char>& b) { EXPECT_EQ(s16(b, 78), 35); }},
       {"italic slant -12 degrees: etmSlant 120", {1}, {"A"}, [](FontMetricsRecord& r) { r.italic_angle = -12.0f; },
        [](const std::vector<unsigned char>& b) { EXPECT_EQ(s16(b, 147 + 2 * 11), 120); }},
   };
