@@ -436,3 +436,33 @@ TEST(PfmAfm, EdgeCases) {
   EXPECT_EQ(dt, "********  pairs  ********\n\nnleft: 1\nleftQD: 65 nright 2\n  86  -80 | 111  -40 |\n\n\n");
   close_zi(zi, dir.file("f.zi"));
 }
+
+// The metrics record of a VTM file: scaling from Bodysize, the underline
+// rule, the defaults, and truncated or huge files.
+TEST(VtmMetrics, ScalingDefaultsAndDamagedFiles) {
+  orl::test::ScratchDir dir;
+  const std::string p = dir.file("f.vtm");
+  std::ofstream(p) << "StartFontMetrics\nBodysize 15000\nCapHeight 10500\nUnderlineOffset -1125\n"
+                      "UnderlineWidth 750\nExternalLeading 0\nPCWeight 7\nMacStyle 3\nComment first\n"
+                      "Comment last\nFontName " << std::string(100000, 'N') << "\n";  // truncated: no end line
+  FontMetricsRecord r;
+  ASSERT_EQ(read_vtm_metrics(p, r), 0);
+  EXPECT_EQ(r.cap_height, 700) << "10500 x 1000 / 15000";
+  EXPECT_EQ(r.underline_thickness, 50);
+  EXPECT_EQ(r.underline_position, -100) << "-75 - 50 / 2";
+  EXPECT_EQ(r.external_leading, 0) << "0 is not scaled";
+  EXPECT_EQ(r.weight_class, 700);
+  EXPECT_EQ(r.italic, 3);
+  EXPECT_EQ(r.comment, "last");
+  EXPECT_FALSE(r.version.has_value());
+  t1_default_names(r, "/out/My Font.t1");
+  EXPECT_EQ(r.font_name, "MyFont") << "a 100000-character FontName is no valid name";
+  EXPECT_EQ(r.weight, "Regular");
+  EXPECT_EQ(r.is_fixed_pitch, "false");
+
+  std::ofstream(p) << "StartFontMetrics\nBodysize 0\nCapHeight 10500\nEndFontMetrics\n";
+  ASSERT_EQ(read_vtm_metrics(p, r), 0);
+  EXPECT_EQ(r.cap_height, 700) << "a Bodysize below 1 counts as 15000";
+  EXPECT_EQ(r.external_leading, -1) << "absent";
+  EXPECT_EQ(read_vtm_metrics(dir.file("absent.vtm"), r), 19);
+}
