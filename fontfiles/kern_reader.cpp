@@ -1,0 +1,215 @@
+// Kerning pairs of AFM and TFM files through a layout table (kern_reader.h).
+#include "fontfiles/kern_reader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "fontfiles/cha_table.h"
+#include "fontfiles/fortran_style.h"
+
+namespace {
+
+bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// One line without its end, of any length; false at end of file with
+// nothing read.
+bool read_line(std::FILE* f, std::string& line) {
+  line.clear();
+  int c;
+  bool any = false;
+  while ((c = std::fgetc(f)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
+// The line's words, split at blanks, tabs and line ends.
+std::vector<std::string> split_words(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_separator(line[i])) ++i;
+    std::size_t start = i;
+    while (i < line.size() && !is_separator(line[i])) ++i;
+    if (i > start) words.emplace_back(line, start, i - start);
+  }
+  return words;
+}
+
+// A whole word as a decimal number, a fraction allowed (AFM files such as
+// lmodern's carry values like -18.5).
+bool parse_number(const std::string& word, double& out) {
+  if (word.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(word.c_str(), &end);
+  if (end == word.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+  if (word.find_first_of("xXpPnN") != std::string::npos) return false;  // no hex, inf or nan forms
+  out = v;
+  return true;
+}
+
+// A whole word as a base-10 integer.
+bool parse_long(const std::string& word, long& out) {
+  if (word.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(word.c_str(), &end, 10);
+  if (end == word.c_str() || *end != '\0' || errno == ERANGE) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+bool cha_number_of_name(const ChaTable& t, int ps_key, int col_key, const std::string& name, int32_t& out) {
+  int16_t count = 0;
+  const int type = ChaGetKeyType(t, col_key);
+  if (type == 1) {
+    int16_t v = 0;
+    ChaLookup(t, ps_key, col_key, name.c_str(), &count, &v, 1);
+    out = v;
+  } else if (type == 2 || col_key == 0) {
+    int32_t v = 0;
+    ChaLookup(t, ps_key, col_key, name.c_str(), &count, &v, 1);
+    out = v;
+  } else {
+    return false;  // a text column gives no number
+  }
+  return count > 0;
+}
+
+int read_kpx_line(std::FILE* f, std::string& left, std::string& right, double& value) {
+  std::string line;
+  while (read_line(f, line)) {
+    const auto words = split_words(line);
+    if (words.empty() || words[0] != "KPX") continue;
+    if (words.size() < 4) return 2;
+    left = words[1];
+    right = words[2];
+    return parse_number(words[3], value) ? 0 : 3;
+  }
+  return 1;
+}
+
+int32_t tfm_units(std::FILE* f) {
+  std::string line;
+  long cap_height = 0;
+  bool have_cap = false;
+  while (read_line(f, line)) {
+    const auto words = split_words(line);
+    if (words.size() >= 3 && words[0] == "Comment" && words[1] == "UnitsPerEm") {
+      long u = 0;
+      if (parse_long(words[2], u) && u > 0 && u <= INT32_MAX) return static_cast<int32_t>(u);
+      continue;
+    }
+    if (!have_cap && !words.empty() && words[0] == "CapHeight") {
+      have_cap = true;
+      if (words.size() < 2 || !parse_long(words[1], cap_height)) cap_height = 0;
+    }
+  }
+  if (!have_cap || cap_height == 0) return 0;
+  const int32_t u = orl::ftn::nint(1.5 * static_cast<double>(cap_height));
+  if (u < 384) return 256;
+  if (u < 768) return 512;
+  if (u < 1536) return 1024;
+  if (u < 3072) return 2048;
+  if (u < 6144) return 4096;
+  if (u < 12288) return 8192;
+  return u;
+}
+
+void afmtfmgetkern(const char* layout_path, const char* column, int kind, const char* metric_path,
+                   int32_t* left, int32_t* right, int32_t* value, int32_t capacity,
+                   int32_t& count, int32_t& units, int& status) {
+  count = 0;
+  status = 0;
+  if (metric_path == nullptr || metric_path[0] == '\0') {
+    status = 4;
+    std::fprintf(stderr, "afmtfmgetkern: no afm/tfm file specified !\n");
+    return;
+  }
+  struct stat st {};
+  if (::stat(metric_path, &st) != 0) {
+    status = 3;
+    std::fprintf(stderr, "afmtfmgetkern: metric file does not exist %s\n", metric_path);
+    return;
+  }
+  if (::access(metric_path, R_OK) != 0) {
+    status = 4;
+    std::fprintf(stderr, "afmtfmgetkern: no read permission for %s\n", metric_path);
+    return;
+  }
+  std::FILE* f = S_ISREG(st.st_mode) ? std::fopen(metric_path, "rb") : nullptr;
+  if (f == nullptr) {
+    status = 4;
+    std::fprintf(stderr, "afmtfmgetkern: failed top open %s\n", metric_path);
+    return;
+  }
+  if (kind == 2) {
+    units = tfm_units(f);
+    if (units == 0) units = 2048;
+    std::rewind(f);
+  } else {
+    units = 1000;
+  }
+  if (layout_path == nullptr || layout_path[0] == '\0') {
+    status = 6;
+    std::fprintf(stderr, "afmtfmgetkern: no cha file specified!\n");
+    std::fclose(f);
+    return;
+  }
+  ChaTable t;
+  ChaInit(&t);
+  if (ChaRead(layout_path, &t) != 0) {
+    status = 4;
+    std::fprintf(stderr, "afmtfmgetkern: failed to open chafile %s\n", layout_path);
+    ChaFree(&t);
+    std::fclose(f);
+    return;
+  }
+  const int ps_key = ChaGetKeyId(t, "PSName");
+  const int col_key = column != nullptr ? ChaGetKeyId(t, column) : -1;
+  if (ps_key < 0 || col_key < 0) {
+    status = 10;
+    if (ps_key < 0)
+      std::printf("error: could not find column PSName in cha file\n");
+    else
+      std::printf("error: could not find column %s in cha file\n", column != nullptr ? column : "");
+    ChaFree(&t);
+    std::fclose(f);
+    return;
+  }
+  std::string lname, rname;
+  double v = 0;
+  int r;
+  while ((r = read_kpx_line(f, lname, rname, v)) == 0) {
+    int32_t lv = 0, rv = 0;
+    if (!cha_number_of_name(t, ps_key, col_key, lname, lv) || !cha_number_of_name(t, ps_key, col_key, rname, rv)) continue;
+    const int32_t k = orl::ftn::nint(v);
+    if (k < INT16_MIN || k > INT16_MAX) {
+      std::fprintf(stderr, "afmtfmgetkern: kerning value %g of %s %s does not fit 16 bits, left out\n", v,
+                   lname.c_str(), rname.c_str());
+      continue;
+    }
+    if (count >= capacity || left == nullptr || right == nullptr || value == nullptr) continue;
+    left[count] = lv;
+    right[count] = rv;
+    value[count] = k;
+    ++count;
+  }
+  std::printf("status %d \n", r);
+  if (r != 1) {
+    status = 4;
+    std::fprintf(stderr, "afmtfmgetkern: bad record in afm/tfm file %s\n", metric_path);
+  }
+  ChaFree(&t);
+  std::fclose(f);
+}
