@@ -2,6 +2,8 @@
 // scaling, numbering, formats and the VTM writer's rules.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -157,8 +159,11 @@ TEST(BezkStrings, UndefinedAndCidNames) {
   EXPECT_EQ(bezk_reset_outline(nullptr), kBezkInvalid);
 }
 
+// CTest runs the cases of this program in parallel processes: each writes a
+// layout file of its own.
 std::string write_cha(const std::string& rows, const std::string& name = "t.cha") {
-  const std::string p = std::string(::testing::TempDir()) + name;
+  const std::string p = std::string(::testing::TempDir()) + std::to_string(::getpid()) + "_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
   std::ofstream(p) << "Version 002.000\nStarttable\n" << rows << "Endtable\n";
   return p;
 }
