@@ -5,6 +5,7 @@
 
 #include "checker/orlisk_dlg.h"
 #include "checker/orlisk_resources.h"
+#include "checker/samples/sample_folder.h"
 #include "checker/splash_wnd.h"
 #include "platform/core/msgbox.h"
 
@@ -20,7 +21,7 @@ BOOL COrliskApp::InitInstance() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   Enable3dControls();
   SetDialogBkColor(RGB(221, 221, 221), RGB(0, 0, 0));
-  orl::SetAppName("TVX Orlisk");
+  orl::SetAppName(orlisk::kOrliskProgramName);
   orlisk::RegisterOrliskResources();
   m_pMainDlg = new COrliskDlg(nullptr);
   m_pMainWnd = m_pMainDlg;

@@ -3,6 +3,7 @@
 #include "checker/about_dlg.h"
 #include "checker/drivers/option_texts.h"
 #include "checker/option_dlgs.h"
+#include "checker/samples/sample_folder.h"
 #include "checker/splash_wnd.h"
 #include "outside/tesmor/tesmor.h"
 #include "platform/gui/resources.h"
@@ -87,9 +88,12 @@ void COrliskDlg::CreateFileFilters() {
 }
 
 void COrliskDlg::CreatePathSelectors() {
+  // Until a source directory is stored in the settings, the sources start
+  // in the sample fonts' folder (the personal folder when there is none).
   if (!m_pInputSelA)
     m_pInputSelA = std::make_unique<CPathSelDCFL>(this, IDC_SOURCE_DIR, IDC_SOURCE_LIST, IDC_SOURCE_NAME,
-                                                  kSelectorMode, m_strPersonalDir, m_pOutputFilter.get());
+                                                  kSelectorMode, orlisk::SampleFontDir().c_str(),
+                                                  m_pOutputFilter.get());
   CWRXBaseDlg::CreatePathSelectors();
 }
 

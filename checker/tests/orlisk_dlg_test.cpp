@@ -17,6 +17,7 @@
 #include "checker/orlisk_dlg.h"
 #include "checker/orlisk_resources.h"
 #include "checker/sample_dlg.h"
+#include "checker/samples/sample_folder.h"
 #include "checker/splash_wnd.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/gdi_internal.h"
@@ -170,6 +171,41 @@ TEST_F(OrliskDialog, TheZKFormatUsesTheZKDriverAndItsOptions) {
   EXPECT_EQ(count_of(lines, "* em-square is 15000, metrics data refer to this value"), 1);
   Font three = read_font(dst + "three.zk", Format::ZK);
   EXPECT_TRUE(same(three[65], kClosedSquare));
+}
+
+// The first start (no source directory stored) shows the sample fonts'
+// folder and its fonts; a directory the user chose wins at the next start.
+TEST_F(OrliskDialog, TheFirstStartShowsTheSampleFontsFolder) {
+  const std::string samples = orlisk::SampleFontDir();
+  fs::create_directories(samples);
+  fs::copy_file(src + "one.be", samples + "/DejaVuSans.be", fs::copy_options::overwrite_existing);
+  auto shown = [](COrliskDlg& dlg, std::string* dir, std::vector<std::string>* files) {
+    CString text;
+    dlg.m_SourceDir.GetWindowText(text);
+    *dir = text.GetString();
+    files->clear();
+    for (int i = 0; i < dlg.m_SourceList.GetItemCount(); ++i) files->push_back(dlg.m_SourceList.GetItemText(i, 0));
+  };
+  std::string first_dir, second_dir;
+  std::vector<std::string> first_files, second_files;
+  {
+    COrliskDlg dlg;
+    RunModal(dlg, [&](DialogDriver& d) {
+      shown(dlg, &first_dir, &first_files);
+      dlg.m_pInputSelA->SetDirectory(src.c_str());
+      d.Click(IDCANCEL);  // Quit stores the directory
+    });
+  }
+  COrliskDlg again;
+  RunModal(again, [&](DialogDriver& d) {
+    shown(again, &second_dir, &second_files);
+    d.Click(IDCANCEL);
+  });
+  fs::remove_all(samples);
+  EXPECT_EQ(first_dir, samples + "/");
+  EXPECT_NE(std::find(first_files.begin(), first_files.end(), "DejaVuSans.be"), first_files.end());
+  EXPECT_EQ(second_dir, src);
+  EXPECT_NE(std::find(second_files.begin(), second_files.end(), "one.be"), second_files.end());
 }
 
 TEST_F(OrliskDialog, OptionsSurviveARestart) {
