@@ -1,6 +1,8 @@
 // Frame windows, the MDI frame and its children, static splitters (frame.h).
 #include "platform/gui/frame.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
@@ -43,6 +45,7 @@ CWnd* FindPane(CWnd* w) {
 ORL_IMPLEMENT_DYNCREATE(CFrameWnd, CWnd, 0xFFFF)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+  ON_WM_INITMENUPOPUP()
   ON_WM_CREATE()
   ON_WM_SIZE()
   ON_WM_CLOSE()
@@ -65,7 +68,102 @@ BOOL CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* co
   BOOL ok = CreateEx(0, nullptr, m_strTitle.GetString(), style & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE), r.left,
                      r.top, r.Width(), r.Height(), parent ? parent->m_hWnd : nullptr, nullptr, context);
   if (ok) m_pCreateContext = nullptr;
+  if (!ok || (style & WS_CHILD)) return ok;
+  if (orl::res::FindMenu(id) && m_menu.LoadMenu(id)) {
+    if (orl::gui::WidgetInfo* info = orl::gui::InfoOf(m_hWnd)) info->menu = &m_menu;
+    DrawMenuBar();
+  }
+  m_hAccelTable = LoadAccelerators(nullptr, MAKEINTRESOURCE(id));
   return ok;
+}
+
+namespace {
+
+// Fills a Qt menu from a menu's items as they are now; chosen items are
+// sent to the frame as WM_COMMAND.
+void FillQtMenu(QMenu* qm, CMenu* menu, HWND frame);
+
+void ConnectPopup(QMenu* qm, CMenu* popup, UINT index, HWND frame, HMENU root) {
+  QObject::connect(qm, &QMenu::aboutToShow, qm, [qm, popup, index, frame, root]() {
+    if (root) ::SendMessage(frame, WM_INITMENU, reinterpret_cast<WPARAM>(root), 0);
+    ::SendMessage(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup->m_hMenu), MAKELPARAM(index, 0));
+    FillQtMenu(qm, popup, frame);
+  });
+}
+
+void FillQtMenu(QMenu* qm, CMenu* menu, HWND frame) {
+  qm->clear();
+  for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+    UINT state = menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+    std::string text;
+    menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+    if (CMenu* sub = menu->GetSubMenu(i)) {
+      QMenu* child = qm->addMenu(QString::fromStdString(text));
+      ConnectPopup(child, sub, static_cast<UINT>(i), frame, nullptr);
+      continue;
+    }
+    if (state & MF_SEPARATOR) {
+      qm->addSeparator();
+      continue;
+    }
+    UINT id = menu->GetMenuItemID(i);
+    QAction* a = qm->addAction(QString::fromStdString(text));
+    a->setData(id);
+    a->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+    a->setCheckable((state & MF_CHECKED) != 0);
+    a->setChecked((state & MF_CHECKED) != 0);
+    QObject::connect(a, &QAction::triggered, qm, [frame, id]() {
+      ::SendMessage(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    });
+  }
+}
+
+}  // namespace
+
+void CFrameWnd::DrawMenuBar() {
+  QWidget* w = GetWidget();
+  if (!w || !m_menu.m_hMenu) return;
+  if (!m_menuBar) {
+    m_menuBar = new QMenuBar(w);
+    m_menuBar->setNativeMenuBar(false);
+  }
+  m_menuBar->clear();
+  for (int i = 0; i < m_menu.GetMenuItemCount(); ++i) {
+    std::string text;
+    m_menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+    if (CMenu* sub = m_menu.GetSubMenu(i)) {
+      QMenu* qm = m_menuBar->addMenu(QString::fromStdString(text));
+      ConnectPopup(qm, sub, static_cast<UINT>(i), m_hWnd, m_menu.m_hMenu);
+      FillQtMenu(qm, sub, m_hWnd);
+    } else {
+      UINT id = m_menu.GetMenuItemID(i);
+      HWND frame = m_hWnd;
+      QObject::connect(m_menuBar->addAction(QString::fromStdString(text)), &QAction::triggered, m_menuBar,
+                       [frame, id]() { ::SendMessage(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+    }
+  }
+  m_menuBar->show();
+  RecalcLayout();
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
+  if (sysMenu || !popup) return;
+  const int n = popup->GetMenuItemCount();
+  for (int i = 0; i < n; ++i) {
+    UINT state = popup->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+    if ((state & MF_SEPARATOR) || popup->GetSubMenu(i)) continue;
+    CCmdUI ui;
+    ui.m_pMenu = popup;
+    ui.m_nIndex = static_cast<UINT>(i);
+    ui.m_nIndexMax = static_cast<UINT>(n);
+    ui.m_nID = popup->GetMenuItemID(i);
+    ui.DoUpdate(this, m_bAutoMenuEnable);
+  }
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+  if (m_hAccelTable && TranslateAccelerator(m_hWnd, m_hAccelTable, msg)) return TRUE;
+  return CWnd::PreTranslateMessage(msg);
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT cs) {
@@ -98,6 +196,11 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
 CRect CFrameWnd::PaneRect() {
   CRect r;
   GetClientRect(&r);
+  if (m_menuBar) {
+    int h = m_menuBar->sizeHint().height();
+    m_menuBar->setGeometry(0, 0, r.Width(), h);
+    r.top += h;
+  }
   return r;
 }
 

@@ -3,7 +3,8 @@
 //
 //   class CMainFrame : public CMDIFrameWnd { ... };
 //   auto* main = new CMainFrame;
-//   main->LoadFrame(128);        // caption from string 128, WS_OVERLAPPEDWINDOW
+//   main->LoadFrame(128);        // caption from string 128, menu and
+//                                // accelerators 128 (cmdui.h), WS_OVERLAPPEDWINDOW
 //   main->ShowWindow(SW_SHOW);
 //
 // CMDIFrameWnd keeps its document windows (CMDIChildWnd) in an MDI client
@@ -36,8 +37,10 @@
 
 #include <vector>
 
+#include "platform/gui/cmdui.h"
 #include "platform/gui/docview.h"
 
+class QMenuBar;
 class QMdiArea;
 class QMdiSubWindow;
 class CMDIChildWnd;
@@ -56,8 +59,9 @@ class CFrameWnd : public CWnd {
   ~CFrameWnd() override;
 
   // Makes the window: caption from the first '\n' field of string resource
-  // `resourceId` (or the application's name), the menu and accelerators of
-  // that id when registered (menus.h), then OnCreateClient with `context`.
+  // `resourceId` (or the application's name), OnCreateClient with
+  // `context`, then the menu bar and accelerators of that id when they are
+  // registered (cmdui.h; a top-level frame only).
   virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                          CWnd* parent = nullptr, CCreateContext* context = nullptr);
   // Makes the view of context->m_pNewViewClass with the pane id.
@@ -82,13 +86,23 @@ class CFrameWnd : public CWnd {
   BOOL IsFrameWnd() const { return TRUE; }
 
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+  // The accelerators of the frame turn key presses into commands.
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // Shows m_menu again after popups were inserted, appended or removed.
+  void DrawMenuBar();
+  // The menu bar's widget (null without a menu), for tests.
+  QMenuBar* GetMenuBarWidget() const { return m_menuBar; }
 
   CString m_strTitle;
   UINT m_nIDHelp = 0;
   BOOL m_bAutoMenuEnable = TRUE;
+  CMenu m_menu;                 // the menu bar (empty: none)
+  HACCEL m_hAccelTable = nullptr;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
+  // Runs the update handlers of the popup's items before it opens.
+  afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnClose();
   void UpdateFrameTitleForDocument(LPCTSTR docTitle);
@@ -98,6 +112,7 @@ class CFrameWnd : public CWnd {
 
   CView* m_pViewActive = nullptr;
   CCreateContext* m_pCreateContext = nullptr;  // during creation only
+  QMenuBar* m_menuBar = nullptr;
   friend class CView;
 };
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QMdiSubWindow>
 #include <cstdio>
 #include <filesystem>
@@ -26,7 +29,7 @@ constexpr int kFormButton = 1201, kFormEdit = 1202;
 // Commands handled at progressively fewer levels: each is taken by the
 // first level of view, document, child frame, main frame, application.
 constexpr UINT kCmdAll = 33001, kCmdDocUp = 33002, kCmdChildUp = 33003, kCmdMainUp = 33004,
-               kCmdAppOnly = 33005;
+               kCmdAppOnly = 33005, kCmdNoHandler = 33006;
 
 std::vector<std::string> g_log;
 
@@ -42,6 +45,10 @@ class TestDoc : public CDocument {
   void OnAll() { g_log.push_back("doc"); }
   void OnDocUp() { g_log.push_back("doc"); }
   void OnButton() { g_log.push_back("doc button"); }
+  void OnUpdateDocUp(CCmdUI* ui) {
+    ui->Enable(FALSE);
+    ui->SetText("Locked\tCtrl+L");
+  }
   DECLARE_MESSAGE_MAP()
 };
 ORL_IMPLEMENT_DYNCREATE(TestDoc, CDocument, 1)
@@ -49,6 +56,7 @@ BEGIN_MESSAGE_MAP(TestDoc, CDocument)
   ON_COMMAND(kCmdAll, OnAll)
   ON_COMMAND(kCmdDocUp, OnDocUp)
   ON_BN_CLICKED(kFormButton, OnButton)
+  ON_UPDATE_COMMAND_UI(kCmdDocUp, OnUpdateDocUp)
 END_MESSAGE_MAP()
 
 class TestScrollView : public CScrollView {
@@ -66,11 +74,13 @@ class TestScrollView : public CScrollView {
     dc->FillRect(CRect(20, 20, 60, 60), &blue);
   }
   void OnAll() { g_log.push_back("view"); }
+  void OnUpdateAll(CCmdUI* ui) { ui->SetCheck(1); }
   DECLARE_MESSAGE_MAP()
 };
 ORL_IMPLEMENT_DYNCREATE(TestScrollView, CScrollView, 0xFFFF)
 BEGIN_MESSAGE_MAP(TestScrollView, CScrollView)
   ON_COMMAND(kCmdAll, OnAll)
+  ON_UPDATE_COMMAND_UI(kCmdAll, OnUpdateAll)
 END_MESSAGE_MAP()
 
 class TestFormView : public CFormView {
@@ -142,6 +152,11 @@ class MdiTest : public ::testing::Test {
     orl::RegisterStringTable("mdi_test", orl::ModuleKind::Program,
                              {{kMainId, "Glyph Editor"}, {kDocId, "\nFont\nFont\n"}, {kFormDocId, "\nForm\n"}});
     using namespace orl::res;
+    AddMenu(kMainId, {Popup("&File", {MenuItem("&Close", ID_FILE_CLOSE)}),
+                      Popup("&View", {MenuItem("&Grid", kCmdAll), MenuItem("&Lock", kCmdDocUp), Separator(),
+                                      MenuItem("&Nothing", kCmdNoHandler), MenuItem("&App", kCmdAppOnly)})});
+    AddAccelerators(kMainId, {{FVIRTKEY, VK_F1 + 4, static_cast<WORD>(kCmdAppOnly)},
+                              {FVIRTKEY | FCONTROL, 'G', static_cast<WORD>(kCmdMainUp)}});
     AddDialog(DialogTemplate(kFormTpl, 0, 0, 120, 60, "", WS_CHILD, 8, "MS Sans Serif")
                   .Add(PushButton("Apply", kFormButton, 5, 5, 50, 14))
                   .Add(EditText(kFormEdit, 5, 25, 80, 12)));
@@ -227,6 +242,65 @@ TEST_F(MdiTest, CommandsRouteViewDocumentFrameApplication) {
   g_log.clear();
   main->SendMessage(WM_COMMAND, 33999, 0);  // nobody's command
   EXPECT_TRUE(g_log.empty());
+}
+
+// The Qt menu of a top-level popup, opened as a user would (aboutToShow).
+QMenu* OpenPopup(CFrameWnd* f, int index) {
+  QMenu* qm = f->GetMenuBarWidget()->actions()[index]->menu();
+  Q_EMIT qm->aboutToShow();
+  return qm;
+}
+
+TEST_F(MdiTest, UpdateHandlersGreyCheckAndRenameMenuItems) {
+  ASSERT_NE(main->GetMenu(), nullptr);
+  ASSERT_TRUE(app->OpenDocumentFile(WriteDocFile("m.fnt", 1, "m").c_str()));
+  QMenu* view = OpenPopup(main, 1);
+  QList<QAction*> items = view->actions();
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_TRUE(items[0]->isEnabled());   // the view's update handler checks it
+  EXPECT_TRUE(items[0]->isChecked());
+  EXPECT_FALSE(items[1]->isEnabled());  // the document's greys and renames it
+  EXPECT_EQ(items[1]->text().toStdString(), "Locked\tCtrl+L");
+  EXPECT_TRUE(items[2]->isSeparator());
+  EXPECT_FALSE(items[3]->isEnabled());  // no handler at all: greyed
+  EXPECT_TRUE(items[4]->isEnabled());   // the application's command
+  EXPECT_EQ(main->GetMenu()->GetSubMenu(1)->GetMenuState(kCmdDocUp, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  g_log.clear();
+  items[0]->trigger();  // choosing an item sends its command through the frame
+  EXPECT_EQ(g_log, std::vector<std::string>{"view"});
+
+  // With every document closed the view's and document's handlers are gone.
+  main->SendMessage(WM_COMMAND, ID_FILE_CLOSE, 0);
+  items = OpenPopup(main, 1)->actions();
+  EXPECT_TRUE(items[0]->isEnabled());  // the main frame still handles it
+  EXPECT_TRUE(items[1]->isEnabled());
+
+  // A popup appended at run time shows after DrawMenuBar.
+  CMenu extra;
+  extra.CreatePopupMenu();
+  extra.AppendMenu(MF_STRING, kCmdAppOnly, "&Run");
+  main->m_menu.AppendMenu(MF_POPUP, reinterpret_cast<std::uintptr_t>(extra.m_hMenu), "&Tools");
+  main->DrawMenuBar();
+  ASSERT_EQ(main->GetMenuBarWidget()->actions().size(), 3);
+  EXPECT_EQ(OpenPopup(main, 2)->actions()[0]->text().toStdString(), "&Run");
+}
+
+TEST_F(MdiTest, AcceleratorsFireCommands) {
+  ASSERT_TRUE(app->OpenDocumentFile(WriteDocFile("k.fnt", 1, "k").c_str()));
+  CView* view = main->MDIGetActive()->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  g_log.clear();
+  QTest::keyClick(view->GetWidget(), Qt::Key_F5);
+  EXPECT_EQ(g_log, std::vector<std::string>{"app"});
+  g_log.clear();
+  QTest::keyClick(view->GetWidget(), Qt::Key_G);  // without Ctrl: no accelerator
+  EXPECT_TRUE(g_log.empty());
+  QTest::keyClick(view->GetWidget(), Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(g_log, std::vector<std::string>{"main"});
+  MSG m{};
+  m.hwnd = view->m_hWnd, m.message = WM_KEYDOWN, m.wParam = 'Q';
+  EXPECT_FALSE(TranslateAccelerator(main->m_hWnd, main->m_hAccelTable, &m));  // no such key
+  EXPECT_EQ(LoadAccelerators(nullptr, MAKEINTRESOURCE(12345)), nullptr);
 }
 
 TEST_F(MdiTest, CascadeAndTilePlaceEnabledChildren) {
