@@ -679,18 +679,28 @@ BOOL CFormView::Create(LPCTSTR cls, LPCTSTR name, DWORD style, const RECT& r, CW
   const orl::res::DialogTemplate* tpl = orl::res::FindDialog(m_nIDTemplate);
   if (!tpl) return FALSE;
   if (!CView::Create(cls, name, style, r, parent, id, context)) return FALSE;
-  QWidget* w = GetWidget();
-  orl::gui::DialogBaseUnits bu = orl::gui::BaseUnitsFor(tpl->faceName, tpl->pointSize);
-  CFont font;
-  font.CreateFont(-MulDiv(tpl->pointSize, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                  tpl->faceName.c_str());
-  orl::gui::GdiRef ref = orl::gui::RefOf(font.m_hObject);
-  orl::gui::InfoOf(w)->font = ref;
-  for (const orl::res::DialogItem& item : tpl->items) orl::gui::CreateTemplateControl(w, item, bu, ref);
-  RECT size = orl::gui::DluToPixels(bu, 0, 0, tpl->cx, tpl->cy);
-  SetScrollSizes(MM_TEXT, CSize(size.right - size.left, size.bottom - size.top));
+  SetScrollSizes(MM_TEXT, orl::gui::AddTemplateControls(this, *tpl));
   return TRUE;
 }
+
+namespace orl::gui {
+CSize AddTemplateControls(CWnd* host, const orl::res::DialogTemplate& tpl) {
+  QWidget* w = host->GetWidget();
+  DialogBaseUnits bu = BaseUnitsFor(tpl.faceName, tpl.pointSize);
+  CFont font;
+  font.CreateFont(-MulDiv(tpl.pointSize, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                  tpl.faceName.c_str());
+  GdiRef ref = RefOf(font.m_hObject);  // the controls keep the font alive
+  InfoOf(w)->font = ref;
+  for (const orl::res::DialogItem& item : tpl.items) {
+    QWidget* c = CreateTemplateControl(w, item, bu, ref);
+    // On a host already shown, a new control shows only when told to.
+    if (c && !(item.removed & WS_VISIBLE)) c->show();
+  }
+  RECT size = DluToPixels(bu, 0, 0, tpl.cx, tpl.cy);
+  return CSize(size.right - size.left, size.bottom - size.top);
+}
+}  // namespace orl::gui
 
 void CFormView::OnInitialUpdate() {
   UpdateData(FALSE);

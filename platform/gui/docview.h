@@ -335,9 +335,15 @@ constexpr UINT SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1
                SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6, SB_BOTTOM = 7, SB_RIGHT = 7,
                SB_ENDSCROLL = 8;
 
+namespace orl::res {
+struct DialogTemplate;
+}
 namespace orl::gui {
 // The CWnd* of a WM_HSCROLL / WM_VSCROLL lParam.
 CWnd* ScrollBarOf(LPARAM l);
+// Makes a dialog template's controls on a program window (form views,
+// dialog bars); the template's size in pixels.
+CSize AddTemplateControls(CWnd* host, const orl::res::DialogTemplate& tpl);
 }  // namespace orl::gui
 
 #define ON_WM_HSCROLL() ORL_MSG_ENTRY(WM_HSCROLL, 0, 0, 0, Scroll, OnHScroll)

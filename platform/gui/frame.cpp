@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gui/bars.h"
 #include "platform/gui/wnd_internal.h"
 
 namespace {
@@ -201,7 +202,108 @@ CRect CFrameWnd::PaneRect() {
     m_menuBar->setGeometry(0, 0, r.Width(), h);
     r.top += h;
   }
+  // Docked bars along the edges, in creation order.
+  for (CControlBar* bar : m_listControlBars) {
+    if (!bar->m_hWnd || bar->m_bFloating || !bar->IsWindowVisible()) continue;
+    DWORD a = bar->m_dwStyle & CBRS_ALIGN_ANY;
+    bool horz = (a & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0 || a == 0;
+    CSize sz = bar->CalcFixedLayout(TRUE, horz);
+    if (a & CBRS_ALIGN_BOTTOM) {
+      bar->MoveWindow(r.left, r.bottom - sz.cy, r.Width(), sz.cy);
+      r.bottom -= sz.cy;
+    } else if (horz) {
+      bar->MoveWindow(r.left, r.top, r.Width(), sz.cy);
+      r.top += sz.cy;
+    } else if (a & CBRS_ALIGN_LEFT) {
+      bar->MoveWindow(r.left, r.top, sz.cx, r.Height());
+      r.left += sz.cx;
+    } else {
+      bar->MoveWindow(r.right - sz.cx, r.top, sz.cx, r.Height());
+      r.right -= sz.cx;
+    }
+  }
+  if (r.bottom < r.top) r.bottom = r.top;
+  if (r.right < r.left) r.right = r.left;
   return r;
+}
+
+void CFrameWnd::EnableDocking(DWORD style) { m_dwDockStyle = style & CBRS_ALIGN_ANY; }
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const {
+  for (CControlBar* b : m_listControlBars)
+    if (b->m_hWnd && static_cast<UINT>(b->GetDlgCtrlID()) == id) return b;
+  return nullptr;
+}
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT) {
+  if (!bar || !bar->m_hWnd) return;
+  DWORD align = 0;
+  switch (dockBarId) {
+    case AFX_IDW_DOCKBAR_TOP: align = CBRS_ALIGN_TOP; break;
+    case AFX_IDW_DOCKBAR_BOTTOM: align = CBRS_ALIGN_BOTTOM; break;
+    case AFX_IDW_DOCKBAR_LEFT: align = CBRS_ALIGN_LEFT; break;
+    case AFX_IDW_DOCKBAR_RIGHT: align = CBRS_ALIGN_RIGHT; break;
+    default: {
+      // The first edge both the bar and the frame allow (top, bottom, left, right).
+      DWORD allowed = bar->m_dwDockStyle & m_dwDockStyle;
+      for (DWORD a : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT})
+        if (allowed & a) {
+          align = a;
+          break;
+        }
+      if (!align) align = bar->m_dwStyle & CBRS_ALIGN_ANY;
+    }
+  }
+  QWidget* w = bar->GetWidget();
+  if (bar->m_bFloating) {
+    w->setParent(GetWidget(), Qt::Widget);
+    bar->m_bFloating = FALSE;
+  }
+  bar->m_dwStyle = (bar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | align;
+  w->show();
+  RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint point, DWORD style) {
+  if (!bar || !bar->m_hWnd) return;
+  QWidget* w = bar->GetWidget();
+  bar->m_dwStyle = (bar->m_dwStyle & ~CBRS_ALIGN_ANY) | (style & CBRS_ALIGN_ANY) | CBRS_FLOATING;
+  bool horz = (style & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) == 0;
+  CSize sz = bar->CalcFixedLayout(FALSE, horz);
+  bar->m_bFloating = TRUE;
+  w->setParent(GetWidget(), Qt::Tool | Qt::WindowStaysOnTopHint);
+  w->setGeometry(point.x, point.y, sz.cx, sz.cy);
+  w->show();
+  RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL) {
+  if (!bar || !bar->m_hWnd) return;
+  bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  RecalcLayout();
+}
+
+void CFrameWnd::OnBarCheck(UINT id) {
+  if (CControlBar* bar = GetControlBar(id)) ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui) {
+  CControlBar* bar = GetControlBar(ui->m_nID);
+  if (!bar) {
+    ui->ContinueRouting();
+    return;
+  }
+  ui->Enable(TRUE);
+  ui->SetCheck(bar->IsWindowVisible() ? 1 : 0);
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI() {
+  auto life = LifeToken();
+  std::vector<CControlBar*> bars = m_listControlBars;
+  for (CControlBar* b : bars) {
+    if (!*life) return;
+    if (b->m_hWnd && b->IsWindowVisible()) b->OnUpdateCmdUI(this, m_bAutoMenuEnable);
+  }
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
@@ -262,6 +364,12 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
 
 BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   auto life = LifeToken();
+  // The command of a bar of this frame (ID_VIEW_TOOLBAR ...) toggles it.
+  if (id >= AFX_IDW_CONTROLBAR_FIRST && id <= AFX_IDW_CONTROLBAR_LAST && GetControlBar(id)) {
+    if (code == CN_COMMAND && !handlerInfo && !extra) OnBarCheck(id);
+    else if (code == CN_UPDATE_COMMAND_UI && extra) OnUpdateControlBarMenu(static_cast<CCmdUI*>(extra));
+    if (code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI) return TRUE;
+  }
   if (CView* v = m_pViewActive; v && v->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
   if (!*life) return TRUE;
   return CWnd::OnCmdMsg(id, code, extra, handlerInfo);

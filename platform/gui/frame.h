@@ -41,6 +41,7 @@
 #include "platform/gui/docview.h"
 
 class QMenuBar;
+class CControlBar;
 class QMdiArea;
 class QMdiSubWindow;
 class CMDIChildWnd;
@@ -93,9 +94,22 @@ class CFrameWnd : public CWnd {
   // The menu bar's widget (null without a menu), for tests.
   QMenuBar* GetMenuBarWidget() const { return m_menuBar; }
 
+  // Control bars (bars.h): the edges bars may dock at, docking, floating,
+  // showing and hiding; the bar of an id.
+  void EnableDocking(DWORD style);
+  void DockControlBar(CControlBar* bar, UINT dockBarId = 0, LPCRECT rect = nullptr);
+  void FloatControlBar(CControlBar* bar, CPoint point, DWORD style = 0x2000);
+  void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+  CControlBar* GetControlBar(UINT id) const;
+  // Runs the update handlers of the visible bars' items now; the layer also
+  // does it whenever the program goes idle.
+  void OnIdleUpdateCmdUI();
+
   CString m_strTitle;
   UINT m_nIDHelp = 0;
   BOOL m_bAutoMenuEnable = TRUE;
+  DWORD m_dwDockStyle = 0;
+  std::vector<CControlBar*> m_listControlBars;  // in creation order
   CMenu m_menu;                 // the menu bar (empty: none)
   HACCEL m_hAccelTable = nullptr;
 
@@ -103,6 +117,8 @@ class CFrameWnd : public CWnd {
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   // Runs the update handlers of the popup's items before it opens.
   afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+  afx_msg void OnBarCheck(UINT id);
+  afx_msg void OnUpdateControlBarMenu(CCmdUI* ui);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnClose();
   void UpdateFrameTitleForDocument(LPCTSTR docTitle);

@@ -6,7 +6,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QMdiSubWindow>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +19,7 @@
 
 #include "platform/core/archive.h"
 #include "platform/core/resources.h"
+#include "platform/gui/bars.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/harness.h"
 #include "platform/gui/resources.h"
@@ -29,7 +33,8 @@ constexpr int kFormButton = 1201, kFormEdit = 1202;
 // Commands handled at progressively fewer levels: each is taken by the
 // first level of view, document, child frame, main frame, application.
 constexpr UINT kCmdAll = 33001, kCmdDocUp = 33002, kCmdChildUp = 33003, kCmdMainUp = 33004,
-               kCmdAppOnly = 33005, kCmdNoHandler = 33006;
+               kCmdAppOnly = 33005, kCmdNoHandler = 33006, kPaneLine = 33007;
+constexpr UINT kStripId = 9404, kBarTpl = 9405;
 
 std::vector<std::string> g_log;
 
@@ -106,9 +111,15 @@ END_MESSAGE_MAP()
 class MainFrame : public CMDIFrameWnd {
  public:
   void OnMain() { g_log.push_back("main"); }
+  void OnUpdatePane(CCmdUI* ui) { ui->SetText(line.c_str()); }
+  std::string line = "Ln 12";
+  CToolBar tool;
+  CStatusBar status;
+  CDialogBar dlgBar;
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(MainFrame, CMDIFrameWnd)
+  ON_UPDATE_COMMAND_UI(kPaneLine, OnUpdatePane)
   ON_COMMAND(kCmdAll, OnMain)
   ON_COMMAND(kCmdDocUp, OnMain)
   ON_COMMAND(kCmdChildUp, OnMain)
@@ -150,11 +161,13 @@ class MdiTest : public ::testing::Test {
     orl::gui::test::InitApplication();
     g_log.clear();
     orl::RegisterStringTable("mdi_test", orl::ModuleKind::Program,
-                             {{kMainId, "Glyph Editor"}, {kDocId, "\nFont\nFont\n"}, {kFormDocId, "\nForm\n"}});
+                             {{kMainId, "Glyph Editor"}, {kDocId, "\nFont\nFont\n"}, {kFormDocId, "\nForm\n"},
+                              {kPaneLine, "Ln 000"}, {kCmdAll, "Show the grid\nGrid"}});
     using namespace orl::res;
     AddMenu(kMainId, {Popup("&File", {MenuItem("&Close", ID_FILE_CLOSE)}),
                       Popup("&View", {MenuItem("&Grid", kCmdAll), MenuItem("&Lock", kCmdDocUp), Separator(),
-                                      MenuItem("&Nothing", kCmdNoHandler), MenuItem("&App", kCmdAppOnly)})});
+                                      MenuItem("&Nothing", kCmdNoHandler), MenuItem("&App", kCmdAppOnly),
+                                      MenuItem("&Status Bar", ID_VIEW_STATUS_BAR)})});
     AddAccelerators(kMainId, {{FVIRTKEY, VK_F1 + 4, static_cast<WORD>(kCmdAppOnly)},
                               {FVIRTKEY | FCONTROL, 'G', static_cast<WORD>(kCmdMainUp)}});
     AddDialog(DialogTemplate(kFormTpl, 0, 0, 120, 60, "", WS_CHILD, 8, "MS Sans Serif")
@@ -256,7 +269,7 @@ TEST_F(MdiTest, UpdateHandlersGreyCheckAndRenameMenuItems) {
   ASSERT_TRUE(app->OpenDocumentFile(WriteDocFile("m.fnt", 1, "m").c_str()));
   QMenu* view = OpenPopup(main, 1);
   QList<QAction*> items = view->actions();
-  ASSERT_EQ(items.size(), 5);
+  ASSERT_EQ(items.size(), 6);
   EXPECT_TRUE(items[0]->isEnabled());   // the view's update handler checks it
   EXPECT_TRUE(items[0]->isChecked());
   EXPECT_FALSE(items[1]->isEnabled());  // the document's greys and renames it
@@ -283,6 +296,98 @@ TEST_F(MdiTest, UpdateHandlersGreyCheckAndRenameMenuItems) {
   main->DrawMenuBar();
   ASSERT_EQ(main->GetMenuBarWidget()->actions().size(), 3);
   EXPECT_EQ(OpenPopup(main, 2)->actions()[0]->text().toStdString(), "&Run");
+}
+
+// A strip of three 16 x 15 images: red, green, blue.
+QImage Strip() {
+  QImage img(48, 15, QImage::Format_RGB32);
+  for (int i = 0; i < 3; ++i)
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 16; ++x) img.setPixel(i * 16 + x, y, i == 0 ? 0xFF0000 : i == 1 ? 0x00FF00 : 0x0000FF);
+  return img;
+}
+
+TEST_F(MdiTest, BarsDockUpdateWhenIdleAndToggle) {
+  orl::res::AddBitmap(kStripId, Strip());
+  using namespace orl::res;
+  AddDialog(DialogTemplate(kBarTpl, 0, 0, 200, 20, "", WS_CHILD, 8, "MS Sans Serif")
+                .Add(PushButton("Main", kCmdMainUp, 4, 3, 40, 14))
+                .Add(PushButton("None", kCmdNoHandler, 50, 3, 40, 14)));
+  static const UINT buttons[] = {kCmdAll, ID_SEPARATOR, kCmdDocUp, kCmdNoHandler};
+  static const UINT panes[] = {ID_SEPARATOR, kPaneLine};
+  ASSERT_TRUE(main->tool.Create(main, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));
+  ASSERT_TRUE(main->tool.LoadBitmap(kStripId));
+  ASSERT_TRUE(main->tool.SetButtons(buttons, 4));
+  ASSERT_TRUE(main->dlgBar.Create(main, kBarTpl, CBRS_TOP, AFX_IDW_DIALOGBAR));
+  ASSERT_TRUE(main->status.Create(main));
+  ASSERT_TRUE(main->status.SetIndicators(panes, 2));
+  ASSERT_TRUE(app->OpenDocumentFile(WriteDocFile("t.fnt", 1, "t").c_str()));
+  main->OnIdleUpdateCmdUI();
+  QToolButton* grid = main->tool.GetButtonWidget(0);
+  EXPECT_TRUE(grid->isEnabled());  // the view's handler checks it
+  EXPECT_TRUE(grid->isChecked());
+  EXPECT_EQ(grid->toolTip().toStdString(), "Grid");
+  EXPECT_FALSE(main->tool.GetButtonWidget(2)->isEnabled());  // the document greys it
+  EXPECT_FALSE(main->tool.GetButtonWidget(3)->isEnabled());  // no handler
+  EXPECT_EQ(main->status.GetPaneText(1), CString("Ln 12"));
+  EXPECT_TRUE(main->dlgBar.GetDlgItem(kCmdMainUp)->IsWindowEnabled());
+  EXPECT_FALSE(main->dlgBar.GetDlgItem(kCmdNoHandler)->IsWindowEnabled());
+  // Idle time runs the handlers again by itself.
+  main->line = "Ln 13";
+  {
+    QEventLoop loop;  // a loop that waits for events goes idle
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  EXPECT_EQ(main->status.GetPaneText(1), CString("Ln 13"));
+
+  // A button and a dialog-bar control command through the frame's route.
+  g_log.clear();
+  grid->click();
+  orl::gui::test::DialogDriver(main->dlgBar).Click(kCmdMainUp);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"view", "main"}));
+
+  // Layout: tool bar, dialog bar, the MDI client, the status bar.
+  auto rectOf = [](CWnd& w) {
+    QRect g = w.GetWidget()->geometry();
+    return CRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
+  };
+  CRect client;
+  main->GetClientRect(&client);
+  int menuH = main->GetMenuBarWidget()->height();
+  CRect tb = rectOf(main->tool), db = rectOf(main->dlgBar), sb = rectOf(main->status);
+  QRect mdi = main->GetMdiArea()->geometry();
+  EXPECT_EQ(tb.top, menuH);
+  EXPECT_EQ(db.top, tb.bottom);
+  EXPECT_EQ(mdi.top(), db.bottom);
+  EXPECT_EQ(mdi.bottom() + 1, sb.top);
+  EXPECT_EQ(sb.bottom, client.bottom);
+  CRect pane;
+  main->status.GetItemRect(1, &pane);
+  EXPECT_EQ(pane.right + 2, sb.Width());  // the last pane ends at the right edge
+  ASSERT_TRUE(orl::gui::test::SavePng(*main, ::testing::TempDir() + "mdi_bars.png"));
+
+  // ID_VIEW_STATUS_BAR hides and shows the bar; its item is checked while shown.
+  QMenu* view = OpenPopup(main, 1);
+  EXPECT_TRUE(view->actions()[5]->isChecked());
+  main->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
+  EXPECT_FALSE(main->status.IsWindowVisible());
+  EXPECT_EQ(main->GetMdiArea()->geometry().bottom() + 1, client.bottom);
+  EXPECT_FALSE(OpenPopup(main, 1)->actions()[5]->isChecked());
+  main->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
+  EXPECT_TRUE(main->status.IsWindowVisible());
+
+  // Floating makes the tool bar a window of its own; docking brings it back.
+  main->EnableDocking(CBRS_ALIGN_ANY);
+  main->tool.EnableDocking(CBRS_ALIGN_ANY);
+  main->FloatControlBar(&main->tool, CPoint(50, 60));
+  EXPECT_TRUE(main->tool.IsFloating());
+  EXPECT_TRUE(main->tool.GetWidget()->isWindow());
+  EXPECT_EQ(rectOf(main->dlgBar).top, menuH);  // the space is given back
+  main->DockControlBar(&main->tool, AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_FALSE(main->tool.IsFloating());
+  EXPECT_EQ(rectOf(main->tool).left, 0);
+  EXPECT_EQ(main->GetMdiArea()->geometry().left(), rectOf(main->tool).right);
 }
 
 TEST_F(MdiTest, AcceleratorsFireCommands) {
