@@ -51,6 +51,7 @@ class CDocTemplate;
 class CView;
 class CFrameWnd;
 class CPrintInfo;
+class QPrinter;
 
 // What a frame's creation passes down to the views it makes.
 struct CCreateContext {
@@ -232,8 +233,11 @@ class CView : public CWnd {
   virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
   virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
 
-  // Printing steps (print.h drives them).
+  // Printing steps (print.h drives them). The default OnPreparePrinting
+  // is DoPreparePrinting: the print dialog (the default printer when
+  // direct or previewing); FALSE when cancelled.
   virtual BOOL OnPreparePrinting(CPrintInfo* info);
+  BOOL DoPreparePrinting(CPrintInfo* info);
   virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
   virtual void OnPrint(CDC* dc, CPrintInfo* info);
   virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
@@ -248,6 +252,11 @@ class CView : public CWnd {
   afx_msg void OnDestroy();
   afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT flags, CPoint p);
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintDirect();
+  afx_msg void OnFilePrintPreview();
+  // Runs the printing steps onto the printer.
+  void PrintPages(CPrintInfo& info, QPrinter* device);
   DECLARE_MESSAGE_MAP()
   friend class CDocument;
 };
