@@ -34,6 +34,31 @@ void CollectViews(CWnd* w, std::vector<CView*>& out) {
   }
 }
 
+// The window title of a frame resource: the first '\n' field of its string.
+bool TitleFromResource(UINT id, CString& title) {
+  CString strings;
+  if (!strings.LoadString(id)) return false;
+  std::string s = strings.GetString();
+  title = CString(s.substr(0, s.find('\n')).c_str());
+  return true;
+}
+
+// A view of the class as child `id` of `parent`, attached to the context's
+// document; null when the class is no window or the window fails.
+CWnd* CreateViewObject(CRuntimeClass* cls, CWnd* parent, UINT id, const RECT& r, CCreateContext* context) {
+  CObject* o = cls ? cls->CreateObject() : nullptr;
+  if (!o || !o->IsKindOf(RUNTIME_CLASS(CWnd))) {
+    delete o;
+    return nullptr;
+  }
+  auto* view = static_cast<CWnd*>(o);
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, r, parent, id, context)) {
+    if (!view->m_hWnd) delete view;  // a window that existed deleted itself
+    return nullptr;
+  }
+  return view;
+}
+
 CWnd* FindPane(CWnd* w) {
   for (CWnd* c : w->GetChildren())
     if (c->GetDlgCtrlID() == static_cast<int>(AFX_IDW_PANE_FIRST)) return c;
@@ -56,13 +81,7 @@ CFrameWnd::CFrameWnd() = default;
 CFrameWnd::~CFrameWnd() = default;
 
 BOOL CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* context) {
-  CString strings;
-  if (strings.LoadString(id)) {
-    std::string s = strings.GetString();
-    m_strTitle = CString(s.substr(0, s.find('\n')).c_str());
-  } else if (AfxGetAppName()) {
-    m_strTitle = AfxGetAppName();
-  }
+  if (!TitleFromResource(id, m_strTitle) && AfxGetAppName()) m_strTitle = AfxGetAppName();
   m_nIDHelp = id;
   m_pCreateContext = context;
   CRect r(0, 0, 640, 480);
@@ -181,17 +200,7 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
   if (!context || !context->m_pNewViewClass) return nullptr;
-  CObject* o = context->m_pNewViewClass->CreateObject();
-  if (!o || !o->IsKindOf(RUNTIME_CLASS(CWnd))) {
-    delete o;
-    return nullptr;
-  }
-  auto* view = static_cast<CWnd*>(o);
-  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id, context)) {
-    if (!view->m_hWnd) delete view;
-    return nullptr;
-  }
-  return view;
+  return CreateViewObject(context->m_pNewViewClass, this, id, CRect(0, 0, 0, 0), context);
 }
 
 CRect CFrameWnd::PaneRect() {
@@ -537,11 +546,7 @@ CMDIChildWnd::CMDIChildWnd() = default;
 CMDIChildWnd::~CMDIChildWnd() = default;
 
 BOOL CMDIChildWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* context) {
-  CString strings;
-  if (strings.LoadString(id)) {
-    std::string s = strings.GetString();
-    m_strTitle = CString(s.substr(0, s.find('\n')).c_str());
-  }
+  TitleFromResource(id, m_strTitle);
   m_nIDHelp = id;
   CMDIFrameWnd* frame = nullptr;
   if (parent && parent->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd))) frame = static_cast<CMDIFrameWnd*>(parent);
@@ -675,17 +680,8 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* viewClass, SIZE s
   CCreateContext ctx;
   if (context) ctx = *context;
   ctx.m_pNewViewClass = viewClass;
-  CObject* o = viewClass->CreateObject();
-  if (!o || !o->IsKindOf(RUNTIME_CLASS(CWnd))) {
-    delete o;
+  if (!CreateViewObject(viewClass, this, static_cast<UINT>(IdFromRowCol(row, col)), CRect(0, 0, size.cx, size.cy), &ctx))
     return FALSE;
-  }
-  auto* view = static_cast<CWnd*>(o);
-  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, size.cx, size.cy), this,
-                    static_cast<UINT>(IdFromRowCol(row, col)), &ctx)) {
-    if (!view->m_hWnd) delete view;
-    return FALSE;
-  }
   RecalcLayout();
   return TRUE;
 }
