@@ -116,3 +116,8 @@ BOOL ReleaseCapture() {
 
 HWND GetCapture() { return orl::gui::InfoOf(Captured()) ? Captured() : nullptr; }
 
+
+std::vector<UINT>& orl::gui::BeepLog() {
+  static std::vector<UINT> log;
+  return log;
+}

@@ -11,7 +11,11 @@
 //                            min .. max - (page ? page - 1 : 0).
 //   SetCapture / ReleaseCapture / GetCapture
 //                            every mouse message goes to the capturing window.
+//   WM_SETREDRAW             (the default handling) turns drawing off and on.
+//   orl::gui::BeepLog()      every MessageBeep type so far, for tests.
 #pragma once
+
+#include <vector>
 
 #include "platform/gui/docview.h"
 
@@ -36,3 +40,7 @@ BOOL GetScrollInfo(HWND wnd, int bar, SCROLLINFO* info);
 HWND SetCapture(HWND wnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
+
+namespace orl::gui {
+std::vector<UINT>& BeepLog();
+}  // namespace orl::gui

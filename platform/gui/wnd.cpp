@@ -27,6 +27,7 @@
 
 #include "platform/gui/app.h"
 #include "platform/gui/cmdui.h"
+#include "platform/gui/wincalls.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/msgbox.h"
@@ -659,6 +660,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_SETREDRAW:
+      SetRedraw(static_cast<BOOL>(wParam));
+      return 0;
     case WM_SETTEXT:
       SetWindowText(reinterpret_cast<LPCTSTR>(lParam));
       return TRUE;
@@ -1607,7 +1611,8 @@ BOOL UpdateWindow(HWND h) {
   c->UpdateWindow();
   return TRUE;
 }
-BOOL MessageBeep(UINT) {
+BOOL MessageBeep(UINT type) {
+  orl::gui::BeepLog().push_back(type);  // for tests: which beeps sounded
   QApplication::beep();
   return TRUE;
 }

@@ -1,6 +1,8 @@
 // Scrolling kept pixels, scroll-bar state and mouse capture.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "platform/gui/harness.h"
 #include "platform/gui/wincalls.h"
 
@@ -47,6 +49,15 @@ TEST(WinCalls, ScrollBarStateStaysInRange) {
   EXPECT_EQ(got.nPos, 90);
   EXPECT_FALSE(SetScrollRange(h, SB_HORZ, 5, 1));
   EXPECT_EQ(GetScrollPos(h, SB_HORZ), 0);  // each bar has its own state
+
+  // WM_SETREDRAW turns drawing off and on; beeps are recorded.
+  w.SendMessage(WM_SETREDRAW, FALSE);
+  EXPECT_FALSE(w.GetWidget()->updatesEnabled());
+  w.SendMessage(WM_SETREDRAW, TRUE);
+  EXPECT_TRUE(w.GetWidget()->updatesEnabled());
+  orl::gui::BeepLog().clear();
+  MessageBeep(MB_ICONEXCLAMATION);
+  EXPECT_EQ(orl::gui::BeepLog(), std::vector<UINT>{MB_ICONEXCLAMATION});
 
   EXPECT_EQ(SetCapture(h), nullptr);
   EXPECT_EQ(GetCapture(), h);
