@@ -67,7 +67,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     return TRUE;
   }
   if (Answerer()) {
-    orl::gui::PrintDialogRequest req{info->GetMinPage(), info->GetMaxPage(), false};
+    orl::gui::PrintDialogRequest req{info->GetMinPage(), info->GetMaxPage()};
     orl::gui::PrintDialogAnswer a = Answerer()(req);
     if (!a.ok) return FALSE;
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -5,7 +5,7 @@
 //   ID_FILE_PRINT (57607)         asks the print dialog, then prints
 //   ID_FILE_PRINT_DIRECT (57608)  prints on the default printer, asking nothing
 //   ID_FILE_PRINT_PREVIEW (57609) shows the pages in a preview window
-//   ID_FILE_PRINT_SETUP (57606)   (frames) chooses the printer for later prints
+// (ID_FILE_PRINT_SETUP, 57606, has no handler here yet.)
 // and calls, in order: OnPreparePrinting (which calls DoPreparePrinting: the
 // dialog, or the default printer when direct; FALSE cancels and nothing is
 // printed), OnBeginPrinting, then per page from the first to the last page
@@ -65,7 +65,6 @@ namespace orl::gui {
 
 struct PrintDialogRequest {
   UINT minPage = 1, maxPage = 0xFFFF;
-  bool setupOnly = false;  // ID_FILE_PRINT_SETUP
 };
 struct PrintDialogAnswer {
   bool ok = false;         // false: cancelled
