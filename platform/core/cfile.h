@@ -59,16 +59,17 @@ class CFile {
   virtual void Close();
   bool IsOpen() const { return m_pStream != nullptr; }
 
-  UINT Read(void* buffer, UINT count);
-  bool Write(const void* buffer, UINT count);
-  bool Flush();
+  // Virtual so that memory files (memfile.h) serve an archive alike.
+  virtual UINT Read(void* buffer, UINT count);
+  virtual bool Write(const void* buffer, UINT count);
+  virtual bool Flush();
   // New position, or -1 on failure (the position is then unchanged).
-  std::int64_t Seek(std::int64_t offset, UINT from);
+  virtual std::int64_t Seek(std::int64_t offset, UINT from);
   std::int64_t SeekToBegin() { return Seek(0, begin); }
   std::int64_t SeekToEnd() { return Seek(0, end); }
-  std::int64_t GetPosition() const;
-  std::int64_t GetLength() const;   // -1 when not open
-  bool SetLength(std::int64_t length);
+  virtual std::int64_t GetPosition() const;
+  virtual std::int64_t GetLength() const;   // -1 when not open
+  virtual bool SetLength(std::int64_t length);
 
   CString GetFilePath() const { return m_path; }
   CString GetFileName() const;       // the last path component

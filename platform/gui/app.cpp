@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/profile.h"
+#include "platform/gui/docview.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/resources.h"
 #include "platform/gui/wnd_internal.h"
@@ -187,6 +188,7 @@ END_MESSAGE_MAP()
 CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) { Apps().push_back(this); }
 
 CWinApp::~CWinApp() {
+  DeleteDocManager();
   auto& a = Apps();
   a.erase(std::remove(a.begin(), a.end(), this), a.end());
 }
@@ -232,7 +234,7 @@ HICON LoadIcon(HINSTANCE, LPCTSTR name) {
   return IS_INTRESOURCE(name) ? orl::res::FindIcon(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name))) : nullptr;
 }
 
-CDocument* CWinApp::OpenDocumentFile(LPCTSTR) { return nullptr; }
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR path) { return DocManager()->OpenDocumentFile(path); }
 
 static std::string ProfileFile(const CWinApp& app) {
   if (app.m_pszProfileName && *app.m_pszProfileName) return app.m_pszProfileName;

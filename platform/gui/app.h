@@ -25,6 +25,9 @@
 #include "platform/gui/wnd.h"
 
 class CDocument;
+class CDocTemplate;
+class CDocManager;
+using POSITION = void*;
 
 class CWinThread : public CCmdTarget {
   ORL_DECLARE_DYNAMIC(CWinThread)
@@ -78,7 +81,20 @@ class CWinApp : public CWinThread {
   HCURSOR LoadStandardCursor(LPCTSTR name) const;
   HCURSOR LoadCursor(UINT id) const;
   HICON LoadStandardIcon(LPCTSTR name) const;
+  // Opens a document through the document templates (docview.h): an open
+  // document of that path is activated instead; null on failure.
   virtual CDocument* OpenDocumentFile(LPCTSTR fileName);
+  // The document templates (owned by the application from here on) and the
+  // recent-file list (docview.h).
+  void AddDocTemplate(CDocTemplate* tpl);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+  virtual void AddToRecentFileList(LPCTSTR path);
+  void LoadStdProfileSettings(UINT maxMru = 4);
+  CDocManager* DocManager();
+  // Deletes the templates and documents left (also done by the destructor).
+  void DeleteDocManager();
+  CDocManager* m_pDocManager = nullptr;
 
   // The program's profile (platform/core/profile.h): m_pszProfileName, the
   // program's name + ".ini" in its configuration folder unless the program

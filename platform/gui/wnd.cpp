@@ -26,6 +26,8 @@
 #include <unordered_map>
 
 #include "platform/gui/app.h"
+#include "platform/gui/cmdui.h"
+#include "platform/gui/wincalls.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/msgbox.h"
@@ -58,12 +60,21 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UI
   return nullptr;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void*, void*) {
+BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_COMMAND, static_cast<UINT>(code), id);
   if (!e) return FALSE;
+  if (handlerInfo) return TRUE;  // only asked whether a handler exists
   OrlMsgArgs a;
   a.message = WM_COMMAND;
   a.id = id;
+  a.lParam = reinterpret_cast<LPARAM>(extra);  // the CCmdUI of an update handler
+  if (code == CN_UPDATE_COMMAND_UI && extra) {
+    // An update handler may pass the item on (ContinueRouting).
+    auto* ui = static_cast<CCmdUI*>(extra);
+    ui->m_bContinueRouting = FALSE;
+    e->pfn(this, a);
+    return !ui->m_bContinueRouting;
+  }
   e->pfn(this, a);
   return TRUE;
 }
@@ -578,6 +589,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   int code = HIWORD(wParam);
   // Control notifications are locked out while the data is exchanged.
   if (lParam != 0 && orl::gui::g_lockoutNotify == m_hWnd && m_hWnd) return TRUE;
+  // An accelerator (code 1 without a control) is the same command as its
+  // menu item: the ON_COMMAND entries take both.
+  if (lParam == 0 && code == 1) code = 0;
   if (OnCmdMsg(id, code, nullptr, nullptr)) return TRUE;
   // Menu and accelerator commands reach the application's table last.
   if (lParam == 0 && code <= 1) {
@@ -646,6 +660,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_SETREDRAW:
+      SetRedraw(static_cast<BOOL>(wParam));
+      return 0;
     case WM_SETTEXT:
       SetWindowText(reinterpret_cast<LPCTSTR>(lParam));
       return TRUE;
@@ -1420,7 +1437,10 @@ CMenu* CWnd::GetSystemMenu(BOOL revert) const {
   return info->sysMenu.get();
 }
 
-CMenu* CWnd::GetMenu() const { return nullptr; }
+CMenu* CWnd::GetMenu() const {
+  WidgetInfo* info = InfoOf(m_hWnd);
+  return info ? info->menu : nullptr;
+}
 
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
   // A null caption is "Error", as on the original platform.
@@ -1591,7 +1611,8 @@ BOOL UpdateWindow(HWND h) {
   c->UpdateWindow();
   return TRUE;
 }
-BOOL MessageBeep(UINT) {
+BOOL MessageBeep(UINT type) {
+  orl::gui::BeepLog().push_back(type);  // for tests: which beeps sounded
   QApplication::beep();
   return TRUE;
 }

@@ -54,6 +54,8 @@ class CMenu : public CObject {
   BOOL CreateMenu();
   BOOL CreatePopupMenu();
   BOOL DestroyMenu();
+  // Fills the menu from the menu resource of the id (cmdui.h).
+  BOOL LoadMenu(UINT id);
   BOOL AppendMenu(UINT flags, std::uintptr_t idOrPopup = 0, LPCTSTR text = nullptr);
   BOOL InsertMenu(UINT position, UINT flags, std::uintptr_t idOrPopup = 0, LPCTSTR text = nullptr);
   BOOL ModifyMenu(UINT position, UINT flags, std::uintptr_t idOrPopup = 0, LPCTSTR text = nullptr);

@@ -65,6 +65,7 @@ struct WidgetInfo {
   bool painting = false;               // inside WM_PAINT
   std::map<UINT, QTimer*> timers;
   std::unique_ptr<CMenu> sysMenu;
+  CMenu* menu = nullptr;               // a frame's menu bar (GetMenu)
   std::string text;                    // as set, with '&' prefixes
   DWORD style = 0, exStyle = 0;
   int id = 0;

@@ -1,0 +1,151 @@
+// Printing and preview of views (print.h).
+#include "platform/gui/print.h"
+
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPointer>
+
+#include "platform/gui/frame.h"
+
+namespace {
+
+orl::gui::PrintDialogAnswerer& Answerer() {
+  static orl::gui::PrintDialogAnswerer a;
+  return a;
+}
+std::string& DefaultFile() {
+  static std::string f;
+  return f;
+}
+QPointer<QPrintPreviewWidget>& Preview() {
+  static QPointer<QPrintPreviewWidget> p;
+  return p;
+}
+
+std::unique_ptr<QPrinter> DefaultPrinter() {
+  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!DefaultFile().empty()) {
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(QString::fromStdString(DefaultFile()));
+  }
+  p->setFullPage(true);
+  return p;
+}
+
+}  // namespace
+
+CPrintInfo::CPrintInfo() = default;
+CPrintInfo::~CPrintInfo() = default;
+
+namespace orl::gui {
+
+PrintDialogAnswerer SetPrintDialogAnswerer(PrintDialogAnswerer a) {
+  PrintDialogAnswerer old = std::move(Answerer());
+  Answerer() = std::move(a);
+  return old;
+}
+
+void SetDefaultPrinterFile(const std::string& path) { DefaultFile() = path; }
+
+void DefaultPaperSize(int* length, int* width) {
+  QPrinter p;
+  QSizeF mm = p.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  if (length) *length = static_cast<int>(mm.height() * 10 + 0.5);
+  if (width) *width = static_cast<int>(mm.width() * 10 + 0.5);
+}
+
+QPrintPreviewWidget* LastPrintPreview() { return Preview().data(); }
+
+}  // namespace orl::gui
+
+BOOL CView::DoPreparePrinting(CPrintInfo* info) {
+  if (!info) return FALSE;
+  if (info->m_bDirect || info->m_bPreview) {
+    info->m_printer = DefaultPrinter();
+    return TRUE;
+  }
+  if (Answerer()) {
+    orl::gui::PrintDialogRequest req{info->GetMinPage(), info->GetMaxPage()};
+    orl::gui::PrintDialogAnswer a = Answerer()(req);
+    if (!a.ok) return FALSE;
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setOutputFileName(QString::fromStdString(a.pdfPath));
+    p->setFullPage(true);
+    info->m_nFromPage = a.fromPage, info->m_nToPage = a.toPage;
+    info->m_printer = std::move(p);
+    return TRUE;
+  }
+  auto p = DefaultPrinter();
+  QPrintDialog dlg(p.get(), GetWidget());
+  dlg.setMinMax(static_cast<int>(info->GetMinPage()), static_cast<int>(std::min(info->GetMaxPage(), 0x7FFFu)));
+  if (dlg.exec() != QDialog::Accepted) return FALSE;
+  if (dlg.printRange() == QAbstractPrintDialog::PageRange)
+    info->m_nFromPage = static_cast<UINT>(dlg.fromPage()), info->m_nToPage = static_cast<UINT>(dlg.toPage());
+  info->m_printer = std::move(p);
+  return TRUE;
+}
+
+void CView::PrintPages(CPrintInfo& info, QPrinter* device) {
+  CDC dc;
+  if (!dc.AttachDevice(device, true) || dc.StartDoc(GetDocument() ? GetDocument()->GetTitle().GetString() : "") < 0)
+    return;
+  auto life = LifeToken();
+  OnBeginPrinting(&dc, &info);
+  const UINT from = info.GetFromPage(), to = info.GetToPage();
+  bool first = true;
+  for (UINT page = from; page <= to && *life; ++page) {
+    info.m_nCurPage = page;
+    dc.SetMapMode(MM_TEXT);
+    dc.SetViewportOrg(0, 0);
+    dc.SetWindowOrg(0, 0);
+    OnPrepareDC(&dc, &info);
+    if (!info.m_bContinuePrinting) break;
+    if (!first) dc.StartPage();
+    first = false;
+    info.m_rectDraw = CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    dc.DPtoLP(&info.m_rectDraw);
+    OnPrint(&dc, &info);
+    dc.EndPage();
+    if (page == 0xFFFF) break;
+  }
+  if (*life) OnEndPrinting(&dc, &info);
+  dc.EndDoc();
+}
+
+void CView::OnFilePrint() {
+  CPrintInfo info;
+  if (!OnPreparePrinting(&info) || !info.m_printer) return;
+  PrintPages(info, info.m_printer.get());
+}
+
+void CView::OnFilePrintDirect() {
+  CPrintInfo info;
+  info.m_bDirect = TRUE;
+  if (!OnPreparePrinting(&info) || !info.m_printer) return;
+  PrintPages(info, info.m_printer.get());
+}
+
+void CView::OnFilePrintPreview() {
+  // The preview draws the pages through the same steps on its own printer.
+  auto* printer = new QPrinter(QPrinter::HighResolution);
+  printer->setFullPage(true);
+  auto* w = new QPrintPreviewWidget(printer, nullptr);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(w, &QObject::destroyed, [printer]() { delete printer; });
+  auto life = LifeToken();
+  QObject::connect(w, &QPrintPreviewWidget::paintRequested, w, [this, life](QPrinter* p) {
+    if (!*life) return;
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    if (!OnPreparePrinting(&info)) return;
+    PrintPages(info, p);  // the preview's printer is drawn on instead
+  });
+  if (QPrintPreviewWidget* old = Preview().data()) old->close();
+  Preview() = w;
+  w->resize(600, 800);
+  w->show();
+  w->updatePreview();
+}

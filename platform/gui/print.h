@@ -1,0 +1,84 @@
+// Printing a view: the print commands, CPrintInfo, the print dialog and
+// the preview.
+//
+// A view prints with the standard commands, which CView handles:
+//   ID_FILE_PRINT (57607)         asks the print dialog, then prints
+//   ID_FILE_PRINT_DIRECT (57608)  prints on the default printer, asking nothing
+//   ID_FILE_PRINT_PREVIEW (57609) shows the pages in a preview window
+// (ID_FILE_PRINT_SETUP, 57606, has no handler here yet.)
+// and calls, in order: OnPreparePrinting (which calls DoPreparePrinting: the
+// dialog, or the default printer when direct; FALSE cancels and nothing is
+// printed), OnBeginPrinting, then per page from the first to the last page
+// OnPrepareDC and OnPrint (m_nCurPage set; OnPrepareDC may clear
+// m_bContinuePrinting to stop), then OnEndPrinting. Each page starts with
+// the default mapping (MM_TEXT in printer pixels, origin at the paper's top
+// left corner: the page is printed full-page).
+//
+// Qt printers have no raster operations: on a printer every ROP other than
+// copy draws as copy.
+//
+// Tests and batch runs script the dialog (SetPrintDialogAnswerer): the
+// answer cancels or prints into a PDF file; SetDefaultPrinterFile makes the
+// default printer a PDF file (direct printing, preview).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gui/docview.h"
+
+class QPrinter;
+class QPrintPreviewWidget;
+
+class CPrintInfo {
+ public:
+  CPrintInfo();
+  ~CPrintInfo();
+  CPrintInfo(const CPrintInfo&) = delete;
+  CPrintInfo& operator=(const CPrintInfo&) = delete;
+
+  void SetMinPage(UINT page) { m_nMinPage = page; }
+  void SetMaxPage(UINT page) { m_nMaxPage = page; }
+  UINT GetMinPage() const { return m_nMinPage; }
+  UINT GetMaxPage() const { return m_nMaxPage; }
+  // The pages to print: what the dialog chose, else min .. max.
+  UINT GetFromPage() const { return m_nFromPage ? m_nFromPage : m_nMinPage; }
+  UINT GetToPage() const { return m_nToPage ? m_nToPage : m_nMaxPage; }
+
+  BOOL m_bDirect = FALSE;
+  BOOL m_bPreview = FALSE;
+  BOOL m_bContinuePrinting = TRUE;
+  UINT m_nCurPage = 1;
+  UINT m_nNumPreviewPages = 1;
+  void* m_lpUserData = nullptr;
+  CRect m_rectDraw;          // the page in logical units of the current page
+  CString m_strPageDesc;
+  UINT m_nFromPage = 0, m_nToPage = 0;  // from the dialog (0: all)
+  std::unique_ptr<QPrinter> m_printer;  // set by DoPreparePrinting
+
+ private:
+  UINT m_nMinPage = 1, m_nMaxPage = 0xFFFF;
+};
+
+namespace orl::gui {
+
+struct PrintDialogRequest {
+  UINT minPage = 1, maxPage = 0xFFFF;
+};
+struct PrintDialogAnswer {
+  bool ok = false;         // false: cancelled
+  std::string pdfPath;     // where the pages go
+  UINT fromPage = 0, toPage = 0;  // 0: all pages
+};
+using PrintDialogAnswerer = std::function<PrintDialogAnswer(const PrintDialogRequest&)>;
+// Installs the answerer (empty: the real dialog); the previous one.
+PrintDialogAnswerer SetPrintDialogAnswerer(PrintDialogAnswerer answerer);
+// A PDF file as the default printer ("" : the system's default printer).
+void SetDefaultPrinterFile(const std::string& pdfPath);
+// The default printer's paper length and width in 1/10 mm.
+void DefaultPaperSize(int* lengthTenthMm, int* widthTenthMm);
+// The preview window the last ID_FILE_PRINT_PREVIEW opened (null: none).
+QPrintPreviewWidget* LastPrintPreview();
+
+}  // namespace orl::gui
