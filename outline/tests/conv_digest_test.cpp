@@ -23,17 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace conv_test;
 
-// FNV-1a over the bytes of the values given.
-struct Digest {
-  std::uint64_t h = 1469598103934665603ull;
-  template <class T>
-  void add(const T& v) {
-    unsigned char b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    for (unsigned char c : b) h = (h ^ c) * 1099511628211ull;
-  }
-};
-
 struct Case {
   const char* font;
   int target;
