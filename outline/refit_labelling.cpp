@@ -12,7 +12,12 @@ namespace orl::outline {
 
 namespace {
 
-constexpr float kCell = 128.0f;    // grid cell of the outline pieces, 15000 units per body
+// The search square of the nearest piece: pieces whose box, widened by
+// the tolerance, touches the squares of kCell units around a point.
+constexpr float kCell = 128.0f;
+// Grid cell of the outline pieces (15000 units per body); a long piece is
+// entered in the cells along it, not in every cell of its box.
+constexpr float kGridCell = 256.0f;
 constexpr int kMaxPieces = 64;
 constexpr float kSplitBand = 30.0f;
 
@@ -20,6 +25,13 @@ std::int64_t cell_key(long cx, long cy) {
   return (static_cast<std::int64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
 }
 long cell_of(float v) { return static_cast<long>(std::floor(v / kCell)); }
+// Any non-decreasing map of coordinates to cells serves the grid, which
+// enters and looks up pieces through the same map: truncation is cheaper
+// than a floor (the cells either side of 0 are twice as wide).
+long grid_cell_of(float v) {
+  v *= 1.0f / kGridCell;
+  return static_cast<long>(v < 1e12f ? (v > -1e12f ? v : -1e12f) : 1e12f);
+}
 
 // Square of the distance of P from the segment A B.
 float segment_distance2(float px, float py, float ax, float ay, float bx, float by) {
@@ -84,6 +96,7 @@ RefitLabelling::RefitLabelling(int capacity, int dir_capacity)
 // polylines at the ZK points' scale.
 void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor) {
   refit_.segs.clear();
+  refit_.reset();  // empty until the fit gives pieces
   if (count < 2) return;
   float xo = 0.0f, xmax = 0.0f;
   geom::coord_min_max(zc, zx, count, xo, xmax);
@@ -143,66 +156,206 @@ void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, c
     cx = px;
     cy = py;
   }
-  refit_.build(kRefitTolerance);
+  refit_.reset();
 }
 
 constexpr std::size_t kBuckets = 4096;  // hash buckets of a grid (a power of 2)
+constexpr long kDenseCells = 1L << 16;  // largest dense table of cells
+constexpr int kHintPieces = 4;          // pieces tried after the last that answered
+constexpr int kScanMisses = 8;          // misses looked through before the cells are built
 
 std::size_t bucket_of(std::int64_t key) {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 52) &
          (kBuckets - 1);
 }
 
+namespace {
+
+// Cells of a piece's box widened by `reach`, in units of `cell`.
+struct Span {
+  long x0, x1, y0, y1;
+};
+template <long (*Of)(float)>
+Span span_of(float ax, float ay, float bx, float by, float reach) {
+  return {Of((ax < bx ? ax : bx) - reach), Of((ax < bx ? bx : ax) + reach), Of((ay < by ? ay : by) - reach),
+          Of((ay < by ? by : ay) + reach)};
+}
+
+// Calls f(span) for the widened boxes of the parts of a piece, each part at
+// most a grid cell long: together they hold every point within `reach` of
+// the piece.
+template <class F>
+void each_part(const float ax, const float ay, const float bx, const float by, float reach, F f) {
+  const float dx = std::fabs(bx - ax), dy = std::fabs(by - ay);
+  const float along = dx > dy ? dx : dy;
+  const int parts = along > kGridCell ? (along < 1e6f * kGridCell ? static_cast<int>(along / kGridCell) + 1 : 1000000) : 1;
+  float px = ax, py = ay;
+  for (int k = 1; k <= parts; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(parts);
+    const float qx = k == parts ? bx : ax + t * (bx - ax), qy = k == parts ? by : ay + t * (by - ay);
+    f(span_of<grid_cell_of>(px, py, qx, qy, reach));
+    px = qx;
+    py = qy;
+  }
+}
+
+}  // namespace
+
 void RefitLabelling::Grid::build(float reach) {
+  const int count = static_cast<int>(segs.size());
+  dense = false;
+  if (count > 0) {
+    float x0 = segs[0].ax, x1 = x0, y0 = segs[0].ay, y1 = y0;
+    for (const Seg& s : segs) {
+      x0 = s.ax < x0 ? s.ax : x0;
+      x0 = s.bx < x0 ? s.bx : x0;
+      x1 = s.ax > x1 ? s.ax : x1;
+      x1 = s.bx > x1 ? s.bx : x1;
+      y0 = s.ay < y0 ? s.ay : y0;
+      y0 = s.by < y0 ? s.by : y0;
+      y1 = s.ay > y1 ? s.ay : y1;
+      y1 = s.by > y1 ? s.by : y1;
+    }
+    const Span all = span_of<grid_cell_of>(x0, y0, x1, y1, reach);
+    const double cells = (static_cast<double>(all.x1) - all.x0 + 1) * (static_cast<double>(all.y1) - all.y0 + 1);
+    dense = cells <= static_cast<double>(kDenseCells);
+    if (dense) {
+      gx0 = all.x0;
+      gy0 = all.y0;
+      width = all.x1 - all.x0 + 1;
+      height = all.y1 - all.y0 + 1;
+    }
+  }
+  if (dense) {
+    // The cells of each piece once (`seen` holds the last piece that
+    // entered a cell, plus 1), counted, then filled from the last piece
+    // back.
+    const std::size_t cells = static_cast<std::size_t>(width * height);
+    start.assign(cells + 1, 0);
+    seen.assign(cells, 0);
+    piece_cells.clear();
+    piece_first.resize(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i < count; ++i) {
+      piece_first[static_cast<std::size_t>(i)] = static_cast<int>(piece_cells.size());
+      const Seg& s = segs[static_cast<std::size_t>(i)];
+      each_part(s.ax, s.ay, s.bx, s.by, reach, [&](const Span& p) {
+        // A piece with an end that is not a number reaches out of the
+        // table; it is near nothing, and kept to the table's cells.
+        for (long gy = std::max(p.y0, gy0); gy <= std::min(p.y1, gy0 + height - 1); ++gy)
+          for (long gx = std::max(p.x0, gx0); gx <= std::min(p.x1, gx0 + width - 1); ++gx) {
+            const std::size_t c = static_cast<std::size_t>((gy - gy0) * width + gx - gx0);
+            if (seen[c] == i + 1) continue;
+            seen[c] = i + 1;
+            ++start[c + 1];
+            piece_cells.push_back(static_cast<int>(c));
+          }
+      });
+    }
+    piece_first[static_cast<std::size_t>(count)] = static_cast<int>(piece_cells.size());
+    for (std::size_t c = 1; c <= cells; ++c) start[c] += start[c - 1];
+    fill.assign(start.begin(), start.end() - 1);
+    piece.resize(piece_cells.size());
+    for (int i = count - 1; i >= 0; --i)
+      for (int e = piece_first[static_cast<std::size_t>(i)]; e < piece_first[static_cast<std::size_t>(i) + 1]; ++e)
+        piece[static_cast<std::size_t>(fill[static_cast<std::size_t>(piece_cells[static_cast<std::size_t>(e)])]++)] = i;
+    return;
+  }
   keys.clear();
   piece.clear();
   next.clear();
   head.assign(kBuckets, -1);
-  for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
+  for (int i = 0; i < count; ++i) {
     const Seg& s = segs[static_cast<std::size_t>(i)];
-    const long x0 = cell_of((s.ax < s.bx ? s.ax : s.bx) - reach), x1 = cell_of((s.ax < s.bx ? s.bx : s.ax) + reach);
-    const long y0 = cell_of((s.ay < s.by ? s.ay : s.by) - reach), y1 = cell_of((s.ay < s.by ? s.by : s.ay) + reach);
-    for (long gx = x0; gx <= x1; ++gx)
-      for (long gy = y0; gy <= y1; ++gy) {
-        const std::int64_t key = cell_key(gx, gy);
-        const std::size_t b = bucket_of(key);
-        keys.push_back(key);
-        piece.push_back(i);
-        next.push_back(head[b]);
-        head[b] = static_cast<int>(keys.size()) - 1;
-      }
+    each_part(s.ax, s.ay, s.bx, s.by, reach, [&](const Span& p) {
+      for (long gx = p.x0; gx <= p.x1; ++gx)
+        for (long gy = p.y0; gy <= p.y1; ++gy) {
+          // Parts of one piece may share a cell: the piece enters it once.
+          const std::int64_t key = cell_key(gx, gy);
+          const std::size_t b = bucket_of(key);
+          bool known = false;
+          for (int e = head[b]; e >= 0 && piece[static_cast<std::size_t>(e)] == i; e = next[static_cast<std::size_t>(e)])
+            known = known || keys[static_cast<std::size_t>(e)] == key;
+          if (known) continue;
+          keys.push_back(key);
+          piece.push_back(i);
+          next.push_back(head[b]);
+          head[b] = static_cast<int>(keys.size()) - 1;
+        }
+    });
   }
 }
 
-bool RefitLabelling::Grid::near(float px, float py) const {
-  const std::int64_t key = cell_key(cell_of(px), cell_of(py));
-  const float tol2 = kRefitTolerance * kRefitTolerance;
-  for (int e = head.empty() ? -1 : head[bucket_of(key)]; e >= 0; e = next[static_cast<std::size_t>(e)]) {
-    if (keys[static_cast<std::size_t>(e)] != key) continue;
-    const Seg& s = segs[static_cast<std::size_t>(piece[static_cast<std::size_t>(e)])];
-    if (segment_distance2(px, py, s.ax, s.ay, s.bx, s.by) <= tol2) return true;
+template <class F>
+bool RefitLabelling::Grid::each_in_cell(long gx, long gy, F f) const {
+  if (dense) {
+    if (gx < gx0 || gy < gy0 || gx - gx0 >= width || gy - gy0 >= height) return false;
+    const std::size_t c = static_cast<std::size_t>((gy - gy0) * width + gx - gx0);
+    for (int e = start[c]; e < start[c + 1]; ++e)
+      if (f(piece[static_cast<std::size_t>(e)])) return true;
+    return false;
   }
+  if (head.empty()) return false;
+  const std::int64_t key = cell_key(gx, gy);
+  for (int e = head[bucket_of(key)]; e >= 0; e = next[static_cast<std::size_t>(e)])
+    if (keys[static_cast<std::size_t>(e)] == key && f(piece[static_cast<std::size_t>(e)])) return true;
   return false;
 }
 
+void RefitLabelling::Grid::reset() {
+  built = false;
+  hint = 0;
+  misses = 0;
+}
+
+bool RefitLabelling::Grid::near(float px, float py) {
+  const float tol2 = kRefitTolerance * kRefitTolerance;
+  const int count = static_cast<int>(segs.size());
+  if (count == 0) return false;
+  auto within = [&](int i) {
+    const Seg& s = segs[static_cast<std::size_t>(i)];
+    if (segment_distance2(px, py, s.ax, s.ay, s.bx, s.by) > tol2) return false;
+    hint = i;
+    return true;
+  };
+  // Points asked for in turn follow the outline: the pieces from the one
+  // that answered last on usually answer again, without the cells.
+  for (int k = -1, i = hint > 0 ? hint - 1 : count - 1; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
+    if (within(i)) return true;
+  // A few misses (a new contour) are cheaper looked through than the
+  // cells built.
+  if (!built && ++misses <= kScanMisses) {
+    for (int i = 0; i < count; ++i)
+      if (within(i)) return true;
+    return false;
+  }
+  if (!built) {
+    build(kRefitTolerance);
+    built = true;
+  }
+  return each_in_cell(grid_cell_of(px), grid_cell_of(py), within);
+}
+
+// Among the pieces whose widened box touches the squares around P, the
+// nearest; of equally near ones the first met going through the squares
+// column by column (x, then y) and, within a square, by falling index.
 int RefitLabelling::Grid::nearest(float px, float py, int around, float* distance) const {
   int best = -1;
   float d = 1e30f;
+  long best_gx = 0, best_gy = 0;
   const long cx = cell_of(px), cy = cell_of(py);
-  for (long gx = cx - around; gx <= cx + around && !head.empty(); ++gx)
-    for (long gy = cy - around; gy <= cy + around; ++gy) {
-      const std::int64_t key = cell_key(gx, gy);
-      for (int e = head[bucket_of(key)]; e >= 0; e = next[static_cast<std::size_t>(e)]) {
-        if (keys[static_cast<std::size_t>(e)] != key) continue;
-        const int i = piece[static_cast<std::size_t>(e)];
-        const Seg& s = segs[static_cast<std::size_t>(i)];
-        const float q = segment_distance2(px, py, s.ax, s.ay, s.bx, s.by);
-        if (q < d) {
-          d = q;
-          best = i;
-        }
-      }
+  for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
+    const Seg& s = segs[static_cast<std::size_t>(i)];
+    const Span p = span_of<cell_of>(s.ax, s.ay, s.bx, s.by, kRefitTolerance);
+    if (p.x1 < cx - around || p.x0 > cx + around || p.y1 < cy - around || p.y0 > cy + around) continue;
+    const long gx = std::max(p.x0, cx - around), gy = std::max(p.y0, cy - around);
+    const float q = segment_distance2(px, py, s.ax, s.ay, s.bx, s.by);
+    if (q < d || (q == d && best >= 0 && (gx < best_gx || (gx == best_gx && gy <= best_gy)))) {
+      d = q;
+      best = i;
+      best_gx = gx;
+      best_gy = gy;
     }
+  }
   *distance = std::sqrt(d);
   return best;
 }
@@ -232,7 +385,7 @@ void RefitLabelling::source_pieces(const std::int16_t* dir, long n) {
       i += 3;
     }
   }
-  source_.build(kRefitTolerance);
+  source_.reset();
 }
 
 // One more curve point for the cubic at `segment`, in the middle of the gap

@@ -64,18 +64,34 @@ class RefitLabelling {
     float t0 = 0.0f, t1 = 0.0f;
   };
   // Pieces bucketed by square cells; a piece is in every cell its box,
-  // widened by `reach` (the tolerance), touches.
+  // widened by `reach` (the tolerance), touches. The cells over the pieces'
+  // extent are kept as one dense table when it is small enough (each
+  // cell's pieces from `start[cell]` to `start[cell + 1]` in `piece`),
+  // else hashed. Either way a cell lists its pieces by falling index.
   struct Grid {
     std::vector<Seg> segs;
-    // Cell entries chained by hash bucket: head[bucket] is the first entry
-    // of the bucket, next[entry] the one after (-1 ends a chain).
+    bool dense = false;
+    long gx0 = 0, gy0 = 0, width = 0, height = 0;
+    std::vector<int> start, fill, seen, piece_cells, piece_first;
+    // Hashed cells: entries chained by bucket, head[bucket] the first
+    // entry of the bucket, next[entry] the one after (-1 ends a chain).
     std::vector<std::int64_t> keys;
     std::vector<int> piece, next, head;
+    bool built = false;
+    int hint = 0;    // the piece that lay near the point asked for last
+    int misses = 0;  // points the hint did not answer
     void build(float reach);
-    // Whether a piece lies within the tolerance (the grid built with a
-    // reach of at least the tolerance).
-    bool near(float px, float py) const;
-    // Index of the nearest piece within `cells_around` cells, or -1.
+    // Calls f(piece index) for each piece of cell (gx, gy), by falling
+    // index, until f returns true; true when it did.
+    template <class F>
+    bool each_in_cell(long gx, long gy, F f) const;
+    // Forgets the cells of the pieces before (after `segs` changed).
+    void reset();
+    // Whether a piece lies within the tolerance; the cells (a reach of
+    // the tolerance) are built when first needed.
+    bool near(float px, float py);
+    // Index of the nearest piece whose box, widened by the tolerance,
+    // touches the squares of 128 units `cells_around` around, or -1.
     int nearest(float px, float py, int cells_around, float* distance) const;
   };
   void refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor);

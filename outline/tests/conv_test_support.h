@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -355,5 +356,16 @@ inline std::string font_test_name(const std::string& path) {
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return n;
 }
+
+// FNV-1a (digests of outputs pinned by the tests) over the bytes of the values given.
+struct Digest {
+  std::uint64_t h = 1469598103934665603ull;
+  template <class T>
+  void add(const T& v) {
+    unsigned char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    for (unsigned char c : b) h = (h ^ c) * 1099511628211ull;
+  }
+};
 
 }  // namespace conv_test

@@ -26,17 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace conv_test;
 
-// FNV-1a over the bytes of the values given.
-struct Digest {
-  std::uint64_t h = 1469598103934665603ull;
-  template <class T>
-  void add(const T& v) {
-    unsigned char b[sizeof(T)];
-    std::memcpy(b, &v, sizeof(T));
-    for (unsigned char c : b) h = (h ^ c) * 1099511628211ull;
-  }
-};
-
 std::map<std::string, std::string> pinned() {
   std::map<std::string, std::string> m;
   std::ifstream in(std::string(ORL_TEST_DIR) + "/data/labelling_digests.txt");
