@@ -1,0 +1,91 @@
+// Pins every record the TrueType import writes for DejaVu Sans, into BE at
+// 2048 units and into ZK at 15000, with the improvement passes on: a digest
+// over each stored character (header words but the dates, directory, codes
+// and coordinates) read back in number order. A change of speed must leave
+// these digests as they are; a deliberate change of the import's results
+// updates them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "fontfiles/char_record.h"
+#include "fontfiles/record_font.h"
+#include "fontfiles/tests/test_support.h"
+#include "import/impimp.h"
+#include "import/truetype/ttf2bezk.h"
+
+namespace {
+
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Fnv {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, std::size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void value(T v) {
+    bytes(&v, sizeof v);
+  }
+};
+
+struct Digest {
+  int characters = 0;
+  std::uint64_t hash = 0;
+};
+
+Digest digest_of(const std::string& path, bool zk) {
+  orl::rws::RecordFont font(13);
+  EXPECT_EQ(font.open(path, true), 0);
+  Fnv f;
+  Digest d;
+  orl::rws::Character c;
+  int number = -1;
+  while ((zk ? font.zk("NEXT", &number, c) : font.be("NEXT", &number, c, true)) == 0) {
+    ++d.characters;
+    f.value(number);
+    for (int i = 0; i < orl::rws::kCharHeaderSlots; ++i)
+      if (i != orl::rws::kSlotDate1 && i != orl::rws::kSlotDate2) f.value(c.header[i]);
+    f.value(c.dir.size());
+    f.bytes(c.dir.data(), c.dir.size() * sizeof c.dir[0]);
+    f.value(c.codes.size());
+    f.bytes(c.codes.data(), c.codes.size() * sizeof c.codes[0]);
+    f.bytes(c.x.data(), c.x.size() * sizeof c.x[0]);
+    f.bytes(c.y.data(), c.y.size() * sizeof c.y[0]);
+  }
+  d.hash = f.h;
+  return d;
+}
+
+int import(const std::string& target, int units, const char* fmt) {
+  char format[3] = {fmt[0], fmt[1], 0};
+  return ttf2bezk(kDejaVu.c_str(), target.c_str(), "", "", "", units, format, nullptr);
+}
+
+TEST(Ttf2bezkDigest, DejaVuIntoBeWithThePassesOn) {
+  impimp_set_identity(0);
+  orl::test::ScratchDir dir;
+  ASSERT_EQ(import(dir.file("d.be"), 2048, "be"), 1);
+  Digest d = digest_of(dir.file("d.be"), false);
+  EXPECT_EQ(d.characters, 6253);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(d.hash));
+  EXPECT_STREQ(hex, "4ad216d947e09150");
+}
+
+TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) {
+  impimp_set_identity(0);
+  orl::test::ScratchDir dir;
+  ASSERT_EQ(import(dir.file("d.zk"), 15000, "zk"), 1);
+  Digest d = digest_of(dir.file("d.zk"), true);
+  EXPECT_EQ(d.characters, 6253);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(d.hash));
+  EXPECT_STREQ(hex, "ace92a81c6697611");
+}
+
+}  // namespace
