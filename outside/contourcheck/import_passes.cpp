@@ -2,10 +2,15 @@
 #include "outside/contourcheck/import_passes.h"
 
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <vector>
 
 #include "fontfiles/char_record.h"
 #include "outside/contourcheck/checks.h"
+#include "outside/contourcheck/checks_internal.h"
+#include "outside/contourcheck/geometry.h"
+#include "outside/contourcheck/outline.h"
 #include "outside/contourcheck/report.h"
 
 namespace contourcheck {
@@ -33,6 +38,61 @@ void run_passes(Outline& o, Reporter& r, bool correct, float join, int mode1, in
   }
 }
 
+// The flattened rings and nesting of the last outline the order pass found
+// in order, kept for the rotation pass that follows it on the same points.
+struct Shapes {
+  Format format = Format::BE;
+  std::vector<std::int16_t> codes;
+  std::vector<float> x, y;
+  std::vector<std::vector<Pt>> rings;
+  Nesting nest;
+  bool valid = false;
+
+  bool same(Format f, const std::int16_t* c, const float* px, const float* py, int n) const {
+    return valid && f == format && static_cast<int>(codes.size()) == n &&
+           std::memcmp(codes.data(), c, n * sizeof *c) == 0 && std::memcmp(x.data(), px, n * sizeof *px) == 0 &&
+           std::memcmp(y.data(), py, n * sizeof *py) == 0;
+  }
+};
+
+thread_local Shapes t_shapes;
+
+// Whether the order pass (order = true) or the rotation pass would leave
+// the outline as it is, by the tests of the checker's sequence and rotation
+// checks (rings flattened at the checker's tolerance).
+bool already_in_convention(Format f, const Outline& o, const std::int16_t* codes, const float* x, const float* y,
+                           int n, bool order) {
+  const int nc = static_cast<int>(o.contours.size());
+  Shapes& s = t_shapes;
+  if (order || !s.same(f, codes, x, y, n)) {
+    s.valid = false;
+    s.rings.resize(nc);
+    for (int c = 0; c < nc; ++c) s.rings[c] = flatten(o.contours[c], detail::kFlatTol, nullptr);
+    s.nest = nesting(o, s.rings);
+  }
+  const Nesting& ns = s.nest;
+  if (order) {
+    for (int c = 0; c < nc; ++c)
+      for (int e : ns.enclosing[c])
+        if (e > c) return false;
+    s.format = f;
+    s.codes.assign(codes, codes + n);
+    s.x.assign(x, x + n);
+    s.y.assign(y, y + n);
+    s.valid = true;
+    return true;
+  }
+  s.valid = false;
+  for (int c = 0; c < nc; ++c) {
+    const Contour& ct = o.contours[c];
+    if (!ct.closed || ct.nodes.size() < 2) continue;
+    const double area = signed_area(s.rings[c]);
+    if (std::fabs(area) <= 0.01) continue;
+    if ((area < 0) != (ns.depth[c] % 2 == 0)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x, float* y, int point_capacity,
@@ -44,6 +104,12 @@ int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return 4;
   try {
     Outline o = read_outline(f, codes, x, y, nullptr, n);
+    // The order and rotation passes on an outline that needs neither: the
+    // checker's own tests on the same flattened rings and nesting, without
+    // its crossing tables, and made once for both passes. Only an outline
+    // one of them would mend goes on to the checker.
+    if (mode1 == 3 && (mode2 == 1 || mode2 == 2) && already_in_convention(f, o, codes, x, y, n, mode2 == 2))
+      return 0;
     Reporter r(cb, 0, {});
     const bool correct = mode3 == 0;
     const float join = join_tol > 0.0f ? join_tol : static_cast<float>(kSamePlace);
