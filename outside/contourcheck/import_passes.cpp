@@ -57,11 +57,13 @@ struct Shapes {
 
 thread_local Shapes t_shapes;
 
-// Whether the order pass (order = true) or the rotation pass would leave
-// the outline as it is, by the tests of the checker's sequence and rotation
-// checks (rings flattened at the checker's tolerance).
-bool already_in_convention(Format f, const Outline& o, const std::int16_t* codes, const float* x, const float* y,
-                           int n, bool order) {
+// The order pass (order = true) or the rotation pass by the tests of the
+// checker's sequence and rotation checks, on rings flattened at the
+// checker's tolerance. Result: 0 the pass leaves the outline as it is; -1
+// the checker is to mend it; k > 0 the pass, allowed to `mend`, mended it
+// as the checker would (contours reordered, or k contours reversed).
+int order_and_rotation(Format f, Outline& o, const std::int16_t* codes, const float* x, const float* y, int n,
+                       bool order, bool mend) {
   const int nc = static_cast<int>(o.contours.size());
   Shapes& s = t_shapes;
   if (order || !s.same(f, codes, x, y, n)) {
@@ -72,25 +74,53 @@ bool already_in_convention(Format f, const Outline& o, const std::int16_t* codes
   }
   const Nesting& ns = s.nest;
   if (order) {
-    for (int c = 0; c < nc; ++c)
+    bool bad = false;
+    for (int c = 0; c < nc && !bad; ++c)
       for (int e : ns.enclosing[c])
-        if (e > c) return false;
+        if (e > c) bad = true;
+    if (bad) {
+      s.valid = false;
+      if (!mend) return -1;
+      // Each contour right after the contour around it: a depth-first walk
+      // of the nesting tree, roots and children in their old order.
+      std::vector<std::vector<int>> children(nc);
+      std::vector<int> roots, order_of, stack;
+      for (int c = 0; c < nc; ++c) (ns.parent[c] >= 0 ? children[ns.parent[c]] : roots).push_back(c);
+      for (auto r = roots.rbegin(); r != roots.rend(); ++r) stack.push_back(*r);
+      while (!stack.empty()) {
+        const int c = stack.back();
+        stack.pop_back();
+        order_of.push_back(c);
+        for (auto k = children[c].rbegin(); k != children[c].rend(); ++k) stack.push_back(*k);
+      }
+      std::vector<Contour> out;
+      out.reserve(order_of.size());
+      for (int c : order_of) out.push_back(std::move(o.contours[c]));
+      o.contours = std::move(out);
+      return 1;
+    }
     s.format = f;
     s.codes.assign(codes, codes + n);
     s.x.assign(x, x + n);
     s.y.assign(y, y + n);
     s.valid = true;
-    return true;
+    return 0;
   }
   s.valid = false;
+  // Each contour against its own ring and the nesting from before any
+  // reversal, as the checker tests them.
+  int reversed = 0;
   for (int c = 0; c < nc; ++c) {
-    const Contour& ct = o.contours[c];
+    Contour& ct = o.contours[c];
     if (!ct.closed || ct.nodes.size() < 2) continue;
     const double area = signed_area(s.rings[c]);
     if (std::fabs(area) <= 0.01) continue;
-    if ((area < 0) != (ns.depth[c] % 2 == 0)) return false;
+    if ((area < 0) == (ns.depth[c] % 2 == 0)) continue;
+    if (!mend) return -1;
+    detail::reverse_contour(o, ct);
+    ++reversed;
   }
-  return true;
+  return reversed;
 }
 
 }  // namespace
@@ -104,30 +134,33 @@ int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return 4;
   try {
     Outline o = read_outline(f, codes, x, y, nullptr, n);
-    // The order and rotation passes on an outline that needs neither: the
-    // checker's own tests on the same flattened rings and nesting, without
-    // its crossing tables, and made once for both passes. Only an outline
-    // one of them would mend goes on to the checker.
-    if (mode1 == 3 && (mode2 == 1 || mode2 == 2) && already_in_convention(f, o, codes, x, y, n, mode2 == 2))
-      return 0;
-    Reporter r(cb, 0, {});
-    const bool correct = mode3 == 0;
-    const float join = join_tol > 0.0f ? join_tol : static_cast<float>(kSamePlace);
-    const float same = static_cast<float>(kSamePlace);
-    if (f == Format::BE)
-      run_passes<BECheckTolerances, BECheckOptions>(
-          o, r, correct, join, mode1, mode2, check_be, [&](BECheckTolerances& t, BECheckOptions& op) {
-            t.DoubleTol = same;
-            op.CheckDoublePoints = 1;
-          });
-    else
-      run_passes<ZKCheckTolerances, ZKCheckOptions>(
-          o, r, correct, join, mode1, mode2, check_zk, [&](ZKCheckTolerances& t, ZKCheckOptions& op) {
-            t.DoubleTol = t.Channeltol = same;
-            op.CheckNarrowSameLabel = op.CheckNarrowDiffLabel = 1;
-          });
+    // The order and rotation passes are tested here on one flattening and
+    // nesting, made once for both, without the checker's crossing tables;
+    // they mend the outline themselves when no findings are to be told. The checker runs for the other passes and what is left.
+    int corrections = -1;
+    if (mode1 == 3 && (mode2 == 1 || mode2 == 2))
+      corrections = order_and_rotation(f, o, codes, x, y, n, mode2 == 2, mode3 == 0 && cb == nullptr);
+    if (corrections < 0) {
+      Reporter r(cb, 0, {});
+      const bool correct = mode3 == 0;
+      const float join = join_tol > 0.0f ? join_tol : static_cast<float>(kSamePlace);
+      const float same = static_cast<float>(kSamePlace);
+      if (f == Format::BE)
+        run_passes<BECheckTolerances, BECheckOptions>(
+            o, r, correct, join, mode1, mode2, check_be, [&](BECheckTolerances& t, BECheckOptions& op) {
+              t.DoubleTol = same;
+              op.CheckDoublePoints = 1;
+            });
+      else
+        run_passes<ZKCheckTolerances, ZKCheckOptions>(
+            o, r, correct, join, mode1, mode2, check_zk, [&](ZKCheckTolerances& t, ZKCheckOptions& op) {
+              t.DoubleTol = t.Channeltol = same;
+              op.CheckNarrowSameLabel = op.CheckNarrowDiffLabel = 1;
+            });
+      corrections = r.corrections();
+    }
     // Nothing mended: the arrays and the caller's directory stand as they are.
-    if (r.corrections() == 0) return 0;
+    if (corrections == 0) return 0;
     PointArrays a = write_outline(o);
     const int m = static_cast<int>(a.kinds.size());
     if (m > point_capacity) return 2;
