@@ -89,3 +89,60 @@ TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) {
 }
 
 }  // namespace
+
+#include <vector>
+
+#include "import/truetype/contour_directory.h"
+#include "import/truetype/tests/tt_test_font.h"
+#include "outside/contourcheck/import_passes.h"
+
+namespace {
+
+void ignore(int, const char*) {}
+
+// The order and rotation passes mend an outline themselves when no findings
+// are to be told, and leave it to the contour checker otherwise: with a
+// message procedure (the checker's way) and without it, every DejaVu glyph
+// comes out of impimp's three passes the same.
+TEST(Ttf2bezkDigest, PassesWithAndWithoutMessagesMendDejaVuAlike) {
+  TtTestFont tf(kDejaVu);
+  ASSERT_TRUE(tf.f);
+  const int cap = kGlyphPointCapacity, dcap = 15700;
+  struct Glyph {
+    std::vector<std::int16_t> codes, dir;
+    std::vector<float> x, y;
+    int n = 0;
+  };
+  static constexpr int kModes[3][3] = {{1, 2, 0}, {3, 2, 0}, {3, 1, 0}};
+  std::vector<float> header(600);
+  int differing = 0, mended = 0;
+  for (int g = 0; g < tf.glyphs(); ++g) {
+    if (tf.empty(g)) continue;
+    Glyph a{std::vector<std::int16_t>(cap), std::vector<std::int16_t>(dcap), std::vector<float>(cap),
+            std::vector<float>(cap)};
+    a.n = tf.be_points(g, g, 2048, a.codes.data(), a.x.data(), a.y.data(), header.data(), a.dir.data());
+    ASSERT_GT(a.n, 0) << "glyph " << g;
+    int st = 0, dc = dcap;
+    be_contour_directory(a.codes.data(), a.x.data(), a.y.data(), &a.n, a.dir.data(), &dc, &st);
+    Glyph b = a;
+    const Glyph before = a;
+    for (const auto& m : kModes) {
+      ASSERT_EQ(contourcheck::improve_imported_outline(contourcheck::Format::BE, &a.n, a.codes.data(), a.x.data(),
+                                                       a.y.data(), cap, a.dir.data(), dcap, 3.0f, m[0], m[1], m[2],
+                                                       nullptr),
+                0);
+      ASSERT_EQ(contourcheck::improve_imported_outline(contourcheck::Format::BE, &b.n, b.codes.data(), b.x.data(),
+                                                       b.y.data(), cap, b.dir.data(), dcap, 3.0f, m[0], m[1], m[2],
+                                                       ignore),
+                0);
+    }
+    const bool same = a.n == b.n && a.codes == b.codes && a.x == b.x && a.y == b.y && a.dir == b.dir;
+    differing += !same;
+    EXPECT_TRUE(same) << "glyph " << g;
+    mended += a.n != before.n || a.codes != before.codes || a.x != before.x || a.y != before.y;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(mended, 100);  // holes before their outer contours, among others
+}
+
+}  // namespace
