@@ -61,32 +61,24 @@ Digest digest_of(const std::string& path, bool zk) {
   return d;
 }
 
-int import(const std::string& target, int units, const char* fmt) {
+// Imports DejaVu Sans into `fmt` at `units` with the passes on; the digest
+// of what was stored, as 16 hex digits.
+std::string imported_digest(int units, const char* fmt) {
+  impimp_set_identity(0);
+  orl::test::ScratchDir dir;
+  const std::string target = dir.file(std::string("d.") + fmt);
   char format[3] = {fmt[0], fmt[1], 0};
-  return ttf2bezk(kDejaVu.c_str(), target.c_str(), "", "", "", units, format, nullptr);
-}
-
-TEST(Ttf2bezkDigest, DejaVuIntoBeWithThePassesOn) {
-  impimp_set_identity(0);
-  orl::test::ScratchDir dir;
-  ASSERT_EQ(import(dir.file("d.be"), 2048, "be"), 1);
-  Digest d = digest_of(dir.file("d.be"), false);
+  EXPECT_EQ(ttf2bezk(kDejaVu.c_str(), target.c_str(), "", "", "", units, format, nullptr), 1);
+  Digest d = digest_of(target, fmt[0] == 'z');
   EXPECT_EQ(d.characters, 6253);
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(d.hash));
-  EXPECT_STREQ(hex, "4ad216d947e09150");
+  return hex;
 }
 
-TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) {
-  impimp_set_identity(0);
-  orl::test::ScratchDir dir;
-  ASSERT_EQ(import(dir.file("d.zk"), 15000, "zk"), 1);
-  Digest d = digest_of(dir.file("d.zk"), true);
-  EXPECT_EQ(d.characters, 6253);
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(d.hash));
-  EXPECT_STREQ(hex, "ace92a81c6697611");
-}
+TEST(Ttf2bezkDigest, DejaVuIntoBeWithThePassesOn) { EXPECT_EQ(imported_digest(2048, "be"), "4ad216d947e09150"); }
+
+TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) { EXPECT_EQ(imported_digest(15000, "zk"), "ace92a81c6697611"); }
 
 }  // namespace
 
