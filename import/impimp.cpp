@@ -24,9 +24,11 @@ int impimp(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, f
     return 1;
   }
   p_msg_procedure = cb;
-  std::vector<std::int32_t> work;
+  // The passes' work array, kept from call to call.
+  thread_local std::vector<std::int32_t> work;
   try {
-    work.resize(static_cast<std::size_t>(*count > 0 ? *count : 0) + 1);
+    if (static_cast<std::size_t>(*count > 0 ? *count : 0) + 1 > work.size())
+      work.resize(static_cast<std::size_t>(*count > 0 ? *count : 0) + 1);
   } catch (const std::bad_alloc&) {
     if (cb) cb(0, "*** impimp error : out of memory ***");
     return 2;

@@ -256,6 +256,8 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
     ++skipped;
     m.say("*** warning : glyph " + std::to_string(g) + " skipped (status " + std::to_string(status) + ") ***");
   };
+  const orl::rws::Character blank;
+  orl::rws::Character ch;
   for (int g = 0; g < num_glyphs && result != 20; ++g) {
     const std::uint16_t gid = static_cast<std::uint16_t>(g);
     std::uint32_t s = 0, e = 0;
@@ -339,7 +341,8 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
     }
     impimp(dir.data(), kDirectoryWords, codes.data(), x.data(), y.data(), &count, kPoints, fmt, cb);
     header[orl::rws::kSlotPoints] = static_cast<float>(count);
-    orl::rws::Character ch;
+    // One character object for the whole run: its arrays keep their room.
+    ch.header = blank.header;
     for (int k = 0; k < orl::rws::kCharHeaderSlots - 1; ++k) ch.header[k] = header[k];
     ch.codes.assign(codes.begin(), codes.begin() + count);
     ch.x.assign(x.begin(), x.begin() + count);
@@ -347,6 +350,8 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
     if (!zk) {
       long len = static_cast<long>(dir[0]) * 2048 + dir[1];
       ch.dir.assign(dir.begin(), dir.begin() + std::max<long>(2, std::min<long>(len, kDirectoryWords)));
+    } else {
+      ch.dir.assign(blank.dir.begin(), blank.dir.end());
     }
     int n = number;
     int ws = zk ? font.zk("WRITE", &n, ch, "ZK") : font.be("WRITE", &n, ch, true, static_cast<float>(units));

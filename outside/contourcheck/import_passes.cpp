@@ -2,10 +2,15 @@
 #include "outside/contourcheck/import_passes.h"
 
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <vector>
 
 #include "fontfiles/char_record.h"
 #include "outside/contourcheck/checks.h"
+#include "outside/contourcheck/checks_internal.h"
+#include "outside/contourcheck/geometry.h"
+#include "outside/contourcheck/outline.h"
 #include "outside/contourcheck/report.h"
 
 namespace contourcheck {
@@ -33,6 +38,91 @@ void run_passes(Outline& o, Reporter& r, bool correct, float join, int mode1, in
   }
 }
 
+// The flattened rings and nesting of the last outline the order pass found
+// in order, kept for the rotation pass that follows it on the same points.
+struct Shapes {
+  Format format = Format::BE;
+  std::vector<std::int16_t> codes;
+  std::vector<float> x, y;
+  std::vector<std::vector<Pt>> rings;
+  Nesting nest;
+  bool valid = false;
+
+  bool same(Format f, const std::int16_t* c, const float* px, const float* py, int n) const {
+    return valid && f == format && static_cast<int>(codes.size()) == n &&
+           std::memcmp(codes.data(), c, n * sizeof *c) == 0 && std::memcmp(x.data(), px, n * sizeof *px) == 0 &&
+           std::memcmp(y.data(), py, n * sizeof *py) == 0;
+  }
+};
+
+thread_local Shapes t_shapes;
+
+// The order pass (order = true) or the rotation pass by the tests of the
+// checker's sequence and rotation checks, on rings flattened at the
+// checker's tolerance. Result: 0 the pass leaves the outline as it is; -1
+// the checker is to mend it; k > 0 the pass, allowed to `mend`, mended it
+// as the checker would (contours reordered, or k contours reversed).
+int order_and_rotation(Format f, Outline& o, const std::int16_t* codes, const float* x, const float* y, int n,
+                       bool order, bool mend) {
+  const int nc = static_cast<int>(o.contours.size());
+  Shapes& s = t_shapes;
+  if (order || !s.same(f, codes, x, y, n)) {
+    s.valid = false;
+    s.rings.resize(nc);
+    for (int c = 0; c < nc; ++c) s.rings[c] = flatten(o.contours[c], detail::kFlatTol, nullptr);
+    s.nest = nesting(o, s.rings);
+  }
+  const Nesting& ns = s.nest;
+  if (order) {
+    bool bad = false;
+    for (int c = 0; c < nc && !bad; ++c)
+      for (int e : ns.enclosing[c])
+        if (e > c) bad = true;
+    if (bad) {
+      s.valid = false;
+      if (!mend) return -1;
+      // Each contour right after the contour around it: a depth-first walk
+      // of the nesting tree, roots and children in their old order.
+      std::vector<std::vector<int>> children(nc);
+      std::vector<int> roots, order_of, stack;
+      for (int c = 0; c < nc; ++c) (ns.parent[c] >= 0 ? children[ns.parent[c]] : roots).push_back(c);
+      for (auto r = roots.rbegin(); r != roots.rend(); ++r) stack.push_back(*r);
+      while (!stack.empty()) {
+        const int c = stack.back();
+        stack.pop_back();
+        order_of.push_back(c);
+        for (auto k = children[c].rbegin(); k != children[c].rend(); ++k) stack.push_back(*k);
+      }
+      std::vector<Contour> out;
+      out.reserve(order_of.size());
+      for (int c : order_of) out.push_back(std::move(o.contours[c]));
+      o.contours = std::move(out);
+      return 1;
+    }
+    s.format = f;
+    s.codes.assign(codes, codes + n);
+    s.x.assign(x, x + n);
+    s.y.assign(y, y + n);
+    s.valid = true;
+    return 0;
+  }
+  s.valid = false;
+  // Each contour against its own ring and the nesting from before any
+  // reversal, as the checker tests them.
+  int reversed = 0;
+  for (int c = 0; c < nc; ++c) {
+    Contour& ct = o.contours[c];
+    if (!ct.closed || ct.nodes.size() < 2) continue;
+    const double area = signed_area(s.rings[c]);
+    if (std::fabs(area) <= 0.01) continue;
+    if ((area < 0) == (ns.depth[c] % 2 == 0)) continue;
+    if (!mend) return -1;
+    detail::reverse_contour(o, ct);
+    ++reversed;
+  }
+  return reversed;
+}
+
 }  // namespace
 
 int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x, float* y, int point_capacity,
@@ -44,24 +134,33 @@ int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return 4;
   try {
     Outline o = read_outline(f, codes, x, y, nullptr, n);
-    Reporter r(cb, 0, {});
-    const bool correct = mode3 == 0;
-    const float join = join_tol > 0.0f ? join_tol : static_cast<float>(kSamePlace);
-    const float same = static_cast<float>(kSamePlace);
-    if (f == Format::BE)
-      run_passes<BECheckTolerances, BECheckOptions>(
-          o, r, correct, join, mode1, mode2, check_be, [&](BECheckTolerances& t, BECheckOptions& op) {
-            t.DoubleTol = same;
-            op.CheckDoublePoints = 1;
-          });
-    else
-      run_passes<ZKCheckTolerances, ZKCheckOptions>(
-          o, r, correct, join, mode1, mode2, check_zk, [&](ZKCheckTolerances& t, ZKCheckOptions& op) {
-            t.DoubleTol = t.Channeltol = same;
-            op.CheckNarrowSameLabel = op.CheckNarrowDiffLabel = 1;
-          });
+    // The order and rotation passes are tested here on one flattening and
+    // nesting, made once for both, without the checker's crossing tables;
+    // they mend the outline themselves when no findings are to be told. The checker runs for the other passes and what is left.
+    int corrections = -1;
+    if (mode1 == 3 && (mode2 == 1 || mode2 == 2))
+      corrections = order_and_rotation(f, o, codes, x, y, n, mode2 == 2, mode3 == 0 && cb == nullptr);
+    if (corrections < 0) {
+      Reporter r(cb, 0, {});
+      const bool correct = mode3 == 0;
+      const float join = join_tol > 0.0f ? join_tol : static_cast<float>(kSamePlace);
+      const float same = static_cast<float>(kSamePlace);
+      if (f == Format::BE)
+        run_passes<BECheckTolerances, BECheckOptions>(
+            o, r, correct, join, mode1, mode2, check_be, [&](BECheckTolerances& t, BECheckOptions& op) {
+              t.DoubleTol = same;
+              op.CheckDoublePoints = 1;
+            });
+      else
+        run_passes<ZKCheckTolerances, ZKCheckOptions>(
+            o, r, correct, join, mode1, mode2, check_zk, [&](ZKCheckTolerances& t, ZKCheckOptions& op) {
+              t.DoubleTol = t.Channeltol = same;
+              op.CheckNarrowSameLabel = op.CheckNarrowDiffLabel = 1;
+            });
+      corrections = r.corrections();
+    }
     // Nothing mended: the arrays and the caller's directory stand as they are.
-    if (r.corrections() == 0) return 0;
+    if (corrections == 0) return 0;
     PointArrays a = write_outline(o);
     const int m = static_cast<int>(a.kinds.size());
     if (m > point_capacity) return 2;
