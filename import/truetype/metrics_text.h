@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "import/sfnt/sfnt_file.h"
 #include "outside/contourcheck/records.h"
 
 namespace orl::ttimport {
@@ -23,5 +24,30 @@ std::string blanked(const char* s);
 
 // Rounding half away from zero.
 int nearest(double v);
+
+// Reads the tables a metrics writer needs, one call a table, until one fails
+// to parse: a missing table is reported with its warning (none when null)
+// and left null; a table that does not parse sets `bad` and reports
+// ">>> ERROR: during processing ! (status) ".
+struct MetricsTableReader {
+  const SfntFile* font;
+  MsgProcedure cb;
+  TtStatus bad = 0;
+
+  template <class Parser, class Record>
+  void operator()(const char (&tag)[5], const char* warning, Parser parser, Record** rec) {
+    SfntTable* t = nullptr;
+    if (bad) return;
+    if (!find_sfnt_table(font, sfnt_tag(tag), &t)) {
+      if (warning && cb) cb(0, warning);
+      return;
+    }
+    if (TtStatus st = parser(t->data, t->length, rec)) {
+      bad = st;
+      const std::string text = ">>> ERROR: during processing ! (" + std::to_string(st) + ") \n";
+      if (cb) cb(0, text.c_str());
+    }
+  }
+};
 
 }  // namespace orl::ttimport

@@ -96,19 +96,8 @@ void ttf2tfm(const SfntFile* f, const char* path, const char* cha_path, MsgProce
   KernTable* kern = nullptr;
   CmapTable* cmap = nullptr;
   MaxpRecord* maxp = nullptr;
-  TtStatus bad = 0;
-  auto read = [&](const char(&tag)[5], const char* warning, auto parser, auto** rec) {
-    SfntTable* t = nullptr;
-    if (bad) return;
-    if (!find_sfnt_table(f, sfnt_tag(tag), &t)) {
-      if (warning) say(warning);
-      return;
-    }
-    if (TtStatus st = parser(t->data, t->length, rec)) {
-      bad = st;
-      say(">>> ERROR: during processing ! (" + std::to_string(st) + ") \n");
-    }
-  };
+  orl::ttimport::MetricsTableReader read{f, cb};
+  TtStatus& bad = read.bad;
   read("head", "Warning: cannot get Font Header Table !!!\n", parse_head_table, &head);
   read("OS/2", "Warning: cannot get OS/2 Table !!!\n", parse_os2_table, &os2);
   read("hhea", "Warning: cannot get HHEA Table !!!\n", parse_hhea_table, &hhea);

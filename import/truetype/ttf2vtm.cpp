@@ -59,19 +59,8 @@ void ttf2vtm(const SfntFile* f, const char* path, int body, MsgProcedure cb, int
   HheaRecord* hhea = nullptr;
   NameTable* name = nullptr;
   PostRecord* post = nullptr;
-  TtStatus bad = 0;
-  auto read = [&](const char(&tag)[5], const char* warning, auto parser, auto** rec) {
-    SfntTable* t = nullptr;
-    if (bad) return;
-    if (!find_sfnt_table(f, sfnt_tag(tag), &t)) {
-      say(warning);
-      return;
-    }
-    if (TtStatus st = parser(t->data, t->length, rec)) {
-      bad = st;
-      say(">>> ERROR: during processing ! (" + std::to_string(st) + ") \n");
-    }
-  };
+  orl::ttimport::MetricsTableReader read{f, cb};
+  TtStatus& bad = read.bad;
   read("head", "Warning: cannot get Font Header Table !!!\n", parse_head_table, &head);
   read("OS/2", "Warning: cannot get OS/2 Table !!!\n", parse_os2_table, &os2);
   read("hhea", "Warning: cannot get HHEA Table !!!\n", parse_hhea_table, &hhea);
