@@ -21,6 +21,29 @@ void put_block_word(std::int16_t* w, long n) {
 
 }  // namespace
 
+namespace orl::rws {
+
+void finish_contour_directory(const std::int16_t* codes, const float* x, const float* y, int first_start,
+                              const std::vector<ContourSpan>& spans, std::int16_t* dir) {
+  const long nc = static_cast<long>(spans.size());
+  put_block_word(dir, 6 * nc + 2);
+  int before = first_start - 1, ncontours = static_cast<int>(nc);
+  contour_nesting(x, y, &before, dir, &ncontours);
+  for (long c = 1; c <= nc; ++c) {
+    const ContourSpan& sp = spans[static_cast<std::size_t>(c - 1)];
+    std::int16_t* w = dir + 6 * c - 4;
+    put_block_word(w, 2L * sp.s + 1);
+    float o = 0.0f;
+    int st = 0;
+    contour_orientation(codes, x, y, &sp.s, &sp.e, &o, &st);
+    w[2] = st == 0 ? static_cast<std::int16_t>(o > 0 ? 1 : -1) : 0;
+    w[4] = 0;
+    w[5] = ftn::to_word(sp.e - sp.s + 1);
+  }
+}
+
+}  // namespace orl::rws
+
 extern "C" {
 
 void coord_min_max(const std::int16_t* codes, const float* values, const int* pn, float* vmin, float* vmax) {
@@ -87,9 +110,7 @@ void pack_contour_directory(const std::int16_t* codes, const float* x, const flo
     if (at1(codes, k) == 12) s0 = k;
   if (!s0) return empty();
   // First pass: point count, scaled box and closed flag of each contour.
-  struct Span {
-    int s, e;
-  };
+  using Span = orl::rws::ContourSpan;
   std::vector<Span> spans;
   for (int s = s0; s <= n;) {
     int e = s + 1;
@@ -118,21 +139,7 @@ void pack_contour_directory(const std::int16_t* codes, const float* x, const flo
     w[4] = ftn::to_word(ftn::nint(cy0 / b));
     w[5] = ftn::to_word(ftn::nint(cy1 / b));
   }
-  put_block_word(dir, 6 * nc + 2);
-  int before = s0 - 1, ncontours = static_cast<int>(nc);
-  contour_nesting(x, y, &before, dir, &ncontours);
-  // Second pass: data position, orientation and count.
-  for (long c = 1; c <= nc; ++c) {
-    const Span& sp = spans[c - 1];
-    std::int16_t* w = dir + 6 * c - 4;
-    put_block_word(w, 2L * sp.s + 1);
-    float o = 0.0f;
-    int st = 0;
-    contour_orientation(codes, x, y, &sp.s, &sp.e, &o, &st);
-    w[2] = st == 0 ? static_cast<std::int16_t>(o > 0 ? 1 : -1) : 0;
-    w[4] = 0;
-    w[5] = ftn::to_word(sp.e - sp.s + 1);
-  }
+  orl::rws::finish_contour_directory(codes, x, y, s0, spans, dir);
 }
 
 void set_contour_entry(const int* nc, const int* c, const int* position, const int* count, std::int16_t* dir,

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace orl::rws {
 
@@ -88,6 +89,20 @@ class ContourWalk {
   long n_;
 };
 inline ContourWalk contours(const std::int16_t* dir) { return ContourWalk(dir); }
+
+// One contour's first and last point, counted from 1.
+struct ContourSpan {
+  int s, e;
+};
+
+// The second half of building a contour directory, shared by
+// pack_contour_directory and the import's builder: once words 1 to 6 of every
+// entry hold the contour's count, box and closed flag, writes the length word
+// (2 + 6n), the nesting counts (contour_nesting from the first start point
+// `first_start`), and each entry's data position, orientation (1, -1, 0 when
+// it cannot be told) and point count.
+void finish_contour_directory(const std::int16_t* codes, const float* x, const float* y, int first_start,
+                              const std::vector<ContourSpan>& spans, std::int16_t* dir);
 
 }  // namespace orl::rws
 

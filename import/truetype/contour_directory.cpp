@@ -13,12 +13,6 @@ namespace ftn = orl::ftn;
 
 namespace {
 
-void put_block_word(std::int16_t* w, long n) {
-  auto bw = ftn::to_block_word(n);
-  w[0] = ftn::to_word(bw.block);
-  w[1] = ftn::to_word(bw.word);
-}
-
 // An extreme of a contour's box as the nesting reads it: tenths of a unit,
 // hundredths' scale when tenths would not fit a word.
 std::int16_t box_word(float v) {
@@ -53,9 +47,7 @@ void be_contour_directory(std::int16_t* codes, float* x, float* y, int* count, s
   for (int k = 1; k <= n && !s0; ++k)
     if (codes[k - 1] == orl::rws::kStart) s0 = k;
   if (!s0) return empty();
-  struct Span {
-    int s, e;
-  };
+  using Span = orl::rws::ContourSpan;
   std::vector<Span> spans;
   for (int s = s0; s <= n;) {
     int e = s + 1;
@@ -101,18 +93,5 @@ void be_contour_directory(std::int16_t* codes, float* x, float* y, int* count, s
     w[4] = box_word(y0);
     w[5] = box_word(y1);
   }
-  put_block_word(dir, 6 * nc + 2);
-  int before = s0 - 1, ncontours = static_cast<int>(nc);
-  contour_nesting(x, y, &before, dir, &ncontours);
-  for (long c = 1; c <= nc; ++c) {
-    const Span& sp = spans[c - 1];
-    std::int16_t* w = dir + 6 * c - 4;
-    put_block_word(w, 2L * sp.s + 1);
-    float o = 0.0f;
-    int st = 0;
-    contour_orientation(codes, x, y, &sp.s, &sp.e, &o, &st);
-    w[2] = st == 0 ? static_cast<std::int16_t>(o > 0 ? 1 : -1) : 0;
-    w[4] = 0;
-    w[5] = ftn::to_word(sp.e - sp.s + 1);
-  }
+  orl::rws::finish_contour_directory(codes, x, y, s0, spans, dir);
 }
