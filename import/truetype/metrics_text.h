@@ -6,6 +6,7 @@
 #include <string>
 
 #include "import/sfnt/sfnt_file.h"
+#include "import/sfnt/tt_tables.h"
 #include "outside/contourcheck/records.h"
 
 namespace orl::ttimport {
@@ -47,6 +48,16 @@ struct MetricsTableReader {
       const std::string text = ">>> ERROR: during processing ! (" + std::to_string(st) + ") \n";
       if (cb) cb(0, text.c_str());
     }
+  }
+
+  // The tables both metrics writers take, with their warnings; the caller
+  // frees what was read.
+  void read_common(HeadRecord** head, Os2Record** os2, HheaRecord** hhea, NameTable** name, PostRecord** post) {
+    (*this)("head", "Warning: cannot get Font Header Table !!!\n", parse_head_table, head);
+    (*this)("OS/2", "Warning: cannot get OS/2 Table !!!\n", parse_os2_table, os2);
+    (*this)("hhea", "Warning: cannot get HHEA Table !!!\n", parse_hhea_table, hhea);
+    (*this)("name", "Warning: cannot get NAME Table !!!\n", parse_name_table, name);
+    (*this)("post", "Warning: cannot get POST Table !!!\n", parse_post_table, post);
   }
 };
 

@@ -61,11 +61,7 @@ void ttf2vtm(const SfntFile* f, const char* path, int body, MsgProcedure cb, int
   PostRecord* post = nullptr;
   orl::ttimport::MetricsTableReader read{f, cb};
   TtStatus& bad = read.bad;
-  read("head", "Warning: cannot get Font Header Table !!!\n", parse_head_table, &head);
-  read("OS/2", "Warning: cannot get OS/2 Table !!!\n", parse_os2_table, &os2);
-  read("hhea", "Warning: cannot get HHEA Table !!!\n", parse_hhea_table, &hhea);
-  read("name", "Warning: cannot get NAME Table !!!\n", parse_name_table, &name);
-  read("post", "Warning: cannot get POST Table !!!\n", parse_post_table, &post);
+  read.read_common(&head, &os2, &hhea, &name, &post);
 
   if (!bad) {
     const int upem = head && head->unitsPerEm > 0 ? head->unitsPerEm : 2048;
