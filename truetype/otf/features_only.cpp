@@ -232,17 +232,13 @@ void hotcb_convert_features(HotCallbackContext& ctx, const char* feature_file) {
   write_private_file(ctx, db, std::string("[") + kStandinName + "]\nf=Features\n");
 
   std::vector<std::string> args{"-f", font.string(), "-o", output.string()};
-  if (feature_file != nullptr) {
-    std::string ff = feature_file;
-    args.insert(args.end(), {"-ff", !ff.empty() && ff[0] == '-' ? "./" + ff : ff});
-  }
+  if (feature_file != nullptr) args.insert(args.end(), {"-ff", hotcb_compiler_arg(hotcb_join("", feature_file))});
   // -ga with the glyph order file keeps every glyph at its GID.
   args.insert(args.end(), {"-mf", db.string(), "-ga", "-gf", order_file.string(), "-shw"});
   // The stand-in's cmap is thrown away: what the compiler says about the
   // Unicode values it derives from the glyph names concerns nobody.
-  const bool ran = hotcb_run_compiler(ctx, args, [](const std::string& line) {
-    return line.find("not encoded in Unicode cmap") == std::string::npos;
-  });
+  const bool ran = hotcb_run_compiler(
+      ctx, args, [](const std::string& line) { return line.find("not encoded in Unicode cmap") == std::string::npos; });
   std::error_code ec;
   const auto size = std::filesystem::file_size(output, ec);
   if (!ran || ec || size == 0) hotcb_abort(ctx, "no OpenType layout tables written [" + target + "]");

@@ -53,22 +53,16 @@ bool read_piece(std::FILE* f, std::string* piece) {
   return !piece->empty();
 }
 
-// A path handed to the compiler: one that looks like an option is kept a
-// path.
-std::string arg_path(const std::string& p) { return !p.empty() && p[0] == '-' ? "./" + p : p; }
-
 // The style words of font names and their abbreviations, in search order.
 constexpr const char* kShortNames[][2] = {
-    {"Bold", "Bd"},        {"Book", "Bk"},         {"Demi", "Dm"},        {"Nord", "Nd"},
-    {"Semi", "Sm"},        {"Thin", "Th"},         {"Black", "Blk"},      {"Extra", "X"},
-    {"Heavy", "Hv"},       {"Light", "Lt"},        {"Roman", "Rm"},       {"Super", "Su"},
-    {"Swash", "Sw"},       {"Ultra", "Ult"},       {"Expert", "Exp"},     {"Italic", "It"},
-    {"Kursiv", "Ks"},      {"Medium", "Md"},       {"Narrow", "Nr"},      {"Poster", "Po"},
-    {"Script", "Scr"},     {"Shaded", "Sh"},       {"Sloped", "Sl"},      {"Compact", "Ct"},
-    {"Display", "DS"},     {"Oblique", "Obl"},     {"Outline", "Ou"},     {"Regular", "Rg"},
-    {"Rounded", "Rd"},     {"Slanted", "Sl"},      {"Titling", "Ti"},     {"Upright", "Up"},
-    {"Extended", "Ex"},    {"Inclined", "Ic"},     {"Alternate", "Alt"},  {"Condensed", "Cn"},
-    {"Oldstyle", "OS"},    {"Ornaments", "Or"},    {"Compressed", "Cm"},
+    {"Bold", "Bd"},      {"Book", "Bk"},     {"Demi", "Dm"},      {"Nord", "Nd"},       {"Semi", "Sm"},
+    {"Thin", "Th"},      {"Black", "Blk"},   {"Extra", "X"},      {"Heavy", "Hv"},      {"Light", "Lt"},
+    {"Roman", "Rm"},     {"Super", "Su"},    {"Swash", "Sw"},     {"Ultra", "Ult"},     {"Expert", "Exp"},
+    {"Italic", "It"},    {"Kursiv", "Ks"},   {"Medium", "Md"},    {"Narrow", "Nr"},     {"Poster", "Po"},
+    {"Script", "Scr"},   {"Shaded", "Sh"},   {"Sloped", "Sl"},    {"Compact", "Ct"},    {"Display", "DS"},
+    {"Oblique", "Obl"},  {"Outline", "Ou"},  {"Regular", "Rg"},   {"Rounded", "Rd"},    {"Slanted", "Sl"},
+    {"Titling", "Ti"},   {"Upright", "Up"},  {"Extended", "Ex"},  {"Inclined", "Ic"},   {"Alternate", "Alt"},
+    {"Condensed", "Cn"}, {"Oldstyle", "OS"}, {"Ornaments", "Or"}, {"Compressed", "Cm"},
 };
 
 }  // namespace
@@ -102,6 +96,8 @@ void hotcb_abort(HotCallbackContext& ctx, const std::string& text) {
   throw HotFatal{1};
 }
 
+std::string hotcb_compiler_arg(const std::string& path) { return !path.empty() && path[0] == '-' ? "./" + path : path; }
+
 std::string hotcb_join(const std::string& dir, const std::string& name) {
   if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return "/" + name.substr(1);
   std::string d = dir;
@@ -115,7 +111,7 @@ std::string hotcb_join(const std::string& dir, const std::string& name) {
 void hotcb_read_alias_db(HotCallbackContext& ctx, const char* path) {
   ctx.aliases.clear();
   ctx.alias_file_order.clear();
-  File f(std::fopen(path, "rb"));
+  File f(std::fopen(hotcb_join("", path).c_str(), "rb"));
   if (!f) file_error(ctx, errno, path);
   int line_no = 0;
   std::string piece;
@@ -177,9 +173,9 @@ std::string hotcb_final_glyph_name(const HotCallbackContext& ctx, const std::str
 }
 
 void hotcb_read_fcdb(HotCallbackContext& ctx, const char* path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(hotcb_join("", path), std::ios::binary);
   if (!in) file_error(ctx, errno, path);
-  ctx.fcdb_path = path;
+  ctx.fcdb_path = hotcb_join("", path);
   std::string line;
   while (std::getline(in, line)) {
     std::size_t p = line.find_first_not_of(" \t\r");
@@ -219,8 +215,8 @@ std::string hotcb_otf_name(HotCallbackContext& ctx, const std::string& font_name
   if (font_name.size() < 28) return hotcb_join(ctx.output_dir, font_name + ".otf");
   bool edited = true;
   std::string short_name = hot_shorten_font_name(font_name, &edited);
-  hotcb_warn(ctx, "filename too long [" + font_name + "]; " + (edited ? "edited" : "truncated") + " to [" +
-                      short_name + "]");
+  hotcb_warn(
+      ctx, "filename too long [" + font_name + "]; " + (edited ? "edited" : "truncated") + " to [" + short_name + "]");
   return hotcb_join(ctx.output_dir, short_name + ".otf");
 }
 
@@ -293,15 +289,16 @@ void hotcb_convert(HotCallbackContext& ctx, const HotConvertParams& params) {
     if (params.unicode_cmap == nullptr) hotcb_abort(ctx, "Unicode CMap not specified [" + input + "]");
     if (params.mac_cmap == nullptr) hotcb_abort(ctx, "Macintosh CMap not specified [" + input + "]");
   }
-  std::vector<std::string> args{"-f", arg_path(input)};
-  const std::string target = params.otf_file != nullptr ? hotcb_join(ctx.output_dir, params.otf_file)
-                                                        : hotcb_otf_name(ctx, font.font_name);
+  std::vector<std::string> args{"-f", hotcb_compiler_arg(input)};
+  const std::string target =
+      params.otf_file != nullptr ? hotcb_join(ctx.output_dir, params.otf_file) : hotcb_otf_name(ctx, font.font_name);
   const std::string temporary = target + "_HOT";
-  args.insert(args.end(), {"-o", arg_path(temporary)});
-  if (params.feature_file != nullptr) args.insert(args.end(), {"-ff", arg_path(params.feature_file)});
+  args.insert(args.end(), {"-o", hotcb_compiler_arg(temporary)});
+  if (params.feature_file != nullptr)
+    args.insert(args.end(), {"-ff", hotcb_compiler_arg(hotcb_join("", params.feature_file))});
   if (!ctx.fcdb_path.empty()) {
     if (hotcb_fcdb_has_font(ctx, font.font_name))
-      args.insert(args.end(), {"-mf", arg_path(ctx.fcdb_path)});
+      args.insert(args.end(), {"-mf", hotcb_compiler_arg(ctx.fcdb_path)});
     else
       hotcb_warn(ctx, "not in database [" + font.font_name + "]");
   }
@@ -309,7 +306,7 @@ void hotcb_convert(HotCallbackContext& ctx, const HotConvertParams& params) {
     const std::pair<const char*, const char*> cmaps[] = {
         {"-ch", params.unicode_cmap}, {"-cv", params.vertical_cmap}, {"-cm", params.mac_cmap}};
     for (const auto& [option, name] : cmaps)
-      if (name != nullptr) args.insert(args.end(), {option, arg_path(hotcb_join(ctx.cmap_dir, name))});
+      if (name != nullptr) args.insert(args.end(), {option, hotcb_compiler_arg(hotcb_join(ctx.cmap_dir, name))});
   }
   // An alias file renames and orders the glyphs: the compiler reads the
   // records that passed the checks, from a private copy.

@@ -65,8 +65,12 @@ void hotcb_warn(HotCallbackContext& ctx, const std::string& text);
 // Writes the text as a FATAL message and throws HotFatal{1}.
 [[noreturn]] void hotcb_abort(HotCallbackContext& ctx, const std::string& text);
 
-// A file name in a directory (see above).
+// A file name in a directory (see above); names given without one (the
+// feature, database and alias files) go through hotcb_join("", name).
 std::string hotcb_join(const std::string& dir, const std::string& name);
+// A path as an argument of the compiler: one that begins with "-" gets
+// "./" in front, so that it cannot be taken for an option.
+std::string hotcb_compiler_arg(const std::string& path);
 
 // Reads an alias file: one record per line, the final name, then the source
 // name, blank-separated, optionally followed by a "#" comment; empty lines

@@ -32,13 +32,9 @@ struct HotRunState : HotRunNames {
 HotRunState g_run;
 
 // A copied name, or none when the caller gave none or an empty text.
-const char* given(const char* text, const char* copy) {
-  return text != nullptr && *text != '\0' ? copy : nullptr;
-}
+const char* given(const char* text, const char* copy) { return text != nullptr && *text != '\0' ? copy : nullptr; }
 
-HotDirectories directories() {
-  return {g_run.dirs[0], g_run.dirs[1], g_run.dirs[2], g_run.dirs[3], g_run.dirs[4]};
-}
+HotDirectories directories() { return {g_run.dirs[0], g_run.dirs[1], g_run.dirs[2], g_run.dirs[3], g_run.dirs[4]}; }
 
 bool copy_directory(const char* directory) {
   int r = 0;

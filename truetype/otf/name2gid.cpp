@@ -87,7 +87,8 @@ int name2gid_load(const char* path, std::string* messages) {
     std::int32_t gid = 0;
     if (!name2gid_parse_line(buf, &gid, &name)) continue;
     if (gid < 0 || gid > 0xFFFF) {
-      say(messages, format("[ERROR] GID %d of glyph \"%s\" out of range (line %d skipped)\n", gid, name.c_str(), line_no));
+      say(messages,
+          format("[ERROR] GID %d of glyph \"%s\" out of range (line %d skipped)\n", gid, name.c_str(), line_no));
       continue;
     }
     if (name2gid_add(name.c_str(), gid) != 0) {
@@ -106,7 +107,8 @@ int name2gid_load(const char* path, std::string* messages) {
   }
   for (std::size_t i = 1; i < e.size(); ++i)
     if (e[i - 1].name == e[i].name)
-      say(messages, format("[NOTE] GIDs %d and %d share the same name \"%s\"\n", e[i - 1].gid, e[i].gid, e[i].name.c_str()));
+      say(messages,
+          format("[NOTE] GIDs %d and %d share the same name \"%s\"\n", e[i - 1].gid, e[i].gid, e[i].name.c_str()));
   const auto& g = g_table.gid_order;
   for (std::size_t i = 1; i < g.size(); ++i)
     if (g[i - 1].gid == g[i].gid)

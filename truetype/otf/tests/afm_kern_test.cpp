@@ -52,19 +52,18 @@ TEST(AfmKern, EveryKerningLineFromTheFirstToTheEndBecomesARuleInFileOrder) {
   const std::string afm =
       "StartFontMetrics 2.0\n"
       "Comment UnitsPerEm 1000\n"
-      "Comment UnitsPerEm 500\n"         // only the first one counts
+      "Comment UnitsPerEm 500\n"  // only the first one counts
       "StartKernPairs 3\n"
       "KPX T o -83\n"
       "EndKernPairs\n"
-      "StartKernPairs 2\n"               // a second block goes on
+      "StartKernPairs 2\n"                 // a second block goes on
       "KPX\tseven.prop  six.prop -18.5\n"  // tabs and blanks; the fraction is not read
-      "KPX A\n"                          // a malformed line is skipped
+      "KPX A\n"                            // a malformed line is skipped
       "KPX A V x\n"
-      "KPX Y a -12\r\n"                  // CRLF
+      "KPX Y a -12\r\n"  // CRLF
       "EndKernPairs\n"
       "EndFontMetrics\n";
-  EXPECT_EQ(convert(afm, 2000),
-            "feature kern {\npos T o -166;\npos seven.prop six.prop -36;\npos Y a -24;\n} kern;\n");
+  EXPECT_EQ(convert(afm, 2000), "feature kern {\npos T o -166;\npos seven.prop six.prop -36;\npos Y a -24;\n} kern;\n");
 }
 
 TEST(AfmKern, AnAfmWithoutKerningOrWithoutAPathGivesAnEmptyFile) {

@@ -24,11 +24,7 @@ TEST(FeaturesOnly, DirectoryFieldsFollowTheTableCount) {
     std::uint16_t n, range, selector, shift;
   } cases[] = {
       {0, 16, 0, 0xFFF0},  // 16*0 - 16 as 16 bits
-      {1, 16, 0, 0},
-      {2, 32, 1, 0},
-      {3, 32, 1, 16},
-      {4, 64, 2, 0},
-      {9, 128, 3, 16},
+      {1, 16, 0, 0},      {2, 32, 1, 0}, {3, 32, 1, 16}, {4, 64, 2, 0}, {9, 128, 3, 16},
   };
   for (const Case& c : cases) {
     SfntSearchFields f = hot_features_directory(c.n);
@@ -80,8 +76,8 @@ TEST(FeaturesOnly, StandinNamesKeepEveryGidAndMakeUpTheMissingOnes) {
   write_file(s.file("t.n2g"),
              "0; zero\n1; A\n3; n2g_gid2\n4; f\n4; g\n5; (x)\n6; A\n7; .notdef\n8; " + std::string(64, 'l') + "\n");
   ASSERT_EQ(name2gid_load(s.file("t.n2g").c_str()), 0);
-  const std::vector<std::string> expected{".notdef",   "A",        "n2g_gid2_", "n2g_gid2", "f",
-                                          "n2g_gid5", "n2g_gid6", "n2g_gid7", "n2g_gid8"};
+  const std::vector<std::string> expected{".notdef",  "A",        "n2g_gid2_", "n2g_gid2", "f",
+                                          "n2g_gid5", "n2g_gid6", "n2g_gid7",  "n2g_gid8"};
   EXPECT_EQ(hot_standin_glyph_names(), expected);
   name2gid_free();
   EXPECT_EQ(hot_standin_glyph_names(), std::vector<std::string>{".notdef"});

@@ -53,8 +53,8 @@ TEST(HotCallbacks, LongFontNamesAreShortenedByTheStyleWordTable) {
       EXPECT_EQ(r.log, "");
     } else {
       EXPECT_EQ(path, std::string("out/") + c.file + ".otf") << c.name;
-      EXPECT_EQ(r.log, std::string("RUN [WARNING] filename too long [") + c.name + "]; " + c.how + " to [" + c.file +
-                           "]\n");
+      EXPECT_EQ(r.log,
+                std::string("RUN [WARNING] filename too long [") + c.name + "]; " + c.how + " to [" + c.file + "]\n");
     }
   }
 }
@@ -70,34 +70,41 @@ TEST(HotCallbacks, NamesJoinTheirDirectoryWithoutASeparator) {
 
 TEST(HotCallbacks, AliasFileMapsSourceNamesToFinalNames) {
   Scratch s;
-  write_file(s.file("alias.txt"),
-             "# final source\n"
-             "\n"
-             "A a\n"
-             "  uni0042\tb   # a comment\n"
-             "1x c\n"                 // a name may not begin with a digit
-             "X a\n"                  // a is there already
-             "Y .\n"                  // "." never reaches a letter
-             "Z ._z\n"
-             "W w extra\n"            // a third word
-             "V v#tight\n"            // a comment must be set off
-             "L " + std::string(32, 'l') + "\n"  // 32 characters is one too many
-             "M " + std::string(31, 'm') + "\n"
-             "_u u");                 // the last line may lack its line end
+  const std::vector<std::string> lines{
+      "# final source",
+      "",
+      "A a",
+      "  uni0042\tb   # a comment",
+      "1x c",  // 5: a name may not begin with a digit
+      "X a",   // 6: a is there already
+      "Y .",   // 7: "." never reaches a letter
+      "Z ._z",
+      "W w extra",                  // 9: a third word
+      "V v#tight",                  // 10: a comment must be set off
+      "L " + std::string(32, 'l'),  // 11: 32 characters is one too many
+      "M " + std::string(31, 'm'),
+      "_u u",  // the last line may lack its line end
+  };
+  std::string text;
+  for (const auto& l : lines) text += (text.empty() ? "" : "\n") + l;
+  write_file(s.file("alias.txt"), text);
   RunCtx r;
   hotcb_read_alias_db(*r.ctx, s.file("alias.txt").c_str());
-  const std::string p = s.file("alias.txt");
-  EXPECT_EQ(r.log, "RUN [WARNING] syntax error [" + p + ":5] (record skipped)\n" +
-                       "RUN [WARNING] duplicate name [" + p + ":6] (record skipped)\n" +
-                       "RUN [WARNING] syntax error [" + p + ":7] (record skipped)\n" +
-                       "RUN [WARNING] syntax error [" + p + ":9] (record skipped)\n" +
-                       "RUN [WARNING] syntax error [" + p + ":10] (record skipped)\n" +
-                       "RUN [WARNING] syntax error [" + p + ":11] (record skipped)\n");
+  std::string expected;
+  for (auto [line, why] : {std::pair{5, "syntax error"},
+                           {6, "duplicate name"},
+                           {7, "syntax error"},
+                           {9, "syntax error"},
+                           {10, "syntax error"},
+                           {11, "syntax error"}})
+    expected += std::string("RUN [WARNING] ") + why + " [" + s.file("alias.txt") + ":" + std::to_string(line) +
+                "] (record skipped)\n";
+  EXPECT_EQ(r.log, expected);
   struct {
     std::string name;
     std::string final_name;
-  } lookups[] = {{"a", "A"}, {"b", "uni0042"}, {"._z", "Z"}, {"u", "_u"}, {"c", "c"}, {"A", "A"},
-                 {std::string(31, 'm'), "M"}};
+  } lookups[] = {{"a", "A"}, {"b", "uni0042"},           {"._z", "Z"}, {"u", "_u"}, {"c", "c"},
+                 {"A", "A"}, {std::string(31, 'm'), "M"}};
   for (const auto& l : lookups) EXPECT_EQ(hotcb_final_glyph_name(*r.ctx, l.name), l.final_name) << l.name;
   ASSERT_EQ(r.ctx->alias_file_order.size(), 5u);
   EXPECT_EQ(r.ctx->alias_file_order[0].source, "a");
@@ -122,7 +129,8 @@ TEST(HotCallbacks, AliasFileFailuresAreFatal) {
 
 TEST(HotCallbacks, FontMenuNameDbSectionsNameTheFonts) {
   Scratch s;
-  write_file(s.file("fdb"), "# comment\n[LMRoman10-Regular]\nf=Sample Roman\ns=Regular\n\n  [Other-Bold]\r\nf=Other\n[broken\n");
+  write_file(s.file("fdb"),
+             "# comment\n[LMRoman10-Regular]\nf=Sample Roman\ns=Regular\n\n  [Other-Bold]\r\nf=Other\n[broken\n");
   RunCtx r;
   hotcb_read_fcdb(*r.ctx, s.file("fdb").c_str());
   EXPECT_TRUE(hotcb_fcdb_has_font(*r.ctx, "LMRoman10-Regular"));
@@ -164,7 +172,9 @@ TEST(HotCallbacks, FontChecksTellTypeAndNameAndRefuseOtherFiles) {
   struct Bad {
     const char* file;
     const char* message;
-  } bad[] = {{"x.ttf", "unknown file type"}, {"empty", "unknown file type"}, {"cut.pfb", "invalid segment"},
+  } bad[] = {{"x.ttf", "unknown file type"},
+             {"empty", "unknown file type"},
+             {"cut.pfb", "invalid segment"},
              {"none.pfb", "file error <No such file or directory>"}};
   for (const Bad& f : bad) {
     RunCtx e;

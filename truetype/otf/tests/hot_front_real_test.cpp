@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "import/sfnt/sfnt_file.h"
 #include "otf_test_support.h"
+#include "truetype/job/glyph_store.h"
 #include "truetype/otf/afm_kern.h"
 #include "truetype/otf/hot_front.h"
 
@@ -78,8 +80,7 @@ class LatinModern : public RealCompiler {
   }
   int run(const std::string& fdb_text) {
     write_file(s.file("fdb.txt"), fdb_text);
-    const std::string dir = s.dir(), feat = s.file("features.txt"), fdb = s.file("fdb.txt"),
-                      log = s.file("hotlog.txt");
+    const std::string dir = s.dir(), feat = s.file("features.txt"), fdb = s.file("fdb.txt"), log = s.file("hotlog.txt");
     return make_otf_font(nullptr, dir.c_str(), feat.c_str(), nullptr, nullptr, nullptr, fdb.c_str(), nullptr,
                          "lmr10.pfb", "lmr10.otf", log.c_str(), 0x20, 0, record_message);
   }
@@ -133,6 +134,23 @@ TEST_F(LatinModern, ACompilerErrorGivesOneAndNoFont) {
   EXPECT_NE(log.find("HOT [ERROR] <LMRoman10-Regular> Glyph \"nosuchglyph\" not in font"), std::string::npos) << log;
 }
 
+TEST_F(LatinModern, AnAliasFileRenamesAndOrdersTheGlyphs) {
+  write_file(s.file("features.txt"), "feature kern { pos A V -80; } kern;\n");
+  write_file(s.file("alias.txt"), "uni0041 A\nVee V\n");
+  write_file(s.file("fdb.txt"), "[LMRoman10-Regular]\nf=Sample Roman\n");
+  const std::string dir = s.dir(), feat = s.file("features.txt"), fdb = s.file("fdb.txt"), alias = s.file("alias.txt"),
+                    log = s.file("hotlog.txt");
+  ASSERT_EQ(make_otf_font(nullptr, dir.c_str(), feat.c_str(), nullptr, nullptr, nullptr, fdb.c_str(), alias.c_str(),
+                          "lmr10.pfb", "lmr10.otf", log.c_str(), 0, 0, nullptr),
+            0)
+      << read_file(log);
+  EXPECT_TRUE(sanitizes(s.file("lmr10.otf")));
+  // The feature file names the source glyphs; the font has the final names
+  // first and the other glyphs after them.
+  EXPECT_TRUE(has_line(probe(s.file("lmr10.otf")), "pair 1 2 -80 uni0041 Vee"));
+  EXPECT_EQ(tx_glyph_count(s.file("lmr10.otf")), tx_glyph_count(testing::kLmr10Pfb));
+}
+
 // The header fields of a layout-only file.
 struct Header {
   std::string version;
@@ -142,7 +160,9 @@ Header header_of(const std::string& path) {
   const std::string b = read_file(path);
   Header h;
   if (b.size() < 12) return h;
-  auto u16 = [&](std::size_t i) { return static_cast<unsigned char>(b[i]) << 8 | static_cast<unsigned char>(b[i + 1]); };
+  auto u16 = [&](std::size_t i) {
+    return static_cast<unsigned char>(b[i]) << 8 | static_cast<unsigned char>(b[i + 1]);
+  };
   h.version = b.substr(0, 4);
   h.tables = u16(4);
   h.range = u16(6);
@@ -233,15 +253,26 @@ TEST_F(RealCompiler, LayoutTablesOfDejaVuSansLandOnItsGlyphIndices) {
   const auto r = replay();
   EXPECT_EQ(r[r.size() - 2], "- Deziv OpenType (HOT) has been finished\n");
   // The stand-in font is nobody's business: no warning about it.
-  EXPECT_FALSE(std::any_of(r.begin(), r.end(), [](const std::string& l) { return l.find("[WARNING]") != std::string::npos; }))
-      << read_file(s.file("hotlog.txt"));
+  EXPECT_FALSE(std::any_of(r.begin(), r.end(), [](const std::string& l) {
+    return l.find("[WARNING]") != std::string::npos;
+  })) << read_file(s.file("hotlog.txt"));
 }
 
 TEST_F(RealCompiler, LayoutTablesFollowAGappedGlyphOrderAndItsDuplicates) {
-  // The order of a generated font: gaps, a name twice, a GID twice.
-  write_file(s.file("font.n2g"),
-             "C character mapping file ;;\nVersion 002.000;;\nStarttable;;\nGlyInd;PSName\n"
-             "0; .notdef\n5; V\n9; A\n12; f\n13; i\n14; i\n20; fi\n21; f_f\n21; ff\nEndtable;;\n");
+  // The order of a generated font, written by the generator's own writer:
+  // gaps, a name twice, a GID twice.
+  const std::vector<std::pair<const char*, int>> glyphs{{".notdef", 0}, {"V", 5},   {"A", 9},    {"f", 12}, {"i", 13},
+                                                        {"i", 14},      {"fi", 20}, {"f_f", 21}, {"ff", 21}};
+  GlyphStore* store = nullptr;
+  ASSERT_EQ(new_glyph_store(store, static_cast<int>(glyphs.size())), 0);
+  for (const auto& [name, gid] : glyphs) {
+    GlyphRecord& r = store->records[store->record_counter++];
+    r.ps_name = static_cast<char*>(std::malloc(std::strlen(name) + 1));
+    std::strcpy(r.ps_name, name);
+    r.glyph_index = gid;
+  }
+  ASSERT_EQ(write_n2g_file(store, s.file("font.ttf").c_str()), 0);
+  free_glyph_store(store);
   write_file(s.file("features.txt"), kLayout);
   ASSERT_EQ(run_features(s, s.file("font.n2g")), 0) << read_file(s.file("hotlog.txt"));
   const auto layout = probe(s.file("features.otf"), 22);
@@ -275,15 +306,25 @@ TEST_F(RealCompiler, TheTableCountFollowsTheKindsOfRules) {
   }
 }
 
-TEST_F(RealCompiler, ANameMissingFromTheTableOrAnUnreadableTableGivesOne) {
+TEST_F(RealCompiler, AMissingNameOrIncludeOrAnUnreadableTableGivesOne) {
   write_file(s.file("font.n2g"), "0; .notdef\n1; f\n2; i\n3; fi\n");
-  write_file(s.file("features.otf"), "old");
-  write_file(s.file("features.txt"), "feature liga { sub f j by fi; } liga;\n");
-  EXPECT_EQ(run_features(s, s.file("font.n2g")), 1);
-  EXPECT_EQ(read_file(s.file("features.otf")), "old");
-  const std::string log = read_file(s.file("hotlog.txt"));
-  EXPECT_NE(log.find("Glyph \"j\" not in font"), std::string::npos) << log;
-  EXPECT_NE(log.find("HOT [FATAL] no OpenType layout tables written"), std::string::npos) << log;
+  struct Case {
+    const char* features;
+    const char* complaint;
+  } cases[] = {
+      {"feature liga { sub f j by fi; } liga;\n", "Glyph \"j\" not in font"},
+      {"include(nowhere.fea);\n", "nowhere.fea"},
+      {"feature liga { sub f i by fi } liga;\n", "syntax error"},
+  };
+  for (const Case& c : cases) {
+    write_file(s.file("features.otf"), "old");
+    write_file(s.file("features.txt"), c.features);
+    EXPECT_EQ(run_features(s, s.file("font.n2g")), 1) << c.features;
+    EXPECT_EQ(read_file(s.file("features.otf")), "old");
+    const std::string log = read_file(s.file("hotlog.txt"));
+    EXPECT_NE(log.find(c.complaint), std::string::npos) << log;
+    EXPECT_NE(log.find("HOT [FATAL] no OpenType layout tables written"), std::string::npos) << log;
+  }
 
   received().clear();
   EXPECT_EQ(run_features(s, s.file("missing.n2g")), 1);
@@ -292,8 +333,8 @@ TEST_F(RealCompiler, ANameMissingFromTheTableOrAnUnreadableTableGivesOne) {
   EXPECT_EQ(r[1], "[FATAL] could not read name to gid info from file \"" + s.file("missing.n2g") + "\"\n");
   // No private folder is left behind.
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-    EXPECT_FALSE(e.path().filename().string().starts_with("orl_hot_") && e.last_write_time() >
-                 std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5))
+    EXPECT_FALSE(e.path().filename().string().starts_with("orl_hot_") &&
+                 e.last_write_time() > std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5))
         << e.path();
 }
 

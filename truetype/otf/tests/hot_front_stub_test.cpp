@@ -21,7 +21,8 @@ using testing::write_file;
 
 // Records its arguments one per line, writes three lines (and STUB_LONG)
 // to stderr and one to stdout, writes "OTTO" (STUB_WRITE=1) or nothing
-// (STUB_WRITE=empty) to the path after -o, and exits with STUB_EXIT.
+// (STUB_WRITE=empty) to the path after -o, copies the file after -gf to
+// alias_copy (STUB_COPY), and exits with STUB_EXIT.
 constexpr const char* kStub = R"(#!/bin/sh
 for a in "$@"; do printf '%s\n' "$a"; done > "$STUB_DIR/args"
 out=""; prev=""
@@ -31,6 +32,9 @@ echo "makeotfexe [ERROR] <Font> second" >&2
 [ -n "$STUB_LONG" ] && printf 'makeotfexe %s\n' "$STUB_LONG" >&2
 echo "no prefix here" >&2
 [ "$STUB_WRITE" = 1 ] && printf 'OTTO' > "$out"
+if [ -n "$STUB_COPY" ]; then
+  prev=""; for a in "$@"; do [ "$prev" = "-gf" ] && cat "$a" > "$STUB_DIR/alias_copy"; prev="$a"; done
+fi
 [ "$STUB_WRITE" = empty ] && : > "$out"
 exit "${STUB_EXIT:-0}"
 )";
@@ -46,6 +50,7 @@ class StubCompiler : public ::testing::Test {
     ::setenv("STUB_WRITE", "1", 1);
     ::setenv("STUB_EXIT", "0", 1);
     ::unsetenv("STUB_LONG");
+    ::unsetenv("STUB_COPY");
     write_file(s.file("font.pfb"), "%!PS-AdobeFont-1.0: Sample-Bold\n/FontName /Sample-Bold def\n");
     write_file(s.file("fdb.txt"), "[Sample-Bold]\nf=Sample\n");
     write_file(s.file("features.txt"), "");
@@ -75,14 +80,15 @@ class StubCompiler : public ::testing::Test {
 
 TEST_F(StubCompiler, FullConversionPassesTheArgumentVectorAndKeepsTheLineOrder) {
   ASSERT_EQ(run_otf(), 0);
-  const std::vector<std::string> expected_args{
-      "-f",  s.file("font.pfb"),    "-o", s.file("font.otf_HOT"), "-ff", s.file("features.txt"),
-      "-mf", s.file("fdb.txt"), "-b", "-i", "-S", "-r", "-nga"};
+  const std::vector<std::string> expected_args{"-f",  s.file("font.pfb"),
+                                               "-o",  s.file("font.otf_HOT"),
+                                               "-ff", s.file("features.txt"),
+                                               "-mf", s.file("fdb.txt"),
+                                               "-b",  "-i",
+                                               "-S",  "-r",
+                                               "-nga"};
   EXPECT_EQ(args(), expected_args);
-  const std::vector<std::string> log{".\n",
-                                     "HOT [WARNING] first\n",
-                                     "HOT [ERROR] <Font> second\n",
-                                     "no prefix here\n",
+  const std::vector<std::string> log{".\n", "HOT [WARNING] first\n", "HOT [ERROR] <Font> second\n", "no prefix here\n",
                                      "- Deziv OpenType (HOT) has been finished\n"};
   std::vector<std::string> expected_replay{"+ begin of HOT messages\n"};
   expected_replay.insert(expected_replay.end(), log.begin(), log.end());
@@ -98,8 +104,8 @@ TEST_F(StubCompiler, FullConversionPassesTheArgumentVectorAndKeepsTheLineOrder) 
 TEST_F(StubCompiler, OptionsFollowTheFlagsTheDatabaseAndTheRunName) {
   write_file(s.file("other.txt"), "[Other-Font]\nf=Other\n");
   ASSERT_EQ(run_otf("RUN", 0, 0, "other.txt"), 0);
-  const std::vector<std::string> expected_args{"-f", s.file("font.pfb"), "-o", s.file("font.otf_HOT"),
-                                               "-ff", s.file("features.txt"), "-nS", "-r", "-nga"};
+  const std::vector<std::string> expected_args{
+      "-f", s.file("font.pfb"), "-o", s.file("font.otf_HOT"), "-ff", s.file("features.txt"), "-nS", "-r", "-nga"};
   EXPECT_EQ(args(), expected_args);
   const auto r = replay();
   ASSERT_EQ(r.size(), 8u);
@@ -154,7 +160,7 @@ TEST_F(StubCompiler, WithoutCallbackOrLogNothingIsReplayed) {
   EXPECT_TRUE(received().empty());
   EXPECT_FALSE(std::filesystem::exists(log));
   // No feature file and no database: neither option is passed.
-  const std::vector<std::string> expected_args{"-f", s.file("font.pfb"), "-o", s.file("font.otf_HOT"), "-nS", "-r",
+  const std::vector<std::string> expected_args{"-f",  s.file("font.pfb"), "-o", s.file("font.otf_HOT"), "-nS", "-r",
                                                "-nga"};
   EXPECT_EQ(args(), expected_args);
 }
@@ -227,6 +233,50 @@ TEST_F(StubCompiler, AMissingCompilerIsFatal) {
   const auto r = replay();
   ASSERT_EQ(r.size(), 5u);
   EXPECT_TRUE(r[2].starts_with("HOT [FATAL] cannot run <")) << r[2];
+}
+
+TEST_F(StubCompiler, AliasRecordsAndCidMapsReachTheCompiler) {
+  // The alias file's sound records, in file order, from a private copy.
+  write_file(s.file("alias.txt"), "uni0041 A\n1bad x\nVee V\n");
+  write_file(s.file("cid.ps"), "%!PS-Adobe-3.0 Resource-CIDFont\n/CIDFontName /Sample-CID def\n/CIDFontType 0 def\n");
+  write_file(s.file("fdb.txt"), "[Sample-CID]\nf=Sample\n");
+  ::setenv("STUB_COPY", "1", 1);
+  const std::string dir = s.dir(), log = s.file("hotlog.txt"), alias = s.file("alias.txt"), fdb = s.file("fdb.txt");
+  ASSERT_EQ(make_otf_font("CID", dir.c_str(), nullptr, "UniCMap", "VertCMap", "MacCMap", fdb.c_str(), alias.c_str(),
+                          "cid.ps", nullptr, log.c_str(), 0, 0, record_message),
+            0);
+  const auto a = args();
+  ASSERT_EQ(a.size(), 17u);
+  // Without an OpenType file name the font name names the output.
+  const std::vector<std::string> head{
+      "-f",  s.file("cid.ps"),  "-o",  s.file("Sample-CID.otf_HOT"), "-mf", fdb,
+      "-ch", s.file("UniCMap"), "-cv", s.file("VertCMap"),           "-cm", s.file("MacCMap"),
+      "-gf"};
+  EXPECT_EQ(std::vector<std::string>(a.begin(), a.begin() + 13), head);
+  EXPECT_EQ(std::vector<std::string>(a.begin() + 14, a.end()), (std::vector<std::string>{"-ga", "-nS", "-r"}));
+  EXPECT_EQ(read_file(s.file("alias_copy")), "uni0041\tA\nVee\tV\n");
+  EXPECT_FALSE(std::filesystem::exists(a[13]));  // the private copy is gone
+  EXPECT_EQ(read_file(s.file("Sample-CID.otf")), "OTTO");
+  EXPECT_TRUE(read_file(log).find("CID [WARNING] syntax error [" + alias + ":2] (record skipped)\n") !=
+              std::string::npos);
+  // A CID font without its Macintosh CMap stops before the compiler.
+  std::filesystem::remove(s.file("args"));
+  EXPECT_EQ(make_otf_font("CID", dir.c_str(), nullptr, "UniCMap", nullptr, nullptr, nullptr, nullptr, "cid.ps", nullptr,
+                          log.c_str(), 0, 0, nullptr),
+            1);
+  EXPECT_FALSE(std::filesystem::exists(s.file("args")));
+  EXPECT_NE(read_file(log).find("CID [FATAL] Macintosh CMap not specified [" + s.file("cid.ps") + "]\n"),
+            std::string::npos);
+}
+
+TEST_F(StubCompiler, ALogThatCannotBeWrittenIsSaidInTheReplay) {
+  const std::string dir = s.dir(), log = s.file("no/such/dir/hotlog.txt");
+  ASSERT_EQ(make_otf_font(nullptr, dir.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "font.pfb",
+                          "font.otf", log.c_str(), 0, 0, record_message),
+            0);
+  const auto r = replay();
+  ASSERT_GE(r.size(), 3u);
+  EXPECT_EQ(r[r.size() - 2], "HOT [WARNING] could not write the log file [" + log + "]\n");
 }
 
 TEST(HotCopyName, CopiesWhatFitsAndSaysWhenItDidNot) {

@@ -27,12 +27,12 @@ TEST(Name2Gid, LinesMatchANumberASemicolonAndAName) {
     const char* name;
   } cases[] = {
       {"5; a\n", true, 5, "a"},
-      {"5;a\n", true, 5, "a"},              // the blank after ';' is optional
+      {"5;a\n", true, 5, "a"},                             // the blank after ';' is optional
       {"  12;\tuni0041 trailing\n", true, 12, "uni0041"},  // the name ends at white space
-      {"5 ; a\n", false, 0, ""},            // a blank before ';' breaks the match
-      {"GlyInd;PSName\n", false, 0, ""},    // the header line
+      {"5 ; a\n", false, 0, ""},                           // a blank before ';' breaks the match
+      {"GlyInd;PSName\n", false, 0, ""},                   // the header line
       {"Starttable;;\n", false, 0, ""},
-      {"7;\n", false, 0, ""},               // no name
+      {"7;\n", false, 0, ""},  // no name
       {"-3; a\n", true, -3, "a"},
       {"99999999999999999999; a\n", true, INT32_MAX, "a"},  // kept out of range
   };
@@ -81,7 +81,8 @@ TEST(Name2Gid, LoadsTheFileTheGeneratorWritesAndLooksUpBothWays) {
 TEST(Name2Gid, HeaderAndTrailerOnlyGiveAnEmptyTable) {
   TableGuard guard;
   Scratch s;
-  write_file(s.file("e.n2g"), "C character mapping file ;;\nVersion 002.000;;\nStarttable;;\nGlyInd;PSName\nEndtable;;\n");
+  write_file(s.file("e.n2g"),
+             "C character mapping file ;;\nVersion 002.000;;\nStarttable;;\nGlyInd;PSName\nEndtable;;\n");
   ASSERT_EQ(name2gid_load(s.file("e.n2g").c_str()), 0);
   EXPECT_TRUE(name2gid_table().entries.empty());
   EXPECT_EQ(name2gid_gid("GlyInd"), 0xFFFF);
