@@ -16,7 +16,16 @@
 namespace orl::truetype {
 namespace {
 
-constexpr const char* kStandinName = "OrlFeatures";
+// The stand-in's font name, which the compiler's messages show: the name
+// of the font the tables are for, as far as it is a plain PostScript name.
+std::string standin_font_name(const std::string& font_name) {
+  std::string name;
+  for (char c : font_name)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')
+      name.push_back(c);
+  if (name.size() > 63) name.resize(63);
+  return name.empty() ? "Features" : name;
+}
 
 // The eexec and charstring encryption of the Type 1 font format.
 class Encrypter {
@@ -212,7 +221,7 @@ std::string hot_raw_sfnt(std::vector<RawTable> tables) {
   return out + body;
 }
 
-void hotcb_convert_features(HotCallbackContext& ctx, const char* feature_file) {
+void hotcb_convert_features(HotCallbackContext& ctx, const char* feature_file, const std::string& font_name) {
   if (ctx.log != nullptr) *ctx.log += ".\n";
   const std::string target = hotcb_otf_name(ctx, "features");
 
@@ -227,9 +236,10 @@ void hotcb_convert_features(HotCallbackContext& ctx, const char* feature_file) {
   const auto order_file = dir.path / "order.txt";
   const auto db = dir.path / "db.txt";
   const auto output = dir.path / "features.otf";
-  write_private_file(ctx, font, hot_standin_pfa(names, kStandinName));
+  const std::string standin_name = standin_font_name(font_name);
+  write_private_file(ctx, font, hot_standin_pfa(names, standin_name));
   write_private_file(ctx, order_file, order);
-  write_private_file(ctx, db, std::string("[") + kStandinName + "]\nf=Features\n");
+  write_private_file(ctx, db, "[" + standin_name + "]\nf=" + standin_name + "\n");
 
   std::vector<std::string> args{"-f", font.string(), "-o", output.string()};
   if (feature_file != nullptr) args.insert(args.end(), {"-ff", hotcb_compiler_arg(hotcb_join("", feature_file))});

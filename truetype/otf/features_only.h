@@ -59,6 +59,8 @@ std::string hot_raw_sfnt(std::vector<RawTable> tables);
 // replaced only when written whole. The compiler failing (a glyph of the
 // feature file not in the table, a syntax error, a missing include) or
 // leaving no output is fatal.
-void hotcb_convert_features(HotCallbackContext& ctx, const char* feature_file);
+// `font_name` names the stand-in in the compiler's messages (its letters,
+// digits, "-" and "_"; "Features" when none are left).
+void hotcb_convert_features(HotCallbackContext& ctx, const char* feature_file, const std::string& font_name = "");
 
 }  // namespace orl::truetype

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/core/safe_write.h"
@@ -152,7 +153,9 @@ int make_tt_features(const char* run_name, const char* directory, const char* fe
     // The alias file is checked; the stand-in font's glyphs carry the
     // table's names already, so there is nothing for it to rename.
     if (given(alias_file, g_run.alias_file)) hotcb_read_alias_db(*ctx, g_run.alias_file);
-    hotcb_convert_features(*ctx, given(feature_file, g_run.feature_file));
+    // The compiler's messages name the font after its name-to-GID file.
+    const std::string font_name = std::filesystem::path(n2g_file).stem().string();
+    hotcb_convert_features(*ctx, given(feature_file, g_run.feature_file), font_name);
   } catch (const HotFatal& fatal) {
     result = fatal.value;
   }

@@ -312,7 +312,7 @@ TEST_F(RealCompiler, AMissingNameOrIncludeOrAnUnreadableTableGivesOne) {
     const char* features;
     const char* complaint;
   } cases[] = {
-      {"feature liga { sub f j by fi; } liga;\n", "Glyph \"j\" not in font"},
+      {"feature liga { sub f j by fi; } liga;\n", "HOT [ERROR] <font> Glyph \"j\" not in font"},
       {"include(nowhere.fea);\n", "nowhere.fea"},
       {"feature liga { sub f i by fi } liga;\n", "syntax error"},
   };
