@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -109,15 +110,26 @@ inline std::string convert_to_zk(const std::string& be, const std::string& zk, s
   return zk;
 }
 
+// The glyphs at 15000 units per em, as the pipeline brings a font before
+// hinting.
+inline std::vector<NumberedGlyph> at_15000(std::vector<NumberedGlyph> glyphs, int body) {
+  const float f = 15000.0f / static_cast<float>(body);
+  for (auto& g : glyphs)
+    for (size_t k = 0; k < g.x.size(); ++k) g.x[k] = std::round(g.x[k] * f), g.y[k] = std::round(g.y[k] * f);
+  return glyphs;
+}
+
 // A made font kept for the whole test process (made once, copied into each
-// test's folder).
+// test's folder): ZK through the outline conversion, BE written at 15000
+// units.
 inline std::string made_font(const char* font, int limit, bool zk, std::string& why) {
   ct::ScratchFonts& s = ct::ScratchFonts::get();
   const std::string key = std::string("numbered-") + font + "-" + std::to_string(limit) + (zk ? ".zk" : ".be");
   if (auto it = s.made.find(key); it != s.made.end()) return it->second;
-  const auto glyphs = numbered_glyphs(font, limit);
+  auto glyphs = numbered_glyphs(font, limit);
   if (glyphs.empty()) return why = "no glyph dump of " + std::string(font), "";
-  const int body = ct::body_size(font);
+  int body = ct::body_size(font);
+  if (!zk) glyphs = at_15000(glyphs, body), body = 15000;
   const std::string be = s.file(key + ".be");
   if (write_be_font(be, glyphs, body, font_heights(glyphs), why).empty()) return "";
   std::string path = be;
