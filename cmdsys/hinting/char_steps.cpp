@@ -204,6 +204,28 @@ void next_be_character(std::uint32_t& code, float scale, int& read_mode) {
   });
 }
 
+void reference_lists_in_analysis_order(StemLineList (&kind)[7], StemLineList (&analysis)[7]) {
+  // Positions in the analysis: straight x, straight y, curved x, curved y,
+  // serif, mixed y, mixed x.
+  constexpr int kPosition[7] = {1, 0, 3, 2, 4, 5, 6};
+  for (int k = 0; k < 7; ++k) {
+    line_list_free(analysis[kPosition[k]]);
+    analysis[kPosition[k]] = kind[k];
+    line_list_init(kind[k]);
+  }
+}
+
+int check_character_outline(const StemOutline& o) {
+  const StemContourSet& c = o.contours;
+  for (int32_t k = 0; k < c.contour_count; ++k) {
+    int32_t first = 0, last = 0;
+    contour_point_range(c.contour_last, k, first, last);
+    if (first < 0 || last < first || last >= o.points.count || !(o.points.flags[first] & pf::kStart))
+      return kStemBadPointCode;
+  }
+  return 0;
+}
+
 void normalise_tangent_points(StemOutline& o) {
   StemPointSet& pt = o.points;
   for (int32_t c = 0; c < o.contours.contour_count; ++c) {
@@ -300,6 +322,13 @@ int analyse_character_stems(StemOutline& o, StemLineList* lines, StemValueList* 
   int32_t starts[7];
   for (int k = 0; k < 7; ++k) starts[k] = values[k].count;
   const int16_t flags = p.flags;
+  // A contour without points (a damaged directory) has no place in the
+  // passes, which take every contour's last point as its closing point.
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    contour_point_range(o.contours.contour_last, c, first, last);
+    if (last < first) return kStemBadPointCode;
+  }
   stem_group_contours(flags, o);
   if (o.points.count <= 1) return 0;
   StemSavedPoints saved;

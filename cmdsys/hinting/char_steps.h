@@ -48,6 +48,10 @@ void next_zi_character(std::uint32_t& code, int& read_mode);
 void next_zk_character(std::uint32_t& code, int& read_mode);
 void next_be_character(std::uint32_t& code, float scale, int& read_mode);
 
+// 0 when every contour of the loaded outline has points and starts with a
+// contour start point; else 1012 (the record is damaged: the outline steps
+// and the analysis are not run on it).
+int check_character_outline(const stems::StemOutline& o);
 void normalise_tangent_points(stems::StemOutline& o);
 int insert_character_extrema(stems::StemOutline& o, stems::PointWork& pw, const stems::StemParams& p,
                              double tolerance);
@@ -67,6 +71,11 @@ inline int analyse_be_character_stems(stems::StemOutline& o, stems::StemLineList
 // The job's character arrays written under `code`; 0 or -1 (reported).
 int write_zi_character(std::uint32_t code, int& status);
 int write_rws_character(std::uint32_t code, int& status);
+
+// The seven reference lists as the job's tables number them (kind 1 ysm,
+// 2 xsm, 3 ycm, 4 xcm, 5 slm, 6 ybm, 7 xbm) moved into the order of the
+// analysis; `kind` is left empty, `analysis` owns the lists.
+void reference_lists_in_analysis_order(stems::StemLineList (&kind)[7], stems::StemLineList (&analysis)[7]);
 
 // Outlines of this many points or more are analysed by the ZI program
 // without the classification passes.

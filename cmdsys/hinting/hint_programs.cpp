@@ -19,6 +19,7 @@
 #include "cmdsys/units.h"
 #include "fontfiles/zi_char.h"
 #include "stems/char_analysis.h"
+#include "stems/classify.h"
 #include "stems/job_setup.h"
 #include "stems/stem_lists.h"
 #include "stems/stem_trace.h"
@@ -36,9 +37,6 @@ namespace {
 
 // Lists in the order of the analysis.
 enum ListIndex { kXsm = 0, kYsm, kXcm, kYcm, kSlm, kYbm, kXbm };
-// Reference list kind k (1..7, as the job's tables are numbered) lands at
-// analysis position kind_position[k - 1].
-constexpr int kKindPosition[7] = {kYsm, kXsm, kYcm, kXcm, kSlm, kYbm, kXbm};
 
 constexpr double kExtremumTolerance = 25.0;
 constexpr std::int32_t kZiLargest = 300000;
@@ -53,13 +51,9 @@ struct Lists7 {
   }
   // Builds (or loads) the seven lists in kind order and moves them into
   // analysis order.
-  int take(StemLineList (&kind)[7]) {
+  void take(StemLineList (&kind)[7]) {
     free();
-    for (int k = 0; k < 7; ++k) {
-      l[kKindPosition[k]] = kind[k];
-      line_list_init(kind[k]);
-    }
-    return 0;
+    reference_lists_in_analysis_order(kind, l);
   }
 };
 
@@ -474,7 +468,8 @@ int Program::characters_of_group(StemParams& p, PointWork& pw, const Lists7& lin
       stem_free_outline(o);
     };
     if (st == 0) st = grow_point_work(pw, o.points.count);
-    if (st == 0 && !zb_) {
+    const int damaged = st == 0 ? check_character_outline(o) : 0;
+    if (st == 0 && !damaged && !zb_) {
       normalise_tangent_points(o);
       st = insert_character_extrema(o, pw, p, kExtremumTolerance);
     }
@@ -484,10 +479,12 @@ int Program::characters_of_group(StemParams& p, PointWork& pw, const Lists7& lin
     }
     p.x_half_extent = (o.x_max - o.x_min) / 2;
     StemLineCounts counts;
+    stem_clear_line_counts(counts);
     StemLineList analysis_lines[7];
     for (int j = 0; j < 7; ++j) analysis_lines[j] = lines.l[j];
-    const int ast = zb_ ? analyse_be_character_stems(o, analysis_lines, values_, p, counts)
-                        : analyse_character_stems(o, analysis_lines, values_, p, counts);
+    const int ast = damaged ? damaged
+                    : zb_   ? analyse_be_character_stems(o, analysis_lines, values_, p, counts)
+                            : analyse_character_stems(o, analysis_lines, values_, p, counts);
     if (key_read) {
       if (counts.serifs == 0) p.value_b = 0;
       release();
