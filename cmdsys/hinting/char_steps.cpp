@@ -220,8 +220,8 @@ int check_character_outline(const StemOutline& o) {
   for (int32_t k = 0; k < c.contour_count; ++k) {
     int32_t first = 0, last = 0;
     contour_point_range(c.contour_last, k, first, last);
-    if (first < 0 || last < first || last >= o.points.count || !(o.points.flags[first] & pf::kStart))
-      return kStemBadPointCode;
+    if (first < 0 || last < first || last >= o.points.count) return kStemBadPointCode;
+    if (last > first && !(o.points.flags[first] & pf::kStart)) return kStemBadPointCode;
   }
   return 0;
 }

@@ -48,8 +48,8 @@ void next_zi_character(std::uint32_t& code, int& read_mode);
 void next_zk_character(std::uint32_t& code, int& read_mode);
 void next_be_character(std::uint32_t& code, float scale, int& read_mode);
 
-// 0 when every contour of the loaded outline has points and starts with a
-// contour start point; else 1012 (the record is damaged: the outline steps
+// 0 when every contour of the loaded outline has points and (with more
+// than one) starts with a contour start point; else 1012 (the record is damaged: the outline steps
 // and the analysis are not run on it).
 int check_character_outline(const stems::StemOutline& o);
 void normalise_tangent_points(stems::StemOutline& o);
