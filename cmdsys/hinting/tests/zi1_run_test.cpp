@@ -403,5 +403,30 @@ TEST_F(Zi1Run, FunctionsOnAZiSourceHintInPlaceMeasureAndRewrite) {
   }
 }
 
+TEST_F(Zi1Run, TheScalRecordGetsTheJobsResolution) {
+  if (!prepare("lmr10", 100000)) return;
+  ASSERT_EQ(run().result, 0);  // the group stem data for 25 and 26
+  struct Case {
+    int ppa;
+    int x, y;
+  } cases[] = {{25, 2048, 2048}, {26, 15000, 15000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ppa);
+    fs::remove(dir_ / "wrxfont.zi");
+    write_file(dir_ / "job.bef", one_job("wrxfont.zk,groups.da,wrxfont.zi", c.ppa, "3"));
+    ASSERT_EQ(run("job.bef").result, 0);
+    ZiReader z((dir_ / "wrxfont.zi").string());
+    ASSERT_TRUE(z.ok());
+    const ZiRecord& scal = z.file().rec[ZI_SCAL];
+    ASSERT_GE(scal.data.size(), 8u);
+    EXPECT_EQ(z.file().ld16(scal.data.data() + 4), c.x);
+    EXPECT_EQ(z.file().ld16(scal.data.data() + 6), c.y);
+    // The heights of the header on the y grid.
+    const double g = 15000.0 / c.y;
+    for (int v : {z.file().fohd.ascent, z.file().fohd.second_height, z.file().fohd.descent})
+      EXPECT_EQ(v, std::lround(std::lround(v / g) * g)) << v;
+  }
+}
+
 }  // namespace
 }  // namespace orl::cmdsys
