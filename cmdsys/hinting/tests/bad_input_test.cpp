@@ -117,6 +117,18 @@ TEST_F(BadInput, EveryFailureIsReportedAndTheNextRunIsClean) {
          write_file(dir_ / "damaged.zi", zi);
        },
        "arc 9999,9999,9999\ntyp damaged.zi,groups.da,out.zi\nppa 24\nchs 3\n" + job_end, 0, ""},
+      {"a kept fuzz seed of the ZI file layer as source (an entry outside the character data)",
+       [&] {
+         fs::copy_file(std::string(ORL_SOURCE_DIR) + "/fontfiles/fuzz/zi_open_corpus/entry_outside_zkdt.zi",
+                       dir_ / "seed.zi", fs::copy_options::overwrite_existing);
+       },
+       "arc 9999,9999,9999\ntyp seed.zi,groups.da,out.zi\nppa 24\nchs 3\n" + job_end, 0, ""},
+      {"a kept fuzz seed as source, hinted in place",
+       [&] {
+         fs::copy_file(std::string(ORL_SOURCE_DIR) + "/fontfiles/fuzz/zi_open_corpus/odd_layout.zi",
+                       dir_ / "seed2.zi", fs::copy_options::overwrite_existing);
+       },
+       "arc 9999,9999,9999\ntyp seed2.zi,groups.da,\nppa 24\nchs 3\n" + job_end, 0, ""},
       {"group file without end",
        [&] { write_file(dir_ / "noend.da", "typ ,measure.bf,\nrun\ntyp ,all.bf,\nrun\n"); },
        "arc 9999,9999,9999\ntyp wrxfont.zk,noend.da,wrxfont.zi\nppa 24\nchs 2\n" + job_end, -10,
