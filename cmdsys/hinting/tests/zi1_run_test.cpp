@@ -244,16 +244,16 @@ TEST_F(Zi1Run, TheMeasuredChannelsHoldTheFontsStandardStems) {
   };
   EXPECT_TRUE(holds(xsm, txs, ss.stdvw)) << pa;
   EXPECT_TRUE(holds(ysm, tys, ss.stdhw)) << pa;
-  // The statistics file's standard stems, times the grid step, lie within a
-  // channel tolerance of a StemSnap value.
+  // The statistics file's standard stems, times the grid step, lie within
+  // the least channel tolerance of a StemSnap value.
   const std::string st = read_file(dir_ / "wrxfont.st");
   ASSERT_EQ(st.substr(0, 5), "stdhw") << st;
   const double step = 15000.0 / 2048;
   const double stdhw = command_values(st, "stdhw").at(0), stdvw = command_values(st, "stdvw").at(0);
   auto near_snap = [&](double pixels, const std::vector<double>& snap, const std::vector<double>& tol) {
-    const double largest = *std::max_element(tol.begin(), tol.end()) * 100 + step;
+    const double least = *std::min_element(tol.begin(), tol.end()) * 100;
     for (double s : snap)
-      if (std::fabs(pixels * step - s * 15) <= largest) return true;
+      if (std::fabs(pixels * step - s * 15) <= least) return true;
     return false;
   };
   EXPECT_TRUE(near_snap(stdvw, ss.snap_v, txs)) << st;
