@@ -163,6 +163,21 @@ TEST_F(BezbRun, LatinModernIntoZbKeepsTheBezierPointsAndCountsTheWhiteOfM) {
   zi_char_free(*m);
 }
 
+TEST_F(BezbRun, TheTrueTypeExportsCommandFile) {
+  if (!prepare()) return;
+  write_file(dir_ / "wrxfont.bef", hint_command_file("wrxfont.be", false, true));
+  const RunResult r = run();
+  EXPECT_EQ(r.result, 0);
+  EXPECT_FALSE(fs::exists(dir_ / "ZB Processing")) << read_file(dir_ / "ZB Processing");
+  ZiReader z((dir_ / "wrxfont.zb").string());
+  ASSERT_TRUE(z.ok());
+  EXPECT_GT(z.codes().size(), 800u);
+  auto m = z.read(313);
+  ASSERT_TRUE(m);
+  EXPECT_GT((*m->hints)[VERTCOUNTER - 1].count, 0);
+  zi_char_free(*m);
+}
+
 TEST_F(BezbRun, OnePointAndSixThousandPointCharacters) {
   if (!prepare(true)) return;
   const RunResult r = run();

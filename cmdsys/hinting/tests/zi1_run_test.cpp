@@ -403,6 +403,24 @@ TEST_F(Zi1Run, FunctionsOnAZiSourceHintInPlaceMeasureAndRewrite) {
   }
 }
 
+TEST_F(Zi1Run, TheType1ExportsCommandFile) {
+  // The Type 1 export: 1000 on the pgr lines, ppa 24 in the second block.
+  if (!prepare("lmr10", 100000)) return;
+  write_file(dir_ / "wrxfont.bef", hint_command_file(source_, true, false, true));
+  const RunResult r = run();
+  EXPECT_EQ(r.result, 0);
+  EXPECT_FALSE(fs::exists(dir_ / "ZI Processing")) << read_file(dir_ / "ZI Processing");
+  ZiReader z((dir_ / "wrxfont.zi").string());
+  ASSERT_TRUE(z.ok());
+  int hinted = 0;
+  expect_every_character(z, hinted);
+  EXPECT_GT(hinted, 700);
+  // The stem pixels of the statistics file at 1000 pixels per em.
+  const std::string st = read_file(dir_ / "wrxfont.st");
+  const double stdvw = command_values(st, "stdvw").at(0);
+  EXPECT_NEAR(stdvw * 15, 69 * 15, 100) << st;
+}
+
 TEST_F(Zi1Run, TheScalRecordGetsTheJobsResolution) {
   if (!prepare("lmr10", 100000)) return;
   ASSERT_EQ(run().result, 0);  // the group stem data for 25 and 26
