@@ -18,6 +18,7 @@
 #include "cmdsys/hint_setup.h"
 #include "cmdsys/tests/cmdsys_fixture.h"
 #include "cmdsys/tests/real/real_zk_font.h"
+#include "cmdsys/tests/real/type1_hints.h"
 #include "stems/char_analysis.h"
 #include "stems/classify.h"
 #include "stems/job_setup.h"
@@ -33,37 +34,10 @@ namespace {
 namespace ct = contourcheck::test;
 using namespace orl::stems;
 
-constexpr const char* kType1 = "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb";
-constexpr const char* kPython = "/usr/bin/python3";
 constexpr double kScale = 15.0;
 
-struct Hint {
-  char dir;
-  double a, b;
-};
-
-// The stem hints of glyphs of the Type 1 font, by glyph name.
-std::map<std::string, std::vector<Hint>> type1_hints(const std::vector<std::string>& names) {
-  std::map<std::string, std::vector<Hint>> out;
-  if (access(kType1, R_OK) != 0 || access(kPython, X_OK) != 0) return out;
-  std::vector<std::string> args = {kPython, std::string(ORL_SOURCE_DIR) + "/stems/tests/glyph_dump.py", kType1};
-  args.insert(args.end(), names.begin(), names.end());
-  std::string text;
-  if (!stems::test::program_output(args, text)) return out;
-  std::istringstream in(text);
-  std::string word, glyph;
-  while (in >> word) {
-    if (word == "glyph") {
-      in >> glyph;
-      out[glyph];
-    } else if (word == "hint") {
-      Hint h;
-      in >> h.dir >> h.a >> h.b;
-      out[glyph].push_back(h);
-    }
-  }
-  return out;
-}
+using Hint = testing::Type1Hint;
+using testing::type1_hints;
 
 // The character's arrays as the command system hands them to a hint job,
 // with the orientation (signed area) and nesting (even-odd containment of
