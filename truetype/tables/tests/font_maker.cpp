@@ -1,10 +1,7 @@
 #include "truetype/tables/tests/font_maker.h"
 
-#if __has_include("truetype/tables/os2_table.h")
 #include "truetype/tables/name_table.h"
 #include "truetype/tables/os2_table.h"
-#define ORL_HAVE_NAME_OS2 1
-#endif
 
 namespace orl::truetype::testing {
 
@@ -18,12 +15,10 @@ TtStatus build_font(GlyphStore* store, SfntFile* f, const ZiFile& zi, const Font
   if (TtStatus s = make_glyph_tables(store, f)) return s;
   if (TtStatus s = make_post_table(zi, o.scale, store, f)) return s;
   if (TtStatus s = build_head_table(zi, o.units_per_em, store, f, o.language)) return s;
-#ifdef ORL_HAVE_NAME_OS2
   if (o.names) {
     if (TtStatus s = build_name_table(zi, f, o.language)) return s;
     if (TtStatus s = build_os2_table(zi, o.scale, store, f, o.language, o.os2_version)) return s;
   }
-#endif
   if (TtStatus s = build_hhea_table(zi, o.scale, store, f)) return s;
   if (o.vertical)
     if (TtStatus s = build_vhea_table(zi, o.units_per_em, o.scale, store, f)) return s;

@@ -69,6 +69,7 @@ struct Glyph {
   std::uint32_t source_char = 0;
   std::int32_t variant = 0;
   std::int16_t font_number = 0;
+  bool empty = false;  // no glyph data at all
 };
 
 // Fills a fresh store (freed by the destructor) with records in the order
@@ -99,7 +100,7 @@ class StoreFixture {
     r.ps_name = static_cast<char*>(std::malloc(g.name.size() + 1));
     std::memcpy(r.ps_name, g.name.c_str(), g.name.size() + 1);
     std::vector<std::uint8_t> d = g.data;
-    if (d.empty() && g.components == 0) d = box_glyph(50, 0, g.advance - 50, 700);
+    if (d.empty() && g.components == 0 && !g.empty) d = box_glyph(50, 0, g.advance - 50, 700);
     r.glyph_length = static_cast<std::int32_t>(d.size());
     if (!d.empty()) {
       r.glyph_data = static_cast<std::uint8_t*>(std::malloc(d.size()));
@@ -168,7 +169,9 @@ class Scratch {
     std::string tmpl = (std::filesystem::temp_directory_path() / "orl_tttab_XXXXXX").string();
     path_ = ::mkdtemp(tmpl.data());
   }
-  ~Scratch() { std::filesystem::remove_all(path_); }
+  ~Scratch() {
+    if (std::getenv("ORL_KEEP_SCRATCH") == nullptr) std::filesystem::remove_all(path_);
+  }
   std::string file(const std::string& name) const { return (path_ / name).string(); }
 
  private:

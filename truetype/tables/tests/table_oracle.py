@@ -108,7 +108,7 @@ def dump(path):
     if "GSUB" in f:
         for lk in f["GSUB"].table.LookupList.Lookup:
             for st in lk.SubTable:
-                for a, b in st.mapping.items():
+                for a, b in getattr(st, "mapping", {}).items():
                     p("GSUB %d %d" % (gid[a], gid[b]))
     print("\n".join(out))
 
@@ -127,7 +127,7 @@ def roundtrip(path):
     f = TTFont(path)
     buf = io.StringIO()
     f.saveXML(buf)
-    g = TTFont()
+    g = TTFont(recalcBBoxes=False, recalcTimestamp=False)
     buf.seek(0)
     g.importXML(buf)
     out = io.BytesIO()
@@ -139,7 +139,10 @@ def roundtrip(path):
     after = io.StringIO()
     TTFont(path).saveXML(before)
     TTFont(out).saveXML(after)
-    skip = ("<checkSumAdjustment", "<modified", "<ttFont ")
+    # fontTools stores trailing equal advances once: the metrics stay the same.
+    # post keeps every name in its own list; fontTools uses the standard
+    # indices where it can: the glyph names stay the same.
+    skip = ("<checkSumAdjustment", "<modified", "<ttFont ", "<numberOfHMetrics", "<psName ", "<!-- following are")
     a = [l for l in before.getvalue().splitlines() if not l.strip().startswith(skip)]
     b = [l for l in after.getvalue().splitlines() if not l.strip().startswith(skip)]
     if a != b:
@@ -149,5 +152,79 @@ def roundtrip(path):
     print("same")
 
 
+def recalc(path):
+    """The values fontTools computes itself from the glyphs."""
+    f = TTFont(path)
+    f["maxp"].recalc(f)
+    m = f["maxp"]
+    for k in ("maxPoints", "maxContours", "maxCompositePoints", "maxCompositeContours", "maxComponentElements",
+              "maxComponentDepth"):
+        print("maxp.%s %s" % (k, getattr(m, k)))
+    f["hhea"].recalc(f)
+    h = f["hhea"]
+    for k in ("advanceWidthMax", "minLeftSideBearing", "minRightSideBearing", "xMaxExtent"):
+        print("hhea.%s %s" % (k, getattr(h, k)))
+    glyf = f["glyf"]
+    boxes = []
+    for n in f.getGlyphOrder():
+        g = glyf[n]
+        if g.numberOfContours:  # the boxes the glyph headers hold
+            boxes.append((g.xMin, g.yMin, g.xMax, g.yMax))
+    print("head.xMin %d" % min(b[0] for b in boxes))
+    print("head.yMin %d" % min(b[1] for b in boxes))
+    print("head.xMax %d" % max(b[2] for b in boxes))
+    print("head.yMax %d" % max(b[3] for b in boxes))
+
+
+# The code pages of the OS/2 table as Python's own codecs give them, with the
+# differences the generator applies (bit: codec, bytes set to 0, bytes set).
+CODE_PAGES = [
+    (0, "cp1252", [0x80, 0x8E, 0x9E], {}),
+    (1, "cp1250", [0x80], {}),
+    (2, "cp1251", [0x88], {}),
+    (3, "cp1253", [0x80], {0xAA: 0x00AA, 0xAF: 0x2212, 0xB4: 0x00B4, 0xDA: 0x00CF, 0xDB: 0x0178}),
+    (4, "cp1254", [0x80], {}),
+    (7, "cp1257", [0x80, 0x8D, 0x8E, 0x8F, 0x9D, 0x9E, 0xB4, 0xFF], {}),
+    (29, "mac_roman", [], {0xBD: 0x2126, 0xCA: 0x20, 0xDA: 0x2215, 0xDB: 0x00A4, 0xDE: 0xF001, 0xDF: 0xF002,
+                           0xE1: 0x2219, 0xF0: 0x20, 0xF8: 0x02C9}),
+]
+
+
+def code_page_values(codec, zero, extra):
+    out = {}
+    for b in range(0x20, 0x100):
+        if b == 0x7F:
+            continue
+        try:
+            u = ord(bytes([b]).decode(codec))
+        except UnicodeDecodeError:
+            u = 0
+        out[b] = u
+    for b in zero:
+        out[b] = 0
+    out.update(extra)
+    return out
+
+
+def codepages(path):
+    """Bits of the code pages whose every character the first format-4
+    subtable maps to a glyph other than 0."""
+    f = TTFont(path)
+    sub = [t for t in f["cmap"].tables if t.format == 4][0]
+    bits = []
+    for bit, codec, zero, extra in CODE_PAGES:
+        vals = code_page_values(codec, zero, extra)
+        if all(u == 0 or (u in sub.cmap and sub.cmap[u] != ".notdef") for u in vals.values()):
+            bits.append(bit)
+    print(" ".join(str(b) for b in bits))
+
+
+def codepage_table(name):
+    bit, codec, zero, extra = [c for c in CODE_PAGES if c[1] == name][0]
+    vals = code_page_values(codec, zero, extra)
+    print(" ".join("%d" % vals.get(b, 0) for b in range(256)))
+
+
 if __name__ == "__main__":
-    {"dump": dump, "checksums": checksums, "roundtrip": roundtrip}[sys.argv[1]](sys.argv[2])
+    {"dump": dump, "checksums": checksums, "roundtrip": roundtrip, "recalc": recalc, "codepages": codepages,
+     "codepage_table": codepage_table}[sys.argv[1]](sys.argv[2])
