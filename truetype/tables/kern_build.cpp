@@ -57,6 +57,12 @@ KernTable* new_kern_table(std::size_t room) {
 }
 
 TtStatus finish(std::vector<KernPair>& pairs, SfntFile* file) {
+  // Two names of one glyph give the same pair twice; the binary search of
+  // the table needs each pair once: the first one read is kept.
+  std::stable_sort(pairs.begin(), pairs.end(), [](const KernPair& a, const KernPair& b) { return compare_kern_pairs(a, b) < 0; });
+  pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                          [](const KernPair& a, const KernPair& b) { return compare_kern_pairs(a, b) == 0; }),
+              pairs.end());
   cap_pairs(pairs);
   std::stable_sort(pairs.begin(), pairs.end(), [](const KernPair& a, const KernPair& b) { return compare_kern_pairs(a, b) < 0; });
   if (pairs.empty()) return 0;

@@ -207,12 +207,14 @@ TEST(HheaVhea, DefaultsAndTheDescenderItem) {
     o.units_per_em = 2048;
     o.vertical = true;
     ASSERT_EQ(b.make({{.unicode = 0x41, .name = "A"}}, o), 0);
-    ByteCursor h(table_bytes(b.f, "hhea"));
+    const auto h_bytes = table_bytes(b.f, "hhea");
+    ByteCursor h(h_bytes);
     h.skip(4);
     EXPECT_EQ(h.i16be(), 0);
     EXPECT_EQ(h.i16be(), 0);
     EXPECT_EQ(h.i16be(), 0);
-    ByteCursor v(table_bytes(b.f, "vhea"));
+    const auto v_bytes = table_bytes(b.f, "vhea");
+    ByteCursor v(v_bytes);
     v.skip(4);
     EXPECT_EQ(v.i16be(), 1945);  // 0.95 of 2048, truncated
     EXPECT_EQ(v.i16be(), 512);
@@ -233,7 +235,8 @@ TEST(HheaVhea, DefaultsAndTheDescenderItem) {
   b.fx.store->special_glyph = 3;
   b.fx.store->special_advance = 777;
   ASSERT_EQ(build_vhea_table(b.zi, 1000, 1.0f, b.fx.store, b.f), 0);
-  ByteCursor v(table_bytes(b.f, "vhea"));
+  const auto v_bytes = table_bytes(b.f, "vhea");
+    ByteCursor v(v_bytes);
   v.skip(4);
   EXPECT_EQ(v.i16be(), 800);
   EXPECT_EQ(v.i16be(), 500);  // the negated descender
@@ -257,7 +260,7 @@ TEST(HheaVhea, DefaultsAndTheDescenderItem) {
 TEST(MaxpTable, StackElementsRoundUpTo2048) {
   struct Case {
     int program_bytes, want;
-  } cases[] = {{0, 2048}, {2048 - 100 - 16, 2048}, {2049 - 100 - 16, 4096}, {6000, 8192}};
+  } cases[] = {{0, 2048}, {2048 - 100 - 16, 2048}, {2049 - 100 - 16, 4096}, {6144 - 116, 6144}, {6145 - 116, 8192}};
   for (const Case& c : cases) {
     Built b;
     ASSERT_EQ(b.make({{.unicode = 0x41, .name = "A"}}), 0);
@@ -290,7 +293,8 @@ TEST(GaspTable, RangesFromTheItem) {
     ZiFile zi;
     if (c.text) set_text(zi.info, item::GaspRange, c.text);
     ASSERT_EQ(build_gasp_table(zi, f), 0);
-    ByteCursor g(table_bytes(f, "gasp"));
+    const auto g_bytes = table_bytes(f, "gasp");
+    ByteCursor g(g_bytes);
     EXPECT_EQ(g.u16be(), 0);
     EXPECT_EQ(g.u16be(), 3);
     const int behaviour[3] = {2, 1, 3};
