@@ -112,7 +112,13 @@ void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, c
   }
   float h[17] = {};
   h[7] = static_cast<float>(count);
-  std::fill(sim_dir_.begin(), sim_dir_.end(), 0);
+  // The fit reads the orientation and nesting words of every contour as
+  // the directory rebuild leaves them (it writes only each contour's start
+  // and length): zero for as many contours as the points can start.
+  int starts = 0;
+  for (int k = 0; k < count; ++k) starts += zc[k] == 12;
+  const std::size_t used = std::min(sim_dir_.size(), static_cast<std::size_t>(6 * (starts + 1) + 2));
+  std::fill(sim_dir_.begin(), sim_dir_.begin() + static_cast<std::ptrdiff_t>(used), 0);
   smoothing::RunWork w{work_[0].data(), work_[1].data(), work_[2].data(),
                        work_[3].data(), work_[4].data(), work_[5].data()};
   int fitted = 0;
@@ -305,22 +311,47 @@ void RefitLabelling::Grid::reset() {
   built = false;
   hint = 0;
   misses = 0;
+  // A point farther than reach from a piece's box in x or in y lies
+  // farther than reach from the piece; the unit and the 1e-5 of the
+  // coordinates' size added to the tolerance are far more than the few
+  // units in the last place by which a float distance can be off, so such
+  // a point is never one that segment_distance2 finds within the
+  // tolerance. (A piece with an end that is not a number gets no box that
+  // keeps anything out.)
+  far_box.clear();
+  far_box.reserve(4 * segs.size());
+  for (const Seg& s : segs) {
+    const float size = std::fabs(s.ax) + std::fabs(s.ay) + std::fabs(s.bx) + std::fabs(s.by);
+    if (!(size < INFINITY)) {  // not a number, or unbounded
+      far_box.insert(far_box.end(), {-INFINITY, INFINITY, -INFINITY, INFINITY});
+      continue;
+    }
+    const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
+    far_box.insert(far_box.end(), {(s.ax < s.bx ? s.ax : s.bx) - reach, (s.ax < s.bx ? s.bx : s.ax) + reach,
+                                   (s.ay < s.by ? s.ay : s.by) - reach, (s.ay < s.by ? s.by : s.ay) + reach});
+  }
 }
 
 bool RefitLabelling::Grid::near(float px, float py) {
   const float tol2 = kRefitTolerance * kRefitTolerance;
   const int count = static_cast<int>(segs.size());
   if (count == 0) return false;
+  // The point's own size widens the boxes as the pieces' sizes do.
+  const float own = 1e-5f * (std::fabs(px) + std::fabs(py));
+  const float lx = px + own, hx = px - own, ly = py + own, hy = py - own;
   auto within = [&](int i) {
+    const float* b = &far_box[4 * static_cast<std::size_t>(i)];
+    if (lx < b[0] || hx > b[1] || ly < b[2] || hy > b[3]) return false;
     const Seg& s = segs[static_cast<std::size_t>(i)];
     if (segment_distance2(px, py, s.ax, s.ay, s.bx, s.by) > tol2) return false;
     hint = i;
     return true;
   };
-  // Points asked for in turn follow the outline: the pieces from the one
-  // that answered last on usually answer again, without the cells.
-  for (int k = -1, i = hint > 0 ? hint - 1 : count - 1; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
+  // Points asked for in turn follow the outline: the piece that answered
+  // last, or one just after it, usually answers again, without the cells.
+  for (int k = 0, i = hint; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
     if (within(i)) return true;
+  if (within(hint > 0 ? hint - 1 : count - 1)) return true;
   // A few misses (a new contour) are cheaper looked through than the
   // cells built.
   if (!built && ++misses <= kScanMisses) {
