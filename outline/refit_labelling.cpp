@@ -468,7 +468,10 @@ int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x
   std::copy(codes, codes + n, be_codes_.begin());
   std::copy(x, x + n, be_x_.begin());
   std::copy(y, y + n, be_y_.begin());
-  params_.extra.assign(static_cast<std::size_t>(n + 1), {});
+  // No extra parameters yet; the lists keep their room from character to
+  // character.
+  for (auto& e : params_.extra) e.clear();
+  params_.extra.resize(static_cast<std::size_t>(n + 1));
   source_pieces(dir, n);
   rounds_ = 0;
   int status = 0;
