@@ -30,6 +30,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fontfiles/be_to_zk.h"
@@ -99,17 +102,34 @@ class RefitLabelling {
     int nearest(float px, float py, int cells_around, float* distance) const;
   };
   void refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor);
+  void refit_whole(int count);
+  bool refit_by_contours(int count);
+  smoothing::RunWork run_work();
   void source_pieces(const std::int16_t* dir, long n);
   bool ask(int segment, float t);
   int flag_far_samples();
 
   int capacity_, dir_capacity_;
-  std::vector<std::int16_t> be_codes_, sim_codes_, fit_codes_, sim_dir_;
-  std::vector<float> be_x_, be_y_, sim_x_, sim_y_, fit_x_, fit_y_;
+  std::vector<std::int16_t> be_codes_, sim_codes_, fit_codes_, sim_dir_, one_codes_;
+  std::vector<float> be_x_, be_y_, sim_x_, sim_y_, fit_x_, fit_y_, one_x_, one_y_;
   std::vector<float> work_[6];
   Grid refit_, source_;
   rws::ZkCurveParams params_;
   int rounds_ = 0;
+  // Contours of the refit by their points: prepared (before the move to the
+  // character's x minimum), and fitted (by their points and that minimum).
+  struct Prepared {
+    std::vector<std::int16_t> codes;
+    std::vector<float> x, y;
+    float xmin = 0.0f;
+  };
+  struct Fitted {
+    std::vector<Seg> segs;
+    long entries = 0;
+  };
+  std::unordered_map<std::string, Prepared> prepared_;
+  std::unordered_map<std::string, Fitted> fitted_;
+  std::vector<const std::pair<const std::string, Prepared>*> keys_;
 };
 
 }  // namespace orl::outline
