@@ -156,7 +156,9 @@ smoothing::RunWork RefitLabelling::run_work() {
 void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor) {
   refit_.segs.clear();
   refit_.reset();  // empty until the fit gives pieces
-  if (count < 2) return;
+  // A labelling longer than the refit's arrays (a caller's ZK capacity above
+  // the one this object was made with) is not refit.
+  if (count < 2 || count > capacity_) return;
   float xo = 0.0f, xmax = 0.0f;
   geom::coord_min_max(zc, zx, count, xo, xmax);
   for (int k = 0; k < count; ++k) {
@@ -169,11 +171,17 @@ void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, c
       sim_y_[k] = zy[k];
     }
   }
-  if (!refit_by_contours(count)) {
+  if (!by_contours_ || !refit_by_contours(count)) {
     refit_.segs.clear();
     refit_whole(count);
   }
   refit_.reset();
+}
+
+std::vector<float> RefitLabelling::refit_pieces() const {
+  std::vector<float> out;
+  for (const Seg& s : refit_.segs) out.insert(out.end(), {s.ax, s.ay, s.bx, s.by});
+  return out;
 }
 
 // fit_zk_character on the whole character in sim_*.

@@ -20,6 +20,11 @@
 // The BE arrays are changed in place as be_points_to_zk changes them. The
 // status is that of be_points_to_zk (0, or 17 when the ZK arrays are full).
 //
+// The refit fits contour by contour where each contour's fit depends on its
+// own points and the character's x minimum only, and remembers each fit by
+// these, so that contours met again (accented letters, a relabelled
+// character's unchanged contours) are not fitted again.
+//
 // fit_zk_character is the ZK to BE step of the conversion for one character
 // (merge of near points, curve-run preparation, Bezier fitting at tolerance
 // 15 keeping every contour): the header's slot 7 gives the point count, the
@@ -56,6 +61,13 @@ class RefitLabelling {
 
   // Rounds the last label() needed beyond the first (0 when it refit well).
   int extra_rounds() const { return rounds_; }
+
+  // The refit fits contour by contour and remembers each contour's fit
+  // (the default), or, off, fits every character whole; both give the same
+  // labelling (for tests that compare them).
+  void fit_by_contours(bool on) { by_contours_ = on; }
+  // The pieces of the last refit, four coordinates each (from x, y to x, y).
+  std::vector<float> refit_pieces() const;
 
  private:
   // A straight piece of an outline; for the source, the cubic it belongs
@@ -116,6 +128,7 @@ class RefitLabelling {
   Grid refit_, source_;
   rws::ZkCurveParams params_;
   int rounds_ = 0;
+  bool by_contours_ = true;
   // Contours of the refit by their points: prepared (before the move to the
   // character's x minimum), and fitted (by their points and that minimum).
   struct Prepared {
