@@ -714,16 +714,12 @@ extern "C" void rws_sort_index(std::int16_t* hd, int* status) {
   }
   std::int16_t* ent = hd + l.entries;
   const long n = l.n;
-  // Passes from the end toward the start, exchanging neighbours out of order
-  // by their stored (signed) number; equal numbers keep their order.
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (long k = n - 1; k > 0; --k) {
-      if (ent[3 * (k - 1)] > ent[3 * k]) {
-        for (int i = 0; i < 3; ++i) std::swap(ent[3 * (k - 1) + i], ent[3 * k + i]);
-        swapped = true;
-      }
-    }
+  // By their stored (signed) number; equal numbers keep their order.
+  {
+    std::vector<std::array<std::int16_t, 3>> sorted(static_cast<std::size_t>(n));
+    for (long k = 0; k < n; ++k) std::copy(ent + 3 * k, ent + 3 * k + 3, sorted[static_cast<std::size_t>(k)].begin());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+    for (long k = 0; k < n; ++k) std::copy(sorted[static_cast<std::size_t>(k)].begin(), sorted[static_cast<std::size_t>(k)].end(), ent + 3 * k);
   }
   if (n == 0) return;
   // Check every record against the used space before anything moves.
@@ -740,6 +736,39 @@ extern "C" void rws_sort_index(std::int16_t* hd, int* status) {
       return;
     }
   }
+  // Every number once and every position once (an index as the record
+  // layer keeps it): the records are taken by rising position, which is the
+  // walk below by lowest and next position, without its scans.
+  std::vector<long> by_pos(static_cast<std::size_t>(n));
+  for (long k = 0; k < n; ++k) by_pos[static_cast<std::size_t>(k)] = k;
+  auto pos_of = [&](long k) { return ftn::absolute_index(ent[3 * k + 1], ent[3 * k + 2]); };
+  std::sort(by_pos.begin(), by_pos.end(), [&](long a, long b) { return pos_of(a) < pos_of(b); });
+  bool plain = true;
+  for (long k = 1; k < n && plain; ++k)
+    plain = ent[3 * (k - 1)] != ent[3 * k] &&
+            pos_of(by_pos[static_cast<std::size_t>(k - 1)]) != pos_of(by_pos[static_cast<std::size_t>(k)]);
+  if (plain) {
+    const long first = pos_of(by_pos[0]);
+    for (long a = l.h + 1; a <= first - 1; ++a) hd[a - 1] = 0;
+    long d = l.h + 4;
+    for (long k : by_pos) {
+      const long start = pos_of(k);
+      const long len = ftn::from_block_word(hd[start - 1], hd[start]);
+      if (start > d) {
+        int cnt = static_cast<int>(len);
+        copy_words(hd + start - 1, &cnt, hd + d - 1);
+        auto p = ftn::position_of(d);
+        ent[3 * k + 1] = ftn::to_word(p.record);
+        ent[3 * k + 2] = ftn::to_word(p.word);
+      }
+      d += len;
+    }
+    auto e = ftn::position_of(d - 1);
+    hd[l.end] = ftn::to_word(e.record);
+    hd[l.end + 1] = ftn::to_word(e.word);
+    return;
+  }
+  // Repeated numbers or positions (a damaged index): step by step.
   int op = 5, num = 0, rec = 0, wrd = 0, st = 0, zero = 0;
   HeaderLayout cur = l;
   index_op(op, &num, &rec, &wrd, hd, zero, cur);

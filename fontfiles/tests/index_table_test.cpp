@@ -234,6 +234,92 @@ TEST(IndexTableUpkeep, DeferredDeletesSettleToTheScansHeader) {
   EXPECT_EQ(deferred, scanned);  // beyond the header too
 }
 
+// Packing sorts the index by number (equal numbers keep their order), then
+// moves the records behind the header in the order of their positions,
+// found by lowest and next position as rws_index gives them. The packing
+// must leave the buffer as that walk does, word for word: random indexes of
+// records with gaps between them, in random number order, and damaged ones
+// with repeated numbers or positions.
+TEST(IndexTableUpkeep, PackingAsTheWalkByPosition) {
+  std::mt19937 rng(23);
+  for (int round = 0; round < 60; ++round) {
+    const int count = 1 + static_cast<int>(rng() % 400);
+    std::vector<std::int16_t> hd(200000, 0);
+    rws_init_header(hd.data(), "PK", "zk", 2, 2);
+    // Records at rising places with gaps, their numbers in random order.
+    std::vector<int> numbers(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) numbers[static_cast<std::size_t>(i)] = (i * 7919) % 65000 + 1;
+    std::shuffle(numbers.begin(), numbers.end(), rng);
+    if (round % 5 == 4 && count > 2) numbers[1] = numbers[0];  // a repeated number
+    long at = 72 + 3 * count + 5 + static_cast<long>(rng() % 3000);
+    std::vector<std::pair<int, long>> placed;
+    for (int i = 0; i < count; ++i) {
+      const long len = 3 + static_cast<long>(rng() % 120);
+      hd[static_cast<std::size_t>(at - 1)] = static_cast<std::int16_t>(len / 2048);
+      hd[static_cast<std::size_t>(at)] = static_cast<std::int16_t>(len % 2048);
+      for (long k = 2; k < len; ++k) hd[static_cast<std::size_t>(at - 1 + k)] = static_cast<std::int16_t>(rng());
+      placed.emplace_back(numbers[static_cast<std::size_t>(i)], at);
+      at += len + static_cast<long>(rng() % 50);
+    }
+    if (round % 7 == 6 && count > 3) placed[3].second = placed[2].second;  // a repeated position
+    std::shuffle(placed.begin(), placed.end(), rng);
+    orl::rws::use_index_tables(false);
+    for (auto [number, pos] : placed) {
+      int op = 3, num = number, r = static_cast<int>((pos - 1) / 2048 + 1), w = static_cast<int>((pos - 1) % 2048 + 1);
+      int st = 0, shift = 0;
+      rws_index(&op, &num, &r, &w, hd.data(), &shift, &st);
+    }
+    {
+      int op = 4, num = 0, r = static_cast<int>((at - 1) / 2048 + 1), w = static_cast<int>((at - 1) % 2048 + 1);
+      int st = 0, shift = 0;
+      rws_index(&op, &num, &r, &w, hd.data(), &shift, &st);
+    }
+    std::vector<std::int16_t> walked = hd;
+    // The walk, through rws_index's own scans.
+    {
+      std::int16_t* w0 = walked.data();
+      orl::rws::HeaderLayout l;
+      ASSERT_TRUE(orl::rws::header_layout(w0, &l));
+      std::int16_t* ent = w0 + l.entries;
+      for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (long k = l.n - 1; k > 0; --k)
+          if (ent[3 * (k - 1)] > ent[3 * k]) {
+            for (int i = 0; i < 3; ++i) std::swap(ent[3 * (k - 1) + i], ent[3 * k + i]);
+            swapped = true;
+          }
+      }
+      auto index = [&](int op, int* num, int* r, int* w) {
+        int st = 0, shift = 0;
+        rws_index(&op, num, r, w, w0, &shift, &st);
+        return st;
+      };
+      int num = 0, rec = 0, wrd = 0;
+      index(5, &num, &rec, &wrd);
+      const long s0 = (rec - 1) * 2048L + wrd;
+      for (long a = l.h + 1; a <= s0 - 1; ++a) w0[a - 1] = 0;
+      long d = l.h + 4;
+      do {
+        const long start = (rec - 1) * 2048L + wrd;
+        const long len = w0[start - 1] * 2048L + w0[start];
+        if (start > d) {
+          std::copy(w0 + start - 1, w0 + start - 1 + len, w0 + d - 1);
+          int r = static_cast<int>((d - 1) / 2048 + 1), w = static_cast<int>((d - 1) % 2048 + 1);
+          index(3, &num, &r, &w);
+        }
+        d += len;
+      } while (index(9, &num, &rec, &wrd) == 0);
+      int r = static_cast<int>((d - 2) / 2048 + 1), w = static_cast<int>((d - 2) % 2048 + 1);
+      index(4, &num, &r, &w);
+    }
+    orl::rws::use_index_tables(true);
+    int st = 0;
+    rws_sort_index(hd.data(), &st);
+    ASSERT_EQ(st, 0) << "round " << round;
+    ASSERT_EQ(hd, walked) << "round " << round << ", " << count << " records";
+  }
+}
+
 // Deleting and re-adding characters through a font, in whole-file and in
 // record mode: the saved file and the header the font hands out mid-way are
 // the ones the scans give, byte for byte.
