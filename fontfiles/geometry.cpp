@@ -485,26 +485,31 @@ TurnEstimate turning_estimate(const float* x, const float* y, int i) {
   const Vec last = tangent_direction(x, y, i, 1.0f);
   vx[100] = last.x;
   vy[100] = last.y;
-  Vec prev = first;
+  vx[0] = first.x;
+  vy[0] = first.y;
+  // The cross and dot products of neighbouring tangents and the series of
+  // the arc tangent of their ratio, for every step at once (loops the
+  // compiler can vectorise; a step the series does not serve is taken by
+  // atan2 below, so what the series gives there does not matter).
+  double cs[101], ds[101], series[101];
   for (int k = 1; k <= 100; ++k) {
-    const Vec v{vx[k], vy[k]};
-    if (is_zero(v)) return {0.0f, -1.0f};
-    const double c = static_cast<double>(prev.x) * v.y - static_cast<double>(prev.y) * v.x;
-    const double d = static_cast<double>(prev.x) * v.x + static_cast<double>(prev.y) * v.y;
+    cs[k] = static_cast<double>(vx[k - 1]) * vy[k] - static_cast<double>(vy[k - 1]) * vx[k];
+    ds[k] = static_cast<double>(vx[k - 1]) * vx[k] + static_cast<double>(vy[k - 1]) * vy[k];
+  }
+  for (int k = 1; k <= 100; ++k) {
+    // atan of z = c / d by its series: below 1e-8 off for |z| <= 0.3
+    const double z = cs[k] / ds[k], z2 = z * z;
+    series[k] = z * (1.0 - z2 * (1.0 / 3 - z2 * (1.0 / 5 - z2 * (1.0 / 7 - z2 * (1.0 / 9 - z2 / 11)))));
+  }
+  for (int k = 1; k <= 100; ++k) {
+    if (vx[k] == 0.0f && vy[k] == 0.0f) return {0.0f, -1.0f};
+    const double c = cs[k], d = ds[k];
     if (d <= 0.0 && std::fabs(c) <= 0.02 * -d) return {0.0f, -1.0f};  // near half a turn
-    double step;
-    if (d > 0.0 && std::fabs(c) <= 0.3 * d) {
-      // atan of z = c / d by its series: below 1e-8 off for |z| <= 0.3
-      const double z = c / d, z2 = z * z;
-      step = z * (1.0 - z2 * (1.0 / 3 - z2 * (1.0 / 5 - z2 * (1.0 / 7 - z2 * (1.0 / 9 - z2 / 11)))));
-    } else {
-      step = std::atan2(c, d);
-    }
+    const double step = d > 0.0 && std::fabs(c) <= 0.3 * d ? series[k] : std::atan2(c, d);
     total += step;
     turned += std::fabs(step);
     if (std::fabs(total) > largest) largest = std::fabs(total);
-    if ((prev.y < 0.0f) != (v.y < 0.0f)) ++wraps;
-    prev = v;
+    if ((vy[k - 1] < 0.0f) != (vy[k] < 0.0f)) ++wraps;
   }
   // How far bezier_turning's float sum can lie from the exact sum of these
   // angles: its differences of arc tangents telescope, so only the first
