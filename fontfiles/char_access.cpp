@@ -27,10 +27,11 @@ bool keyword_is(const char* op, int len, const char* upper, int compared) {
   return up || low;
 }
 
+// Index operations of the character access. Deletes leave the entry order
+// to the lookup table (no entry behind a deleted one moves); rws_file and
+// every other reader of the entries settle it.
 int index(int op, int* number, int* record, int* word, std::int16_t* hd, int shift = 0) {
-  int st = 0;
-  rws_index(&op, number, record, word, hd, &shift, &st);
-  return st;
+  return run_index(op, number, record, word, hd, shift, true);
 }
 
 // Where the parts of a stored record lie, checked against its total length.
@@ -292,6 +293,7 @@ extern "C" void rws_char(const char* op, const int* unit, int* number, char* mod
         long shift = 2048;
         if (is_whole_mode(*mode)) shift = std::min<long>(2048, 65536 - h);
         if (is_whole_mode(*mode) && cap >= end + shift && b >= 0) {
+          if (b < h) settle_index(buffer);
           std::memmove(buffer + b + shift, buffer + b, static_cast<std::size_t>(std::max<long>(0, end - b)) * 2);
           std::fill(buffer + h, buffer + h + shift, std::int16_t{0});
           if (b < h) forget_index(buffer);  // a damaged start inside the header moved entries too

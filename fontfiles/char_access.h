@@ -11,7 +11,8 @@
 //   OVER   store without the comparison
 //   NEW    add (19 when the number exists)
 //   APP    add under the next free number (returned in number and header[3])
-//   DEL    remove the index entry
+//   DEL    remove the index entry (the last entry takes its place until the
+//          order is settled: rws_file and settle_index write it back)
 //   anything else: read when the character exists, otherwise add it.
 // header: RwsCharHeader floats (element i = record word i, i < t, with
 // t = m + f + 2 <= 17); dir and points: the directory and the point area as

@@ -149,8 +149,10 @@ int append_entry(std::int16_t* hd, const HeaderLayout& l, int s, int record, int
 // Removes entry k; hi is the entry of the highest position (the first of
 // equal ones). When k is that entry, the end position moves back to the
 // word before its record, so that the space of the last record is used
-// again.
-void remove_entry(std::int16_t* hd, const HeaderLayout& l, long k, long hi) {
+// again. In order, the entries behind k move up one place; otherwise the
+// last entry takes k's place, so that no other entry moves (the lookup
+// table then keeps the stored order until the index is settled).
+void remove_entry(std::int16_t* hd, const HeaderLayout& l, long k, long hi, bool in_order = true) {
   std::int16_t* ent = hd + l.entries;
   const long n = l.n;
   if (ent[3 * hi] == ent[3 * k]) {
@@ -162,8 +164,12 @@ void remove_entry(std::int16_t* hd, const HeaderLayout& l, long k, long hi) {
     hd[l.end] = ftn::to_word(r);
     hd[l.end + 1] = ftn::to_word(w);
   }
-  int move = static_cast<int>(3 * (n - k - 1));
-  copy_words(ent + 3 * (k + 1), &move, ent + 3 * k);
+  if (in_order) {
+    int move = static_cast<int>(3 * (n - k - 1));
+    copy_words(ent + 3 * (k + 1), &move, ent + 3 * k);
+  } else if (k != n - 1) {
+    std::copy(ent + 3 * (n - 1), ent + 3 * n, ent + 3 * k);
+  }
   std::fill(ent + 3 * (n - 1), ent + 3 * n, std::int16_t{0});
   hd[l.count] = ftn::to_word(hd[l.count] - 1);
   store_length(hd + l.index, 3 + 3 * (n - 1));
@@ -291,24 +297,33 @@ namespace {
 
 // Lookup tables of the index of a header, so that finding an entry by
 // number or by position takes logarithmic time instead of a scan of every
-// entry (a delete still moves the entries behind the one removed, as the
-// layout of the index demands, and a shift rewrites every position). A table
-// belongs to one header buffer and to the state it was last brought to: its
-// header length, character count, end position and first and last entries
-// are compared on every use, every result is checked against the entry it
-// names, and the routines that rewrite the index wholesale (open, new
-// header, packing) drop it. The table follows every operation on the index
-// it serves, adding, deleting and shifting included. A damaged index with
-// repeated numbers is served by the scans.
+// entry (a delete through rws_index still moves the entries behind the one
+// removed, as the layout of the index demands, and a shift rewrites every
+// position). A table belongs to one header buffer and to the state it was
+// last brought to: its header length, character count, end position and
+// first and last entries are compared on every use, every result is checked
+// against the entry it names, and the routines that rewrite the index
+// wholesale (open, new header, packing) drop it. The table follows every
+// operation on the index it serves, adding, deleting and shifting included.
+// A damaged index with repeated numbers is served by the scans.
 //
 // Entries are known by a sequence number that grows in the order of the
 // entries and stays with an entry while entries before it are deleted; the
-// entry's place in the index is the count of live sequence numbers below
-// its own (a binary indexed tree over the sequence numbers).
+// entry's place in the stored order is the count of live sequence numbers
+// below its own (a binary indexed tree over the sequence numbers).
+//
+// The record layer's own deletes (run_index with deferred order) fill the
+// place of a deleted entry with the last entry instead, so that no other
+// entry moves; the table is then "unsettled": the header is complete (count,
+// lengths, end position, every entry present) but its entries stand out of
+// their stored order, which the table keeps as a slot for every sequence
+// number. settle_index writes the stored order back; the record layer does
+// so before a header is saved, handed out or scanned.
 struct IndexTable {
   const std::int16_t* hd = nullptr;
   unsigned long used = 0;
   bool exact = false;
+  bool settled = true;
   long h = 0, n = 0;
   std::int16_t count = 0, end_r = 0, end_w = 0;
   std::array<std::int16_t, 3> first{}, last{};
@@ -317,6 +332,8 @@ struct IndexTable {
   long pos_shift = 0;
   std::vector<int> live;                   // binary indexed tree of live sequence numbers
   long next_seq = 0;
+  std::vector<long> slot_of;               // unsettled: sequence number -> entry slot, -1 when gone
+  std::vector<long> seq_at;                // unsettled: entry slot -> sequence number
 
   // Count of live sequence numbers below seq: the entry's place.
   long place(long seq) const {
@@ -327,6 +344,8 @@ struct IndexTable {
   void mark(long seq, int delta) {
     for (long i = seq + 1; i < static_cast<long>(live.size()); i += i & -i) live[static_cast<std::size_t>(i)] += delta;
   }
+  // The slot in the header of the entry of a sequence number.
+  long slot(long seq) const { return settled ? place(seq) : slot_of[static_cast<std::size_t>(seq)]; }
 };
 std::array<IndexTable, 8> g_tables;
 unsigned long g_use = 0;
@@ -360,6 +379,9 @@ bool still_valid(const IndexTable& t, const std::int16_t* hd, const HeaderLayout
 void rebuild(IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
   t.hd = hd;
   t.exact = true;
+  t.settled = true;
+  t.slot_of.clear();
+  t.seq_at.clear();
   t.by_number.clear();
   t.by_pos.clear();
   t.pos_shift = 0;
@@ -383,18 +405,70 @@ void rebuild(IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
   stamp(t, hd, l);
 }
 
+// Writes the entries of an unsettled table back in their stored order.
+void settle(IndexTable& t, std::int16_t* hd) {
+  if (t.settled) return;
+  HeaderLayout l;
+  if (t.hd == hd && header_layout(hd, &l) && still_valid(t, hd, l)) {
+    std::int16_t* ent = hd + l.entries;
+    std::vector<std::int16_t> ordered;
+    ordered.reserve(static_cast<std::size_t>(3 * l.n));
+    for (long seq = 0; seq < t.next_seq; ++seq) {
+      const long k = t.slot_of[static_cast<std::size_t>(seq)];
+      if (k >= 0) ordered.insert(ordered.end(), ent + 3 * k, ent + 3 * k + 3);
+    }
+    if (static_cast<long>(ordered.size()) == 3 * l.n) {
+      std::copy(ordered.begin(), ordered.end(), ent);
+      t.settled = true;
+      t.slot_of.clear();
+      t.seq_at.clear();
+      stamp(t, hd, l);
+      return;
+    }
+  }
+  // The header was changed behind the table: its order is what stands.
+  t = IndexTable{};
+}
+
+// Leaves the stored order to the table: every live sequence number gets the
+// slot it has now.
+void unsettle(IndexTable& t, const HeaderLayout& l) {
+  if (!t.settled) return;
+  t.slot_of.assign(t.live.size(), -1);
+  t.seq_at.assign(static_cast<std::size_t>(l.n), -1);
+  for (const auto& [number, seq] : t.by_number) {
+    const long k = t.place(seq);
+    t.slot_of[static_cast<std::size_t>(seq)] = k;
+    t.seq_at[static_cast<std::size_t>(k)] = seq;
+  }
+  t.settled = false;
+}
+
 IndexTable& table_for(const std::int16_t* hd, const HeaderLayout& l) {
-  IndexTable* pick = &g_tables[0];
-  for (auto& t : g_tables) {
+  IndexTable* pick = nullptr;
+  for (auto& t : g_tables)
     if (t.hd == hd) {
       pick = &t;
       break;
     }
-    if (t.used < pick->used) pick = &t;
+  if (pick == nullptr) {
+    // The least recently used table, one that holds no unsettled order if
+    // there is one (a buffer left unsettled is never written to again from
+    // here: its owner may have freed it).
+    for (auto& t : g_tables)
+      if (pick == nullptr || (t.settled && !pick->settled) || (t.settled == pick->settled && t.used < pick->used))
+        pick = &t;
+    *pick = IndexTable{};
   }
   pick->used = ++g_use;
   if (pick->hd != hd || !still_valid(*pick, hd, l)) rebuild(*pick, hd, l);
   return *pick;
+}
+
+IndexTable* existing_table(const std::int16_t* hd) {
+  for (auto& t : g_tables)
+    if (t.hd == hd) return &t;
+  return nullptr;
 }
 
 enum class TableAnswer { Done, Scan, ScanKeep };
@@ -403,9 +477,13 @@ enum class TableAnswer { Done, Scan, ScanKeep };
 // answer and is dropped after the scan; ScanKeep: the scan changes nothing
 // the table holds (a read on a damaged index).
 TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* hd, const HeaderLayout& l,
-                     int shift, int* status) {
+                     int shift, bool deferred, int* status) {
   if (!g_tables_on) return TableAnswer::Scan;
   IndexTable& t = table_for(hd, l);
+  if (!deferred && !t.settled) {
+    settle(t, hd);
+    if (t.hd != hd) rebuild(t, hd, l);
+  }
   if (!t.exact) {
     bool reads = op == 1 || op == 2 || op == 5 || op == 7 || op == 9 || op == 10 || op == 11;
     return reads ? TableAnswer::ScanKeep : TableAnswer::Scan;
@@ -418,7 +496,7 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
   };
   // The entry of a sequence number, checked against the number it holds.
   auto entry_of = [&](long seq, long actual) -> long {
-    long k = t.place(seq);
+    long k = t.slot(seq);
     return k >= 0 && k < l.n && actual_number(ent[3 * k]) == actual ? k : -1;
   };
   auto pos_key = [&](long k) { return entry_pos(ent + 3 * k) - t.pos_shift; };
@@ -450,13 +528,24 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
         if (t.by_pos.empty()) return TableAnswer::Scan;
         long top = t.by_pos.rbegin()->first;
         auto hi_it = t.by_pos.lower_bound({top, -1});
-        long hi = t.place(hi_it->second);
+        long hi = t.slot(hi_it->second);
         if (hi < 0 || hi >= l.n || pos_key(hi) != top) return TableAnswer::Scan;
         const long seq = it->second;
+        if (deferred) unsettle(t, l);
         t.by_pos.erase({pos_key(k), seq});
         t.by_number.erase(it);
         t.mark(seq, -1);
-        remove_entry(hd, l, k, hi);
+        remove_entry(hd, l, k, hi, t.settled);
+        if (!t.settled) {
+          // The last slot's entry now stands in slot k.
+          const long moved = t.seq_at.back();
+          t.seq_at.pop_back();
+          if (moved != seq) {
+            t.seq_at[static_cast<std::size_t>(k)] = moved;
+            t.slot_of[static_cast<std::size_t>(moved)] = k;
+          }
+          t.slot_of[static_cast<std::size_t>(seq)] = -1;
+        }
         *status = kOk;
         HeaderLayout shrunk;
         header_layout(hd, &shrunk);
@@ -478,12 +567,25 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
       *status = append_entry(hd, l, stored, *record, *word);
       if (*status == kOk) {
         if (t.next_seq + 1 >= static_cast<long>(t.live.size())) {
+          // Out of sequence numbers: renumbered from the stored order, the
+          // new entry last.
           HeaderLayout grown;
           header_layout(hd, &grown);
+          if (!t.settled) {
+            const long seq = t.next_seq++;
+            t.slot_of[static_cast<std::size_t>(seq)] = l.n;
+            t.seq_at.push_back(seq);
+            stamp(t, hd, grown);
+            settle(t, hd);
+          }
           rebuild(t, hd, grown);
           return TableAnswer::Done;
         }
         const long seq = t.next_seq++;
+        if (!t.settled) {
+          t.slot_of[static_cast<std::size_t>(seq)] = l.n;
+          t.seq_at.push_back(seq);
+        }
         t.mark(seq, 1);
         t.by_number.emplace(a, seq);
         t.by_pos.emplace(entry_pos(hd + l.h) - t.pos_shift, seq);
@@ -526,7 +628,7 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
         *status = kNotFound;
         return TableAnswer::Done;
       }
-      long k = t.place(it->second);
+      long k = t.slot(it->second);
       if (k < 0 || k >= l.n || pos_key(k) != it->first) return TableAnswer::Scan;
       give(k);
       *status = kOk;
@@ -580,24 +682,30 @@ void forget_index(const std::int16_t* header) {
   for (auto& t : g_tables)
     if (t.hd == header) t = IndexTable{};
 }
+void settle_index(std::int16_t* header) {
+  if (IndexTable* t = existing_table(header)) settle(*t, header);
+}
+int run_index(int op, int* number, int* record, int* word, std::int16_t* hd, int shift, bool deferred_order) {
+  HeaderLayout l;
+  if (!header_layout(hd, &l)) return (op == 3 || op == 11) ? kNoRoom : kNotFound;
+  int status = kOk;
+  TableAnswer answer = table_op(op, number, record, word, hd, l, shift, deferred_order, &status);
+  if (answer == TableAnswer::Done) return status;
+  settle_index(hd);  // the scans work on the stored order
+  status = index_op(op, number, record, word, hd, shift, l);
+  if (answer == TableAnswer::Scan) forget_index(hd);
+  return status;
+}
 }  // namespace orl::rws
 
 extern "C" void rws_index(const int* op, int* number, int* record, int* word, std::int16_t* hd, const int* shift,
                           int* status) {
-  HeaderLayout l;
-  if (!header_layout(hd, &l)) {
-    *status = (*op == 3 || *op == 11) ? kNoRoom : kNotFound;
-    return;
-  }
-  const int q = shift ? *shift : 0;
-  TableAnswer answer = table_op(*op, number, record, word, hd, l, q, status);
-  if (answer == TableAnswer::Done) return;
-  *status = index_op(*op, number, record, word, hd, q, l);
-  if (answer == TableAnswer::Scan) forget_index(hd);
+  *status = run_index(*op, number, record, word, hd, shift ? *shift : 0, false);
 }
 
 extern "C" void rws_sort_index(std::int16_t* hd, int* status) {
   *status = kOk;
+  settle_index(hd);  // equal numbers keep their stored order
   forget_index(hd);
   HeaderLayout l;
   if (!header_layout(hd, &l)) {
@@ -606,16 +714,12 @@ extern "C" void rws_sort_index(std::int16_t* hd, int* status) {
   }
   std::int16_t* ent = hd + l.entries;
   const long n = l.n;
-  // Passes from the end toward the start, exchanging neighbours out of order
-  // by their stored (signed) number; equal numbers keep their order.
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (long k = n - 1; k > 0; --k) {
-      if (ent[3 * (k - 1)] > ent[3 * k]) {
-        for (int i = 0; i < 3; ++i) std::swap(ent[3 * (k - 1) + i], ent[3 * k + i]);
-        swapped = true;
-      }
-    }
+  // By their stored (signed) number; equal numbers keep their order.
+  {
+    std::vector<std::array<std::int16_t, 3>> sorted(static_cast<std::size_t>(n));
+    for (long k = 0; k < n; ++k) std::copy(ent + 3 * k, ent + 3 * k + 3, sorted[static_cast<std::size_t>(k)].begin());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+    for (long k = 0; k < n; ++k) std::copy(sorted[static_cast<std::size_t>(k)].begin(), sorted[static_cast<std::size_t>(k)].end(), ent + 3 * k);
   }
   if (n == 0) return;
   // Check every record against the used space before anything moves.
@@ -632,6 +736,39 @@ extern "C" void rws_sort_index(std::int16_t* hd, int* status) {
       return;
     }
   }
+  // Every number once and every position once (an index as the record
+  // layer keeps it): the records are taken by rising position, which is the
+  // walk below by lowest and next position, without its scans.
+  std::vector<long> by_pos(static_cast<std::size_t>(n));
+  for (long k = 0; k < n; ++k) by_pos[static_cast<std::size_t>(k)] = k;
+  auto pos_of = [&](long k) { return ftn::absolute_index(ent[3 * k + 1], ent[3 * k + 2]); };
+  std::sort(by_pos.begin(), by_pos.end(), [&](long a, long b) { return pos_of(a) < pos_of(b); });
+  bool plain = true;
+  for (long k = 1; k < n && plain; ++k)
+    plain = ent[3 * (k - 1)] != ent[3 * k] &&
+            pos_of(by_pos[static_cast<std::size_t>(k - 1)]) != pos_of(by_pos[static_cast<std::size_t>(k)]);
+  if (plain) {
+    const long first = pos_of(by_pos[0]);
+    for (long a = l.h + 1; a <= first - 1; ++a) hd[a - 1] = 0;
+    long d = l.h + 4;
+    for (long k : by_pos) {
+      const long start = pos_of(k);
+      const long len = ftn::from_block_word(hd[start - 1], hd[start]);
+      if (start > d) {
+        int cnt = static_cast<int>(len);
+        copy_words(hd + start - 1, &cnt, hd + d - 1);
+        auto p = ftn::position_of(d);
+        ent[3 * k + 1] = ftn::to_word(p.record);
+        ent[3 * k + 2] = ftn::to_word(p.word);
+      }
+      d += len;
+    }
+    auto e = ftn::position_of(d - 1);
+    hd[l.end] = ftn::to_word(e.record);
+    hd[l.end + 1] = ftn::to_word(e.word);
+    return;
+  }
+  // Repeated numbers or positions (a damaged index): step by step.
   int op = 5, num = 0, rec = 0, wrd = 0, st = 0, zero = 0;
   HeaderLayout cur = l;
   index_op(op, &num, &rec, &wrd, hd, zero, cur);

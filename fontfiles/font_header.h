@@ -80,8 +80,26 @@ bool is_dated_format(std::string_view format);
 
 // Drops the lookup tables rws_index keeps for a header buffer. The record
 // layer calls it whenever it rewrites a header wholesale; a caller that
-// changes index entry words directly (never needed) must call it too.
+// changes index entry words directly (never needed) must call settle_index
+// before and forget_index after.
 void forget_index(const std::int16_t* header);
+
+// rws_index for the record layer's own calls (status returned). With
+// deferred_order, a delete (op 6) fills the place of the deleted entry with
+// the last entry, so that its cost does not grow with the entries behind it;
+// the lookup table keeps the stored order until settle_index writes it back.
+// Between the two the header is complete and consistent (count, lengths, end
+// position, every entry present) with its entries out of order. Every other
+// operation leaves the order as it stands; without deferred_order it is
+// settled first, so the result is rws_index's.
+int run_index(int op, int* number, int* record, int* word, std::int16_t* header, int shift, bool deferred_order);
+
+// Writes the index entries of a header back in their stored order after
+// deferred deletes (nothing to do otherwise). rws_index, rws_sort_index and
+// rws_file (every operation, so before a save) do it themselves, as does
+// RecordFont::header(); a caller that reads the entry words after deleting
+// through rws_char calls it first.
+void settle_index(std::int16_t* header);
 
 // Switches the lookup tables off (every operation then scans the entries)
 // or on again; for tests that compare both.

@@ -441,6 +441,26 @@ Vec tangent_direction(const float* x, const float* y, int i, float t) {
 }
 
 
+// The weights tangent_direction gives the four points at t = k / 100,
+// k = 1..99, computed once by the same float operations.
+struct TangentWeights {
+  float a[100], b[100], c[100], e[100];
+  TangentWeights() {
+    for (int k = 1; k < 100; ++k) {
+      const float t = static_cast<float>(k) / 100.0f;
+      const float s = 1.0f - t;
+      a[k] = -3.0f * s * s;
+      b[k] = 3.0f * (3.0f * t * t - 4.0f * t + 1.0f);
+      c[k] = 3.0f * (2.0f * t - 3.0f * t * t);
+      e[k] = 3.0f * t * t;
+    }
+  }
+};
+const TangentWeights& tangent_weights() {
+  static const TangentWeights w;
+  return w;
+}
+
 }  // namespace
 
 TurnEstimate turning_estimate(const float* x, const float* y, int i) {
@@ -449,28 +469,47 @@ TurnEstimate turning_estimate(const float* x, const float* y, int i) {
   Vec end = diff_at(x, y, i + 3, i + 2);
   if (is_zero(end)) end = diff_at(x, y, i + 3, i + 1);
   if (is_zero(start) || is_zero(end)) return {0.0f, 0.0f};  // bezier_turning gives 0 then
-  Vec prev = tangent_direction(x, y, i, 0.0f);
+  const Vec first = tangent_direction(x, y, i, 0.0f);
   double total = 0.0, largest = 0.0, turned = 0.0;
   int wraps = 0;
+  // The tangent directions at k / 100 first (tangent_direction, its
+  // weights taken from the table), in one loop the compiler can vectorise.
+  const TangentWeights& tw = tangent_weights();
+  const float x0 = E(x, i), x1 = E(x, i + 1), x2 = E(x, i + 2), x3 = E(x, i + 3);
+  const float y0 = E(y, i), y1 = E(y, i + 1), y2 = E(y, i + 2), y3 = E(y, i + 3);
+  float vx[101], vy[101];
+  for (int k = 1; k < 100; ++k) {
+    vx[k] = tw.a[k] * x0 + tw.b[k] * x1 + tw.c[k] * x2 + tw.e[k] * x3;
+    vy[k] = tw.a[k] * y0 + tw.b[k] * y1 + tw.c[k] * y2 + tw.e[k] * y3;
+  }
+  const Vec last = tangent_direction(x, y, i, 1.0f);
+  vx[100] = last.x;
+  vy[100] = last.y;
+  vx[0] = first.x;
+  vy[0] = first.y;
+  // The cross and dot products of neighbouring tangents and the series of
+  // the arc tangent of their ratio, for every step at once (loops the
+  // compiler can vectorise; a step the series does not serve is taken by
+  // atan2 below, so what the series gives there does not matter).
+  double cs[101], ds[101], series[101];
   for (int k = 1; k <= 100; ++k) {
-    const Vec v = tangent_direction(x, y, i, static_cast<float>(k) / 100.0f);
-    if (is_zero(v)) return {0.0f, -1.0f};
-    const double c = static_cast<double>(prev.x) * v.y - static_cast<double>(prev.y) * v.x;
-    const double d = static_cast<double>(prev.x) * v.x + static_cast<double>(prev.y) * v.y;
+    cs[k] = static_cast<double>(vx[k - 1]) * vy[k] - static_cast<double>(vy[k - 1]) * vx[k];
+    ds[k] = static_cast<double>(vx[k - 1]) * vx[k] + static_cast<double>(vy[k - 1]) * vy[k];
+  }
+  for (int k = 1; k <= 100; ++k) {
+    // atan of z = c / d by its series: below 1e-8 off for |z| <= 0.3
+    const double z = cs[k] / ds[k], z2 = z * z;
+    series[k] = z * (1.0 - z2 * (1.0 / 3 - z2 * (1.0 / 5 - z2 * (1.0 / 7 - z2 * (1.0 / 9 - z2 / 11)))));
+  }
+  for (int k = 1; k <= 100; ++k) {
+    if (vx[k] == 0.0f && vy[k] == 0.0f) return {0.0f, -1.0f};
+    const double c = cs[k], d = ds[k];
     if (d <= 0.0 && std::fabs(c) <= 0.02 * -d) return {0.0f, -1.0f};  // near half a turn
-    double step;
-    if (d > 0.0 && std::fabs(c) <= 0.3 * d) {
-      // atan of z = c / d by its series: below 1e-8 off for |z| <= 0.3
-      const double z = c / d, z2 = z * z;
-      step = z * (1.0 - z2 * (1.0 / 3 - z2 * (1.0 / 5 - z2 * (1.0 / 7 - z2 * (1.0 / 9 - z2 / 11)))));
-    } else {
-      step = std::atan2(c, d);
-    }
+    const double step = d > 0.0 && std::fabs(c) <= 0.3 * d ? series[k] : std::atan2(c, d);
     total += step;
     turned += std::fabs(step);
     if (std::fabs(total) > largest) largest = std::fabs(total);
-    if ((prev.y < 0.0f) != (v.y < 0.0f)) ++wraps;
-    prev = v;
+    if ((vy[k - 1] < 0.0f) != (vy[k] < 0.0f)) ++wraps;
   }
   // How far bezier_turning's float sum can lie from the exact sum of these
   // angles: its differences of arc tangents telescope, so only the first

@@ -369,6 +369,10 @@ extern "C" void rws_file(const int* op, const int* unit, const char* path, std::
   }
   char dummy = ' ';
   if (mode == nullptr || mode_len < 1) mode = &dummy;
+  // Deletes made through rws_char may have left the index entries out of
+  // their stored order; a save writes them in order, and a buffer about to
+  // be reopened, recreated or given up is brought back to it first.
+  if (buffer != nullptr) settle_index(buffer);
   std::string p;
   switch (*op) {
     case 1:

@@ -57,6 +57,11 @@ int RecordFont::create(const std::string& path, std::string_view name, std::stri
   return st;
 }
 
+std::int16_t* RecordFont::header() {
+  settle_index(buffer_.data());
+  return buffer_.data();
+}
+
 int RecordFont::save() { return file(3, ""); }
 int RecordFont::close() { return file(5, ""); }
 

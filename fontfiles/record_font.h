@@ -56,7 +56,8 @@ class RecordFont {
 
   int unit() const { return unit_; }
   char mode() const { return mode_; }
-  std::int16_t* header() { return buffer_.data(); }
+  // The header words, its index entries in their stored order.
+  std::int16_t* header();
   int capacity() const { return static_cast<int>(buffer_.size()); }
   std::string format() const;  // header word 49
 

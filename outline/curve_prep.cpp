@@ -338,12 +338,10 @@ void insert_extreme_points(int& s, int& e, int& first, int& last, std::int16_t* 
   }
 }
 
-void prepare_curve_runs(float* x_in, float* y_in, std::int16_t* codes_in, const RunWork& w,
-                        float* hdr, std::int16_t* dir, int dir_capacity, int capacity,
-                        int mode, int& n, float& band) {
+void prepare_contour_runs(float* x_in, float* y_in, std::int16_t* codes_in, const RunWork& w,
+                          std::int16_t* dir, int dir_capacity, int capacity, int mode, int& n,
+                          float& band) {
   Codes codes(codes_in);
-  F x(x_in), y(y_in);
-  const float old_xmin = hdr[12], old_xmax = hdr[13];
   const int nc = geom::contour_count(dir);
   for (int c = 1; c <= nc; ++c) {
     int orientation, nesting, first, last, st;
@@ -372,6 +370,14 @@ void prepare_curve_runs(float* x_in, float* y_in, std::int16_t* codes_in, const 
     if (st != 0) break;
     geom::move_contour_start(first, last, codes_in, x_in, y_in);
   }
+}
+
+void prepare_curve_runs(float* x_in, float* y_in, std::int16_t* codes_in, const RunWork& w,
+                        float* hdr, std::int16_t* dir, int dir_capacity, int capacity,
+                        int mode, int& n, float& band) {
+  F x(x_in);
+  const float old_xmin = hdr[12], old_xmax = hdr[13];
+  prepare_contour_runs(x_in, y_in, codes_in, w, dir, dir_capacity, capacity, mode, n, band);
   float xmin, xmax, ymin, ymax;
   geom::coord_min_max(codes_in, x_in, n, xmin, xmax);
   geom::coord_min_max(codes_in, y_in, n, ymin, ymax);

@@ -50,6 +50,15 @@ void prepare_curve_runs(float* x, float* y, std::int16_t* codes, const RunWork& 
                         float* header, std::int16_t* dir, int dir_capacity, int capacity,
                         int mode, int& n, float& band);
 
+// The part of prepare_curve_runs that works contour by contour: turn and
+// extreme points of every curve run, then the contour starts moved. The
+// header, the extents and the move to an x minimum of 0 are left out. Each
+// contour's result depends on its own points only (and on `capacity` when
+// an insertion would fill the arrays).
+void prepare_contour_runs(float* x, float* y, std::int16_t* codes, const RunWork& w,
+                          std::int16_t* dir, int dir_capacity, int capacity, int mode, int& n,
+                          float& band);
+
 // Inserts the biarc junction of every span of the run s..e whose end
 // tangents differ by more than 0.71 radian; s..e and first..last grow with
 // the insertions.

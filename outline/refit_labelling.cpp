@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "fontfiles/char_record.h"
 #include "outline/bezier_fit.h"
@@ -87,8 +88,66 @@ RefitLabelling::RefitLabelling(int capacity, int dir_capacity)
   sim_codes_.resize(n);
   fit_codes_.resize(n);
   sim_dir_.resize(static_cast<std::size_t>(dir_capacity));
-  for (auto* v : {&be_x_, &be_y_, &sim_x_, &sim_y_, &fit_x_, &fit_y_}) v->resize(n);
+  one_codes_.resize(n);
+  for (auto* v : {&be_x_, &be_y_, &sim_x_, &sim_y_, &fit_x_, &fit_y_, &one_x_, &one_y_}) v->resize(n);
   for (auto& v : work_) v.resize(n);
+}
+
+namespace {
+
+// The refit pieces of fitted entries (bezier_fit.h's form) at x + shift:
+// a conic segment as pieces of the cubic the BE record stores for it,
+// anything else as a chord from the point before.
+template <class Seg>
+void fitted_pieces(const std::int16_t* codes, const float* x, const float* y, int fitted, float shift,
+                   std::vector<Seg>& segs) {
+  float cx = 0.0f, cy = 0.0f;
+  for (int k = 0; k < fitted; ++k) {
+    const float px = x[k] + shift, py = y[k];
+    switch (codes[k]) {
+      case 12:
+        break;
+      case 13:
+        if (k + 2 < fitted && codes[k + 1] == 14 && codes[k + 2] == 15) {
+          // A conic segment: the cubic the BE record stores for it.
+          const float f = 1.3333334f * x[k + 1];
+          const float bx = x[k + 2] + shift, by = y[k + 2];
+          const float qx[4] = {cx, cx + f * (px - cx), bx + f * (px - bx), bx};
+          const float qy[4] = {cy, cy + f * (py - cy), by + f * (py - by), by};
+          float ax = cx, ay = cy;
+          const int pieces = cubic_pieces(qx, qy);
+          for (int s = 1; s <= pieces; ++s) {
+            float sx, sy;
+            cubic_point(qx, qy, static_cast<float>(s) / static_cast<float>(pieces), sx, sy);
+            segs.push_back({ax, ay, sx, sy});
+            ax = sx;
+            ay = sy;
+          }
+          k += 2;
+          cx = bx;
+          cy = by;
+          continue;
+        }
+        segs.push_back({cx, cy, px, py});
+        break;
+      default:
+        segs.push_back({cx, cy, px, py});
+        break;
+    }
+    cx = px;
+    cy = py;
+  }
+}
+
+// The bytes of a run of points, as a key.
+void append_bytes(std::string& key, const void* p, std::size_t n) { key.append(static_cast<const char*>(p), n); }
+
+constexpr std::size_t kMaxRemembered = 4000;  // contours kept before the memo starts anew
+
+}  // namespace
+
+smoothing::RunWork RefitLabelling::run_work() {
+  return {work_[0].data(), work_[1].data(), work_[2].data(), work_[3].data(), work_[4].data(), work_[5].data()};
 }
 
 // The ZK points as the conversion stores them (whole units of the ZK font,
@@ -97,7 +156,9 @@ RefitLabelling::RefitLabelling(int capacity, int dir_capacity)
 void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor) {
   refit_.segs.clear();
   refit_.reset();  // empty until the fit gives pieces
-  if (count < 2) return;
+  // A labelling longer than the refit's arrays (a caller's ZK capacity above
+  // the one this object was made with) is not refit.
+  if (count < 2 || count > capacity_) return;
   float xo = 0.0f, xmax = 0.0f;
   geom::coord_min_max(zc, zx, count, xo, xmax);
   for (int k = 0; k < count; ++k) {
@@ -110,53 +171,141 @@ void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, c
       sim_y_[k] = zy[k];
     }
   }
+  if (!by_contours_ || !refit_by_contours(count)) {
+    refit_.segs.clear();
+    refit_whole(count);
+  }
+  refit_.reset();
+}
+
+std::vector<float> RefitLabelling::refit_pieces() const {
+  std::vector<float> out;
+  for (const Seg& s : refit_.segs) out.insert(out.end(), {s.ax, s.ay, s.bx, s.by});
+  return out;
+}
+
+// fit_zk_character on the whole character in sim_*.
+void RefitLabelling::refit_whole(int count) {
   float h[17] = {};
   h[7] = static_cast<float>(count);
-  std::fill(sim_dir_.begin(), sim_dir_.end(), 0);
-  smoothing::RunWork w{work_[0].data(), work_[1].data(), work_[2].data(),
-                       work_[3].data(), work_[4].data(), work_[5].data()};
+  // The fit reads the orientation and nesting words of every contour as
+  // the directory rebuild leaves them (it writes only each contour's start
+  // and length): zero for as many contours as the points can start.
+  int starts = 0;
+  for (int k = 0; k < count; ++k) starts += sim_codes_[k] == 12;
+  const std::size_t used = std::min(sim_dir_.size(), static_cast<std::size_t>(6 * (starts + 1) + 2));
+  std::fill(sim_dir_.begin(), sim_dir_.begin() + static_cast<std::ptrdiff_t>(used), 0);
+  const smoothing::RunWork w = run_work();
   int fitted = 0;
   if (fit_zk_character(h, sim_dir_.data(), dir_capacity_, sim_codes_.data(), sim_x_.data(), sim_y_.data(),
                        capacity_, fit_codes_.data(), fit_x_.data(), fit_y_.data(), capacity_, fitted, w) != 0)
     return;
-  const float shift = h[9];  // the fitting moved the x minimum to 0
-  float cx = 0.0f, cy = 0.0f;
-  for (int k = 0; k < fitted; ++k) {
-    const float px = fit_x_[k] + shift, py = fit_y_[k];
-    switch (fit_codes_[k]) {
-      case 12:
-        break;
-      case 13:
-        if (k + 2 < fitted && fit_codes_[k + 1] == 14 && fit_codes_[k + 2] == 15) {
-          // A conic segment: the cubic the BE record stores for it.
-          const float f = 1.3333334f * fit_x_[k + 1];
-          const float bx = fit_x_[k + 2] + shift, by = fit_y_[k + 2];
-          const float qx[4] = {cx, cx + f * (px - cx), bx + f * (px - bx), bx};
-          const float qy[4] = {cy, cy + f * (py - cy), by + f * (py - by), by};
-          float ax = cx, ay = cy;
-          const int pieces = cubic_pieces(qx, qy);
-          for (int s = 1; s <= pieces; ++s) {
-            float sx, sy;
-            cubic_point(qx, qy, static_cast<float>(s) / static_cast<float>(pieces), sx, sy);
-            refit_.segs.push_back({ax, ay, sx, sy});
-            ax = sx;
-            ay = sy;
-          }
-          k += 2;
-          cx = bx;
-          cy = by;
-          continue;
-        }
-        refit_.segs.push_back({cx, cy, px, py});
-        break;
-      default:
-        refit_.segs.push_back({cx, cy, px, py});
-        break;
-    }
-    cx = px;
-    cy = py;
+  fitted_pieces(fit_codes_.data(), fit_x_.data(), fit_y_.data(), fitted, h[9], refit_.segs);
+}
+
+// fit_zk_character's steps contour by contour, each contour's preparation
+// and fit remembered by its points (characters share contours: accented
+// letters their base letter, and a relabelled character every contour that
+// got no new curve point). Its steps see a contour's own points only
+// (merging, curve runs, contour start, fitting), besides the character's x
+// minimum after the preparation, by which every point is moved, and the
+// capacities; so a contour fitted alone gives the entries and pieces it
+// gives in its character as long as no capacity is reached and no contour
+// is a single point (a single contour start may merge into the next
+// contour). Otherwise (and for points that are not numbers) false: then the
+// character is fitted whole.
+bool RefitLabelling::refit_by_contours(int count) {
+  if (sim_codes_[0] != 12) return false;
+  // As many contours as the whole fit's directory holds.
+  int contours = 0;
+  for (int k = 0; k < count; ++k) contours += sim_codes_[k] == 12;
+  if (contours > (dir_capacity_ - 2) / 6) return false;
+  if (prepared_.size() > kMaxRemembered || fitted_.size() > kMaxRemembered) {
+    prepared_.clear();
+    fitted_.clear();
   }
-  refit_.reset();
+  const smoothing::RunWork w = run_work();
+  constexpr int kOneContourDir = 16;
+  std::int16_t dir[kOneContourDir];
+  // The preparation of every contour, and the character's x minimum after it.
+  keys_.clear();
+  long prepared_points = 0;
+  float xmin = 0.0f;
+  for (int b = 0; b < count;) {
+    int e = b + 1;
+    while (e < count && sim_codes_[e] != 12) ++e;
+    if (e - b < 2) return false;
+    std::string key;
+    append_bytes(key, &sim_codes_[b], sizeof(std::int16_t) * static_cast<std::size_t>(e - b));
+    append_bytes(key, &sim_x_[b], sizeof(float) * static_cast<std::size_t>(e - b));
+    append_bytes(key, &sim_y_[b], sizeof(float) * static_cast<std::size_t>(e - b));
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) {
+      for (int k = b; k < e; ++k)
+        if (!std::isfinite(sim_x_[k]) || !std::isfinite(sim_y_[k])) return false;
+      int n = e - b;
+      std::copy(&sim_codes_[b], &sim_codes_[e], one_codes_.begin());
+      std::copy(&sim_x_[b], &sim_x_[e], one_x_.begin());
+      std::copy(&sim_y_[b], &sim_y_[e], one_y_.begin());
+      merge_near_points(n, one_codes_.data(), one_x_.data(), one_y_.data(), 1.0f);
+      std::fill(dir, dir + kOneContourDir, std::int16_t{0});
+      rebuild_contour_directory(one_codes_.data(), n, dir, kOneContourDir);
+      float band = kSplitBand;
+      prepare_contour_runs(one_x_.data(), one_y_.data(), one_codes_.data(), w, dir, kOneContourDir, capacity_, 2, n,
+                           band);
+      Prepared p;
+      p.codes.assign(one_codes_.begin(), one_codes_.begin() + n);
+      p.x.assign(one_x_.begin(), one_x_.begin() + n);
+      p.y.assign(one_y_.begin(), one_y_.begin() + n);
+      float pmax = 0.0f;
+      geom::coord_min_max(p.codes.data(), p.x.data(), n, p.xmin, pmax);
+      it = prepared_.emplace(std::move(key), std::move(p)).first;
+    }
+    const Prepared& p = it->second;
+    if (p.codes.size() < 2 || p.codes[0] != 12) return false;
+    // The character's minimum as coord_min_max takes it over all points:
+    // the first point's value, then every smaller one.
+    if (b == 0 || p.xmin < xmin) xmin = p.xmin;
+    prepared_points += static_cast<long>(p.codes.size());
+    keys_.push_back(&*it);
+    b = e;
+  }
+  // No insertion of the whole character's preparation reached the capacity.
+  if (prepared_points + 1 >= capacity_) return false;
+  // Each contour moved by the minimum and fitted.
+  const float shift = 0.0f + (xmin - 0.0f);  // header slot 9 of the whole fit
+  long entries = 0;
+  for (const auto* entry : keys_) {
+    std::string key = entry->first;
+    append_bytes(key, &xmin, sizeof xmin);
+    auto it = fitted_.find(key);
+    if (it == fitted_.end()) {
+      const Prepared& p = entry->second;
+      int n = static_cast<int>(p.codes.size());
+      std::copy(p.codes.begin(), p.codes.end(), one_codes_.begin());
+      std::copy(p.x.begin(), p.x.end(), one_x_.begin());
+      std::copy(p.y.begin(), p.y.end(), one_y_.begin());
+      if (xmin != 0.0f)
+        for (int k = 0; k < n; ++k) one_x_[static_cast<std::size_t>(k)] -= xmin;
+      std::fill(dir, dir + kOneContourDir, std::int16_t{0});
+      if (rebuild_contour_directory(one_codes_.data(), n, dir, kOneContourDir) != 0) return false;
+      float h[17] = {};
+      h[7] = static_cast<float>(n);
+      int fitted = 0, status = 0;
+      fit_character_contours(h, dir, kOneContourDir, 1.0f, one_codes_.data(), one_x_.data(), one_y_.data(),
+                             fit_codes_.data(), fit_x_.data(), fit_y_.data(), capacity_, fitted, w, kRefitTolerance,
+                             kFitKeepAll, status);
+      if (status != 0 || fitted < 1 || fit_codes_[0] != 12) return false;
+      Fitted f;
+      f.entries = fitted;
+      fitted_pieces(fit_codes_.data(), fit_x_.data(), fit_y_.data(), fitted, shift, f.segs);
+      it = fitted_.emplace(std::move(key), std::move(f)).first;
+    }
+    entries += it->second.entries;
+    refit_.segs.insert(refit_.segs.end(), it->second.segs.begin(), it->second.segs.end());
+  }
+  // The whole fit's output would have fitted in its arrays.
+  return entries + 3 <= capacity_;
 }
 
 constexpr std::size_t kBuckets = 4096;  // hash buckets of a grid (a power of 2)
@@ -305,22 +454,47 @@ void RefitLabelling::Grid::reset() {
   built = false;
   hint = 0;
   misses = 0;
+  // A point farther than reach from a piece's box in x or in y lies
+  // farther than reach from the piece; the unit and the 1e-5 of the
+  // coordinates' size added to the tolerance are far more than the few
+  // units in the last place by which a float distance can be off, so such
+  // a point is never one that segment_distance2 finds within the
+  // tolerance. (A piece with an end that is not a number gets no box that
+  // keeps anything out.)
+  far_box.clear();
+  far_box.reserve(4 * segs.size());
+  for (const Seg& s : segs) {
+    const float size = std::fabs(s.ax) + std::fabs(s.ay) + std::fabs(s.bx) + std::fabs(s.by);
+    if (!(size < INFINITY)) {  // not a number, or unbounded
+      far_box.insert(far_box.end(), {-INFINITY, INFINITY, -INFINITY, INFINITY});
+      continue;
+    }
+    const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
+    far_box.insert(far_box.end(), {(s.ax < s.bx ? s.ax : s.bx) - reach, (s.ax < s.bx ? s.bx : s.ax) + reach,
+                                   (s.ay < s.by ? s.ay : s.by) - reach, (s.ay < s.by ? s.by : s.ay) + reach});
+  }
 }
 
 bool RefitLabelling::Grid::near(float px, float py) {
   const float tol2 = kRefitTolerance * kRefitTolerance;
   const int count = static_cast<int>(segs.size());
   if (count == 0) return false;
+  // The point's own size widens the boxes as the pieces' sizes do.
+  const float own = 1e-5f * (std::fabs(px) + std::fabs(py));
+  const float lx = px + own, hx = px - own, ly = py + own, hy = py - own;
   auto within = [&](int i) {
+    const float* b = &far_box[4 * static_cast<std::size_t>(i)];
+    if (lx < b[0] || hx > b[1] || ly < b[2] || hy > b[3]) return false;
     const Seg& s = segs[static_cast<std::size_t>(i)];
     if (segment_distance2(px, py, s.ax, s.ay, s.bx, s.by) > tol2) return false;
     hint = i;
     return true;
   };
-  // Points asked for in turn follow the outline: the pieces from the one
-  // that answered last on usually answer again, without the cells.
-  for (int k = -1, i = hint > 0 ? hint - 1 : count - 1; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
+  // Points asked for in turn follow the outline: the piece that answered
+  // last, or one just after it, usually answers again, without the cells.
+  for (int k = 0, i = hint; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
     if (within(i)) return true;
+  if (within(hint > 0 ? hint - 1 : count - 1)) return true;
   // A few misses (a new contour) are cheaper looked through than the
   // cells built.
   if (!built && ++misses <= kScanMisses) {
@@ -437,7 +611,10 @@ int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x
   std::copy(codes, codes + n, be_codes_.begin());
   std::copy(x, x + n, be_x_.begin());
   std::copy(y, y + n, be_y_.begin());
-  params_.extra.assign(static_cast<std::size_t>(n + 1), {});
+  // No extra parameters yet; the lists keep their room from character to
+  // character.
+  for (auto& e : params_.extra) e.clear();
+  params_.extra.resize(static_cast<std::size_t>(n + 1));
   source_pieces(dir, n);
   rounds_ = 0;
   int status = 0;

@@ -20,6 +20,11 @@
 // The BE arrays are changed in place as be_points_to_zk changes them. The
 // status is that of be_points_to_zk (0, or 17 when the ZK arrays are full).
 //
+// The refit fits contour by contour where each contour's fit depends on its
+// own points and the character's x minimum only, and remembers each fit by
+// these, so that contours met again (accented letters, a relabelled
+// character's unchanged contours) are not fitted again.
+//
 // fit_zk_character is the ZK to BE step of the conversion for one character
 // (merge of near points, curve-run preparation, Bezier fitting at tolerance
 // 15 keeping every contour): the header's slot 7 gives the point count, the
@@ -30,6 +35,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fontfiles/be_to_zk.h"
@@ -53,6 +61,13 @@ class RefitLabelling {
 
   // Rounds the last label() needed beyond the first (0 when it refit well).
   int extra_rounds() const { return rounds_; }
+
+  // The refit fits contour by contour and remembers each contour's fit
+  // (the default), or, off, fits every character whole; both give the same
+  // labelling (for tests that compare them).
+  void fit_by_contours(bool on) { by_contours_ = on; }
+  // The pieces of the last refit, four coordinates each (from x, y to x, y).
+  std::vector<float> refit_pieces() const;
 
  private:
   // A straight piece of an outline; for the source, the cubic it belongs
@@ -80,6 +95,10 @@ class RefitLabelling {
     bool built = false;
     int hint = 0;    // the piece that lay near the point asked for last
     int misses = 0;  // points the hint did not answer
+    // Per piece, its box widened by the tolerance and a margin far above
+    // the rounding of a distance (see reset): a point outside it in x or y
+    // is not near the piece, as segment_distance2 itself would say.
+    std::vector<float> far_box;
     void build(float reach);
     // Calls f(piece index) for each piece of cell (gx, gy), by falling
     // index, until f returns true; true when it did.
@@ -95,17 +114,35 @@ class RefitLabelling {
     int nearest(float px, float py, int cells_around, float* distance) const;
   };
   void refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor);
+  void refit_whole(int count);
+  bool refit_by_contours(int count);
+  smoothing::RunWork run_work();
   void source_pieces(const std::int16_t* dir, long n);
   bool ask(int segment, float t);
   int flag_far_samples();
 
   int capacity_, dir_capacity_;
-  std::vector<std::int16_t> be_codes_, sim_codes_, fit_codes_, sim_dir_;
-  std::vector<float> be_x_, be_y_, sim_x_, sim_y_, fit_x_, fit_y_;
+  std::vector<std::int16_t> be_codes_, sim_codes_, fit_codes_, sim_dir_, one_codes_;
+  std::vector<float> be_x_, be_y_, sim_x_, sim_y_, fit_x_, fit_y_, one_x_, one_y_;
   std::vector<float> work_[6];
   Grid refit_, source_;
   rws::ZkCurveParams params_;
   int rounds_ = 0;
+  bool by_contours_ = true;
+  // Contours of the refit by their points: prepared (before the move to the
+  // character's x minimum), and fitted (by their points and that minimum).
+  struct Prepared {
+    std::vector<std::int16_t> codes;
+    std::vector<float> x, y;
+    float xmin = 0.0f;
+  };
+  struct Fitted {
+    std::vector<Seg> segs;
+    long entries = 0;
+  };
+  std::unordered_map<std::string, Prepared> prepared_;
+  std::unordered_map<std::string, Fitted> fitted_;
+  std::vector<const std::pair<const std::string, Prepared>*> keys_;
 };
 
 }  // namespace orl::outline

@@ -2,6 +2,8 @@
 // of them damage written straight into the index words (followed by
 // forget_index, as such a caller must). The same run is done with the lookup
 // tables and with plain scans; every answer and the whole header must agree.
+// With the tables, some operations are the record layer's own (deletes that
+// leave the entry order to the table until it is settled).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,7 @@ std::vector<Answer> run(const std::uint8_t* data, std::size_t size, bool tables,
     int shift = b[7] * 9;
     if (op == 0 || op == 12) {
       // Damage: one word of the index entries rewritten.
+      orl::rws::settle_index(hd.data());
       orl::rws::HeaderLayout l;
       if (orl::rws::header_layout(hd.data(), &l) && l.n > 0) {
         long k = static_cast<long>(static_cast<unsigned>(number) % (3 * l.n));
@@ -39,10 +42,14 @@ std::vector<Answer> run(const std::uint8_t* data, std::size_t size, bool tables,
     }
     if (op == 3 || op == 6 || op == 1) number %= 3000;
     Answer a{0, number, record, word};
-    rws_index(&op, &a.number, &a.record, &a.word, hd.data(), &shift, &a.status);
+    if (tables && (b[0] / 13) % 2 == 1)
+      a.status = orl::rws::run_index(op, &a.number, &a.record, &a.word, hd.data(), shift, true);
+    else
+      rws_index(&op, &a.number, &a.record, &a.word, hd.data(), &shift, &a.status);
     if (a.status != 0 || op == 11) a.record = a.word = 0;
     out.push_back(a);
   }
+  orl::rws::settle_index(hd.data());
   orl::rws::use_index_tables(true);
   return out;
 }

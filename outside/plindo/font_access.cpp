@@ -495,6 +495,7 @@ int GetRecIndex(BrennoFileAccessParam* acc, std::uint16_t* header, HGLOBAL* inde
     return finish(acc, kOk);
   }
   HeaderLayout l;
+  if (buf.words()) orl::rws::settle_index(buf.words());  // entries in their stored order
   if (!buf.words() || !header_layout(buf.words(), &l)) return finish(acc, kReadError);
   HGLOBAL h = nullptr;
   if (!GetMemory(&h, static_cast<int>(l.n * 6))) return finish(acc, kNoRoom);

@@ -1,0 +1,156 @@
+// The refit check fits contour by contour and remembers each contour's fit;
+// its refit and labelling must be the ones of fitting every character
+// whole: the same refit pieces and ZK points to the bit and the same number
+// of extra rounds, on every glyph
+// of real fonts (taken in font order, so that remembered contours are met
+// again) and on characters where a contour could depend on another or a
+// capacity is reached.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "conv_test_support.h"
+#include "fontfiles/char_record.h"
+#include "outline/refit_labelling.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace conv_test;
+
+struct Labelled {
+  int status = 0, rounds = 0;
+  std::vector<std::int16_t> codes;
+  std::vector<std::uint32_t> x, y;       // the bits of the coordinates
+  std::vector<std::uint32_t> pieces;     // the bits of the last refit's pieces
+  bool operator==(const Labelled&) const = default;
+};
+
+Labelled label(orl::outline::RefitLabelling& lab, Character c, float factor, int capacity = 30000) {
+  std::vector<std::int16_t> dir(10000), zc(static_cast<std::size_t>(capacity));
+  std::vector<float> zx(static_cast<std::size_t>(capacity)), zy(static_cast<std::size_t>(capacity));
+  int n = c.size(), dcap = static_cast<int>(dir.size()), st = 0;
+  pack_contour_directory(c.codes.data(), c.x.data(), c.y.data(), &n, dir.data(), &dcap, &st);
+  Labelled out;
+  int count = 0;
+  out.status = lab.label(dir.data(), c.codes.data(), c.x.data(), c.y.data(), factor, zc.data(), zx.data(), zy.data(),
+                         capacity, count);
+  out.rounds = lab.extra_rounds();
+  for (float v : lab.refit_pieces()) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, 4);
+    out.pieces.push_back(b);
+  }
+  for (int k = 0; k < count; ++k) {
+    out.codes.push_back(zc[static_cast<std::size_t>(k)]);
+    std::uint32_t bx, by;
+    std::memcpy(&bx, &zx[static_cast<std::size_t>(k)], 4);
+    std::memcpy(&by, &zy[static_cast<std::size_t>(k)], 4);
+    out.x.push_back(bx);
+    out.y.push_back(by);
+  }
+  return out;
+}
+
+// Every glyph of a font through both refits, in font order.
+void expect_font_alike(const std::string& font, float target_units) {
+  if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed";
+  fs::path dir = fs::temp_directory_path() / ("refit_contours_" + std::to_string(getpid()) + "_" + font_test_name(font));
+  fs::create_directories(dir);
+  int units = 1000;
+  std::vector<Glyph> glyphs = load_outlines(font, (dir / "outlines.txt").string(), {}, &units);
+  fs::remove_all(dir);
+  ASSERT_GT(glyphs.size(), 100u) << "fontTools read the font";
+  const float norm = 15000.0f / static_cast<float>(units);
+  orl::outline::RefitLabelling by_contours, whole;
+  whole.fit_by_contours(false);
+  int relabelled = 0;
+  for (const Glyph& g : glyphs) {
+    Character c = be_character(g, 1);
+    for (int k = 0; k < c.size(); ++k) {
+      c.x[static_cast<std::size_t>(k)] *= norm;
+      c.y[static_cast<std::size_t>(k)] *= norm;
+    }
+    const Labelled a = label(by_contours, c, target_units / 15000.0f);
+    const Labelled b = label(whole, c, target_units / 15000.0f);
+    ASSERT_EQ(a, b) << g.name;
+    relabelled += a.rounds > 0;
+  }
+  EXPECT_GT(relabelled, 0) << "no glyph needed a second round: the refit was not put to the test";
+}
+
+TEST(RefitContours, EveryGlyphOfLatinModernAsWhole) {
+  expect_font_alike("/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb", 1000.0f);
+}
+
+TEST(RefitContours, EveryGlyphOfDejaVuSansAsWhole) {
+  expect_font_alike("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 2048.0f);
+}
+
+// A ring of four cubic quarters around (cx, cy).
+void add_ring(Character& c, float cx, float cy, float r) {
+  const float k = 0.5523f * r;
+  c.add(12, cx + r, cy);
+  c.add(14, cx + r, cy + k);
+  c.add(14, cx + k, cy + r);
+  c.add(15, cx, cy + r);
+  c.add(14, cx - k, cy + r);
+  c.add(14, cx - r, cy + k);
+  c.add(15, cx - r, cy);
+  c.add(14, cx - r, cy - k);
+  c.add(14, cx - k, cy - r);
+  c.add(15, cx, cy - r);
+  c.add(14, cx + k, cy - r);
+  c.add(14, cx + r, cy - k);
+  c.add(15, cx + r, cy);
+}
+
+TEST(RefitContours, CharactersWhereContoursMeetAsWhole) {
+  struct Case {
+    const char* rule;
+    Character c;
+    int capacity = 30000;
+  };
+  std::vector<Case> cases;
+  {
+    Case k{"a contour of one point just before the next contour's start (the merge may join them)", {}};
+    k.c.add(12, 3000.4f, 3000.0f);
+    add_ring(k.c, 2000, 3000, 1000);
+    cases.push_back(k);
+  }
+  {
+    Case k{"a tiny contour that merges into a single point", {}};
+    k.c.add(12, 500, 500);
+    k.c.add(13, 500.5f, 500);
+    k.c.add(13, 500.5f, 500.5f);
+    k.c.add(13, 500, 500);
+    add_ring(k.c, 4000, 4000, 2500);
+    cases.push_back(k);
+  }
+  {
+    Case k{"the same ring twice, the second holding the x minimum", {}};
+    add_ring(k.c, 5000, 5000, 2000);
+    add_ring(k.c, 1500, 5000, 1200);
+    add_ring(k.c, 5000, 5000, 2000);
+    cases.push_back(k);
+  }
+  for (int capacity = 40; capacity <= 400; capacity += 3) {
+    Case k{"six rings, the point arrays filling up as the refit prepares them", {}, capacity};
+    for (int i = 0; i < 6; ++i)
+      add_ring(k.c, 2000.0f + 2600.0f * static_cast<float>(i % 3), 2000.0f + 2600.0f * static_cast<float>(i / 3),
+               600.0f + 200.0f * static_cast<float>(i));
+    cases.push_back(k);
+  }
+  for (const Case& k : cases) {
+    orl::outline::RefitLabelling by_contours(k.capacity), whole(k.capacity);
+    whole.fit_by_contours(false);
+    // Twice, so that the second time the contours are remembered.
+    for (int pass = 0; pass < 2; ++pass)
+      EXPECT_EQ(label(by_contours, k.c, 1.0f / 15.0f, k.capacity), label(whole, k.c, 1.0f / 15.0f, k.capacity))
+          << k.rule << ", pass " << pass;
+  }
+}
+
+}  // namespace
