@@ -280,6 +280,8 @@ void put_counters(Writer& w, const std::vector<std::int16_t>& values) {
     k += 2;
   }
   if (k < n) is_count[k] = true;
+  // No group in either direction: nothing to tell the interpreter.
+  if (values[0] == 0 && (k >= n || values[k] == 0)) return;
   auto put = [&](std::size_t i) {
     if (is_count[i]) w.num(values[i]);
     else w.val(values[i]);

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -255,8 +256,11 @@ inline bool close_typeface(ZiFile* f) {
   return st == 0;
 }
 
-// The ZB typeface of the fixture glyphs.
-inline bool write_zb(const std::string& path, const std::vector<Outline>& outlines) {
+// The ZB typeface of the fixture glyphs; the characters named in
+// `counters` also get the HORCOUNTER / VERTCOUNTER lists that the ZB
+// program's white-stem step makes.
+inline bool write_zb(const std::string& path, const std::vector<Outline>& outlines,
+                     const std::set<std::string>& counters = {"m", "E"}) {
   ZiFile* f = new_typeface(path);
   if (!f) return false;
   for (const Outline& o : outlines) {
@@ -266,6 +270,10 @@ inline bool write_zb(const std::string& path, const std::vector<Outline>& outlin
     for (float v : o.y) y.push_back(v * kUnits);
     reverse_contours(codes, x, y);
     auto c = hinted_char(o.number, o.advance * kUnits, codes, x, y, o.h, o.v, *f, 0.5f);
+    if (counters.count(o.name)) {
+      const orl::type1::HintZones zones{kCap * kUnits, kXHeight * kUnits, -kDescender * kUnits, 15000};
+      orl::type1::test::run_chain(*c, zones);
+    }
     std::uint32_t code = c->code;
     if (zi_char_access(3, *f, *c, code) != 0) return false;
   }
@@ -276,7 +284,7 @@ inline bool write_zb(const std::string& path, const std::vector<Outline>& outlin
 // to ZK at 15000 units, each ZK character stored with hints at the points
 // nearest lmr10's stem edges.
 inline bool write_zi(const std::string& dir, const std::string& path, const std::vector<Outline>& outlines,
-                     std::string* why) {
+                     std::string* why, std::map<std::string, std::vector<std::pair<float, float>>>* zk_points = nullptr) {
   const std::string be = dir + "/lmr10.be", zk = dir + "/lmr10.zk";
   {
     orl::rws::RecordFont font(41, 400000);
@@ -290,6 +298,20 @@ inline bool write_zi(const std::string& dir, const std::string& path, const std:
       std::vector<float> x = o.x, y = o.y;
       reverse_contours(codes, x, y);
       for (std::size_t k = 0; k < codes.size(); ++k) c.add(codes[k], x[k], y[k]);
+      if (!x.empty()) {
+        namespace r = orl::rws;
+        const float x0 = *std::min_element(x.begin(), x.end()), x1 = *std::max_element(x.begin(), x.end());
+        c.header[r::kSlotAdvance] = static_cast<float>(o.advance);
+        c.header[r::kSlotLsb] = x0;
+        c.header[r::kSlotBlack] = x1 - x0;
+        c.header[r::kSlotRsb] = static_cast<float>(o.advance) - x1;
+        c.header[r::kSlotXMin] = x0;
+        c.header[r::kSlotXMax] = x1;
+        c.header[r::kSlotYMin] = *std::min_element(y.begin(), y.end());
+        c.header[r::kSlotYMax] = *std::max_element(y.begin(), y.end());
+      } else {
+        c.header[orl::rws::kSlotAdvance] = static_cast<float>(o.advance);
+      }
       int n = o.number;
       if (int st = font.be("NEW  ", &n, c, true); st != 0) return *why = "write be " + o.name, false;
     }
@@ -307,12 +329,16 @@ inline bool write_zi(const std::string& dir, const std::string& path, const std:
     orl::rws::Character c;
     int n = o.number;
     if (font.zk("READ ", &n, c) != 0) return *why = "read zk " + o.name, false;
-    const int advance = static_cast<int>(std::lround(c.header[8]));
+    // (The conversion gives an empty character no header values.)
+    const int advance =
+        c.codes.empty() ? o.advance * kUnits : static_cast<int>(std::lround(c.header[orl::rws::kSlotAdvance]));
     // The ZK record's x starts at its left side bearing.
     std::vector<float> x = c.x;
-    const float lsb = c.header[9];
+    const float lsb = c.header[orl::rws::kSlotLsb];
     float xmin = x.empty() ? 0 : *std::min_element(x.begin(), x.end());
     for (float& v : x) v += lsb - xmin;
+    if (zk_points)
+      for (std::size_t k = 0; k < x.size(); ++k) (*zk_points)[o.name].emplace_back(x[k] / kUnits, c.y[k] / kUnits);
     auto z = hinted_char(o.number, advance, c.codes, x, c.y, o.h, o.v, *f, 20.0f);
     std::uint32_t code = z->code;
     if (zi_char_access(3, *f, *z, code) != 0) return *why = "write zi " + o.name, false;

@@ -13,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 #endif
 
 namespace {
@@ -35,14 +36,15 @@ struct Produced {
 
 // Writes the fixture typeface ('b' ZB, 'i' ZI) with its VTM file, layout
 // and job file, and runs the generator on it.
-std::unique_ptr<Produced> produce(char kind, int fli, const std::string& extra_vtm = "") {
+std::unique_ptr<Produced> produce(char kind, int fli, const std::string& extra_vtm = "",
+                                  std::map<std::string, std::vector<std::pair<float, float>>>* zk = nullptr) {
   auto p = std::make_unique<Produced>();
   p->outlines = fixture_outlines();
   if (p->outlines.empty()) return nullptr;
   const std::string source = kind == 'b' ? "lmr10.zb" : "lmr10.zi";
   std::string why;
   const bool ok = kind == 'b' ? write_zb(p->dir.file(source), p->outlines)
-                              : write_zi(p->dir.file(""), p->dir.file(source), p->outlines, &why);
+                              : write_zi(p->dir.file(""), p->dir.file(source), p->outlines, &why, zk);
   EXPECT_TRUE(ok) << why;
   if (!ok) return nullptr;
   std::string vtm = vtm_text();
@@ -104,6 +106,68 @@ std::map<std::string, FtGlyph> freetype_glyphs(const std::string& file, int& fai
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
   return out;
+}
+#endif
+
+#ifdef ORL_HAVE_FREETYPE
+// The unhinted outline of every glyph as polylines (curves in 16 steps),
+// in font units.
+using Polyline = std::vector<std::pair<double, double>>;
+std::map<std::string, std::vector<Polyline>> freetype_paths(const std::string& file) {
+  std::map<std::string, std::vector<Polyline>> out;
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib) != 0) return out;
+  FT_Face face;
+  if (FT_New_Face(lib, file.c_str(), 0, &face) == 0) {
+    for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+      char name[64] = {};
+      FT_Get_Glyph_Name(face, static_cast<FT_UInt>(g), name, sizeof name);
+      if (FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) continue;
+      std::vector<Polyline>& paths = out[name];
+      FT_Outline_Funcs f{};
+      f.move_to = [](const FT_Vector* to, void* u) {
+        auto* p = static_cast<std::vector<Polyline>*>(u);
+        p->push_back({{static_cast<double>(to->x), static_cast<double>(to->y)}});
+        return 0;
+      };
+      f.line_to = [](const FT_Vector* to, void* u) {
+        static_cast<std::vector<Polyline>*>(u)->back().push_back({static_cast<double>(to->x), static_cast<double>(to->y)});
+        return 0;
+      };
+      f.conic_to = [](const FT_Vector*, const FT_Vector* to, void* u) {
+        static_cast<std::vector<Polyline>*>(u)->back().push_back({static_cast<double>(to->x), static_cast<double>(to->y)});
+        return 0;
+      };
+      f.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
+        Polyline& l = static_cast<std::vector<Polyline>*>(u)->back();
+        const auto [x0, y0] = l.back();
+        for (int k = 1; k <= 16; ++k) {
+          const double t = k / 16.0, s = 1 - t;
+          l.push_back({s * s * s * x0 + 3 * s * s * t * c1->x + 3 * s * t * t * c2->x + t * t * t * to->x,
+                       s * s * s * y0 + 3 * s * s * t * c1->y + 3 * s * t * t * c2->y + t * t * t * to->y});
+        }
+        return 0;
+      };
+      FT_Outline_Decompose(&face->glyph->outline, &f, &paths);
+      for (Polyline& l : paths) l.push_back(l.front());  // closed
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  return out;
+}
+
+double distance_to(const std::vector<Polyline>& paths, double x, double y) {
+  double best = 1e9;
+  for (const Polyline& l : paths)
+    for (std::size_t k = 0; k + 1 < l.size(); ++k) {
+      const auto [ax, ay] = l[k];
+      const auto [bx, by] = l[k + 1];
+      const double dx = bx - ax, dy = by - ay, len = dx * dx + dy * dy;
+      const double t = len > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len, 0.0, 1.0) : 0.0;
+      best = std::min(best, std::hypot(ax + t * dx - x, ay + t * dy - y));
+    }
+  return best;
 }
 #endif
 
@@ -195,6 +259,163 @@ TEST(T1GenRun, ZbTypefaceBecomesLmr10) {
       EXPECT_EQ(ft.at(o.name).advance, o.advance) << o.name;
       EXPECT_EQ(unmatched(sorted_points(o), ft.at(o.name).points, 1), 0) << o.name;
     }
+  }
+#endif
+}
+
+// The stems of every glyph as fontTools reads them from a font ("H"/"V",
+// edge, width), by glyph name.
+using StemSet = std::set<std::tuple<char, int, int>>;
+std::map<std::string, StemSet> font_stems(const std::string& font, const std::string& out) {
+  std::string ignored;
+  EXPECT_TRUE(run_capture({"/usr/bin/python3", T1_ORACLE, "glyphs", font, out}, &ignored));
+  std::map<std::string, StemSet> stems;
+  std::ifstream in(out);
+  std::string line, name;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string tag;
+    s >> tag;
+    if (tag == "G") s >> name;
+    int e = 0, w = 0;
+    if ((tag == "H" || tag == "V") && (s >> e >> w)) stems[name].insert({tag[0], e, w});
+  }
+  return stems;
+}
+
+bool has_stem(const StemSet& set, char kind, int edge, int width) {
+  for (const auto& [k, e, w] : set)
+    if (k == kind && std::abs(e - edge) <= 1 && std::abs(w - width) <= 1) return true;
+  return false;
+}
+
+// Hints of the ZB typeface: every stem the fixture hinted is declared at
+// lmr10's place (within 1 unit), every other stem is a ghost of an
+// alignment zone (20 units); glyphs with several hint sets replace them
+// through Subr 4, which tx shows as new hints; composites call their part
+// Subrs, numbered from 5.
+TEST(T1GenRun, ZbHintsAreLmr10sStems) {
+  auto p = produce('b', 0);
+  if (!p) GTEST_SKIP() << "no lmr10 dump";
+  const auto stems = font_stems(p->pfb(), p->dir.file("ours.txt"));
+  int replaced = 0;
+  const std::string d = disassemble(p->pfb());
+  std::string tx_dump;
+  if (have(kTx)) EXPECT_TRUE(run_capture({kTx, "-dump", "-6", p->pfb()}, &tx_dump));
+  for (const Outline& o : p->outlines) {
+    bool composite = false;
+    for (const CompositeSpec& c : composite_specs()) composite |= o.name == c.name;
+    if (composite || o.codes.empty()) continue;
+    const StemSet& ours = stems.count(o.name) ? stems.at(o.name) : StemSet{};
+    StemSet hinted;
+    for (bool vertical : {false, true}) {
+      for (orl::type1::StemHint s : vertical ? o.v : o.h) {
+        const auto& c = vertical ? o.x : o.y;
+        if (point_on(o.codes, c, s.edge, 0.5f) < 0 || point_on(o.codes, c, s.edge + s.width, 0.5f) < 0) continue;
+        hinted.insert({vertical ? 'V' : 'H', s.edge, s.width});
+        EXPECT_TRUE(has_stem(ours, vertical ? 'V' : 'H', s.edge, s.width)) << o.name << " " << s.edge << " " << s.width;
+      }
+    }
+    for (const auto& [k, e, w] : ours) {
+      if (has_stem(hinted, k, e, w)) continue;
+      EXPECT_TRUE(k == 'H' && (w == 20 || w == 21)) << o.name << " extra stem " << k << " " << e << " " << w;
+    }
+    // Hint replacement: "4 callsubr" in the charstring, new hints in tx.
+    const std::string prog = glyph_program(d, o.name);
+    int calls = 0;
+    for (std::size_t at = 0; (at = prog.find("\t4 callsubr", at)) != std::string::npos; ++at) ++calls;
+    if (calls > 0) {
+      ++replaced;
+      if (have(kTx)) {
+        const std::size_t at = tx_dump.find("{" + o.name + ",");
+        ASSERT_NE(at, std::string::npos) << o.name;
+        const std::string g = tx_dump.substr(at, tx_dump.find("endchar", at) - at);
+        int news = 0;
+        for (std::size_t k = 0; (k = g.find("newhints", k)) != std::string::npos; ++k) ++news;
+        EXPECT_EQ(news, calls) << o.name;
+      }
+    }
+  }
+  EXPECT_GT(replaced, 5);  // B, a, b, d, five, g, ... have several hint sets
+
+  // Composites: hsbw, a move and a part Subr each, endchar.
+  std::set<int> part_subrs;
+  for (const CompositeSpec& c : composite_specs()) {
+    const std::string prog = glyph_program(d, c.name);
+    std::smatch m;
+    const std::regex re("\\t([0-9-]+) ([0-9-]+) hsbw\\n\\t[0-9-]+ [0-9-]+ rmoveto\\n\\t([0-9]+) callsubr\\n"
+                        "\\t[0-9-]+ [0-9-]+ rmoveto\\n\\t([0-9]+) callsubr\\n\\tendchar\\n\\t$");
+    ASSERT_TRUE(std::regex_search(prog, m, re)) << c.name << prog;
+    part_subrs.insert(std::stoi(m[3]));
+    part_subrs.insert(std::stoi(m[4]));
+  }
+  // o, dieresis, e, acute, O: five parts, Subrs 5 to 9.
+  EXPECT_EQ(part_subrs, (std::set<int>{5, 6, 7, 8, 9}));
+  // A glyph an earlier composite used as a part calls that part's Subr.
+  const std::string o_prog = glyph_program(d, "o");
+  EXPECT_NE(o_prog.find("\t5 callsubr\n"), std::string::npos) << o_prog;
+}
+
+// Counter hints: fli 3 puts the counter groups of m and E into OtherSubrs
+// 12 and 13 (LanguageGroup 1), for ZB input from the characters' counter
+// lists; FreeType and tx accept the font.
+TEST(T1GenRun, ZbCounterModeWritesOtherSubrs12And13) {
+  auto p = produce('b', 3);
+  if (!p) GTEST_SKIP() << "no lmr10 dump";
+  EXPECT_EQ(std::count(p->messages.begin(), p->messages.end(), "successful completion\n"), 1);
+  const std::string d = disassemble(p->pfb());
+  EXPECT_NE(d.find("/LanguageGroup 1 def"), std::string::npos);
+  for (const char* name : {"m", "E"}) {
+    const std::string prog = glyph_program(d, name);
+    EXPECT_TRUE(prog.find(" 13 callothersubr") != std::string::npos ||
+                prog.find(" 12 callothersubr") != std::string::npos)
+        << name << prog;
+  }
+  if (have(kTx)) {
+    std::string dump;
+    EXPECT_TRUE(run_capture({kTx, "-dump", "-6", p->pfb()}, &dump));
+  }
+#ifdef ORL_HAVE_FREETYPE
+  int failures = 0;
+  freetype_glyphs(p->pfb(), failures);
+  EXPECT_EQ(failures, 0);
+#endif
+}
+
+// The ZI typeface (ZK outlines, curve-converted): every on-curve point of
+// lmr10 lies within the curve tolerance (70 of 15000 units, under 5 units
+// at 1000) of an on-curve point of the font, FreeType and tx read every
+// glyph, and counter mode puts OtherSubrs 12 and 13 into m and E.
+TEST(T1GenRun, ZiTypefaceKeepsItsOutlines) {
+  std::map<std::string, std::vector<std::pair<float, float>>> zk;
+  auto p = produce('i', 3, "", &zk);
+  if (!p) GTEST_SKIP() << "no lmr10 dump";
+  EXPECT_EQ(std::count(p->messages.begin(), p->messages.end(), "successful completion\n"), 1);
+  const std::string d = disassemble(p->pfb());
+  for (const char* name : {"m", "E"}) {
+    const std::string prog = glyph_program(d, name);
+    EXPECT_TRUE(prog.find(" 13 callothersubr") != std::string::npos) << name << prog;
+  }
+  if (have(kTx)) {
+    std::string dump;
+    EXPECT_TRUE(run_capture({kTx, "-dump", "-6", p->pfb()}, &dump));
+  }
+  std::string bounds;
+  ASSERT_TRUE(run_capture({"/usr/bin/python3", T1GEN_ORACLE, "bounds", p->pfb(), p->dir.file("lmr10.afm")}, &bounds));
+  EXPECT_EQ(bounds, ".notdef missing-in-afm\nchecked " + std::to_string(p->outlines.size()) + "\n");
+#ifdef ORL_HAVE_FREETYPE
+  int failures = 0;
+  const auto ft = freetype_glyphs(p->pfb(), failures);
+  EXPECT_EQ(failures, 0);
+  const auto paths = freetype_paths(p->pfb());
+  // 70 units of the 15000 grid, and the rounding to whole units.
+  const double tolerance = 70.0 / 15.0 + 1.0;
+  for (const Outline& o : p->outlines) {
+    ASSERT_TRUE(ft.count(o.name) && paths.count(o.name)) << o.name;
+    EXPECT_EQ(ft.at(o.name).advance, o.advance) << o.name;
+    double worst = 0;
+    for (auto [x, y] : zk[o.name]) worst = std::max(worst, distance_to(paths.at(o.name), x, y));
+    EXPECT_LE(worst, tolerance) << o.name;
   }
 #endif
 }
