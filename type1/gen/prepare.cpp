@@ -191,7 +191,10 @@ ContourShape shape_of(std::span<const float> x, std::span<const float> y, std::s
   s.height = static_cast<int>(y1 - y0);
   s.last_x = x[static_cast<std::size_t>(c.last)] - x0;
   s.last_y = y[static_cast<std::size_t>(c.last)] - y0;
-  const float a = orl::geom::corner(codes.data(), x.data(), y.data(), c.last + 1, c.first + 1);
+  // The angle reads two points on each side within the contour; a contour
+  // of fewer than three points has no angle and counts as a corner.
+  const float a = c.last - c.first >= 2 ? orl::geom::corner(codes.data(), x.data(), y.data(), c.last + 1, c.first + 1)
+                                        : 3.1415926f;
   s.angle = a;
   s.corner_code = a > 0.1f ? 13 : codes[static_cast<std::size_t>(c.last)];
   return s;

@@ -15,7 +15,7 @@ inline std::string decode_charstring(const std::string& cipher, int len_iv = 4) 
   std::uint16_t r = 4330;
   for (unsigned char c : cipher) {
     plain.push_back(static_cast<std::uint8_t>(c ^ (r >> 8)));
-    r = static_cast<std::uint16_t>((c + r) * 52845 + 22719);
+    r = static_cast<std::uint16_t>((static_cast<std::uint32_t>(c) + r) * 52845u + 22719u);
   }
   static const std::map<int, const char*> ops = {
       {1, "hstem"},     {3, "vstem"},    {4, "vmoveto"},  {5, "rlineto"},    {6, "hlineto"},   {7, "vlineto"},
