@@ -2,6 +2,9 @@
 // by t1utils, tx, fontTools and FreeType.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -171,6 +174,63 @@ double distance_to(const std::vector<Polyline>& paths, double x, double y) {
 }
 #endif
 
+// Ghostscript draws every glyph of the PFB at 1000 points per em on a
+// page of its bbox device; each page's box, less the origin (200, 300),
+// must be the AFM's B values within 1 unit. Returns the glyphs that differ
+// (or "gs failed"); the number of glyphs compared in *drawn.
+std::vector<std::string> ghostscript_boxes(const std::string& dir, const std::string& pfb, const std::string& afm,
+                                           int* drawn) {
+  std::vector<std::string> bad;
+  *drawn = 0;
+  if (!have("/usr/bin/gs")) return bad;
+  // The bbox device reports on the standard error output, and the names
+  // go there too (-sstdout=%stderr), so that they stay in order.
+  const std::string program = "(" + pfb + ") (r) file .loadfont /LMRoman10-Regular findfont /F exch def "
+                              "F /CharStrings get { pop dup == flush "
+                              "F 1000 scalefont setfont 200 300 moveto glyphshow showpage } forall";
+  const std::string log = dir + "/gs.txt";
+  int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return {"gs log"};
+  const int saved = ::dup(2);
+  ::dup2(fd, 2);
+  std::string ignored;
+  const bool ran = run_capture({"/usr/bin/gs", "-q", "-dNOSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox",
+                                "-sstdout=%stderr", "-c", program},
+                               &ignored);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(fd);
+  std::ifstream gs_log(log);
+  const std::string out((std::istreambuf_iterator<char>(gs_log)), {});
+  if (!ran) return {"gs failed: " + out};
+  std::map<std::string, std::array<double, 4>> afm_box;
+  std::ifstream in(afm);
+  std::string line;
+  std::regex re("N ([^ ]+) ; B (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) (-?[0-9]+) ;");
+  std::smatch m;
+  while (std::getline(in, line))
+    if (std::regex_search(line, m, re))
+      afm_box[m[1]] = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5])};
+  std::istringstream s(out);
+  std::string name;
+  while (std::getline(s, line)) {
+    if (!line.empty() && line[0] == '/') name = line.substr(1);
+    double b[4];
+    if (std::sscanf(line.c_str(), "%%%%HiResBoundingBox: %lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]) != 4) continue;
+    if (!afm_box.count(name)) continue;
+    const auto& a = afm_box[name];
+    if (a[0] == 0 && a[1] == 0 && a[2] == 0 && a[3] == 0) continue;  // nothing drawn
+    ++*drawn;
+    const double got[4] = {b[0] - 200, b[1] - 300, b[2] - 200, b[3] - 300};
+    for (int k = 0; k < 4; ++k)
+      if (std::fabs(got[k] - a[k]) > 1.0) {
+        bad.push_back(name);
+        break;
+      }
+  }
+  return bad;
+}
+
 // The points of an outline without the closing copies, sorted.
 std::vector<std::pair<int, int>> sorted_points(const Outline& o) {
   std::vector<std::pair<int, int>> pts;
@@ -245,6 +305,10 @@ TEST(T1GenRun, ZbTypefaceBecomesLmr10) {
   std::string bounds;
   ASSERT_TRUE(run_capture({"/usr/bin/python3", T1GEN_ORACLE, "bounds", p->pfb(), p->dir.file("lmr10.afm")}, &bounds));
   EXPECT_EQ(bounds, ".notdef missing-in-afm\nchecked " + std::to_string(p->outlines.size()) + "\n");
+
+  int drawn = 0;
+  EXPECT_EQ(ghostscript_boxes(p->dir.file(""), p->pfb(), p->dir.file("lmr10.afm"), &drawn), std::vector<std::string>{});
+  if (have("/usr/bin/gs")) EXPECT_EQ(drawn, static_cast<int>(p->outlines.size()) - 1);  // all but space
 
   const auto widths = afm_widths(p->dir.file("lmr10.afm"));
   for (const Outline& o : p->outlines) EXPECT_EQ(widths.count(o.name) ? widths.at(o.name) : -1, o.advance) << o.name;
@@ -403,6 +467,9 @@ TEST(T1GenRun, ZiTypefaceKeepsItsOutlines) {
   std::string bounds;
   ASSERT_TRUE(run_capture({"/usr/bin/python3", T1GEN_ORACLE, "bounds", p->pfb(), p->dir.file("lmr10.afm")}, &bounds));
   EXPECT_EQ(bounds, ".notdef missing-in-afm\nchecked " + std::to_string(p->outlines.size()) + "\n");
+  int drawn = 0;
+  EXPECT_EQ(ghostscript_boxes(p->dir.file(""), p->pfb(), p->dir.file("lmr10.afm"), &drawn), std::vector<std::string>{});
+  if (have("/usr/bin/gs")) EXPECT_EQ(drawn, static_cast<int>(p->outlines.size()) - 1);  // all but space
 #ifdef ORL_HAVE_FREETYPE
   int failures = 0;
   const auto ft = freetype_glyphs(p->pfb(), failures);
