@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -230,7 +231,12 @@ void Job::run() {
       }
     }
   } close_source{zi_};
-  if (zi_open(*zi_, 4, source.c_str(), kWholeLoadLimit) != 0) {
+  // The characters are held in memory when the file is not too big; the
+  // buffer is only as large as the file.
+  std::error_code ec;
+  const std::uintmax_t file_size = std::filesystem::file_size(source, ec);
+  const std::uint32_t whole = ec || file_size > kWholeLoadLimit ? 0 : static_cast<std::uint32_t>(file_size);
+  if (zi_open(*zi_, 4, source.c_str(), whole) != 0) {
     say("open zi font failed!\n");
     return;
   }
