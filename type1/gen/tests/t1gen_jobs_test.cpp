@@ -267,4 +267,24 @@ TEST(T1GenJobs, AGridOf2000GivesThe1000UnitFont) {
   EXPECT_FALSE(f.exists("lmr10.t1"));
 }
 
+// VTM Metrics1 and Metrics2 give the font its Metrics and Metrics2
+// dictionaries, one entry a glyph, which t1utils and FreeType read.
+TEST(T1GenJobs, MetricsDictionariesFromTheVtmFile) {
+  Folder f;
+  if (!f.ready) GTEST_SKIP() << "no lmr10 dump";
+  std::string vtm = vtm_text();
+  vtm.insert(vtm.find("EndFontMetrics"), "Metrics1 250\nMetrics2 10 20 30 40\n");
+  write_text(f.dir.file("lmr10.vtm"), vtm);
+  f.run(job_text("lmr10.zb", "lmr10.vt", "lmr10.t1", 0));
+  EXPECT_EQ(count_of("successful completion\n"), 1);
+  const std::string d = f.disasm("lmr10.pfb");
+  const std::string glyphs = std::to_string(f.outlines.size() + 1);
+  EXPECT_NE(d.find("/Metrics " + glyphs + " dict dup begin\n/odieresis 250 def\n"), std::string::npos);
+  EXPECT_NE(d.find("/Metrics2 " + glyphs + " dict dup begin\n/odieresis [10 20 30 40] def\n"), std::string::npos);
+  EXPECT_NE(d.find("/A [10 20 30 40] def\n"), std::string::npos);
+#ifdef ORL_HAVE_FREETYPE
+  EXPECT_EQ(freetype_metrics(f.dir.file("lmr10.pfb")).size(), f.outlines.size() + 1);
+#endif
+}
+
 }  // namespace
