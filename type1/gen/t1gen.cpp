@@ -186,7 +186,16 @@ Read Job::read_scaled(std::int32_t number, ZiChar& into) {
   std::uint32_t code = static_cast<std::uint32_t>(number);
   const int st = zi_char_access(1, *zi_, *call_.chr, code);
   if (st == zi_status::char_not_found) return Read::missing;
-  if (st != 0) return Read::failed;
+  if (st != 0) {
+    char text[40];
+    zi_status_text(st, text, sizeof text - 1);
+    text[sizeof text - 1] = '\0';
+    std::string why(text);
+    while (!why.empty() && why.back() == ' ') why.pop_back();
+    say("character " + std::to_string(number) + " cannot be read: " + why + " (status " + std::to_string(st) +
+        "); the pass ends\n");
+    return Read::failed;
+  }
   t1_char_dump(*call_.chr);
   std::vector<std::uint32_t> map;
   const int s = zb_ ? t1_scale_char(*call_.chr, scale_, into, map)

@@ -108,6 +108,31 @@ TEST(T1GenJobs, MissingInputsEndTheJob) {
   }
 }
 
+// Damaged typefaces: a truncated file cannot be opened; garbage in the
+// character data ends the pass at the first character that cannot be
+// decoded, with its message, and the job goes on with the next pass.
+// Garbage that still decodes gives other outlines, never a crash.
+TEST(T1GenJobs, DamagedTypefaces) {
+  for (const double where : {0.5, 0.75}) {
+    Folder f;
+    if (!f.ready) GTEST_SKIP() << "no lmr10 dump";
+    auto bytes = orl::test::read_bytes(f.dir.file("lmr10.zb"));
+    for (std::size_t k = static_cast<std::size_t>(bytes.size() * where); k < bytes.size() * where + 64 && k < bytes.size(); ++k)
+      bytes[k] = 0xEE;
+    orl::test::write_bytes(f.dir.file("lmr10.zb"), bytes);
+    f.run(job_text("lmr10.zb", "lmr10.vt", "lmr10.t1", 0));
+    int damaged = 0;
+    for (const std::string& m : messages()) damaged += m.find("cannot be read") != std::string::npos;
+    if (where == 0.5) EXPECT_EQ(damaged, 1);
+  }
+  Folder f;
+  auto bytes = orl::test::read_bytes(f.dir.file("lmr10.zb"));
+  bytes.resize(bytes.size() / 3);
+  orl::test::write_bytes(f.dir.file("lmr10.zb"), bytes);
+  f.run(job_text("lmr10.zb", "lmr10.vt", "lmr10.t1", 0));
+  EXPECT_EQ(count_of("open zi font failed!\n"), 1);
+}
+
 // The font program cannot be written: reported, no delivery file.
 TEST(T1GenJobs, AnUnwritableOutputIsReported) {
   Folder f;
