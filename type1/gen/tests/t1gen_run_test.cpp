@@ -353,6 +353,52 @@ bool has_stem(const StemSet& set, char kind, int edge, int width) {
   return false;
 }
 
+// The kerning pairs of "lmr10.af" (lmr10's AFM) among the fixture's glyphs
+// reach the AFM, rounded, and FreeType reads them back from it.
+TEST(T1GenRun, KerningPairsReachTheAfm) {
+  auto p = produce('b', 0);
+  if (!p) GTEST_SKIP() << "no lmr10 dump";
+  std::set<std::string> names;
+  for (const Outline& o : p->outlines) names.insert(o.name);
+  auto kpx = [](const std::string& path) {
+    std::map<std::pair<std::string, std::string>, double> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream s(line);
+      std::string tag, l, r;
+      double v = 0;
+      if ((s >> tag >> l >> r >> v) && tag == "KPX") out[{l, r}] = v;
+    }
+    return out;
+  };
+  const auto theirs = kpx(p->dir.file("lmr10.af")), ours = kpx(p->dir.file("lmr10.afm"));
+  int shared = 0;
+  for (const auto& [pair, v] : theirs) {
+    if (!names.count(pair.first) || !names.count(pair.second)) continue;
+    ++shared;
+    ASSERT_TRUE(ours.count(pair)) << pair.first << " " << pair.second;
+    EXPECT_EQ(ours.at(pair), std::round(v)) << pair.first << " " << pair.second;
+  }
+  EXPECT_GT(shared, 20);
+  EXPECT_EQ(static_cast<int>(ours.size()), shared);
+#ifdef ORL_HAVE_FREETYPE
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(lib, p->pfb().c_str(), 0, &face), 0);
+  ASSERT_EQ(FT_Attach_File(face, p->dir.file("lmr10.afm").c_str()), 0);
+  for (const auto& [pair, v] : ours) {
+    const FT_UInt l = FT_Get_Name_Index(face, pair.first.c_str()), r = FT_Get_Name_Index(face, pair.second.c_str());
+    FT_Vector k{};
+    ASSERT_EQ(FT_Get_Kerning(face, l, r, FT_KERNING_UNSCALED, &k), 0);
+    EXPECT_EQ(k.x, static_cast<FT_Pos>(v)) << pair.first << " " << pair.second;
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+#endif
+}
+
 // Hints of the ZB typeface: every stem the fixture hinted is declared at
 // lmr10's place (within 1 unit), every other stem is a ghost of an
 // alignment zone (20 units); glyphs with several hint sets replace them
@@ -456,6 +502,11 @@ TEST(T1GenRun, ZiTypefaceKeepsItsOutlines) {
   if (!p) GTEST_SKIP() << "no lmr10 dump";
   EXPECT_EQ(std::count(p->messages.begin(), p->messages.end(), "successful completion\n"), 1);
   const std::string d = disassemble(p->pfb());
+  write_text(p->dir.file("d.txt"), d);
+  std::string ignored, d2;
+  ASSERT_TRUE(run_capture({"/usr/bin/t1asm", "-b", p->dir.file("d.txt"), p->dir.file("re.pfb")}, &ignored));
+  ASSERT_TRUE(run_capture({"/usr/bin/t1disasm", p->dir.file("re.pfb")}, &d2));
+  EXPECT_EQ(d, d2);
   for (const char* name : {"m", "E"}) {
     const std::string prog = glyph_program(d, name);
     EXPECT_TRUE(prog.find(" 13 callothersubr") != std::string::npos) << name << prog;
