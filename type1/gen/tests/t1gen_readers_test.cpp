@@ -2,6 +2,8 @@
 // statistic file, job fields and parameters.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -335,11 +337,16 @@ TEST(T1Message, TextsOfTheTable) {
   EXPECT_EQ(t1_message_text(1002, 0, std::string(300, 'x')).size(), 255u);
 }
 
-// Job parameters from the command system's blocks.
+// Job parameters from the command system's blocks. The typeface messages
+// also go to the protocol file, which is written in a scratch folder.
 class T1JobParams : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace cs = orl::cmdsys;
+    if (!in_scratch) {
+      have_cwd = ::getcwd(cwd, sizeof cwd) != nullptr;
+      in_scratch = ::chdir(scratch.file("").c_str()) == 0;
+    }
     cs::terminal_capture(&terminal);
     cs::init_units();
     cs::init_command_tables();
@@ -357,8 +364,13 @@ class T1JobParams : public ::testing::Test {
   }
   void TearDown() override {
     t1_clear_private_lines();
+    orl::cmdsys::protocol_close();
     orl::cmdsys::terminal_reset();
+    if (in_scratch && have_cwd) EXPECT_EQ(::chdir(cwd), 0);
   }
+  ScratchDir scratch;
+  char cwd[4096] = {};
+  bool have_cwd = false, in_scratch = false;
   std::string terminal;
   T1JobValues job;
   T1PrivateParams priv;
