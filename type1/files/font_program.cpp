@@ -47,7 +47,8 @@ std::string notice_text(const std::string& setting, const std::tm& t) {
 
 // The stem-snap array with the guard for interpreters with a short
 // StemSnap limit when it has more than two widths.
-std::string snap_array(const char* key, const std::vector<int32_t>& w) {
+std::string snap_array(const char* key, const std::vector<int32_t>& w,
+                       const std::optional<std::array<int32_t, 2>>& frequent) {
   std::string s = fmt("/%s [", key);
   for (std::size_t i = 0; i < w.size(); ++i) s += fmt(i == 0 ? "%d" : " %d", w[i]);
   s += "] ";
@@ -55,7 +56,8 @@ std::string snap_array(const char* key, const std::vector<int32_t>& w) {
     s += fmt("\n systemdict /internaldict known\n {%s systemdict /internaldict get exec\n"
              " /StemSnapLength 2 copy known { get %d lt } { pop pop true } ifelse }\n"
              " { true } ifelse { pop [%d %d] } if ",
-             kInternalDict, static_cast<int>(w.size()), w[0], w[1]);
+             kInternalDict, static_cast<int>(w.size()), frequent ? (*frequent)[0] : w[0],
+             frequent ? (*frequent)[1] : w[1]);
   }
   return s + "def\n";
 }
@@ -204,8 +206,8 @@ int t1_write_font_program(const T1ProgramInput& in) {
   const char* bold = in.force_bold != 0 ? "true" : "false";
   if (in.hint_mode != 0) {
     priv += fmt("/StdHW [%d] def\n/StdVW [%d] def\n", in.std_hw, in.std_vw);
-    priv += snap_array("StemSnapH", in.snap_h);
-    priv += snap_array("StemSnapV", italic != 0.0 ? std::vector<int32_t>{} : in.snap_v);
+    priv += snap_array("StemSnapH", in.snap_h, in.snap_h_frequent);
+    priv += snap_array("StemSnapV", italic != 0.0 ? std::vector<int32_t>{} : in.snap_v, in.snap_v_frequent);
     priv += fmt("/ForceBold %s def\n", bold);
     priv += kPassword;
     priv += "/MinFeature {16 16} def\n";

@@ -55,6 +55,9 @@ struct T1ProgramInput {
   const char* cdevproc = nullptr;        // raw PostScript code
   // Stem statistics, most frequent width first.
   std::vector<int32_t> snap_h, snap_v;
+  // The two most frequent widths for the guard of a long array; without
+  // them the guard takes the first two widths of the array.
+  std::optional<std::array<int32_t, 2>> snap_h_frequent, snap_v_frequent;
   int32_t std_hw = 0, std_vw = 0;
   // Private parameters.
   float blue_scale = kT1BlueScaleUnset;

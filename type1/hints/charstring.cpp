@@ -43,7 +43,7 @@ void put_group(const CsStemList& s, std::uint8_t*& p, std::int16_t divisor, std:
 
 std::uint8_t cs_encrypt_byte(std::uint8_t plain) {
   std::uint8_t cipher = static_cast<std::uint8_t>(plain ^ (g_key >> 8));
-  g_key = static_cast<std::uint16_t>((cipher + g_key) * kC1 + kC2);
+  g_key = static_cast<std::uint16_t>((static_cast<std::uint32_t>(cipher) + g_key) * kC1 + kC2);
   return cipher;
 }
 
