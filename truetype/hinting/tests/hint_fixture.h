@@ -22,8 +22,9 @@ struct P {
   std::int16_t code = 13;  // 13 corner, 14 off-curve, 15 tangent; the first of a contour becomes 12
 };
 
-// A quadratic character: every contour gets its closing point (a copy of
-// its first), as the TrueType preparation leaves them; 26 empty hint lists.
+// A character: every contour gets its closing point (a copy of its first,
+// with the first's kind), as ZK contours and the TrueType preparation have
+// them; 26 empty hint lists.
 inline ZiChar make_char(const std::vector<std::vector<P>>& contours) {
   ZiChar c;
   zi_char_init(c);
@@ -36,7 +37,8 @@ inline ZiChar make_char(const std::vector<std::vector<P>>& contours) {
   for (const auto& k : contours) {
     for (std::size_t j = 0; j <= k.size(); ++j) {
       const P& p = k[j % k.size()];
-      c.points.code[static_cast<std::size_t>(i)] = (j == 0 || j == k.size()) ? std::int16_t{12} : p.code;
+      // The start is coded 12; the closing point keeps the start's own kind.
+      c.points.code[static_cast<std::size_t>(i)] = j == 0 ? std::int16_t{12} : p.code;
       c.points.x[static_cast<std::size_t>(i)] = p.x;
       c.points.y[static_cast<std::size_t>(i)] = p.y;
       xmin = std::min(xmin, p.x); xmax = std::max(xmax, p.x);
