@@ -103,6 +103,35 @@ int prepare(const ZiChar& src, float scale, ZiChar& dst, std::vector<std::uint32
   return kNoMemory;
 }
 
+// Horizontal placement of a prepared outline: it moves by lsb - x0, x0
+// being the smallest x of its on-curve points, so that the outline keeps
+// the source's side bearing. The box of all points (control points
+// included) then starts at `left`, which the glyph's header and its
+// metrics take as xMin and left side bearing. Where no control point lies
+// left of the on-curve points this is the plain shift of the box to the
+// side bearing.
+struct Placement {
+  int shift = 0;  // added to every rounded x
+  int left = 0;   // xMin after the shift
+  int right = 0;  // xMax after the shift
+};
+Placement placement(const ZiChar& ch) {
+  const int lsb = ftn::nint(ch.lsb), xmin = ftn::nint(ch.xmin), xmax = ftn::nint(ch.xmax);
+  int on_min = xmin;
+  bool any = false;
+  for (int i = 0; i < ch.points.count && static_cast<std::size_t>(i) < ch.points.x.size(); ++i) {
+    if ((ch.points.code[static_cast<std::size_t>(i)] & 15) == 14) continue;
+    const int x = ftn::nint(ch.points.x[static_cast<std::size_t>(i)]);
+    if (!any || x < on_min) on_min = x;
+    any = true;
+  }
+  Placement p;
+  p.shift = lsb - on_min;
+  p.left = xmin + p.shift;
+  p.right = xmax + p.shift;
+  return p;
+}
+
 void put16(std::vector<std::uint8_t>& o, int v) {
   const auto u = static_cast<std::uint16_t>(v);
   o.push_back(static_cast<std::uint8_t>(u >> 8));
@@ -150,18 +179,18 @@ int write_simple_glyph(const ZiChar& ch, const std::vector<std::uint8_t>& instru
   if (c <= 0) return 0;
   if (!tt_contours_valid(ch) || ch.contours.last[static_cast<std::size_t>(c - 1)] != total - 1) return kTtBadValue;
   const int p = total - c;
-  const int lsb = ftn::nint(ch.lsb), xmin = ftn::nint(ch.xmin), xmax = ftn::nint(ch.xmax);
+  const Placement place = placement(ch);
   const int ymin = ftn::nint(ch.ymin), ymax = ftn::nint(ch.ymax);
   for (int i = 0; i < total; ++i)
     if (std::fabs(ch.points.x[static_cast<std::size_t>(i)]) > kCoordLimit ||
         std::fabs(ch.points.y[static_cast<std::size_t>(i)]) > kCoordLimit)
       return kTtBadValue;
-  if (std::abs(lsb) > kCoordLimit || std::abs(xmax - xmin) > kCoordLimit) return kTtBadValue;
+  if (std::abs(place.left) > kCoordLimit || std::abs(place.right) > kCoordLimit) return kTtBadValue;
   out.reserve(static_cast<std::size_t>(2 * c + 5 * p + static_cast<int>(instructions.size()) + 13));
   put16(out, c);
-  put16(out, lsb);
+  put16(out, place.left);
   put16(out, ymin);
-  put16(out, lsb + xmax - xmin);
+  put16(out, place.right);
   put16(out, ymax);
   for (int k = 0; k < c; ++k) put16(out, ch.contours.last[static_cast<std::size_t>(k)] - k - 1);
   put16(out, static_cast<int>(instructions.size()));
@@ -177,7 +206,7 @@ int write_simple_glyph(const ZiChar& ch, const std::vector<std::uint8_t>& instru
   }
   std::vector<int> dx, dy;
   std::vector<std::uint8_t> flags;
-  int px = xmin - lsb, py = 0;
+  int px = -place.shift, py = 0;
   for (int i : order) {
     const int x = ftn::nint(ch.points.x[static_cast<std::size_t>(i)]);
     const int y = ftn::nint(ch.points.y[static_cast<std::size_t>(i)]);
@@ -247,11 +276,11 @@ int encode_tt_glyph(const ControlValueLists& cv, ZiChar& ch, bool editable, Glyp
     record.x_min = record.y_min = record.x_max = record.y_max = 0;
     return 0;
   }
-  const int lsb = ftn::nint(ch.lsb);
-  record.lsb = static_cast<std::int16_t>(lsb);
-  record.x_min = static_cast<std::int16_t>(lsb);
+  const Placement place = placement(ch);
+  record.lsb = static_cast<std::int16_t>(place.left);
+  record.x_min = static_cast<std::int16_t>(place.left);
   record.y_min = static_cast<std::int16_t>(ftn::nint(ch.ymin));
-  record.x_max = static_cast<std::int16_t>(lsb + ftn::nint(ch.xmax) - ftn::nint(ch.xmin));
+  record.x_max = static_cast<std::int16_t>(place.right);
   record.y_max = static_cast<std::int16_t>(ftn::nint(ch.ymax));
   std::vector<std::uint8_t> bytes;
   if (const int st = write_simple_glyph(ch, program, bytes)) {

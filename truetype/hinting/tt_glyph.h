@@ -17,7 +17,10 @@
 // encode_tt_glyph builds the glyph program (or, editable, the hint text)
 // and writes the record: header, contour ends, instructions, run-length
 // flags, x then y deltas (one byte up to 255, else a word), padded to even.
-// The outline is shifted so that its smallest x is the left side bearing.
+// The outline is shifted so that its on-curve points start at the left
+// side bearing; xMin and the record's side bearing are the smallest x of
+// all points after the shift (the same value unless a control point lies
+// further left).
 // A character with fewer than two points is an empty glyph (no data, lsb
 // 0). Statuses: 0, those of the program or text builders (3000, 3010,
 // 7002), 7002 no memory, 7006 a contour table that does not describe the

@@ -147,7 +147,7 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
   const double scale = kUpem / testing::kBody;
   const double limit = 1.5 * kCto * scale + 1.0;
   double worst = 0, sum = 0;
-  std::string worst_glyph;
+  std::string worst_glyph, worst_at;
   long count = 0;
   int gid = -1;
   std::string line;
@@ -170,14 +170,17 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
         t = std::clamp(t, 0.0, 1.0);
         best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
       }
-    if (best > worst) worst_glyph = g.font.glyphs[g.source[static_cast<std::size_t>(gid - 1)]].name;
+    if (best > worst) {
+      worst_glyph = g.font.glyphs[g.source[static_cast<std::size_t>(gid - 1)]].name;
+      worst_at = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
     worst = std::max(worst, best);
     sum += best;
     ++count;
   }
   ASSERT_GT(count, 1000);
-  std::printf("%s: %zu glyphs, deviation from the source max %.2f (%s) mean %.3f units (limit %.2f)\n", f.name,
-              recs.size(), worst, worst_glyph.c_str(), sum / count, limit);
+  std::printf("%s: %zu glyphs, deviation from the source max %.2f (%s at %s) mean %.3f units (limit %.2f)\n", f.name,
+              recs.size(), worst, worst_glyph.c_str(), worst_at.c_str(), sum / count, limit);
   EXPECT_LE(worst, limit);
 }
 

@@ -98,6 +98,25 @@ TEST(GlyphRecordBytes, PointsShiftedToTheSideBearing) {
   zi_char_free(c);
 }
 
+TEST(GlyphRecordBytes, ControlPointsLeftOfTheOutlineKeepItsPlace) {
+  // A left bowl whose control point lies 40 units left of the on-curve
+  // points: the on-curve points stay at the side bearing (30), the box and
+  // the record's side bearing start at the control point.
+  ZiChar c = make_char({{{100, 0}, {60, 100, 14}, {100, 200}, {300, 200}, {300, 0}}});
+  c.lsb = 30;
+  zi_hints_free(c.hints);
+  GlyphRecord r{};
+  Parsed g = encode(c, r);
+  ASSERT_TRUE(g.ok);
+  EXPECT_EQ(g.x, (std::vector<int>{30, -10, 30, 230, 230}));
+  EXPECT_EQ(g.xmin, -10);
+  EXPECT_EQ(g.xmax, 230);
+  EXPECT_EQ(r.lsb, -10);
+  EXPECT_EQ(r.x_min, -10);
+  std::free(r.glyph_data);
+  zi_char_free(c);
+}
+
 TEST(GlyphRecordBytes, FlagRunsAndShortDeltas) {
   struct Case { const char* rule; int step; int count; std::size_t flag_bytes; int dx_bytes; } cases[] = {
       {"eleven equal flags: one byte with 0x08 and the count 10", 10, 11, 2, 1},
