@@ -132,6 +132,18 @@ Placement placement(const ZiChar& ch) {
   return p;
 }
 
+// Contours that hold at least one point besides their closing point; a
+// contour of a closing point alone has no TrueType point and is left out
+// of the record (the numbering of the other points does not change).
+std::vector<int> written_contours(const ZiChar& ch) {
+  std::vector<int> kept;
+  for (int k = 0; k < ch.contours.count; ++k) {
+    const int s = k == 0 ? 0 : ch.contours.last[static_cast<std::size_t>(k - 1)] + 1;
+    if (ch.contours.last[static_cast<std::size_t>(k)] > s) kept.push_back(k);
+  }
+  return kept;
+}
+
 void put16(std::vector<std::uint8_t>& o, int v) {
   const auto u = static_cast<std::uint16_t>(v);
   o.push_back(static_cast<std::uint8_t>(u >> 8));
@@ -179,6 +191,8 @@ int write_simple_glyph(const ZiChar& ch, const std::vector<std::uint8_t>& instru
   if (c <= 0) return 0;
   if (!tt_contours_valid(ch) || ch.contours.last[static_cast<std::size_t>(c - 1)] != total - 1) return kTtBadValue;
   const int p = total - c;
+  const std::vector<int> kept = written_contours(ch);
+  if (kept.empty()) return 0;
   const Placement place = placement(ch);
   const int ymin = ftn::nint(ch.ymin), ymax = ftn::nint(ch.ymax);
   for (int i = 0; i < total; ++i)
@@ -187,18 +201,18 @@ int write_simple_glyph(const ZiChar& ch, const std::vector<std::uint8_t>& instru
       return kTtBadValue;
   if (std::abs(place.left) > kCoordLimit || std::abs(place.right) > kCoordLimit) return kTtBadValue;
   out.reserve(static_cast<std::size_t>(2 * c + 5 * p + static_cast<int>(instructions.size()) + 13));
-  put16(out, c);
+  put16(out, static_cast<int>(kept.size()));
   put16(out, place.left);
   put16(out, ymin);
   put16(out, place.right);
   put16(out, ymax);
-  for (int k = 0; k < c; ++k) put16(out, ch.contours.last[static_cast<std::size_t>(k)] - k - 1);
+  for (int k : kept) put16(out, ch.contours.last[static_cast<std::size_t>(k)] - k - 1);
   put16(out, static_cast<int>(instructions.size()));
   out.insert(out.end(), instructions.begin(), instructions.end());
   // Points in glyph order: each contour's closing point, then s+1 .. e-1.
   std::vector<int> order;
   order.reserve(static_cast<std::size_t>(p));
-  for (int k = 0; k < c; ++k) {
+  for (int k : kept) {
     const int s = k == 0 ? 0 : ch.contours.last[static_cast<std::size_t>(k - 1)] + 1;
     const int e = ch.contours.last[static_cast<std::size_t>(k)];
     order.push_back(e);
@@ -253,9 +267,11 @@ int encode_tt_glyph(const ControlValueLists& cv, ZiChar& ch, bool editable, Glyp
   record.glyph_data = nullptr;
   record.glyph_length = 0;
   const int total = ch.points.count;
-  const int c = total >= 2 ? ch.contours.count : 0;
+  int c = total >= 2 ? ch.contours.count : 0;
   if (c > 0 && (!tt_contours_valid(ch) || ch.contours.last[static_cast<std::size_t>(c - 1)] != total - 1))
     return kTtBadValue;
+  const int all_contours = c;
+  if (c > 0) c = static_cast<int>(written_contours(ch).size());
   std::vector<std::uint8_t> program;
   if (c > 0) {
     const int st = editable ? build_glyph_hint_text(cv, ch, record) : build_glyph_program(cv, ch, program, record);
@@ -263,7 +279,7 @@ int encode_tt_glyph(const ControlValueLists& cv, ZiChar& ch, bool editable, Glyp
   } else {
     record.instruction_size = 0;
   }
-  const int p = c > 0 ? total - c : (total > 0 ? total : 0);
+  const int p = c > 0 ? total - all_contours : 0;
   record.source_char = ch.code;
   record.advance_width = static_cast<std::uint16_t>(ftn::nint(ch.advance));
   record.point_count = static_cast<std::uint16_t>(c > 0 ? p : 0);
