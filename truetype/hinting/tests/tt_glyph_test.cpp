@@ -205,6 +205,33 @@ TEST(GlyphRecordBytes, EmptyAndOnePointCharacters) {
   zi_char_free(tt);
 }
 
+TEST(GlyphRecordBytes, ContourOfAClosingPointAloneIsLeftOut) {
+  // Contour 0 is points 0..3 (closing 3), contour 1 a lone point 4,
+  // contour 2 points 5..8 (closing 8): the record has two contours.
+  ZiChar c = make_char({{{0, 0}, {100, 0}, {50, 80}}, {{200, 0}, {300, 0}, {250, 80}}});
+  zi_hints_free(c.hints);
+  // Insert the lone contour by hand between the two.
+  c.points.code.insert(c.points.code.begin() + 4, 12);
+  c.points.x.insert(c.points.x.begin() + 4, 500.f);
+  c.points.y.insert(c.points.y.begin() + 4, 500.f);
+  c.points.count = 9;
+  c.points.capacity = static_cast<std::uint32_t>(c.points.code.size());
+  c.contours.count = 3;
+  c.contours.last[0] = 3;
+  c.contours.last[1] = 4;
+  c.contours.last[2] = 8;
+  GlyphRecord r{};
+  Parsed g = encode(c, r);
+  ASSERT_TRUE(g.ok);
+  EXPECT_EQ(g.contours, 2);
+  EXPECT_EQ(g.ends, (std::vector<int>{2, 5}));
+  EXPECT_EQ(r.contour_count, 2);
+  EXPECT_EQ(r.point_count, 6);
+  EXPECT_EQ(g.x.back(), 250);
+  std::free(r.glyph_data);
+  zi_char_free(c);
+}
+
 TEST(GlyphRecordBytes, DamagedContourTablesAreRefused) {
   ZiChar c = make_char({{{0, 0}, {100, 0}, {100, 100}}});
   c.contours.last[0] = 9;   // past the points
