@@ -1,7 +1,6 @@
 #include "truetype/hinting/plain_programs.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "truetype/hinting/tt_asm.h"
@@ -83,20 +82,6 @@ std::vector<std::uint8_t> plain_fpgm_bytes(int h) {
   }
   a.endf();
   return a.bytes();
-}
-
-int add_table_bytes(SfntFile* sfnt, std::uint32_t tag, const std::vector<std::uint8_t>& bytes) {
-  const std::size_t padded = (bytes.size() + 3) & ~std::size_t{3};
-  std::uint8_t* buf = tt_malloc(padded == 0 ? 4 : padded);
-  if (!buf) return kTtNoMemory;
-  if (!bytes.empty()) std::memcpy(buf, bytes.data(), bytes.size());
-  SfntTable rec;
-  rec.data = buf;
-  rec.tag = tag;
-  rec.length = static_cast<std::uint32_t>(bytes.size());
-  const TtStatus st = add_sfnt_table(sfnt, rec);
-  if (st != 0) tt_free(buf);
-  return st;
 }
 
 int make_plain_cvt(const ControlValueLists& cv, SfntFile* sfnt) try {

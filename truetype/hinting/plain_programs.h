@@ -28,6 +28,7 @@
 #include "import/sfnt/sfnt_file.h"
 #include "truetype/hinting/control_values.h"
 #include "truetype/job/glyph_store.h"
+#include "truetype/tables/table_common.h"
 
 namespace orl::truetype {
 
@@ -44,9 +45,5 @@ std::vector<std::uint8_t> plain_fpgm_bytes(int heights);
 int make_plain_cvt(const ControlValueLists& cv, SfntFile* sfnt);
 int make_plain_prep(const ControlValueLists& cv, int threshold, int rule, GlyphStore* store, SfntFile* sfnt);
 int make_plain_fpgm(const ControlValueLists& cv, GlyphStore* store, SfntFile* sfnt);
-
-// Adds `bytes` as table `tag` (padded copy through tt_malloc); 0, 7002 or
-// the container's status.
-int add_table_bytes(SfntFile* sfnt, std::uint32_t tag, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace orl::truetype

@@ -16,12 +16,18 @@
 #include FT_MODULE_H
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "fontfiles/tests/test_support.h"
-#include "truetype/hinting/tests/mini_font.h"
+#include "truetype/hinting/plain_programs.h"
+#include "truetype/tables/cmap_build.h"
+#include "truetype/tables/glyph_tables.h"
+#include "truetype/tables/header_tables.h"
+#include "truetype/tables/post_table.h"
 #include "truetype/hinting/tests/real_glyphs.h"
 #include "truetype/hinting/tt_glyph.h"
 
@@ -69,9 +75,61 @@ void generate(const std::string& path, Generated& g) {
 
 std::string scratch(const std::string& name) {
   const std::string dir = std::string(ORL_BINARY_DIR) + "/tthint_scratch";
-  std::string cmd;
   std::filesystem::create_directories(dir);
   return dir + "/" + name;
+}
+
+// The font of the generated records through the table builders, in the
+// order of the generator's table driver, with the plain cvt, prep and fpgm.
+// The records pass to the store. `by_gid` gets, per glyph index, the
+// position of the record (-1 for glyphs the builders add).
+void write_font(Generated& g, const std::string& path, std::vector<int>& by_gid) {
+  GlyphStore* store = nullptr;
+  ASSERT_EQ(new_glyph_store(store, static_cast<int>(g.records.size())), 0);
+  for (std::size_t k = 0; k < g.records.size(); ++k) {
+    GlyphRecord& r = store->records[store->record_counter];
+    r = g.records[k];
+    g.records[k].glyph_data = nullptr;
+    g.records[k].talk = nullptr;
+    r.record_number = store->record_counter++;
+    r.mac_code = -1;
+    r.second_code = -1;
+    r.glyph_index = -1;
+    r.unicode = g.font.glyphs[g.source[k]].unicode;
+    const std::string& name = g.font.glyphs[g.source[k]].name;
+    r.ps_name = static_cast<char*>(std::malloc(name.size() + 1));
+    std::memcpy(r.ps_name, name.c_str(), name.size() + 1);
+  }
+  SfntFile* f = nullptr;
+  ASSERT_EQ(new_sfnt_file(&f, path.c_str(), [] { return std::int64_t{1700000000}; }), 0);
+  ZiFile zi;
+  int st = 0;
+  const int n = update_glyph_data(store, 0, 0, kUpem, kUpem * 7 / 10, 0, st);
+  ASSERT_EQ(st, 0);
+  f->cache->numGlyphs = static_cast<std::uint16_t>(n);
+  EXPECT_EQ(make_plain_cvt(g.cv, f), 0);
+  EXPECT_EQ(make_plain_prep(g.cv, 255, 0, store, f), 0);
+  EXPECT_EQ(make_plain_fpgm(g.cv, store, f), 0);
+  EXPECT_EQ(make_cmap_table(store, f, "ENG", -1), 0);
+  EXPECT_EQ(make_glyph_tables(store, f), 0);
+  EXPECT_EQ(make_post_table(zi, 1.f, store, f), 0);
+  EXPECT_EQ(build_head_table(zi, kUpem, store, f, "ENG"), 0);
+  EXPECT_EQ(build_hhea_table(zi, 1.f, store, f), 0);
+  EXPECT_EQ(build_maxp_table(store, f), 0);
+  EXPECT_EQ(build_gasp_table(zi, f), 0);
+  EXPECT_EQ(write_sfnt_file(f, path.c_str()), 0);
+  by_gid.assign(static_cast<std::size_t>(f->cache->numGlyphs), -1);
+  for (int k = 0; k < store->record_count; ++k) {
+    const GlyphRecord& r = store->records[k];
+    if (r.glyph_index >= 0 && r.glyph_index < static_cast<int>(by_gid.size()))
+      by_gid[static_cast<std::size_t>(r.glyph_index)] = r.record_number;
+  }
+  // The records' own fields stay readable for the checks.
+  for (int k = 0; k < store->record_count; ++k) {
+    g.records[static_cast<std::size_t>(k)].instruction_size = store->records[k].instruction_size;
+  }
+  free_sfnt_file(&f);
+  free_glyph_store(store);
 }
 
 struct Font {
@@ -87,10 +145,14 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
   generate(f.path, g);
   ASSERT_GT(g.records.size(), 100u);
   EXPECT_EQ(g.failures, 0);
-  std::vector<const GlyphRecord*> recs;
-  for (const auto& r : g.records) recs.push_back(&r);
   const std::string out = scratch(std::string(f.name) + ".ttf");
-  ASSERT_EQ(testing::write_mini_font(out, kUpem, g.cv, recs), 0);
+  std::vector<int> by_gid;
+  write_font(g, out, by_gid);
+  const std::size_t records = g.records.size();
+  auto source_of = [&](FT_UInt gid) -> const testing::RealGlyph* {
+    if (gid >= by_gid.size() || by_gid[gid] < 0) return nullptr;
+    return &g.font.glyphs[g.source[static_cast<std::size_t>(by_gid[gid])]];
+  };
 
   struct Library {
     FT_Library lib = nullptr;
@@ -104,7 +166,8 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
   FT_Library lib = ft.lib;
   ASSERT_EQ(FT_New_Face(lib, out.c_str(), 0, &ft.face), 0);
   FT_Face face = ft.face;
-  ASSERT_EQ(face->num_glyphs, static_cast<FT_Long>(recs.size() + 1));
+  ASSERT_EQ(static_cast<std::size_t>(face->num_glyphs), by_gid.size());
+  ASSERT_GE(by_gid.size(), records + 1) << "every record has a glyph, after the placeholder";
   for (FT_UInt version : {35u, 40u}) {
     ASSERT_EQ(FT_Property_Set(lib, "truetype", "interpreter-version", &version), 0);
     int errors = 0;
@@ -113,8 +176,8 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
       for (FT_UInt gid = 1; gid < static_cast<FT_UInt>(face->num_glyphs); ++gid) {
         const FT_Error e = FT_Load_Glyph(face, gid, FT_LOAD_PEDANTIC | FT_LOAD_NO_AUTOHINT);
         if (e && errors++ < 10)
-          ADD_FAILURE() << f.name << " v" << version << " " << ppem << " ppem glyph "
-                        << g.font.glyphs[g.source[gid - 1]].name << ": FreeType error " << e;
+          ADD_FAILURE() << f.name << " v" << version << " " << ppem << " ppem glyph " << gid << " "
+                        << (source_of(gid) ? source_of(gid)->name : "") << ": FreeType error " << e;
       }
     }
     EXPECT_EQ(errors, 0) << "interpreter " << version;
@@ -123,7 +186,7 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
   ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 12), 0);
   int differ = 0, with_program = 0;
   for (FT_UInt gid = 1; gid < static_cast<FT_UInt>(face->num_glyphs); ++gid) {
-    if (recs[gid - 1]->instruction_size == 0) continue;
+    if (by_gid[gid] < 0 || g.records[static_cast<std::size_t>(by_gid[gid])].instruction_size == 0) continue;
     ++with_program;
     ASSERT_EQ(FT_Load_Glyph(face, gid, FT_LOAD_NO_HINTING), 0);
     std::vector<FT_Vector> plain(face->glyph->outline.points, face->glyph->outline.points + face->glyph->outline.n_points);
@@ -133,7 +196,7 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
     for (int i = 0; i < o.n_points && !moved; ++i) moved = o.points[i].x != plain[static_cast<std::size_t>(i)].x || o.points[i].y != plain[static_cast<std::size_t>(i)].y;
     differ += moved;
   }
-  EXPECT_GT(with_program, static_cast<int>(recs.size() * 9 / 10));
+  EXPECT_GT(with_program, static_cast<int>(records * 9 / 10));
   EXPECT_GT(differ, with_program * 9 / 10) << f.name;
 
   // fontTools reads the font and samples every outline.
@@ -141,7 +204,7 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
   std::string said;
   ASSERT_TRUE(orl::test::run_capture({"/usr/bin/python3", std::string(ORL_TEST_DIR) + "/check_font.py", out, samples}, &said))
       << said;
-  EXPECT_EQ(said, "ok " + std::to_string(recs.size() + 1) + "\n");
+  EXPECT_EQ(said, "ok " + std::to_string(by_gid.size()) + "\n");
   std::ifstream in(samples);
   std::string word;
   const double scale = kUpem / testing::kBody;
@@ -155,11 +218,12 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
     std::istringstream ls(line);
     ls >> word;
     if (word == "glyph") { ls >> gid; continue; }
-    if (word != "p" || gid < 1) continue;
+    const testing::RealGlyph* src = gid >= 0 ? source_of(static_cast<FT_UInt>(gid)) : nullptr;
+    if (word != "p" || !src) continue;
     double x, y;
     ls >> x >> y;
     // Distance to the nearest segment of the scaled source outline.
-    const auto& polys = g.font.glyphs[g.source[static_cast<std::size_t>(gid - 1)]].polylines;
+    const auto& polys = src->polylines;
     double best = 1e30;
     for (const auto& poly : polys)
       for (std::size_t i = 1; i < poly.size(); ++i) {
@@ -171,7 +235,7 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
         best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
       }
     if (best > worst) {
-      worst_glyph = g.font.glyphs[g.source[static_cast<std::size_t>(gid - 1)]].name;
+      worst_glyph = src->name;
       worst_at = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
     }
     worst = std::max(worst, best);
@@ -180,7 +244,7 @@ TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
   }
   ASSERT_GT(count, 1000);
   std::printf("%s: %zu glyphs, deviation from the source max %.2f (%s at %s) mean %.3f units (limit %.2f)\n", f.name,
-              recs.size(), worst, worst_glyph.c_str(), worst_at.c_str(), sum / count, limit);
+              records, worst, worst_glyph.c_str(), worst_at.c_str(), sum / count, limit);
   EXPECT_LE(worst, limit);
 }
 

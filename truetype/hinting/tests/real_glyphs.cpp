@@ -215,6 +215,10 @@ bool load_real_font(const std::string& path, RealFont& font, unsigned limit) {
   zi_pairs_add(0, 2, font.lists.fogl, index);
   zi_pairs_add(extreme('p', false), 3, font.lists.fogl, index);
   std::map<int, int> ystems, xstems;
+  std::map<unsigned, int> unicode;
+  FT_UInt code_gid = 0;
+  for (FT_ULong code = FT_Get_First_Char(face, &code_gid); code_gid != 0; code = FT_Get_Next_Char(face, code, &code_gid))
+    if (code <= 0xFFFF && unicode.find(code_gid) == unicode.end()) unicode[code_gid] = static_cast<int>(code);
   const unsigned n = std::min<unsigned>(static_cast<unsigned>(face->num_glyphs), limit);
   for (unsigned gid = 0; gid < n; ++gid) {
     detail::Collector c;
@@ -227,6 +231,7 @@ bool load_real_font(const std::string& path, RealFont& font, unsigned limit) {
     char name[64] = "";
     if (FT_HAS_GLYPH_NAMES(face)) FT_Get_Glyph_Name(face, gid, name, sizeof name);
     g.name = name;
+    if (auto it = unicode.find(gid); it != unicode.end()) g.unicode = it->second;
     g.advance = static_cast<float>(advance);
     g.polylines = flatten(c.contours);
     ZiChar& ch = g.zk;

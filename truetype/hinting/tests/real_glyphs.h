@@ -38,6 +38,7 @@ struct Pt2 { double x, y; };
 struct RealGlyph {
   unsigned index = 0;
   std::string name;
+  int unicode = -1;             // the first character mapped to the glyph
   float advance = 0;            // body units
   std::vector<std::vector<Pt2>> polylines;  // the source outline, flattened, body units
   ZiChar zk;                    // labelled points with hints (owned)
