@@ -23,113 +23,18 @@
 #include <sstream>
 
 #include "fontfiles/tests/test_support.h"
-#include "truetype/hinting/plain_programs.h"
-#include "truetype/tables/cmap_build.h"
-#include "truetype/tables/glyph_tables.h"
-#include "truetype/tables/header_tables.h"
-#include "truetype/tables/post_table.h"
-#include "truetype/hinting/tests/real_glyphs.h"
-#include "truetype/hinting/tt_glyph.h"
+#include "truetype/hinting/tests/font_writer.h"
 
 namespace orl::truetype {
 namespace {
 
-constexpr int kUpem = 2048;
-constexpr float kCto = 70.f;
-
-struct Generated {
-  testing::RealFont font;
-  ControlValueLists cv;
-  std::vector<GlyphRecord> records;
-  std::vector<unsigned> source;   // index into font.glyphs per record
-  int failures = 0;
-  ~Generated() {
-    for (auto& r : records) { std::free(r.glyph_data); std::free(r.talk); }
-  }
-};
-
-void generate(const std::string& path, Generated& g) {
-  ASSERT_TRUE(testing::load_real_font(path, g.font)) << path;
-  const float scale = static_cast<float>(kUpem) / testing::kBody;
-  ASSERT_EQ(make_plain_control_values(g.font.lists, scale, g.font.y_stem, g.font.x_stem, 48, 48, 64, 64, g.cv), 0);
-  g.records.reserve(g.font.glyphs.size());
-  for (unsigned i = 0; i < g.font.glyphs.size(); ++i) {
-    ZiChar tt;
-    zi_char_init(tt);
-    tt.pairs = &g.cv;
-    std::vector<std::uint32_t> table;
-    GlyphRecord r{};
-    r.char_class = 1;
-    int st = prepare_tt_char(g.font.glyphs[i].zk, kCto, scale, tt, table);
-    if (st == 0) st = encode_tt_glyph(g.cv, tt, false, r);
-    zi_char_free(tt);
-    if (st != 0) {
-      ++g.failures;
-      ADD_FAILURE() << path << " glyph " << g.font.glyphs[i].name << ": status " << st;
-      continue;
-    }
-    g.records.push_back(r);
-    g.source.push_back(i);
-  }
-}
+using testing::kCto;
+using testing::kUpem;
 
 std::string scratch(const std::string& name) {
   const std::string dir = std::string(ORL_BINARY_DIR) + "/tthint_scratch";
   std::filesystem::create_directories(dir);
   return dir + "/" + name;
-}
-
-// The font of the generated records through the table builders, in the
-// order of the generator's table driver, with the plain cvt, prep and fpgm.
-// The records pass to the store. `by_gid` gets, per glyph index, the
-// position of the record (-1 for glyphs the builders add).
-void write_font(Generated& g, const std::string& path, std::vector<int>& by_gid) {
-  GlyphStore* store = nullptr;
-  ASSERT_EQ(new_glyph_store(store, static_cast<int>(g.records.size())), 0);
-  for (std::size_t k = 0; k < g.records.size(); ++k) {
-    GlyphRecord& r = store->records[store->record_counter];
-    r = g.records[k];
-    g.records[k].glyph_data = nullptr;
-    g.records[k].talk = nullptr;
-    r.record_number = store->record_counter++;
-    r.mac_code = -1;
-    r.second_code = -1;
-    r.glyph_index = -1;
-    r.unicode = g.font.glyphs[g.source[k]].unicode;
-    const std::string& name = g.font.glyphs[g.source[k]].name;
-    r.ps_name = static_cast<char*>(std::malloc(name.size() + 1));
-    std::memcpy(r.ps_name, name.c_str(), name.size() + 1);
-  }
-  SfntFile* f = nullptr;
-  ASSERT_EQ(new_sfnt_file(&f, path.c_str(), [] { return std::int64_t{1700000000}; }), 0);
-  ZiFile zi;
-  int st = 0;
-  const int n = update_glyph_data(store, 0, 0, kUpem, kUpem * 7 / 10, 0, st);
-  ASSERT_EQ(st, 0);
-  f->cache->numGlyphs = static_cast<std::uint16_t>(n);
-  EXPECT_EQ(make_plain_cvt(g.cv, f), 0);
-  EXPECT_EQ(make_plain_prep(g.cv, 255, 0, store, f), 0);
-  EXPECT_EQ(make_plain_fpgm(g.cv, store, f), 0);
-  EXPECT_EQ(make_cmap_table(store, f, "ENG", -1), 0);
-  EXPECT_EQ(make_glyph_tables(store, f), 0);
-  EXPECT_EQ(make_post_table(zi, 1.f, store, f), 0);
-  EXPECT_EQ(build_head_table(zi, kUpem, store, f, "ENG"), 0);
-  EXPECT_EQ(build_hhea_table(zi, 1.f, store, f), 0);
-  EXPECT_EQ(build_maxp_table(store, f), 0);
-  EXPECT_EQ(build_gasp_table(zi, f), 0);
-  EXPECT_EQ(write_sfnt_file(f, path.c_str()), 0);
-  by_gid.assign(static_cast<std::size_t>(f->cache->numGlyphs), -1);
-  for (int k = 0; k < store->record_count; ++k) {
-    const GlyphRecord& r = store->records[k];
-    if (r.glyph_index >= 0 && r.glyph_index < static_cast<int>(by_gid.size()))
-      by_gid[static_cast<std::size_t>(r.glyph_index)] = r.record_number;
-  }
-  // The records' own fields stay readable for the checks.
-  for (int k = 0; k < store->record_count; ++k) {
-    g.records[static_cast<std::size_t>(k)].instruction_size = store->records[k].instruction_size;
-  }
-  free_sfnt_file(&f);
-  free_glyph_store(store);
 }
 
 struct Font {
@@ -141,13 +46,14 @@ class GeneratedFont : public ::testing::TestWithParam<Font> {};
 
 TEST_P(GeneratedFont, HintsRunUnderFreetypeAndOutlinesStayClose) {
   const Font& f = GetParam();
-  Generated g;
-  generate(f.path, g);
+  testing::GeneratedFont g;
+  ASSERT_TRUE(testing::load_real_font(f.path, g.font)) << f.path;
+  testing::generate_glyphs(g, true);
   ASSERT_GT(g.records.size(), 100u);
-  EXPECT_EQ(g.failures, 0);
+  EXPECT_TRUE(g.failures.empty()) << g.failures.size() << " glyphs not converted, the first " << g.failures[0];
   const std::string out = scratch(std::string(f.name) + ".ttf");
   std::vector<int> by_gid;
-  write_font(g, out, by_gid);
+  ASSERT_EQ(testing::write_generated_font(g, out, true, by_gid), 0);
   const std::size_t records = g.records.size();
   auto source_of = [&](FT_UInt gid) -> const testing::RealGlyph* {
     if (gid >= by_gid.size() || by_gid[gid] < 0) return nullptr;
