@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "truetype/hinting/hint_analysis.h"
 #include "truetype/hinting/plain_programs.h"
 #include "truetype/hinting/tt_glyph.h"
 #include "truetype/tables/cmap_build.h"
@@ -33,6 +34,17 @@ void generate_glyphs(GeneratedFont& g, bool hinted) {
     int st = prepare_tt_char(g.font.glyphs[i].zk, kCto, scale, tt, table);
     if (st == 0 && !hinted) zi_hints_free(tt.hints);
     if (st == 0) st = encode_tt_glyph(g.cv, tt, false, r);
+    std::vector<NamedStem> named;
+    if (st == 0 && tt.hints)
+      for (int kind : {RELVERTLINE, RELHORIZLINE, RELVERTCURVE, RELHORCURVE}) {
+        const int dir = kind == RELHORIZLINE || kind == RELHORCURVE ? 1 : 0;
+        const ZiHintList& l = (*tt.hints)[static_cast<std::size_t>(kind - 1)];
+        for (int e = 0; e < l.count; ++e) {
+          const std::int16_t* v = &l.entries[static_cast<std::size_t>(e * 3)];
+          if (v[0] >= 0 && v[0] < tt.points.count && v[1] >= 0 && v[1] < tt.points.count)
+            named.push_back({dir, tt_point_number(tt, v[0]), tt_point_number(tt, v[1]), v[2]});
+        }
+      }
     zi_char_free(tt);
     if (st != 0) {
       g.failures.push_back(g.font.glyphs[i].name + ": " + std::to_string(st));
@@ -40,6 +52,7 @@ void generate_glyphs(GeneratedFont& g, bool hinted) {
     }
     g.records.push_back(r);
     g.source.push_back(i);
+    g.stems.push_back(std::move(named));
   }
 }
 

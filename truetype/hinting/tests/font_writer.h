@@ -16,8 +16,16 @@ namespace orl::truetype::testing {
 constexpr int kUpem = 2048;
 constexpr float kCto = 70.f;
 
+// A stem named by a RELHORIZLINE or RELHORCURVE (dir 1), RELVERTLINE or
+// RELVERTCURVE (dir 0) entry of a prepared glyph: its two TrueType points
+// and its stem index.
+struct NamedStem {
+  int dir, moved, ref, stem;
+};
+
 struct GeneratedFont {
   RealFont font;
+  std::vector<std::vector<NamedStem>> stems;  // per record
   ControlValueLists cv;
   std::vector<GlyphRecord> records;
   std::vector<unsigned> source;        // index into font.glyphs per record

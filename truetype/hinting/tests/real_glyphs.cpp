@@ -152,7 +152,10 @@ void hint_char(ZiChar& ch, RealFont& font, std::map<int, int>& ystems, std::map<
       moved[mov] = true;
     }
   }
-  // Curve extrema, and overshooting ones tied to their height.
+  // Curve extrema, and overshooting ones tied to their height; pairs of
+  // extrema facing each other across a bowl become curve stems, the point
+  // nearer the outside the reference.
+  std::vector<int> extrema[2];
   for (int k = 0; k < ch.contours.count; ++k) {
     const int s = k == 0 ? 0 : ch.contours.last[static_cast<std::size_t>(k - 1)] + 1;
     const int e = ch.contours.last[static_cast<std::size_t>(k)];
@@ -166,6 +169,7 @@ void hint_char(ZiChar& ch, RealFont& font, std::map<int, int>& ystems, std::map<
         const bool top = c[i] > c[a] && c[i] >= c[b], bottom = c[i] < c[a] && c[i] <= c[b];
         if (!top && !bottom) continue;
         add(ch, dir == 1 ? HORCURVEXTR : VERTCURVEXTR, {static_cast<std::int16_t>(i)});
+        extrema[dir].push_back(i);
         if (dir == 1)
           for (int z = 0; z < heights.count; ++z) {
             const float d = c[i] - heights.first[static_cast<std::size_t>(z)];
@@ -175,6 +179,27 @@ void hint_char(ZiChar& ch, RealFont& font, std::map<int, int>& ystems, std::map<
             }
           }
       }
+    }
+  }
+  for (int dir = 0; dir < 2; ++dir) {
+    const float* c = dir == 1 ? ch.points.y.data() : ch.points.x.data();
+    const float* o = dir == 1 ? ch.points.x.data() : ch.points.y.data();
+    const float centre = dir == 1 ? (ch.ymin + ch.ymax) / 2 : (ch.xmin + ch.xmax) / 2;
+    std::vector<bool> moved(static_cast<std::size_t>(ch.points.count), false);
+    for (int p : extrema[dir]) {
+      int best = -1;
+      for (int q : extrema[dir]) {
+        const float w = std::fabs(c[q] - c[p]);
+        if (q == p || w < 0.01f * em || w > 0.25f * em || std::fabs(o[q] - o[p]) > 0.05f * em) continue;
+        if (best < 0 || w < std::fabs(c[best] - c[p])) best = q;
+      }
+      if (best < 0) continue;
+      // p is the reference when it lies further out than its partner.
+      if (std::fabs(c[p] - centre) < std::fabs(c[best] - centre) || moved[static_cast<std::size_t>(best)]) continue;
+      const int s = stem_index(font.lists.fort, dir == 1 ? ystems : xstems, std::fabs(c[best] - c[p]));
+      add(ch, dir == 1 ? RELHORCURVE : RELVERTCURVE,
+          {static_cast<std::int16_t>(best), static_cast<std::int16_t>(p), static_cast<std::int16_t>(s)});
+      moved[static_cast<std::size_t>(best)] = true;
     }
   }
 }
