@@ -198,6 +198,27 @@ TEST(GlyphProgram, BarWithAnchorAndLink) {
   zi_char_free(c);
 }
 
+TEST(GlyphProgram, StemPairSharesOneLoopcall) {
+  // Two bars side by side: the left edge anchored, the right edge of the
+  // first bar and the left edge of the second linked in turn (the same
+  // function, one LOOPCALL of two), the far right edge above the highest
+  // edge; no y hints, so y touches every corner.
+  ZiChar c = make_char({{{0, 0}, {100, 0}, {100, 500}, {0, 500}}, {{300, 0}, {400, 0}, {400, 500}, {300, 500}}});
+  hint(c, ABSVERTLINE, {0});
+  hint(c, RELVERTLINE, {5, 1, 1});  // listed before the entry that moves its reference
+  hint(c, RELVERTLINE, {1, 0, 0});
+  auto cv = plain_cv({}, {{100, 0}, {200, 1}});
+  Program p = build(cv, c);
+  ASSERT_EQ(p.status, 0);
+  EXPECT_EQ(p.values, (V{0, 1, 0, 3,                          // function 0: edge x = 0
+                         5, 2, 0, 1, 0, 1, 2, 1, 1, 1, 4, 7,  // function 5 twice: from 0 at CVT 0, from 1 at CVT 1
+                         4, 5, 6,                             // above the edge of point 4
+                         0, 1, 2, 3, 4, 5, 6, 7}));           // y: free points
+  EXPECT_EQ(p.opcodes, ops({Op::CALL, Op::LOOPCALL, Op::SRP0, Op::MDRP, Op::MDRP, Op::SVTCA_y, Op::MDAP, Op::MDAP,
+                            Op::MDAP, Op::MDAP, Op::MDAP, Op::MDAP, Op::MDAP, Op::MDAP, Op::IUP_x, Op::IUP_y}));
+  zi_char_free(c);
+}
+
 TEST(GlyphProgram, SingleWidthAndMinimumDistances) {
   ZiChar c = make_char({{{0, 0}, {500, 0}, {500, 100}, {0, 100}}});
   hint(c, ABSHORIZLINE, {0});
