@@ -150,18 +150,15 @@ TtStatus encode_hmtx_table(const HorMetric* metrics, std::uint16_t numGlyphs, st
   *data = nullptr;
   *length = 0;
   if (numberOfHMetrics > numGlyphs) return kTtBadValue;
-  const std::uint32_t len = 4u * numberOfHMetrics + 2u * (numGlyphs - numberOfHMetrics);
+  ByteSink s;
+  for (std::uint32_t i = 0; i < numGlyphs; ++i) {
+    if (i < numberOfHMetrics) s.u16be(metrics[i].advance);
+    s.u16be(static_cast<std::uint16_t>(metrics[i].lsb));
+  }
+  const std::uint32_t len = static_cast<std::uint32_t>(s.size());
   std::uint8_t* p = tt_malloc((len + 3) & ~3u);
   if (p == nullptr) return kTtNoMemory;
-  std::uint8_t* o = p;
-  auto put16 = [&o](std::uint16_t v) {
-    *o++ = static_cast<std::uint8_t>(v >> 8);
-    *o++ = static_cast<std::uint8_t>(v);
-  };
-  for (std::uint32_t i = 0; i < numGlyphs; ++i) {
-    if (i < numberOfHMetrics) put16(metrics[i].advance);
-    put16(static_cast<std::uint16_t>(metrics[i].lsb));
-  }
+  if (len != 0) std::memcpy(p, s.bytes().data(), len);
   *data = p;
   *length = len;
   return 0;

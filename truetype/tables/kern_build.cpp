@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "fontfiles/byte_cursor.h"
 #include "fontfiles/kern_reader.h"
 #include "import/sfnt/cmap_table.h"
 #include "truetype/tables/table_common.h"
@@ -103,25 +104,22 @@ TtStatus serialize_kern_table(const KernTable* table, std::uint8_t** buffer, std
   const std::uint32_t n = s.body != nullptr && s.bodyWords > 0 ? s.body[0] : 0;
   *length = 4 + (6 * n + 14);
   if (6 * n + 14 > 0xFFFF || s.bodyWords < 4 + 3 * n) return kTtBadValue;
-  std::uint8_t* p = tt_malloc((*length + 3) & ~3u);
-  if (p == nullptr) return kTtNoMemory;
-  std::uint8_t* o = p;
-  auto put = [&o](std::uint16_t v) {
-    *o++ = static_cast<std::uint8_t>(v >> 8);
-    *o++ = static_cast<std::uint8_t>(v);
-  };
-  put(0);
-  put(1);
-  put(0);
-  put(static_cast<std::uint16_t>(6 * n + 14));
-  put(static_cast<std::uint16_t>(s.coverage & 0x00FF));
+  ByteSink b;
+  b.u16be(0);  // version
+  b.u16be(1);  // nTables
+  b.u16be(0);  // subtable version
+  b.u16be(static_cast<std::uint16_t>(6 * n + 14));
+  b.u16be(static_cast<std::uint16_t>(s.coverage & 0x00FF));
   std::uint32_t pw = 1, k = 0;
   while (pw <= n) pw *= 2, ++k;
-  put(static_cast<std::uint16_t>(n));
-  put(static_cast<std::uint16_t>(6 * (pw / 2)));
-  put(static_cast<std::uint16_t>(k == 0 ? 0 : k - 1));
-  put(static_cast<std::uint16_t>(6 * (n - pw / 2)));
-  for (std::uint32_t i = 0; i < 3 * n; ++i) put(s.body[4 + i]);
+  b.u16be(static_cast<std::uint16_t>(n));
+  b.u16be(static_cast<std::uint16_t>(6 * (pw / 2)));
+  b.u16be(static_cast<std::uint16_t>(k == 0 ? 0 : k - 1));
+  b.u16be(static_cast<std::uint16_t>(6 * (n - pw / 2)));
+  for (std::uint32_t i = 0; i < 3 * n; ++i) b.u16be(s.body[4 + i]);
+  std::uint8_t* p = tt_malloc((*length + 3) & ~3u);
+  if (p == nullptr) return kTtNoMemory;
+  std::memcpy(p, b.bytes().data(), b.size());
   *buffer = p;
   return 0;
 }

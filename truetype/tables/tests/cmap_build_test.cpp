@@ -62,7 +62,7 @@ struct CmapFont {
   ~CmapFont() { free_sfnt_file(&f); }
   std::string path() const { return dir.file("cmap.ttf"); }
   TtStatus make(const std::vector<Glyph>& glyphs, FontOptions o = {}) {
-    o.names = false;
+    set_text(zi.info, item::FontName, "Cmap");
     TtStatus st = build_font(fx.make(glyphs), f, zi, o);
     if (st == 0) st = write_sfnt_file(f, path().c_str());
     return st;
@@ -110,6 +110,9 @@ TEST(CmapTable, MacintoshSubtableFillsTheRomanDefaults) {
   EXPECT_EQ(mac[9], 3);
   EXPECT_EQ(mac.count(202), 0u);
   EXPECT_EQ(d["maxp.numGlyphs"], "307");
+  // Names for both platforms; ots accepts the font.
+  EXPECT_EQ(d.starting("name "), (std::vector<std::string>{"1 0 0 6 Cmap", "3 1 1033 6 Cmap"}));
+  expect_ots_clean(font.path(), font.dir.file("ots.ttf"));
 }
 
 TEST(CmapTable, MacintoshCodesAddTheSpecialGlyphWhenRoomIsLeft) {
@@ -150,6 +153,7 @@ TEST(CmapTable, SymbolAndJapaneseEncodings) {
     EXPECT_EQ(d.starting("cmap 3 1 "), (std::vector<std::string>{"32 3", "12354 4"}));
     // The second codes: 202 takes the space's glyph.
     EXPECT_EQ(d.starting("cmap 3 2 "), (std::vector<std::string>{"32 3", "202 3", "33440 4"}));
+    expect_ots_clean(font.path(), font.dir.file("ots.ttf"));
   }
 }
 

@@ -8,7 +8,7 @@ namespace orl::truetype::testing {
 TtStatus build_font(GlyphStore* store, SfntFile* f, const ZiFile& zi, const FontOptions& o) {
   int st = 0;
   const int n = update_glyph_data(store, o.largest_glyind, o.mac_flags, o.units_per_em,
-                                  static_cast<std::int32_t>(o.units_per_em * 0.7), 1, st);
+                                  static_cast<std::int32_t>(o.units_per_em * 0.7), o.unhinted, st);
   if (st) return static_cast<TtStatus>(st);
   f->cache->numGlyphs = static_cast<std::uint16_t>(n);
   if (TtStatus s = make_cmap_table(store, f, o.language, o.second_key)) return s;

@@ -25,6 +25,7 @@ struct FontOptions {
   int os2_version = 1;
   bool vertical = false;
   bool names = true;  // name and OS/2
+  int unhinted = 0;   // 0: the placeholder carries its instructions
 };
 
 // Runs the builders; the first failing status (0 when all passed).

@@ -320,6 +320,13 @@ TEST(Os2Table, CodePagesOfACoveredLatinFont) {
   ASSERT_EQ(font.make(latin(codes)), 0);
   Dump d = font.dump();
   EXPECT_EQ(d["OS/2.ulCodePageRange1"], "1");
+  // A symbol font mapping U+F020..U+F0FE gets the Symbol code page, bit 31.
+  Os2Font sym;
+  std::vector<Glyph> sg;
+  for (int u : code_page_codes(31))
+    if (u != 0x20) sg.push_back({.unicode = u, .name = "s" + std::to_string(u)});
+  ASSERT_EQ(sym.make(sg, {.language = "SYM"}), 0);
+  EXPECT_EQ(sym.dump()["OS/2.ulCodePageRange1"], std::to_string((1u << 31) | 1u));
   std::vector<int> cyr = code_page_codes(2);
   Os2Font c2;
   ASSERT_EQ(c2.make(latin(cyr)), 0);

@@ -2,6 +2,8 @@
 // maxp and gasp.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fontfiles/cha_table.h"
 #include "import/sfnt/tt_tables.h"
 #include "truetype/tables/tests/font_maker.h"
@@ -304,6 +306,63 @@ TEST(GaspTable, RangesFromTheItem) {
     }
     free_sfnt_file(&f);
   }
+}
+
+}  // namespace
+}  // namespace orl::truetype::testing
+
+namespace orl::truetype::testing {
+namespace {
+
+TEST(MacOrder, AFontInTheStandardOrderKeepsTheStandardIndices) {
+  // A layout of the printable ASCII codes with their standard names, and
+  // one glyph beyond the standard set.
+  Scratch dir;
+  std::string cha = "Version 002.000\nStarttable\nQDNum;UNINum;PSName\n";
+  std::vector<Glyph> glyphs;
+  for (int code = 32; code <= 126; ++code) {
+    const char* name = mac_glyph_name(mac_code_glyph_index(code));
+    cha += std::to_string(code) + ";" + std::to_string(code) + ";" + name + "\n";
+    glyphs.push_back({.mac = code, .unicode = code, .name = name});
+  }
+  cha += "Endtable\n";
+  write_file(dir.file("mac.cha"), cha);
+  ChaTable t;
+  ChaInit(&t);
+  ASSERT_EQ(ChaRead(dir.file("mac.cha").c_str(), &t), 0);
+  std::int32_t largest = 0;
+  const std::uint16_t flags =
+      check_mac_standard_order(t, 0, ChaGetKeyId(t, "GlyInd"), ChaGetKeyId(t, "PSName"), ChaGetKeyId(t, "QDNum"), largest);
+  ChaFree(&t);
+  EXPECT_EQ(flags, kMacStandardOrder | kMacStandardNames);
+  glyphs.push_back({.unicode = 0x263A, .name = "smileface"});
+
+  StoreFixture fx;
+  SfntFile* f = new_font();
+  ZiFile zi;
+  set_text(zi.info, item::FontName, "MacOrder");
+  FontOptions o;
+  o.mac_flags = flags;
+  ASSERT_EQ(build_font(fx.make(glyphs), f, zi, o), 0);
+  const std::string path = dir.file("mac.ttf");
+  ASSERT_EQ(write_sfnt_file(f, path.c_str()), 0);
+  free_sfnt_file(&f);
+  expect_ots_clean(path, dir.file("ots.ttf"));
+  Dump d(oracle("dump", path));
+  std::map<int, std::string> names;
+  for (const auto& l : d.starting("post.name ")) names[std::stoi(l)] = l.substr(l.find(' ') + 1);
+  for (int code = 32; code <= 126; ++code) EXPECT_EQ(names[code - 29], mac_glyph_name(code - 29)) << code;
+  EXPECT_EQ(names[258], "smileface");  // behind the standard range
+  // The special glyph is the standard nonbreaking space (172), mapped from 202.
+  std::map<int, int> mac;
+  for (const auto& l : d.starting("cmap 1 0 ")) {
+    int code = 0, g = 0;
+    std::sscanf(l.c_str(), "%d %d", &code, &g);
+    mac[code] = g;
+  }
+  EXPECT_EQ(mac[65], 36);
+  EXPECT_EQ(mac[202], 172);
+  EXPECT_EQ(d["maxp.numGlyphs"], "260");  // 0..258 and the one empty glyph the Macintosh subtable adds
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ TEST_P(VertTables, PassTheValidatorsAndReadBack) {
   EXPECT_NE(gx.find("mort...pass"), std::string::npos) << gx;
   const std::string ot = ftvalid({"-t", "ot", "-T", "GSUB", path});
   EXPECT_NE(ot.find("GSUB...pass"), std::string::npos) << ot;
+  expect_ots_clean(path, dir.file("ots.ttf"));  // GSUB, vhea and vmtx as well
 
   std::map<int, int> want;
   std::map<std::uint32_t, int> gid_of_source;
