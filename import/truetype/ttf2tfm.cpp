@@ -130,7 +130,7 @@ void ttf2tfm(const SfntFile* f, const char* path, const char* cha_path, MsgProce
     out += "StartFontMetrics 3.0\n";
     out += "Comment The following values apply to\n";
     appendf(out, "Comment UnitsPerEm %d\n", units);
-    out += "Comment " + orl::ttimport::blanked(copyright.c_str()) + "\n";
+    out += "Comment " + blanked_name_text(copyright.c_str()) + "\n";
     appendf(out, "Comment Creation Date: %d/%d/%d\n", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
     write_name_entry(name, 6, "FontName", out);
     if (post) {
