@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace contourcheck {
 
@@ -78,6 +79,7 @@ Outline read_outline(Format f, const int16_t* kinds, const float* x, const float
     if (colours && idx < ncolours) c.colour = colours[idx];
     auto point = [&](int k) { return Pt{x[k], y[k]}; };
     auto selected = [&](int k) { return sel ? sel[k] : 0; };
+    c.nodes.reserve(end - i);
     for (int k = i; k < end;) {
       Node nd;
       nd.p = point(k);
@@ -142,18 +144,31 @@ std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* wher
     if (where) where->push_back({0, 0});
     return poly;
   }
+  // Steps that keep the chord within tol of each cubic: the flatness bound
+  // of a cubic from its second differences. Counted first, so that the
+  // polygon is allocated once.
+  thread_local std::vector<int> section_steps;
+  section_steps.assign(ns, 1);
+  std::size_t total = c.closed ? 0 : 1;
+  for (int i = 0; i < ns; ++i) {
+    if (c.nodes[i].curve) {
+      Cubic q = c.cubic(i);
+      Pt d1 = q.p0 - q.p1 * 2 + q.p2, d2 = q.p1 - q.p2 * 2 + q.p3;
+      double m = 0.75 * std::max(length(d1), length(d2));
+      double want = std::ceil(std::sqrt(m / std::max(tol, 1e-6)));
+      section_steps[i] = want >= 64 ? 64 : (want >= 1 ? static_cast<int>(want) : 1);  // also for NaN
+    }
+    total += static_cast<std::size_t>(section_steps[i]);
+  }
+  poly.reserve(total);
+  if (where) where->reserve(total);
   for (int i = 0; i < ns; ++i) {
     const Node& nd = c.nodes[i];
     poly.push_back(nd.p);
     if (where) where->push_back({i, 0});
     if (!nd.curve) continue;
     Cubic q = c.cubic(i);
-    // Steps that keep the chord within tol of the curve: the flatness
-    // bound of a cubic from its second differences.
-    Pt d1 = q.p0 - q.p1 * 2 + q.p2, d2 = q.p1 - q.p2 * 2 + q.p3;
-    double m = 0.75 * std::max(length(d1), length(d2));
-    double want = std::ceil(std::sqrt(m / std::max(tol, 1e-6)));
-    int steps = want >= 64 ? 64 : (want >= 1 ? static_cast<int>(want) : 1);  // also for NaN
+    const int steps = section_steps[i];
     for (int s = 1; s < steps; ++s) {
       double t = static_cast<double>(s) / steps;
       poly.push_back(q.at(t));
@@ -209,12 +224,18 @@ Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rin
   r.depth.assign(n, 0);
   r.parent.assign(n, -1);
   r.enclosing.assign(n, {});
+  r.areas.assign(n, 0);
   std::vector<Box> boxes(n);
   for (int i = 0; i < n; ++i)
     for (const Pt& p : rings(i)) boxes[i].add(p);
   std::vector<double> areas(n, 0);
   for (int i = 0; i < n; ++i)
-    if (o.contours[i].closed) areas[i] = std::fabs(signed_area(rings(i)));
+    if (o.contours[i].closed) {
+      r.areas[i] = signed_area(rings(i));
+      areas[i] = std::fabs(r.areas[i]);
+    }
+  // Each ring that may enclose another gets its locator when first asked.
+  std::vector<std::unique_ptr<PolygonLocator>> locators(n);
   for (int i = 0; i < n; ++i) {
     const Contour& ci = o.contours[i];
     if (!ci.closed || ci.nodes.empty()) continue;
@@ -226,10 +247,13 @@ Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rin
       if (j == i || !o.contours[j].closed || rings(j).size() < 3) continue;
       if (!boxes[j].overlaps(boxes[i])) continue;
       if (areas[j] <= areas[i]) continue;  // a ring no larger cannot enclose
+      if (!locators[j]) locators[j] = std::make_unique<PolygonLocator>(rings(j));
+      // The count stops once the majority is decided either way.
       int inside = 0;
       for (int s = 0; s < samples; ++s) {
+        if (inside > samples / 2 || inside + (samples - s) <= samples / 2) break;
         int k = (s * nn) / samples;
-        if (point_in_polygon(rings(j), ci.nodes[k].p)) ++inside;
+        if (locators[j]->inside(ci.nodes[k].p)) ++inside;
       }
       if (inside > samples / 2) {
         ++r.depth[i];

@@ -97,10 +97,12 @@ double covered_area(const Contour& c, double limit);
 
 // Nesting of the closed contours: depth[c] is the number of closed
 // contours that enclose contour c (0 for an open one), parent[c] the
-// innermost of them or -1, enclosing[c] all of them from the innermost out.
+// innermost of them or -1, enclosing[c] all of them from the innermost out;
+// areas[c] is the signed area of ring c (0 for an open contour).
 struct Nesting {
   std::vector<int> depth, parent;
   std::vector<std::vector<int>> enclosing;
+  std::vector<double> areas;
 };
 Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings);
 Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rings);
