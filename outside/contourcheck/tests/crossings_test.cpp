@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -181,6 +183,54 @@ TEST(SharedRings, RotationAfterReorderingSeesTheNewOrder) {
       EXPECT_EQ(rep.findings(CheckId::Overlapping), 0);
     }
     EXPECT_TRUE(same(write_outline(o), want)) << dump(write_outline(o));
+  }
+}
+
+// The locator answers exactly as the plain crossing-number test: on
+// flattened curves, on a staircase whose vertices share the test lines'
+// y, at the extremes, and with coordinates that are not numbers.
+TEST(PolygonLocator, AnswersAsThePlainCrossingTest) {
+  std::vector<std::vector<Pt>> polys;
+  Contour blob;  // a closed cubic contour, flattened finely as the nesting does
+  for (Pt p : {Pt{0, 0}, Pt{400, 30}, Pt{380, 500}, Pt{-20, 420}}) {
+    Node n;
+    n.p = p;
+    n.curve = true;
+    n.c1 = p + Pt{120, -60};
+    n.c2 = p + Pt{-40, 200};
+    blob.nodes.push_back(n);
+  }
+  polys.push_back(flatten(blob, 0.02));
+  std::vector<Pt> stairs;  // horizontal edges at whole-unit heights
+  for (int k = 0; k <= 40; ++k) stairs.push_back({k * 10.0, std::floor(k / 2.0) * 10.0});
+  stairs.push_back({400, -50});
+  stairs.push_back({0, -50});
+  polys.push_back(stairs);
+  polys.push_back({{0, 0}, {10, 0}, {10, 10}});  // fewer vertices than one run
+  std::vector<Pt> with_nan = stairs;
+  with_nan[17].y = std::nan("");
+  polys.push_back(with_nan);
+  polys.push_back({});
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-60, 520);
+  for (size_t k = 0; k < polys.size(); ++k) {
+    const PolygonLocator loc(polys[k]);
+    std::vector<Pt> probes;
+    for (int i = 0; i < 3000; ++i) probes.push_back({u(rng), u(rng)});
+    for (const Pt& v : polys[k]) {  // on the vertices' own lines
+      probes.push_back({v.x - 0.5, v.y});
+      probes.push_back({v.x + 0.5, v.y});
+      probes.push_back(v);
+    }
+    probes.push_back({5, std::nan("")});
+    probes.push_back({5, -std::numeric_limits<double>::infinity()});
+    probes.push_back({5, std::numeric_limits<double>::infinity()});
+    int inside = 0;
+    for (const Pt& p : probes) {
+      ASSERT_EQ(loc.inside(p), point_in_polygon(polys[k], p)) << "polygon " << k << " at " << p.x << ", " << p.y;
+      inside += loc.inside(p);
+    }
+    if (k < 2) EXPECT_GT(inside, 100) << "polygon " << k;  // the probes reach inside too
   }
 }
 
