@@ -88,12 +88,12 @@ std::vector<double> Cubic::inflection_params() const {
 
 double signed_area(const std::vector<Pt>& poly) {
   double s = 0;
-  size_t n = poly.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Pt& a = poly[i];
-    const Pt& b = poly[(i + 1) % n];
-    s += a.x * b.y - b.x * a.y;
-  }
+  const size_t n = poly.size();
+  if (n == 0) return 0;
+  // In vertex order, the closing term from the last vertex to the first
+  // added last.
+  for (size_t i = 0; i + 1 < n; ++i) s += poly[i].x * poly[i + 1].y - poly[i + 1].x * poly[i].y;
+  s += poly[n - 1].x * poly[0].y - poly[0].x * poly[n - 1].y;
   return s / 2;
 }
 

@@ -88,7 +88,7 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
   if (order || !s.same(f, o)) {
     s.valid = false;
     s.rings.resize(nc);
-    for (int c = 0; c < nc; ++c) s.rings[c] = flatten(o.contours[c], detail::kFlatTol, nullptr);
+    for (int c = 0; c < nc; ++c) flatten_into(o.contours[c], detail::kFlatTol, s.rings[c]);
     s.nest = nesting(o, s.rings);
   }
   Nesting& ns = s.nest;

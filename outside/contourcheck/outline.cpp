@@ -81,7 +81,7 @@ Outline read_outline(Format f, const int16_t* kinds, const float* x, const float
     auto selected = [&](int k) { return sel ? sel[k] : 0; };
     c.nodes.reserve(end - i);
     for (int k = i; k < end;) {
-      Node nd;
+      Node& nd = c.nodes.emplace_back();
       nd.p = point(k);
       nd.kind = kinds[k];
       // A BE cubic: two controls and the anchor they lead to. Any other
@@ -98,7 +98,6 @@ Outline read_outline(Format f, const int16_t* kinds, const float* x, const float
         nd.sel1 = selected(k + 1);
         nd.sel2 = selected(k + 2);
       }
-      c.nodes.push_back(nd);
       k += cubic ? 3 : 1;
     }
     finish_contour(c);
@@ -134,19 +133,19 @@ PointArrays write_outline(const Outline& o) {
   return a;
 }
 
-std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* where) {
-  std::vector<Pt> poly;
+void flatten_into(const Contour& c, double tol, std::vector<Pt>& poly, std::vector<FlatRef>* where) {
+  poly.clear();
   if (where) where->clear();
   int ns = c.sections();
-  if (c.nodes.empty()) return poly;
+  if (c.nodes.empty()) return;
   if (ns == 0) {
     poly.push_back(c.nodes[0].p);
     if (where) where->push_back({0, 0});
-    return poly;
+    return;
   }
   // Steps that keep the chord within tol of each cubic: the flatness bound
   // of a cubic from its second differences. Counted first, so that the
-  // polygon is allocated once.
+  // polygon is sized once.
   thread_local std::vector<int> section_steps;
   section_steps.assign(ns, 1);
   std::size_t total = c.closed ? 0 : 1;
@@ -160,25 +159,32 @@ std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* wher
     }
     total += static_cast<std::size_t>(section_steps[i]);
   }
-  poly.reserve(total);
-  if (where) where->reserve(total);
+  poly.resize(total);
+  if (where) where->resize(total);
+  Pt* out = poly.data();
+  FlatRef* ref = where ? where->data() : nullptr;
   for (int i = 0; i < ns; ++i) {
     const Node& nd = c.nodes[i];
-    poly.push_back(nd.p);
-    if (where) where->push_back({i, 0});
+    *out++ = nd.p;
+    if (ref) *ref++ = {i, 0};
     if (!nd.curve) continue;
-    Cubic q = c.cubic(i);
+    const Cubic q = c.cubic(i);
     const int steps = section_steps[i];
     for (int s = 1; s < steps; ++s) {
       double t = static_cast<double>(s) / steps;
-      poly.push_back(q.at(t));
-      if (where) where->push_back({i, t});
+      *out++ = q.at(t);
+      if (ref) *ref++ = {i, t};
     }
   }
   if (!c.closed) {
-    poly.push_back(c.nodes.back().p);
-    if (where) where->push_back({ns, 0});
+    *out = c.nodes.back().p;
+    if (ref) *ref = {ns, 0};
   }
+}
+
+std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* where) {
+  std::vector<Pt> poly;
+  flatten_into(c, tol, poly, where);
   return poly;
 }
 
@@ -225,9 +231,18 @@ Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rin
   r.parent.assign(n, -1);
   r.enclosing.assign(n, {});
   r.areas.assign(n, 0);
+  // A node of contour i can only lie inside ring j within ring j's box: a
+  // pair whose boxes are apart is never counted, and the box test only
+  // spares the containment tests. The boxes of the nodes and controls hold
+  // the rings (a ring's vertices lie on its cubics), widened by far more
+  // than the rounding of a cubic's points, so they pass every pair the
+  // rings' own boxes would, without a walk over the rings.
   std::vector<Box> boxes(n);
-  for (int i = 0; i < n; ++i)
-    for (const Pt& p : rings(i)) boxes[i].add(p);
+  for (int i = 0; i < n; ++i) {
+    const Box b = contour_box(o.contours[i]);
+    const double m = 1e-9 * (1 + std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)}));
+    boxes[i] = {b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m};
+  }
   std::vector<double> areas(n, 0);
   for (int i = 0; i < n; ++i)
     if (o.contours[i].closed) {
