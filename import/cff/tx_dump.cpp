@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <future>
@@ -49,6 +50,15 @@ bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.
 // A decimal number filling the whole token.
 bool to_double(std::string_view token, double& v) {
   if (token.empty() || token.size() > 64) return false;
+  // The plain decimals tx writes are read without a copy (correctly
+  // rounded, as strtod reads them); anything else, down to how a value
+  // below the normal range is judged, is left to strtod.
+  double d = 0;
+  const auto [end_of_number, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
+  if (ec == std::errc() && end_of_number == token.data() + token.size() && (d == 0 || std::isnormal(d))) {
+    v = d;
+    return true;
+  }
   std::string s(token);
   char* end = nullptr;
   errno = 0;
