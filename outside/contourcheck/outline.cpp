@@ -133,6 +133,29 @@ PointArrays write_outline(const Outline& o) {
   return a;
 }
 
+namespace {
+
+// The Bernstein weights Cubic::at uses at t = s / steps, for every step
+// count flatten uses (1 to 64): the same expressions, evaluated once.
+struct StepWeights {
+  double w[4];
+};
+const StepWeights& step_weights(int steps, int s) {
+  static const std::vector<StepWeights> table = [] {
+    std::vector<StepWeights> v(65 * 64);
+    for (int n = 1; n <= 64; ++n)
+      for (int k = 1; k < n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        const double u = 1 - t;
+        v[n * 64 + k] = {{u * u * u, 3 * t * u * u, 3 * t * t * u, t * t * t}};
+      }
+    return v;
+  }();
+  return table[steps * 64 + s];
+}
+
+}  // namespace
+
 void flatten_into(const Contour& c, double tol, std::vector<Pt>& poly, std::vector<FlatRef>* where) {
   poly.clear();
   if (where) where->clear();
@@ -171,9 +194,10 @@ void flatten_into(const Contour& c, double tol, std::vector<Pt>& poly, std::vect
     const Cubic q = c.cubic(i);
     const int steps = section_steps[i];
     for (int s = 1; s < steps; ++s) {
-      double t = static_cast<double>(s) / steps;
-      *out++ = q.at(t);
-      if (ref) *ref++ = {i, t};
+      // q.at(s / steps), its weights from the table.
+      const double* w = step_weights(steps, s).w;
+      *out++ = q.p0 * w[0] + q.p1 * w[1] + q.p2 * w[2] + q.p3 * w[3];
+      if (ref) *ref++ = {i, static_cast<double>(s) / steps};
     }
   }
   if (!c.closed) {

@@ -234,6 +234,31 @@ TEST(PolygonLocator, AnswersAsThePlainCrossingTest) {
   }
 }
 
+// The flattened points are exactly the cubics' points at s / steps, for
+// cubics from a few hundredths of a unit to thousands of units across
+// (every step count from 1 to the cap of 64).
+TEST(Flatten, PointsAreTheCubicsPointsAtEvenSteps) {
+  for (double size : {0.001, 0.05, 0.3, 1.0, 7.0, 40.0, 300.0, 2500.0, 1e5}) {
+    Contour ct;
+    for (Pt p : {Pt{0, 0}, Pt{size, size / 3}, Pt{size / 2, size}}) {
+      Node n;
+      n.p = p;
+      n.curve = true;
+      n.c1 = p + Pt{size / 5, -size / 7};
+      n.c2 = p + Pt{-size / 9, size / 4};
+      ct.nodes.push_back(n);
+    }
+    std::vector<FlatRef> where;
+    const std::vector<Pt> ring = flatten(ct, 0.02, &where);
+    ASSERT_EQ(ring.size(), where.size());
+    for (size_t k = 0; k < ring.size(); ++k) {
+      const Pt want = ct.cubic(where[k].section).at(where[k].t);
+      ASSERT_EQ(ring[k].x, want.x) << size << " point " << k;
+      ASSERT_EQ(ring[k].y, want.y) << size << " point " << k;
+    }
+  }
+}
+
 TEST(TinyContours, ZKJudgesTheAreaCovered) {
   // The tiny check (ZK) measures what a contour covers as the empty check
   // does: a bow tie of two 2500-unit lobes stays, one of two 0.5-unit lobes
