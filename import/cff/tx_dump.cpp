@@ -96,8 +96,9 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
   }
 }
 
-std::vector<std::string_view> words(std::string_view s) {
-  std::vector<std::string_view> out;
+// The blank-separated words of s into out (its room kept from line to line).
+void words(std::string_view s, std::vector<std::string_view>& out) {
+  out.clear();
   std::size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && s[i] == ' ') ++i;
@@ -106,7 +107,6 @@ std::vector<std::string_view> words(std::string_view s) {
     if (j > i) out.push_back(s.substr(i, j - i));
     i = j;
   }
-  return out;
 }
 
 int add_string(TxFontInfo& info, std::string_view s) {
@@ -249,6 +249,7 @@ std::string parse_tx_paths(std::string_view text, TxFont& font) {
   std::string_view line;
   TxGlyph* g = nullptr;
   int gid = -1;
+  std::vector<std::string_view> w;
   while (lines.next(line)) {
     const int number = lines.number();
     if (!g) {
@@ -263,7 +264,7 @@ std::string parse_tx_paths(std::string_view text, TxFont& font) {
       continue;
     }
     if (!starts_with(line, "  ")) return at_line("unexpected line in a glyph", number, line);
-    auto w = words(line);
+    words(line, w);
     if (w.size() == 1 && w[0] == "endchar}") {
       g->ops.push_back({'e', {}});
       g = nullptr;
