@@ -7,7 +7,8 @@
 //
 // Arrays are the record layer's (fontfiles/char_record.h): contour
 // directory words, point codes 12..15, float x and y, `*count` points,
-// within `point_capacity` points and `dir_capacity` directory words.
+// within `point_capacity` points and `dir_capacity` directory words. Only
+// the points of the outline returned (0 .. new *count - 1) are written.
 // Format "be" runs Jastro's imbe1xx_, "zk" Molvar's imzk1xx_ (exact, lower
 // case), three passes with the modes (1,2,0), (3,2,0), (3,1,0). The callback
 // (may be null) is stored in Molvar's p_msg_procedure first.

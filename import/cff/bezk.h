@@ -116,6 +116,7 @@ struct BezkContext {
   int points_used = 0;  // highest count since the last reset: a reset clears only these
   std::vector<float> char_header;          // RwsCharHeader words 0..16 (m = 3)
   std::vector<std::int16_t> contour_header;  // ContourDirectory
+  int contour_words_used = 0;  // words written since the last reset: a reset clears only these
 
   // Output font.
   std::unique_ptr<orl::rws::RecordFont> out_font;

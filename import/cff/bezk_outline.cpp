@@ -78,8 +78,15 @@ int bezk_reset_outline(BezkContext* c) {
     return c->status = kBezkNoMemory;
   }
   try {
-    c->contour_header.assign(kBezkContourWords, 0);
-    c->contour_header.shrink_to_fit();
+    if (c->contour_header.size() == static_cast<std::size_t>(kBezkContourWords)) {
+      // Beyond the words written since the last reset the header is zero.
+      std::fill(c->contour_header.begin(),
+                c->contour_header.begin() + std::clamp(c->contour_words_used, 0, kBezkContourWords), 0);
+    } else {
+      c->contour_header.assign(kBezkContourWords, 0);
+      c->contour_header.shrink_to_fit();
+    }
+    c->contour_words_used = 0;
   } catch (const std::bad_alloc&) {
     bezk_message(c, "[ERROR] no memory for BE/ZK contour header\n");
     return c->status = kBezkNoMemory;
@@ -183,6 +190,19 @@ int update_character_header(BezkContext* c, float advance, float lsb) {
   return c->status = 0;
 }
 
+namespace {
+
+// Notes how far the contour header has been written: the directory's own
+// length after a complete build, the whole header after a failed one.
+void note_contour_words(BezkContext* c, bool complete) {
+  const long size = static_cast<long>(c->contour_header.size());
+  long words = size;
+  if (complete && size >= 2) words = std::clamp<long>(static_cast<long>(c->contour_header[0]) * 2048 + c->contour_header[1], 2, size);
+  c->contour_words_used = static_cast<int>(std::max<long>(c->contour_words_used, words));
+}
+
+}  // namespace
+
 int update_contour_header(BezkContext* c) {
   if (!c) return kBezkInvalid;
   if (check_outline(c, "update_contour_header", "BE/ZK outline to update contour header")) return c->status;
@@ -196,10 +216,12 @@ int update_contour_header(BezkContext* c) {
     try {
       c->contour_header.resize(c->contour_header.size() + kBezkContourWords, 0);
     } catch (const std::bad_alloc&) {
+      note_contour_words(c, false);
       bezk_message(c, "[ERROR] no memory for BE/ZK contour header\n");
       return c->status = kBezkNoMemory;
     }
   }
+  note_contour_words(c, st == 0);
   return c->status = st == 17 ? kBezkNoMemory : st;
 }
 
@@ -278,7 +300,10 @@ int improve_for_font_import(BezkContext* c) {
                      c->x.data(), c->y.data(), &n, c->point_capacity, c->format, c->msg);
   if (c->status) return c->status;
   c->point_count = std::clamp(n, 0, c->point_capacity);
-  c->points_used = c->point_capacity;  // the passes may write anywhere within the capacity
+  // The passes write only the points of the outline they return, and a
+  // mended outline's directory (no more contours than came in).
+  c->points_used = std::max(c->points_used, c->point_count);
+  note_contour_words(c, true);
   if (update_character_header(c, c->char_header[8], c->char_header[9]) == 0) update_contour_header(c);
   return c->status;
 }

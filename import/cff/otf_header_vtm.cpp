@@ -9,7 +9,7 @@
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/mac_names.h"
 #include "import/sfnt/sfnt_file.h"
-#include "import/truetype/ttf2vtm.h"
+#include "import/sfnt/tt_tables.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <future>
@@ -49,6 +50,15 @@ bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.
 // A decimal number filling the whole token.
 bool to_double(std::string_view token, double& v) {
   if (token.empty() || token.size() > 64) return false;
+  // The plain decimals tx writes are read without a copy (correctly
+  // rounded, as strtod reads them); anything else, down to how a value
+  // below the normal range is judged, is left to strtod.
+  double d = 0;
+  const auto [end_of_number, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
+  if (ec == std::errc() && end_of_number == token.data() + token.size() && (d == 0 || std::isnormal(d))) {
+    v = d;
+    return true;
+  }
   std::string s(token);
   char* end = nullptr;
   errno = 0;
@@ -86,8 +96,9 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
   }
 }
 
-std::vector<std::string_view> words(std::string_view s) {
-  std::vector<std::string_view> out;
+// The blank-separated words of s into out (its room kept from line to line).
+void words(std::string_view s, std::vector<std::string_view>& out) {
+  out.clear();
   std::size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && s[i] == ' ') ++i;
@@ -96,7 +107,6 @@ std::vector<std::string_view> words(std::string_view s) {
     if (j > i) out.push_back(s.substr(i, j - i));
     i = j;
   }
-  return out;
 }
 
 int add_string(TxFontInfo& info, std::string_view s) {
@@ -239,6 +249,7 @@ std::string parse_tx_paths(std::string_view text, TxFont& font) {
   std::string_view line;
   TxGlyph* g = nullptr;
   int gid = -1;
+  std::vector<std::string_view> w;
   while (lines.next(line)) {
     const int number = lines.number();
     if (!g) {
@@ -253,7 +264,7 @@ std::string parse_tx_paths(std::string_view text, TxFont& font) {
       continue;
     }
     if (!starts_with(line, "  ")) return at_line("unexpected line in a glyph", number, line);
-    auto w = words(line);
+    words(line, w);
     if (w.size() == 1 && w[0] == "endchar}") {
       g->ops.push_back({'e', {}});
       g = nullptr;

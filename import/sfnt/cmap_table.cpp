@@ -170,6 +170,61 @@ std::uint16_t cmap4_char_code(const CmapTable* t, std::uint16_t glyph) {
   return 0;
 }
 
+std::vector<std::uint16_t> cmap4_char_codes(const CmapTable* t) {
+  const CmapSubtable* s = first_of_format(t, 4);
+  if (!s) return {};
+  Format4 f(s);
+  // A well-formed table's segments do not overlap, so each phase touches
+  // each code or array place once; segments heaped over one another could
+  // ask for billions of steps, and then the map is not built.
+  const std::uint64_t budget = 4 * (0x10000ull + f.w.n) + 4 * static_cast<std::uint64_t>(f.seg);
+  std::uint64_t spent = 0;
+  constexpr std::uint32_t kNone = 0x10000;
+  // Phase 1: the first delta segment (in table order) holding the code
+  // glyph - delta decides; a code of 0 sends the glyph on to phase 2.
+  std::vector<std::uint32_t> by_delta(0x10000, kNone);
+  for (std::uint32_t i = 0; i < f.seg; ++i) {
+    const std::int16_t d = f.delta(i);
+    if (d == 0 || f.start(i) > f.end(i)) continue;
+    spent += 1u + f.end(i) - f.start(i);
+    if (spent > budget) return {};
+    for (std::uint32_t c = f.start(i); c <= f.end(i); ++c) {
+      std::uint32_t& slot = by_delta[static_cast<std::uint16_t>(c + d)];
+      if (slot == kNone) slot = c;
+    }
+  }
+  // Phase 2: each glyph's first place in the glyph array.
+  const std::uint32_t places = f.w.n > f.glyphs0 ? f.w.n - f.glyphs0 : 0;
+  std::vector<std::uint32_t> first_place(0x10000, kNone);
+  for (std::uint32_t j = 0; j < places; ++j) {
+    std::uint32_t& slot = first_place[f.w.at(f.glyphs0 + j)];
+    if (slot == kNone) slot = j;
+  }
+  // Phase 3: the first range segment whose array part holds the place.
+  std::vector<std::uint32_t> by_place(places, kNone);
+  for (std::uint32_t i = 0; i < f.seg && places; ++i) {
+    if (f.range(i) == 0) continue;
+    const std::int32_t base = static_cast<std::int16_t>(f.range(i) / 2 + i - f.seg);
+    const std::int32_t top = base + (f.end(i) - f.start(i));
+    const std::int32_t lo = std::max(base, 0), hi = std::min<std::int32_t>(top, static_cast<std::int32_t>(places) - 1);
+    if (lo > hi) continue;
+    spent += static_cast<std::uint64_t>(hi - lo) + 1;
+    if (spent > budget) return {};
+    for (std::int32_t k = lo; k <= hi; ++k)
+      if (by_place[k] == kNone) by_place[k] = static_cast<std::uint16_t>(k - base + f.start(i));
+  }
+  std::vector<std::uint16_t> codes(0x10000, 0);
+  for (std::uint32_t g = 0; g < 0x10000; ++g) {
+    if (by_delta[g] != kNone && by_delta[g] != 0) {
+      codes[g] = static_cast<std::uint16_t>(by_delta[g]);
+      continue;
+    }
+    const std::uint32_t k = first_place[g];
+    if (k != kNone && by_place[k] != kNone) codes[g] = static_cast<std::uint16_t>(by_place[k]);
+  }
+  return codes;
+}
+
 std::uint16_t cmap0_glyph_index(const CmapTable* t, std::uint16_t code) {
   const CmapSubtable* s = first_of_format(t, 0);
   if (!s || code == 0 || code > 255 || code >= s->bodyBytes) return 0;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "import/sfnt/sfnt_file.h"
 
@@ -52,6 +53,27 @@ std::uint16_t cmap2_glyph_index(const CmapTable* t, std::uint16_t code);
 std::uint16_t cmap4_char_code(const CmapTable* t, std::uint16_t glyph);
 std::uint16_t cmap2_char_code(const CmapTable* t, std::uint16_t glyph);
 std::uint16_t cmap0_char_code(const CmapTable* t, std::uint16_t glyph);
+// cmap4_char_code of every glyph at once, for callers that ask for many:
+// entry g of the 65536 is cmap4_char_code(t, g). Empty when the table has
+// no format-4 subtable or its segments overlap so heavily that the map
+// would take far longer than a well-formed table's (ask cmap4_char_code
+// then).
+std::vector<std::uint16_t> cmap4_char_codes(const CmapTable* t);
+
+// Reverse format-4 lookups for a run over many glyphs: the map built once
+// (cmap4_char_codes), or cmap4_char_code each time where it is not built.
+// The table must outlive the object.
+class Cmap4Reverse {
+ public:
+  explicit Cmap4Reverse(const CmapTable* t) : t_(t), codes_(cmap4_char_codes(t)) {}
+  std::uint16_t operator()(std::uint16_t glyph) const {
+    return codes_.empty() ? cmap4_char_code(t_, glyph) : codes_[glyph];
+  }
+
+ private:
+  const CmapTable* t_;
+  std::vector<std::uint16_t> codes_;
+};
 
 // The Windows-1252 byte of a Unicode code: below 256 itself, the 27 cp1252
 // punctuation and letters of 0x80..0x9F (U+20AC, U+017D, U+017E excepted),

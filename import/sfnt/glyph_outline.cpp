@@ -50,7 +50,11 @@ TtStatus decode_simple(std::span<const std::uint8_t> g, const GlyphSource& src, 
   c.skip(8);
   if (!c.ok()) return kGlyphDamaged;
   if (contours <= 0) return 0;
-  std::vector<int> ends(static_cast<std::size_t>(contours));
+  // Scratch arrays kept from glyph to glyph (decode_simple never nests).
+  thread_local std::vector<int> ends;
+  thread_local std::vector<std::uint8_t> flags;
+  thread_local std::vector<std::int32_t> xs, ys;
+  ends.resize(static_cast<std::size_t>(contours));
   int prev = -1;
   for (auto& e : ends) {
     e = c.u16be();
@@ -63,7 +67,7 @@ TtStatus decode_simple(std::span<const std::uint8_t> g, const GlyphSource& src, 
   const std::size_t n = static_cast<std::size_t>(ends.back()) + 1;
   if (out.size() + n + out.ends.size() + ends.size() > static_cast<std::size_t>(src.capacity))
     return kGlyphTooManyPoints;
-  std::vector<std::uint8_t> flags;
+  flags.clear();
   flags.reserve(n);
   while (flags.size() < n) {
     std::uint8_t f = c.u8();
@@ -74,7 +78,8 @@ TtStatus decode_simple(std::span<const std::uint8_t> g, const GlyphSource& src, 
       for (int k = 0; k < more && flags.size() < n; ++k) flags.push_back(f);
     }
   }
-  std::vector<std::int32_t> xs(n), ys(n);
+  xs.resize(n);
+  ys.resize(n);
   auto coords = [&](std::vector<std::int32_t>& v, std::uint8_t short_bit, std::uint8_t same_bit) {
     std::int32_t at = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -92,6 +97,9 @@ TtStatus decode_simple(std::span<const std::uint8_t> g, const GlyphSource& src, 
   coords(ys, 0x04, 0x20);
   if (!c.ok()) return kGlyphDamaged;
   const int base = static_cast<int>(out.size());
+  out.x.reserve(out.size() + n);
+  out.y.reserve(out.size() + n);
+  out.on.reserve(out.size() + n);
   for (std::size_t i = 0; i < n; ++i) {
     out.x.push_back(static_cast<float>(xs[i]));
     out.y.push_back(static_cast<float>(ys[i]));
@@ -226,7 +234,12 @@ TtStatus read_glyph_outline(std::span<const std::uint8_t> glyf, std::uint32_t st
                             int* last, std::int16_t* codes, float* x, float* y) {
   *last = -1;
   GlyphSource src{glyf, loca, indexToLocFormat, capacity};
-  RawOutline o;
+  // The outline's arrays keep their room from glyph to glyph.
+  thread_local RawOutline o;
+  o.x.clear();
+  o.y.clear();
+  o.on.clear();
+  o.ends.clear();
   if (TtStatus st = decode(start, end, src, 0, o)) return st;
   if (!fits(o, src)) return kGlyphTooManyPoints;
   emit(o, last, codes, x, y);

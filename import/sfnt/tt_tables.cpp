@@ -1,6 +1,7 @@
 // TrueType table readers (see tt_tables.h).
 #include "import/sfnt/tt_tables.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -352,6 +353,28 @@ int get_name_string(const SfntFile* f, std::uint16_t nameID, char* out, std::siz
   }
   free_name_table(&name);
   return st;
+}
+
+bool is_windows_english_name(const NameRecord& r, int name_id) {
+  return r.platformID == 3 && r.encodingID == 1 && r.languageID == 1033 && r.nameID == name_id;
+}
+
+std::string blanked_name_text(const char* s) {
+  std::string r(s ? s : "");
+  for (char& c : r)
+    if (static_cast<unsigned char>(c) >= 0x80) c = ' ';
+  return r;
+}
+
+void copy_name_entry(const NameTable* t, int name_id, char* dst, std::size_t dst_size) {
+  if (!t || !dst || !dst_size) return;
+  for (int i = 0; i < t->count; ++i)
+    if (is_windows_english_name(t->records[i], name_id)) {
+      const std::string s = blanked_name_text(t->records[i].string);
+      const std::size_t n = std::min(s.size(), dst_size - 1);
+      std::memcpy(dst, s.data(), n);
+      dst[n] = '\0';
+    }
 }
 
 double fixed_to_double(std::uint32_t v) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "import/sfnt/sfnt_file.h"
 
@@ -144,6 +145,15 @@ void free_kern_table(KernTable** p);
 // terminated). 0; 11 when the font has no 'name' (out empty); a reader
 // status otherwise. No record: 0 with out empty.
 int get_name_string(const SfntFile* f, std::uint16_t nameID, char* out, std::size_t out_size);
+
+// The name records the imports read: platform 3, encoding 1, language 1033.
+bool is_windows_english_name(const NameRecord& r, int name_id);
+// A name text with every byte of 0x80 or above as a blank.
+std::string blanked_name_text(const char* s);
+// The blanked text of the last Windows English record with this name ID
+// into `dst` (dst_size bytes, terminated); unchanged when there is none or
+// when `t` or `dst` is null or dst_size 0.
+void copy_name_entry(const NameTable* t, int name_id, char* dst, std::size_t dst_size);
 
 // A 16.16 value: the arithmetic high half plus the low half / 65536.
 double fixed_to_double(std::uint32_t v);

@@ -30,10 +30,27 @@ void delete_point(std::int16_t* codes, float* x, float* y, int& n, int k /* 1-ba
   --n;
 }
 
-}  // namespace
+// The length word and, for each contour, its data position and point count:
+// all that a walk over the contours (orl::rws::contours) reads. The
+// orientation, nesting and spare words are 0.
+void write_spans(const std::vector<orl::rws::ContourSpan>& spans, std::int16_t* dir) {
+  auto put_block_word = [](std::int16_t* w, long n) {
+    const auto bw = ftn::to_block_word(n);
+    w[0] = ftn::to_word(bw.block);
+    w[1] = ftn::to_word(bw.word);
+  };
+  put_block_word(dir, 6 * static_cast<long>(spans.size()) + 2);
+  long c = 0;
+  for (const auto& sp : spans) {
+    std::int16_t* w = dir + 6 * ++c - 4;
+    put_block_word(w, 2L * sp.s + 1);
+    w[2] = w[3] = w[4] = 0;
+    w[5] = ftn::to_word(sp.e - sp.s + 1);
+  }
+}
 
-void be_contour_directory(std::int16_t* codes, float* x, float* y, int* count, std::int16_t* dir,
-                          const int* capacity, int* status) {
+void build_be_directory(std::int16_t* codes, float* x, float* y, int* count, std::int16_t* dir, const int* capacity,
+                        int* status, bool measured) {
   *status = 0;
   int n = *count;
   const long max_contours = *capacity >= 2 ? (*capacity - 2) / 6 : 0;
@@ -69,6 +86,7 @@ void be_contour_directory(std::int16_t* codes, float* x, float* y, int* count, s
     *status = orl::rws::kNoRoom;
     return;
   }
+  if (!measured) return write_spans(spans, dir);
   long nc = 0;
   for (const Span& sp : spans) {
     ++nc;
@@ -94,4 +112,49 @@ void be_contour_directory(std::int16_t* codes, float* x, float* y, int* count, s
     w[5] = box_word(y1);
   }
   orl::rws::finish_contour_directory(codes, x, y, s0, spans, dir);
+}
+
+}  // namespace
+
+void be_contour_directory(std::int16_t* codes, float* x, float* y, int* count, std::int16_t* dir,
+                          const int* capacity, int* status) {
+  build_be_directory(codes, x, y, count, dir, capacity, status, true);
+}
+
+void be_contour_spans(std::int16_t* codes, float* x, float* y, int* count, std::int16_t* dir, const int* capacity,
+                      int* status) {
+  build_be_directory(codes, x, y, count, dir, capacity, status, false);
+}
+
+void start_contour_spans(const std::int16_t* codes, int count, std::int16_t* dir, int capacity, int* status) {
+  *status = 0;
+  const long max_contours = (capacity - 2) / 6;
+  if (capacity < 2) {
+    *status = orl::rws::kNoRoom;
+    return;
+  }
+  auto empty = [&] {
+    dir[0] = 0;
+    dir[1] = 2;
+  };
+  if (count <= 0) return empty();
+  std::vector<orl::rws::ContourSpan> spans;
+  if (count == 1) {
+    spans.push_back({1, 1});  // a lone point is one contour, whatever its code
+  } else {
+    int s = 1;
+    while (s <= count && codes[s - 1] != orl::rws::kStart) ++s;
+    if (s > count) return empty();
+    while (s <= count) {
+      int e = s + 1;
+      while (e <= count && codes[e - 1] != orl::rws::kStart) ++e;
+      spans.push_back({s, e - 1});
+      s = e;
+    }
+  }
+  if (static_cast<long>(spans.size()) > max_contours) {
+    *status = orl::rws::kNoRoom;
+    return;
+  }
+  write_spans(spans, dir);
 }

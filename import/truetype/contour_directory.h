@@ -24,3 +24,17 @@
 
 void be_contour_directory(std::int16_t* codes, float* x, float* y, int* count, std::int16_t* dir,
                           const int* capacity, int* status);
+
+// The contour spans alone, for steps that only walk the contours
+// (orl::rws::contours) and have the final directory built later: the same
+// points, count, status, length word, data positions and point counts as
+// be_contour_directory, with the orientation, nesting and spare words 0
+// (no nesting or orientation is measured).
+void be_contour_spans(std::int16_t* codes, float* x, float* y, int* count, std::int16_t* dir, const int* capacity,
+                      int* status);
+
+// Likewise for pack_contour_directory (fontfiles/char_record.h): contours
+// from the code-12 starts, nothing joined, a lone point one contour; the
+// same status (17 when `capacity` words hold fewer contours) and the same
+// words a contour walk reads.
+void start_contour_spans(const std::int16_t* codes, int count, std::int16_t* dir, int capacity, int* status);

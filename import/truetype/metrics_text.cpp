@@ -34,13 +34,6 @@ void appendf(std::string& out, const char* fmt, ...) {
   out += buf;
 }
 
-std::string blanked(const char* s) {
-  std::string r(s ? s : "");
-  for (char& c : r)
-    if (static_cast<unsigned char>(c) >= 0x80) c = ' ';
-  return r;
-}
-
 int nearest(double v) { return orl::ftn::nint(v); }
 
 }  // namespace orl::ttimport

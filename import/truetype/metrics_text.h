@@ -1,6 +1,6 @@
 // Shared by the VTM and TFM writers of the TrueType import: the "_1" rule
-// for an existing target, formatted appending to the text, and names with
-// their high bytes blanked.
+// for an existing target, formatted appending to the text, rounding and
+// the tables both read.
 #pragma once
 
 #include <string>
@@ -19,9 +19,6 @@ std::string metrics_target(const std::string& path, const char* who, MsgProcedur
 
 // printf-style append.
 void appendf(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-
-// The text with every byte of 0x80 or above as a blank.
-std::string blanked(const char* s);
 
 // Rounding half away from zero.
 int nearest(double v);

@@ -194,7 +194,7 @@ void bezier_to_zk_points(const std::int16_t* dir, float scale, const std::int16_
 
 int convert_quadratic_outline(std::int16_t* codes, float* x, float* y, int* count, int capacity, int number,
                               float advance, float* header, std::int16_t* dir, int dir_capacity, const char* format,
-                              int units, int upem, int* status) {
+                              int units, int upem, int* status, bool measured_directory) {
   *status = 0;
   // The work arrays (60000 points) are kept from call to call: clearing
   // 600 kB for every glyph would cost more than converting it.
@@ -212,7 +212,9 @@ int convert_quadratic_outline(std::int16_t* codes, float* x, float* y, int* coun
   }
   const float scale = static_cast<float>(units > 0 ? units : 15000) / static_cast<float>(upem > 0 ? upem : 2048);
   int st = 0;
-  be_contour_directory(codes, x, y, count, dir, &dir_capacity, &st);
+  // The quadratic points' directory is only walked (and then replaced by
+  // that of the BE points): its spans are enough.
+  be_contour_spans(codes, x, y, count, dir, &dir_capacity, &st);
   if (st) return orl::rws::kNoRoom;
   int n = *count;
   if (n < 2) {
@@ -224,7 +226,10 @@ int convert_quadratic_outline(std::int16_t* codes, float* x, float* y, int* coun
     int m = 0;
     quadratic_to_bezier(dir, codes, x, y, wc.data(), wx.data(), wy.data(), kWork, &m, &st);
     if (st) return orl::rws::kNoRoom;
-    pack_contour_directory(wc.data(), wx.data(), wy.data(), &m, dir, &dir_capacity, status);
+    if (measured_directory)
+      pack_contour_directory(wc.data(), wx.data(), wy.data(), &m, dir, &dir_capacity, status);
+    else
+      start_contour_spans(wc.data(), m, dir, dir_capacity, status);
     if (*status) return orl::rws::kNoRoom;
     if (format && std::strcmp(format, "zk") == 0) {
       bezier_to_zk_points(dir, scale, wc.data(), wx.data(), wy.data(), codes, x, y, capacity, &n, &st);

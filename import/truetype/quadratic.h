@@ -29,10 +29,13 @@
 // advance. `*status` receives the status of the directory of the BE
 // points. Returns 0, or 17 when the work arrays cannot be allocated or a
 // point list (`capacity` points) or the directory overflows (the header is
-// then not filled).
+// then not filled). With `measured_directory` false, `dir` receives only
+// the spans of the BE points (start_contour_spans, contour_directory.h),
+// for a caller that builds the stored directory itself; results and
+// statuses are the same.
 int convert_quadratic_outline(std::int16_t* codes, float* x, float* y, int* count, int capacity, int number,
                               float advance, float* header, std::int16_t* dir, int dir_capacity, const char* format,
-                              int units, int upem, int* status);
+                              int units, int upem, int* status, bool measured_directory = true);
 
 // The BE sections of the quadratic contours of `dir` (whose points are
 // codes/x/y): on-curve points after on-curve points become 13, after

@@ -108,9 +108,14 @@ int read_tables(const SfntFile* f, Tables& t, const Messages& m) {
 struct Codes {
   std::uint16_t c0, c4, c2;
 };
-Codes codes_of(const CmapTable* cmap, std::uint16_t g) {
-  return {cmap0_char_code(cmap, g), cmap4_char_code(cmap, g), cmap2_char_code(cmap, g)};
-}
+// The codes of each glyph in the three reverse lookups; the format-4 one
+// through a map built once.
+struct CodeLookup {
+  const CmapTable* cmap;
+  Cmap4Reverse c4;
+  explicit CodeLookup(const CmapTable* t) : cmap(t), c4(t) {}
+  Codes operator()(std::uint16_t g) const { return {cmap0_char_code(cmap, g), c4(g), cmap2_char_code(cmap, g)}; }
+};
 
 // The layout table's columns the numbering reads.
 struct Layout {
@@ -234,13 +239,14 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
   }
   const bool numbered_by_table = cha_status == 0;
 
+  const CodeLookup codes_of(t.cmap);
   // Without a table, the numbers the codes give are taken first; made-up
   // numbers avoid them.
   std::vector<bool> used(kMaxNumber + 1, false);
   int highest = 0;
   if (!numbered_by_table) {
     for (int g = 0; g < num_glyphs; ++g) {
-      Codes c = codes_of(t.cmap, static_cast<std::uint16_t>(g));
+      Codes c = codes_of(static_cast<std::uint16_t>(g));
       int n = c.c4 >= 1 && c.c4 <= 0xFFFE ? c.c4 : c.c0 >= 1 ? c.c0 : c.c2;
       if (n > 0 && n <= kMaxNumber) {
         used[n] = true;
@@ -262,14 +268,14 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
     const std::uint16_t gid = static_cast<std::uint16_t>(g);
     std::uint32_t s = 0, e = 0;
     read_loca_entry(f, gid, t.maxp->numGlyphs, t.head->indexToLocFormat, &s, &e);
-    const Codes c = codes_of(t.cmap, gid);
+    const Codes c = codes_of(gid);
     int number = 0;
     if (numbered_by_table) {
       number = layout.by_codes(c, layout.brenno);
       if (number == 0 && layout.vnum >= 0) {
         for (std::size_t k = 0; k < t.vform.size(); ++k)
           if (t.vform[k] == g) {
-            number = layout.by_codes(codes_of(t.cmap, static_cast<std::uint16_t>(t.vbase[k])), layout.vnum);
+            number = layout.by_codes(codes_of(static_cast<std::uint16_t>(t.vbase[k])), layout.vnum);
             break;
           }
       }
@@ -324,14 +330,17 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
     std::fill(header.begin(), header.end(), 0.0f);
     int dst = 0;
     int cs = convert_quadratic_outline(codes.data(), x.data(), y.data(), &count, kPoints, number, advance,
-                                       header.data(), dir.data(), kDirectoryWords, fmt, units, upem, &dst);
+                                       header.data(), dir.data(), kDirectoryWords, fmt, units, upem, &dst,
+                                       /*measured_directory=*/false);
     if (cs) {
       skip(g, cs);
       continue;
     }
     int cap = kDirectoryWords;
     if (zk) {
-      pack_contour_directory(codes.data(), x.data(), y.data(), &count, dir.data(), &cap, &dst);
+      // A ZK character is stored without a directory: only the status of
+      // the ZK points' directory counts.
+      start_contour_spans(codes.data(), count, dir.data(), cap, &dst);
     } else {
       be_contour_directory(codes.data(), x.data(), y.data(), &count, dir.data(), &cap, &dst);
     }

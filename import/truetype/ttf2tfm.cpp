@@ -24,11 +24,11 @@ std::time_t (*g_clock)() = nullptr;
 // Names of glyphs: the layout table's PSName of the row whose UNINum is the
 // glyph's format-4 code, else "UNI%04x" of the code.
 struct Namer {
-  const CmapTable* cmap;
+  const Cmap4Reverse& code_of;
   const ChaTable* cha;  // null: Unicode names
   int psname = -1, uni = -1;
   std::string operator()(std::uint16_t glyph) const {
-    std::uint16_t code = cmap4_char_code(cmap, glyph);
+    std::uint16_t code = code_of(glyph);
     if (cha) {
       std::int32_t value = code;
       std::int16_t count = 0;
@@ -130,7 +130,7 @@ void ttf2tfm(const SfntFile* f, const char* path, const char* cha_path, MsgProce
     out += "StartFontMetrics 3.0\n";
     out += "Comment The following values apply to\n";
     appendf(out, "Comment UnitsPerEm %d\n", units);
-    out += "Comment " + orl::ttimport::blanked(copyright.c_str()) + "\n";
+    out += "Comment " + blanked_name_text(copyright.c_str()) + "\n";
     appendf(out, "Comment Creation Date: %d/%d/%d\n", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
     write_name_entry(name, 6, "FontName", out);
     if (post) {
@@ -145,8 +145,9 @@ void ttf2tfm(const SfntFile* f, const char* path, const char* cha_path, MsgProce
     if (os2) appendf(out, "Descender %d\n", os2->sTypoDescender);
     appendf(out, "Ascender %d\n", height('H'));
 
-    Namer unicode{cmap, nullptr};
-    Namer by_table{cmap, cha_names ? &cha : nullptr, psname, uni};
+    const Cmap4Reverse code_of(cmap);
+    Namer unicode{code_of, nullptr};
+    Namer by_table{code_of, cha_names ? &cha : nullptr, psname, uni};
     if (cha_names) {
       SfntTable *mt = nullptr, *glyf = nullptr, *loca = nullptr;
       if (!find_sfnt_table(f, sfnt_tag("maxp"), &mt)) {
@@ -162,12 +163,12 @@ void ttf2tfm(const SfntFile* f, const char* path, const char* cha_path, MsgProce
         if (g_ok && l_ok) {
           int n = 0;
           for (int g = 0; g < maxp->numGlyphs; ++g) {
-            std::uint16_t c = cmap4_char_code(cmap, static_cast<std::uint16_t>(g));
+            std::uint16_t c = code_of(static_cast<std::uint16_t>(g));
             n += c > 0 && c < 0xFFFF;
           }
           appendf(out, "StartCharMetrics %d \n", n);
           for (int g = 0; g < maxp->numGlyphs; ++g) {
-            std::uint16_t c = cmap4_char_code(cmap, static_cast<std::uint16_t>(g));
+            std::uint16_t c = code_of(static_cast<std::uint16_t>(g));
             if (c == 0 || c == 0xFFFF) continue;
             std::uint32_t s = 0, e = 0;
             read_loca_entry(f, static_cast<std::uint16_t>(g), maxp->numGlyphs, loca_format, &s, &e);

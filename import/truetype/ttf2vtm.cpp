@@ -13,29 +13,14 @@
 namespace {
 
 using orl::ttimport::appendf;
-using orl::ttimport::blanked;
-
-bool selected(const NameRecord& r, int name_id) {
-  return r.platformID == 3 && r.encodingID == 1 && r.languageID == 1033 && r.nameID == name_id;
-}
 
 }  // namespace
 
 void write_name_entry(const NameTable* t, int name_id, const char* key, std::string& out) {
   if (!t) return;
   for (int i = 0; i < t->count; ++i)
-    if (selected(t->records[i], name_id)) out += std::string(key) + " " + blanked(t->records[i].string) + "\n";
-}
-
-void copy_name_entry(const NameTable* t, int name_id, char* dst, std::size_t dst_size) {
-  if (!t || !dst || !dst_size) return;
-  for (int i = 0; i < t->count; ++i)
-    if (selected(t->records[i], name_id)) {
-      std::string s = blanked(t->records[i].string);
-      std::size_t n = std::min(s.size(), dst_size - 1);
-      std::memcpy(dst, s.data(), n);
-      dst[n] = '\0';
-    }
+    if (is_windows_english_name(t->records[i], name_id))
+      out += std::string(key) + " " + blanked_name_text(t->records[i].string) + "\n";
 }
 
 void ttf2vtm(const SfntFile* f, const char* path, int body, MsgProcedure cb, int* status) {

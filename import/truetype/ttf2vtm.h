@@ -33,6 +33,4 @@ void ttf2vtm(const SfntFile* f, const char* path, int body, MsgProcedure cb, int
 // One line "<key> <text>" for every selected record with this name ID, in
 // table order, appended to `out`.
 void write_name_entry(const NameTable* t, int name_id, const char* key, std::string& out);
-// The text of the last selected record with this name ID into `dst`
-// (dst_size bytes, terminated); unchanged when there is none.
-void copy_name_entry(const NameTable* t, int name_id, char* dst, std::size_t dst_size);
+// copy_name_entry, the text of one record, is in import/sfnt/tt_tables.h.

@@ -1,6 +1,7 @@
 #include "outside/contourcheck/geometry.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace contourcheck {
 
@@ -20,11 +21,6 @@ double line_param(Pt p, Pt a, Pt b) {
   double l2 = dot(b - a, b - a);
   if (l2 < 1e-24) return 0;
   return dot(p - a, b - a) / l2;
-}
-
-Pt Cubic::at(double t) const {
-  double s = 1 - t;
-  return p0 * (s * s * s) + p1 * (3 * t * s * s) + p2 * (3 * t * t * s) + p3 * (t * t * t);
 }
 
 Pt Cubic::derivative(double t) const {
@@ -92,12 +88,12 @@ std::vector<double> Cubic::inflection_params() const {
 
 double signed_area(const std::vector<Pt>& poly) {
   double s = 0;
-  size_t n = poly.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Pt& a = poly[i];
-    const Pt& b = poly[(i + 1) % n];
-    s += a.x * b.y - b.x * a.y;
-  }
+  const size_t n = poly.size();
+  if (n == 0) return 0;
+  // In vertex order, the closing term from the last vertex to the first
+  // added last.
+  for (size_t i = 0; i + 1 < n; ++i) s += poly[i].x * poly[i + 1].y - poly[i + 1].x * poly[i].y;
+  s += poly[n - 1].x * poly[0].y - poly[0].x * poly[n - 1].y;
   return s / 2;
 }
 
@@ -110,6 +106,62 @@ bool point_in_polygon(const std::vector<Pt>& poly, Pt p) {
     if ((a.y > p.y) != (b.y > p.y)) {
       double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
       if (p.x < x) inside = !inside;
+    }
+  }
+  return inside;
+}
+
+PolygonLocator::PolygonLocator(const std::vector<Pt>& poly) : poly_(&poly) {
+  const size_t n = poly.size();
+  if (n == 0) return;
+  // A vertex whose y is not a number widens a range to everything, so that
+  // its edges are always tested as point_in_polygon tests them.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  auto widen = [&](double y, double& lo, double& hi) {
+    if (std::isnan(y)) {
+      lo = -kInf;
+      hi = kInf;
+    } else {
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+  };
+  y0_ = kInf;
+  y1_ = -kInf;
+  for (const Pt& q : poly) widen(q.y, y0_, y1_);
+  // Run r holds the edges (i, i - 1) for i in [r * kRun, (r + 1) * kRun),
+  // the first one closing the polygon from its last vertex.
+  const size_t runs = (n + kRun - 1) / kRun;
+  run_y0_.resize(runs);
+  run_y1_.resize(runs);
+  for (size_t r = 0; r < runs; ++r) {
+    const size_t first = r * kRun, end = std::min(n, first + kRun);
+    double lo = kInf, hi = -kInf;
+    widen(poly[first == 0 ? n - 1 : first - 1].y, lo, hi);
+    for (size_t i = first; i < end; ++i) widen(poly[i].y, lo, hi);
+    run_y0_[r] = lo;
+    run_y1_[r] = hi;
+  }
+}
+
+bool PolygonLocator::inside(Pt p) const {
+  const std::vector<Pt>& poly = *poly_;
+  const size_t n = poly.size();
+  // Every vertex on or below the line, or every one above it: no edge
+  // changes sides.
+  if (n == 0 || p.y >= y1_ || p.y < y0_) return false;
+  bool inside = false;
+  for (size_t r = 0; r < run_y0_.size(); ++r) {
+    if (run_y1_[r] <= p.y || run_y0_[r] > p.y) continue;
+    const size_t first = r * kRun, end = std::min(n, first + kRun);
+    for (size_t i = first; i < end; ++i) {
+      // The same edge, ends in the same roles, as point_in_polygon.
+      const Pt& a = poly[i];
+      const Pt& b = poly[i == 0 ? n - 1 : i - 1];
+      if ((a.y > p.y) != (b.y > p.y)) {
+        double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+        if (p.x < x) inside = !inside;
+      }
     }
   }
   return inside;

@@ -32,7 +32,10 @@ double line_param(Pt p, Pt a, Pt b);
 // A cubic section P0..P3.
 struct Cubic {
   Pt p0, p1, p2, p3;
-  Pt at(double t) const;
+  Pt at(double t) const {
+    double s = 1 - t;
+    return p0 * (s * s * s) + p1 * (3 * t * s * s) + p2 * (3 * t * t * s) + p3 * (t * t * t);
+  }
   Pt derivative(double t) const;
   // de Casteljau split at t into the parts before and after it.
   void split(double t, Cubic& first, Cubic& second) const;
@@ -59,6 +62,23 @@ struct Box {
 double signed_area(const std::vector<Pt>& poly);
 // Crossing-number test: true when p lies inside the closed polygon.
 bool point_in_polygon(const std::vector<Pt>& poly, Pt p);
+
+// A closed polygon made ready for many crossing-number tests: the polygon's
+// y range and that of each run of kRun edges. A horizontal line through the
+// point crosses no edge of a run whose vertices all lie above it or all on
+// or below it, so such runs are passed over. inside(p) gives exactly what
+// point_in_polygon(poly, p) gives. The polygon must outlive the locator.
+class PolygonLocator {
+ public:
+  static constexpr int kRun = 16;
+  explicit PolygonLocator(const std::vector<Pt>& poly);
+  bool inside(Pt p) const;
+
+ private:
+  const std::vector<Pt>* poly_;
+  double y0_ = 0, y1_ = 0;
+  std::vector<double> run_y0_, run_y1_;
+};
 
 // Proper crossing of the segments a-b and c-d: true when they cross at one
 // point strictly inside both (touching ends and collinear overlaps do not

@@ -2,7 +2,6 @@
 #include "outside/contourcheck/import_passes.h"
 
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -38,20 +37,41 @@ void run_passes(Outline& o, Reporter& r, bool correct, float join, int mode1, in
   }
 }
 
-// The flattened rings and nesting of the last outline the order pass found
-// in order, kept for the rotation pass that follows it on the same points.
+// Whether two contours flatten alike: the same closed flag and nodes at
+// the same places with the same sections.
+bool same_shape(const Contour& a, const Contour& b) {
+  if (a.closed != b.closed || a.nodes.size() != b.nodes.size()) return false;
+  for (size_t k = 0; k < a.nodes.size(); ++k) {
+    const Node& p = a.nodes[k];
+    const Node& q = b.nodes[k];
+    if (p.p.x != q.p.x || p.p.y != q.p.y || p.curve != q.curve) return false;
+    if (p.curve && (p.c1.x != q.c1.x || p.c1.y != q.c1.y || p.c2.x != q.c2.x || p.c2.y != q.c2.y)) return false;
+  }
+  return true;
+}
+
+// The flattened rings, their areas and the nesting depths of the contours
+// the order pass last looked at, in the order it left them: the rotation
+// pass that follows on the same contours takes them over. A ring depends
+// on its contour alone and a depth on the set of contours, not their
+// order, so both stay right when the order pass reorders the contours.
 struct Shapes {
   Format format = Format::BE;
-  std::vector<std::int16_t> codes;
-  std::vector<float> x, y;
+  std::vector<Contour> contours;
   std::vector<std::vector<Pt>> rings;
-  Nesting nest;
+  Nesting nest;  // after a reorder only depth and areas are kept
   bool valid = false;
 
-  bool same(Format f, const std::int16_t* c, const float* px, const float* py, int n) const {
-    return valid && f == format && static_cast<int>(codes.size()) == n &&
-           std::memcmp(codes.data(), c, n * sizeof *c) == 0 && std::memcmp(x.data(), px, n * sizeof *px) == 0 &&
-           std::memcmp(y.data(), py, n * sizeof *py) == 0;
+  bool same(Format f, const Outline& o) const {
+    if (!valid || f != format || o.contours.size() != contours.size()) return false;
+    for (size_t c = 0; c < contours.size(); ++c)
+      if (!same_shape(o.contours[c], contours[c])) return false;
+    return true;
+  }
+  void keep(Format f, const Outline& o) {
+    format = f;
+    contours = o.contours;
+    valid = true;
   }
 };
 
@@ -62,17 +82,16 @@ thread_local Shapes t_shapes;
 // checker's tolerance. Result: 0 the pass leaves the outline as it is; -1
 // the checker is to mend it; k > 0 the pass, allowed to `mend`, mended it
 // as the checker would (contours reordered, or k contours reversed).
-int order_and_rotation(Format f, Outline& o, const std::int16_t* codes, const float* x, const float* y, int n,
-                       bool order, bool mend) {
+int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
   const int nc = static_cast<int>(o.contours.size());
   Shapes& s = t_shapes;
-  if (order || !s.same(f, codes, x, y, n)) {
+  if (order || !s.same(f, o)) {
     s.valid = false;
     s.rings.resize(nc);
-    for (int c = 0; c < nc; ++c) s.rings[c] = flatten(o.contours[c], detail::kFlatTol, nullptr);
+    for (int c = 0; c < nc; ++c) flatten_into(o.contours[c], detail::kFlatTol, s.rings[c]);
     s.nest = nesting(o, s.rings);
   }
-  const Nesting& ns = s.nest;
+  Nesting& ns = s.nest;
   if (order) {
     bool bad = false;
     for (int c = 0; c < nc && !bad; ++c)
@@ -94,16 +113,27 @@ int order_and_rotation(Format f, Outline& o, const std::int16_t* codes, const fl
         for (auto k = children[c].rbegin(); k != children[c].rend(); ++k) stack.push_back(*k);
       }
       std::vector<Contour> out;
+      std::vector<std::vector<Pt>> rings;
+      Nesting kept;
       out.reserve(order_of.size());
-      for (int c : order_of) out.push_back(std::move(o.contours[c]));
+      for (int c : order_of) {
+        out.push_back(std::move(o.contours[c]));
+        rings.push_back(std::move(s.rings[c]));
+        kept.depth.push_back(ns.depth[c]);
+        kept.areas.push_back(ns.areas[c]);
+      }
       o.contours = std::move(out);
+      // Every contour is walked once unless the nesting has a cycle, which
+      // a nesting by strictly larger areas cannot have; the rings are kept
+      // only for a complete walk.
+      if (static_cast<int>(order_of.size()) == nc) {
+        s.rings = std::move(rings);
+        s.nest = std::move(kept);
+        s.keep(f, o);
+      }
       return 1;
     }
-    s.format = f;
-    s.codes.assign(codes, codes + n);
-    s.x.assign(x, x + n);
-    s.y.assign(y, y + n);
-    s.valid = true;
+    s.keep(f, o);
     return 0;
   }
   s.valid = false;
@@ -113,7 +143,7 @@ int order_and_rotation(Format f, Outline& o, const std::int16_t* codes, const fl
   for (int c = 0; c < nc; ++c) {
     Contour& ct = o.contours[c];
     if (!ct.closed || ct.nodes.size() < 2) continue;
-    const double area = signed_area(s.rings[c]);
+    const double area = ns.areas[c];
     if (std::fabs(area) <= 0.01) continue;
     if ((area < 0) == (ns.depth[c] % 2 == 0)) continue;
     if (!mend) return -1;
@@ -139,7 +169,7 @@ int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x
     // they mend the outline themselves when no findings are to be told. The checker runs for the other passes and what is left.
     int corrections = -1;
     if (mode1 == 3 && (mode2 == 1 || mode2 == 2))
-      corrections = order_and_rotation(f, o, codes, x, y, n, mode2 == 2, mode3 == 0 && cb == nullptr);
+      corrections = order_and_rotation(f, o, mode2 == 2, mode3 == 0 && cb == nullptr);
     if (corrections < 0) {
       Reporter r(cb, 0, {});
       const bool correct = mode3 == 0;

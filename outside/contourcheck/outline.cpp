@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace contourcheck {
 
@@ -78,8 +79,9 @@ Outline read_outline(Format f, const int16_t* kinds, const float* x, const float
     if (colours && idx < ncolours) c.colour = colours[idx];
     auto point = [&](int k) { return Pt{x[k], y[k]}; };
     auto selected = [&](int k) { return sel ? sel[k] : 0; };
+    c.nodes.reserve(end - i);
     for (int k = i; k < end;) {
-      Node nd;
+      Node& nd = c.nodes.emplace_back();
       nd.p = point(k);
       nd.kind = kinds[k];
       // A BE cubic: two controls and the anchor they lead to. Any other
@@ -96,7 +98,6 @@ Outline read_outline(Format f, const int16_t* kinds, const float* x, const float
         nd.sel1 = selected(k + 1);
         nd.sel2 = selected(k + 2);
       }
-      c.nodes.push_back(nd);
       k += cubic ? 3 : 1;
     }
     finish_contour(c);
@@ -132,38 +133,82 @@ PointArrays write_outline(const Outline& o) {
   return a;
 }
 
-std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* where) {
-  std::vector<Pt> poly;
+namespace {
+
+// The Bernstein weights Cubic::at uses at t = s / steps, for every step
+// count flatten uses (1 to 64): the same expressions, evaluated once.
+struct StepWeights {
+  double w[4];
+};
+const StepWeights& step_weights(int steps, int s) {
+  static const std::vector<StepWeights> table = [] {
+    std::vector<StepWeights> v(65 * 64);
+    for (int n = 1; n <= 64; ++n)
+      for (int k = 1; k < n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        const double u = 1 - t;
+        v[n * 64 + k] = {{u * u * u, 3 * t * u * u, 3 * t * t * u, t * t * t}};
+      }
+    return v;
+  }();
+  return table[steps * 64 + s];
+}
+
+}  // namespace
+
+void flatten_into(const Contour& c, double tol, std::vector<Pt>& poly, std::vector<FlatRef>* where) {
+  poly.clear();
   if (where) where->clear();
   int ns = c.sections();
-  if (c.nodes.empty()) return poly;
+  if (c.nodes.empty()) return;
   if (ns == 0) {
     poly.push_back(c.nodes[0].p);
     if (where) where->push_back({0, 0});
-    return poly;
+    return;
   }
+  // Steps that keep the chord within tol of each cubic: the flatness bound
+  // of a cubic from its second differences. Counted first, so that the
+  // polygon is sized once.
+  thread_local std::vector<int> section_steps;
+  section_steps.assign(ns, 1);
+  std::size_t total = c.closed ? 0 : 1;
+  for (int i = 0; i < ns; ++i) {
+    if (c.nodes[i].curve) {
+      Cubic q = c.cubic(i);
+      Pt d1 = q.p0 - q.p1 * 2 + q.p2, d2 = q.p1 - q.p2 * 2 + q.p3;
+      double m = 0.75 * std::max(length(d1), length(d2));
+      double want = std::ceil(std::sqrt(m / std::max(tol, 1e-6)));
+      section_steps[i] = want >= 64 ? 64 : (want >= 1 ? static_cast<int>(want) : 1);  // also for NaN
+    }
+    total += static_cast<std::size_t>(section_steps[i]);
+  }
+  poly.resize(total);
+  if (where) where->resize(total);
+  Pt* out = poly.data();
+  FlatRef* ref = where ? where->data() : nullptr;
   for (int i = 0; i < ns; ++i) {
     const Node& nd = c.nodes[i];
-    poly.push_back(nd.p);
-    if (where) where->push_back({i, 0});
+    *out++ = nd.p;
+    if (ref) *ref++ = {i, 0};
     if (!nd.curve) continue;
-    Cubic q = c.cubic(i);
-    // Steps that keep the chord within tol of the curve: the flatness
-    // bound of a cubic from its second differences.
-    Pt d1 = q.p0 - q.p1 * 2 + q.p2, d2 = q.p1 - q.p2 * 2 + q.p3;
-    double m = 0.75 * std::max(length(d1), length(d2));
-    double want = std::ceil(std::sqrt(m / std::max(tol, 1e-6)));
-    int steps = want >= 64 ? 64 : (want >= 1 ? static_cast<int>(want) : 1);  // also for NaN
+    const Cubic q = c.cubic(i);
+    const int steps = section_steps[i];
     for (int s = 1; s < steps; ++s) {
-      double t = static_cast<double>(s) / steps;
-      poly.push_back(q.at(t));
-      if (where) where->push_back({i, t});
+      // q.at(s / steps), its weights from the table.
+      const double* w = step_weights(steps, s).w;
+      *out++ = q.p0 * w[0] + q.p1 * w[1] + q.p2 * w[2] + q.p3 * w[3];
+      if (ref) *ref++ = {i, static_cast<double>(s) / steps};
     }
   }
   if (!c.closed) {
-    poly.push_back(c.nodes.back().p);
-    if (where) where->push_back({ns, 0});
+    *out = c.nodes.back().p;
+    if (ref) *ref = {ns, 0};
   }
+}
+
+std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* where) {
+  std::vector<Pt> poly;
+  flatten_into(c, tol, poly, where);
   return poly;
 }
 
@@ -209,12 +254,27 @@ Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rin
   r.depth.assign(n, 0);
   r.parent.assign(n, -1);
   r.enclosing.assign(n, {});
+  r.areas.assign(n, 0);
+  // A node of contour i can only lie inside ring j within ring j's box: a
+  // pair whose boxes are apart is never counted, and the box test only
+  // spares the containment tests. The boxes of the nodes and controls hold
+  // the rings (a ring's vertices lie on its cubics), widened by far more
+  // than the rounding of a cubic's points, so they pass every pair the
+  // rings' own boxes would, without a walk over the rings.
   std::vector<Box> boxes(n);
-  for (int i = 0; i < n; ++i)
-    for (const Pt& p : rings(i)) boxes[i].add(p);
+  for (int i = 0; i < n; ++i) {
+    const Box b = contour_box(o.contours[i]);
+    const double m = 1e-9 * (1 + std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)}));
+    boxes[i] = {b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m};
+  }
   std::vector<double> areas(n, 0);
   for (int i = 0; i < n; ++i)
-    if (o.contours[i].closed) areas[i] = std::fabs(signed_area(rings(i)));
+    if (o.contours[i].closed) {
+      r.areas[i] = signed_area(rings(i));
+      areas[i] = std::fabs(r.areas[i]);
+    }
+  // Each ring that may enclose another gets its locator when first asked.
+  std::vector<std::unique_ptr<PolygonLocator>> locators(n);
   for (int i = 0; i < n; ++i) {
     const Contour& ci = o.contours[i];
     if (!ci.closed || ci.nodes.empty()) continue;
@@ -226,10 +286,13 @@ Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rin
       if (j == i || !o.contours[j].closed || rings(j).size() < 3) continue;
       if (!boxes[j].overlaps(boxes[i])) continue;
       if (areas[j] <= areas[i]) continue;  // a ring no larger cannot enclose
+      if (!locators[j]) locators[j] = std::make_unique<PolygonLocator>(rings(j));
+      // The count stops once the majority is decided either way.
       int inside = 0;
       for (int s = 0; s < samples; ++s) {
+        if (inside > samples / 2 || inside + (samples - s) <= samples / 2) break;
         int k = (s * nn) / samples;
-        if (point_in_polygon(rings(j), ci.nodes[k].p)) ++inside;
+        if (locators[j]->inside(ci.nodes[k].p)) ++inside;
       }
       if (inside > samples / 2) {
         ++r.depth[i];

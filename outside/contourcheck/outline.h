@@ -86,6 +86,8 @@ struct FlatRef {
   double t;
 };
 std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* where = nullptr);
+// The same into `poly` (and `where`), reusing their room.
+void flatten_into(const Contour& c, double tol, std::vector<Pt>& poly, std::vector<FlatRef>* where = nullptr);
 
 Box contour_box(const Contour& c);  // box of the nodes and control points
 double contour_area(const Contour& c);  // signed area of the flattened ring
@@ -97,11 +99,14 @@ double covered_area(const Contour& c, double limit);
 
 // Nesting of the closed contours: depth[c] is the number of closed
 // contours that enclose contour c (0 for an open one), parent[c] the
-// innermost of them or -1, enclosing[c] all of them from the innermost out.
+// innermost of them or -1, enclosing[c] all of them from the innermost out;
+// areas[c] is the signed area of ring c (0 for an open contour).
 struct Nesting {
   std::vector<int> depth, parent;
   std::vector<std::vector<int>> enclosing;
+  std::vector<double> areas;
 };
+// rings[c] is contour c flattened (flatten).
 Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings);
 Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rings);
 

@@ -154,6 +154,41 @@ TEST(TxPaths, StrictLines) {
   EXPECT_NE(orl::cff::parse_tx_paths("glyph[0] {x,0,\n  endchar}\n", cid).find("invalid CID"), std::string::npos);
 }
 
+TEST(TxPaths, NumberFormsOfCoordinates) {
+  // Every form the C library reads as a finite double in range is a
+  // coordinate (tx writes plain decimals only); the rest fail the line.
+  struct Row {
+    const char* token;
+    bool ok;
+    std::int32_t fixed;  // the value in 16.16
+  } rows[] = {
+      {"12.25", true, 12 * 65536 + 16384},
+      {"-0", true, 0},
+      {"1e2", true, 100 * 65536},
+      {"+3", true, 3 * 65536},
+      {"0x10", true, 16 * 65536},
+      {".5", true, 32768},
+      {"1e-320", false, 0},  // below the normal range: the C library reports it
+      {"inf", false, 0},
+      {"nan", false, 0},
+      {"1.2.3", false, 0},
+      {"5x", false, 0},
+  };
+  for (const Row& r : rows) {
+    TxFont f = font_of(1);
+    const std::string text = std::string("glyph[0] {A,-,\n  ") + r.token + " 1 move\n  endchar}\n";
+    const std::string e = orl::cff::parse_tx_paths(text, f);
+    if (!r.ok) {
+      EXPECT_NE(e.find("invalid coordinate"), std::string::npos) << r.token << " -> " << e;
+      continue;
+    }
+    ASSERT_EQ(e, "") << r.token;
+    ASSERT_FALSE(f.glyphs[0].ops.empty()) << r.token;
+    EXPECT_EQ(f.glyphs[0].ops[0].v[0], r.fixed) << r.token;
+    EXPECT_EQ(f.glyphs[0].ops[0].v[1], 65536) << r.token;
+  }
+}
+
 TEST(TxMetrics, WidthRoundedLeftFloored) {
   TxFont f = font_of(3);
   ASSERT_EQ(orl::cff::parse_tx_metrics("### glyph[tag] {gname,enc,width,{left,bottom,right,top}}\n"

@@ -24,8 +24,11 @@ inline void exercise_cmap(const std::uint8_t* data, std::uint32_t length) {
       cmap0_glyph_index(cmap, static_cast<std::uint16_t>(c));
       cmap2_glyph_index(cmap, static_cast<std::uint16_t>(c));
     }
+    // The reverse map built at once must agree with the lookup.
+    const std::vector<std::uint16_t> map = cmap4_char_codes(cmap);
     for (std::uint16_t g = 0; g < 300; g += 7) {
-      cmap4_char_code(cmap, g);
+      const std::uint16_t code = cmap4_char_code(cmap, g);
+      if (!map.empty() && map[g] != code) __builtin_trap();
       cmap2_char_code(cmap, g);
       cmap0_char_code(cmap, g);
     }

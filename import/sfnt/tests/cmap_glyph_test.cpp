@@ -57,6 +57,59 @@ TEST(Cmap, RangeSegmentsThroughTheGlyphArray) {
   free_cmap_table(&t);
 }
 
+// The reverse map built at once gives what the lookup one glyph at a time
+// gives, for every glyph number.
+void expect_map_equals_lookup(const CmapTable* t) {
+  const std::vector<std::uint16_t> map = cmap4_char_codes(t);
+  ASSERT_EQ(map.size(), 0x10000u);
+  const Cmap4Reverse reverse(t);
+  for (std::uint32_t g = 0; g < 0x10000; ++g) {
+    ASSERT_EQ(map[g], cmap4_char_code(t, static_cast<std::uint16_t>(g))) << "glyph " << g;
+    ASSERT_EQ(reverse(static_cast<std::uint16_t>(g)), map[g]);
+  }
+}
+
+TEST(Cmap, ReverseMapKeepsTheOrderOfThePhases) {
+  // Segment 0 maps code 0 to glyph 7 (a code 0 sends the glyph on to the
+  // glyph array); 1 and 2 overlap, the earlier wins; 3 reaches the glyph
+  // array [7, 150, 7] (idRangeOffset 4: two words to the array), where
+  // glyph 7's first place counts.
+  auto t = parse(sfnt_test::cmap_table({{3, 1,
+                                         sfnt_test::cmap4_subtable({{0, 0, 7, 0},
+                                                                    {0x20, 0x7F, -29, 0},
+                                                                    {0x40, 0x4F, -60, 0},
+                                                                    {0x61, 0x63, 0, 4},
+                                                                    {0xFFFF, 0xFFFF, 1, 0}},
+                                                                   {7, 150, 7})}}));
+  const std::vector<std::uint16_t> map = cmap4_char_codes(t);
+  ASSERT_EQ(map.size(), 0x10000u);
+  EXPECT_EQ(map[7], 0x61);          // code 0 from segment 0, then the array's first place
+  EXPECT_EQ(map[10], 10 + 29);      // segment 1, not segment 2's 10 + 60
+  EXPECT_EQ(map[150], 0x62);        // the array's second place
+  EXPECT_EQ(map[0], 0xFFFF);        // the final segment
+  EXPECT_EQ(map[200], 0);           // reached by no code
+  expect_map_equals_lookup(t);
+  free_cmap_table(&t);
+}
+
+TEST(Cmap, ReverseMapOfHeapedSegmentsFallsBackToTheLookup) {
+  // 2000 segments over every code: far beyond what a well-formed table
+  // asks; no map is built and each glyph is looked up.
+  std::vector<sfnt_test::Seg> segs(2000, {0, 0xFFFE, 1, 0});
+  segs.push_back({0xFFFF, 0xFFFF, 1, 0});
+  auto t = parse(sfnt_test::cmap_table({{3, 1, sfnt_test::cmap4_subtable(segs, {})}}));
+  EXPECT_TRUE(cmap4_char_codes(t).empty());
+  const Cmap4Reverse reverse(t);
+  for (std::uint16_t g : {0, 1, 2, 500, 0xFFFF}) EXPECT_EQ(reverse(g), cmap4_char_code(t, g)) << g;
+  EXPECT_EQ(reverse(2), 1);
+  free_cmap_table(&t);
+  // No format-4 subtable: no map, and the lookup gives 0.
+  t = parse(sfnt_test::cmap_table({{1, 0, format0('B', 7)}}));
+  EXPECT_TRUE(cmap4_char_codes(t).empty());
+  EXPECT_EQ(Cmap4Reverse(t)(7), 0);
+  free_cmap_table(&t);
+}
+
 TEST(Cmap, DamagedFormat4GivesNothingMapped) {
   auto sub = sfnt_test::cmap4_subtable({{0x61, 0x63, 0, 400}, {0xFFFF, 0xFFFF, 1, 0}}, {40});
   auto t = parse(sfnt_test::cmap_table({{3, 1, sub}}));
@@ -66,6 +119,7 @@ TEST(Cmap, DamagedFormat4GivesNothingMapped) {
   t = parse(sfnt_test::cmap_table({{3, 1, sub}}));
   EXPECT_EQ(cmap4_glyph_index(t, 0xFFFF), 0);
   EXPECT_EQ(cmap4_char_code(t, 40), 0);
+  expect_map_equals_lookup(t);
   free_cmap_table(&t);
   // Encoding records beyond the table, a subtable offset beyond it.
   Be b;

@@ -2,6 +2,7 @@
 // against the table, name strings and kern subtables.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,28 @@ TEST(TtTables, FixedPointAndRounding) {
   EXPECT_EQ(n, 8u);
   n = 8;
   EXPECT_EQ(round_up4(&n), 8u);
+}
+
+TEST(TtTables, CopyNameEntryTakesTheLastWindowsEnglishRecord) {
+  char a[] = "First", b[] = "Se\xE9" "cond", mac[] = "Mac", other_lang[] = "Zweite", longer[] = "ABCDEFGHIJ";
+  NameRecord records[] = {{3, 1, 1033, 1, a},      {3, 1, 1033, 1, b},         {1, 0, 0, 1, mac},
+                          {3, 1, 1031, 1, other_lang}, {3, 0, 1033, 1, mac}, {3, 1, 1033, 4, longer}};
+  NameTable t{0, 6, records};
+  char out[64] = "junk";
+  copy_name_entry(&t, 1, out, sizeof out);
+  EXPECT_STREQ(out, "Se cond");  // the later record wins; another platform, language or encoding never
+  std::strcpy(out, "kept");
+  copy_name_entry(&t, 9, out, sizeof out);
+  EXPECT_STREQ(out, "kept");  // no such record: the buffer is left as it was
+  copy_name_entry(nullptr, 1, out, sizeof out);
+  EXPECT_STREQ(out, "kept");
+  char small[5] = "????";
+  copy_name_entry(&t, 4, small, sizeof small);
+  EXPECT_STREQ(small, "ABCD");  // cut to the buffer, always terminated
+  copy_name_entry(&t, 4, small, 0);  // no room at all: nothing written
+  EXPECT_STREQ(small, "ABCD");
+  EXPECT_EQ(blanked_name_text(nullptr), "");
+  EXPECT_EQ(blanked_name_text("a\x80z\xFF"), "a z ");
 }
 
 }  // namespace

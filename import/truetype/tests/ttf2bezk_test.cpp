@@ -25,6 +25,7 @@
 #include "import/truetype/contour_directory.h"
 #include "import/truetype/quadratic.h"
 #include "import/truetype/tests/tt_test_font.h"
+#include "outside/contourcheck/tests/freetype_oracle.h"
 
 namespace {
 
@@ -156,6 +157,84 @@ INSTANTIATE_TEST_SUITE_P(Fonts, BeImport, ::testing::ValuesIn(import_cases()), [
   std::erase_if(n, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
   return n;
 });
+
+// With the improvement passes on, every character the import stores fills
+// the area its source glyph fills, both measured by FreeType under the
+// non-zero rule (the source glyph as FreeType itself loads it from the
+// font, composites included). Mending the sense of rotation or the order
+// of contours must not change what is black.
+class FilledArea : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FilledArea, ImprovedCharactersFillWhatTheirGlyphsFill) {
+  const std::string font_path = GetParam();
+  contourcheck::test::FreeTypeOracle ft;
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(ft.library(), font_path.c_str(), 0, &face), 0);
+  const int upem = face->units_per_EM;
+  orl::test::ScratchDir dir;
+  ASSERT_EQ(impimp_identity(), 0);
+  testing::internal::CaptureStdout();
+  // At units = units per em the import does not scale.
+  ASSERT_EQ(run(font_path, dir.file("p.be"), write_cha(dir, font_path), upem, "be"), 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(skipped_messages(), 0);
+  orl::rws::RecordFont font(12);
+  ASSERT_EQ(font.open(dir.file("p.be"), true), 0);
+  TtTestFont tf(font_path);
+  SfntTable* t = nullptr;
+  ASSERT_TRUE(find_sfnt_table(tf.f, sfnt_tag("cmap"), &t));
+  CmapTable* cmap = nullptr;
+  parse_cmap_table(t->data, t->length, &cmap);
+  auto in_table = [&](int g) {
+    std::uint16_t code = cmap4_char_code(cmap, static_cast<std::uint16_t>(g));
+    return code != 0 && code != 0xFFFF;
+  };
+  int next_made_up = 0;
+  for (int g = 0; g < face->num_glyphs; ++g)
+    if (in_table(g)) next_made_up = std::max(next_made_up, g + 1);
+  const double s = 16;  // 26.6 units per font unit: a quarter of a pixel
+  const FT_Matrix to_26_6{16 << 16, 0, 0, 16 << 16};
+  int compared = 0, holes = 0;
+  double worst = 0;
+  for (int g = 0; g < face->num_glyphs; ++g) {
+    int number = in_table(g) ? g + 1 : ++next_made_up;
+    ASSERT_EQ(FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE), 0) << "glyph " << g;
+    FT_Outline& src = face->glyph->outline;
+    if (src.n_points == 0) continue;
+    FT_Outline_Transform(&src, &to_26_6);
+    const double want = ft.nonzero_area(src, s);
+    orl::rws::Character c;
+    ASSERT_EQ(font.be("READ", &number, c, true), 0) << "glyph " << g;
+    contourcheck::PointArrays a{c.codes, c.x, c.y, {}, {}};
+    contourcheck::test::FtOutline ours(a, s);
+    const double got = ft.nonzero_area(ours.outline, s);
+    // The record stores whole units: each point moves by up to half a unit
+    // in x and in y, which moves the boundary by at most 0.71 units along
+    // the control polygon. On top, FreeType's coverage is exact to 1/255 of
+    // a pixel (16 square units) along the boundary.
+    double polygon = 0;
+    for (std::size_t k = 1; k < a.kinds.size(); ++k)
+      if (a.kinds[k] != 12) polygon += std::hypot(a.x[k] - a.x[k - 1], a.y[k] - a.y[k - 1]);
+    const double tol = 0.71 * polygon + 1.0;
+    EXPECT_NEAR(got, want, tol) << "glyph " << g << " number " << number;
+    worst = std::max(worst, std::fabs(got - want) / std::max(1.0, polygon));
+    holes += src.n_contours > 1;
+    ++compared;
+  }
+  std::printf("%s: %d glyphs, %d with more than one contour; worst |area difference| / control polygon %.4f\n",
+              face->family_name, compared, holes, worst);
+  EXPECT_GT(compared, 2000);
+  free_cmap_table(&cmap);
+  FT_Done_Face(face);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FilledArea,
+                         ::testing::Values(kDejaVu, "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"),
+                         [](const auto& info) {
+                           std::string n = std::filesystem::path(info.param).stem().string();
+                           std::erase_if(n, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                           return n;
+                         });
 
 TEST(Ttf2bezk, DejaVuIntoZkSkipsNoGlyph) {
   orl::test::ScratchDir dir;

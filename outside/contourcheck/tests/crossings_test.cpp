@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -181,6 +183,79 @@ TEST(SharedRings, RotationAfterReorderingSeesTheNewOrder) {
       EXPECT_EQ(rep.findings(CheckId::Overlapping), 0);
     }
     EXPECT_TRUE(same(write_outline(o), want)) << dump(write_outline(o));
+  }
+}
+
+// The locator answers exactly as the plain crossing-number test: on
+// flattened curves, on a staircase whose vertices share the test lines'
+// y, at the extremes, and with coordinates that are not numbers.
+TEST(PolygonLocator, AnswersAsThePlainCrossingTest) {
+  std::vector<std::vector<Pt>> polys;
+  Contour blob;  // a closed cubic contour, flattened finely as the nesting does
+  for (Pt p : {Pt{0, 0}, Pt{400, 30}, Pt{380, 500}, Pt{-20, 420}}) {
+    Node n;
+    n.p = p;
+    n.curve = true;
+    n.c1 = p + Pt{120, -60};
+    n.c2 = p + Pt{-40, 200};
+    blob.nodes.push_back(n);
+  }
+  polys.push_back(flatten(blob, 0.02));
+  std::vector<Pt> stairs;  // horizontal edges at whole-unit heights
+  for (int k = 0; k <= 40; ++k) stairs.push_back({k * 10.0, std::floor(k / 2.0) * 10.0});
+  stairs.push_back({400, -50});
+  stairs.push_back({0, -50});
+  polys.push_back(stairs);
+  polys.push_back({{0, 0}, {10, 0}, {10, 10}});  // fewer vertices than one run
+  std::vector<Pt> with_nan = stairs;
+  with_nan[17].y = std::nan("");
+  polys.push_back(with_nan);
+  polys.push_back({});
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-60, 520);
+  for (size_t k = 0; k < polys.size(); ++k) {
+    const PolygonLocator loc(polys[k]);
+    std::vector<Pt> probes;
+    for (int i = 0; i < 3000; ++i) probes.push_back({u(rng), u(rng)});
+    for (const Pt& v : polys[k]) {  // on the vertices' own lines
+      probes.push_back({v.x - 0.5, v.y});
+      probes.push_back({v.x + 0.5, v.y});
+      probes.push_back(v);
+    }
+    probes.push_back({5, std::nan("")});
+    probes.push_back({5, -std::numeric_limits<double>::infinity()});
+    probes.push_back({5, std::numeric_limits<double>::infinity()});
+    int inside = 0;
+    for (const Pt& p : probes) {
+      ASSERT_EQ(loc.inside(p), point_in_polygon(polys[k], p)) << "polygon " << k << " at " << p.x << ", " << p.y;
+      inside += loc.inside(p);
+    }
+    if (k < 2) EXPECT_GT(inside, 100) << "polygon " << k;  // the probes reach inside too
+  }
+}
+
+// The flattened points are exactly the cubics' points at s / steps, for
+// cubics from a few hundredths of a unit to thousands of units across
+// (every step count from 1 to the cap of 64).
+TEST(Flatten, PointsAreTheCubicsPointsAtEvenSteps) {
+  for (double size : {0.001, 0.05, 0.3, 1.0, 7.0, 40.0, 300.0, 2500.0, 1e5}) {
+    Contour ct;
+    for (Pt p : {Pt{0, 0}, Pt{size, size / 3}, Pt{size / 2, size}}) {
+      Node n;
+      n.p = p;
+      n.curve = true;
+      n.c1 = p + Pt{size / 5, -size / 7};
+      n.c2 = p + Pt{-size / 9, size / 4};
+      ct.nodes.push_back(n);
+    }
+    std::vector<FlatRef> where;
+    const std::vector<Pt> ring = flatten(ct, 0.02, &where);
+    ASSERT_EQ(ring.size(), where.size());
+    for (size_t k = 0; k < ring.size(); ++k) {
+      const Pt want = ct.cubic(where[k].section).at(where[k].t);
+      ASSERT_EQ(ring[k].x, want.x) << size << " point " << k;
+      ASSERT_EQ(ring[k].y, want.y) << size << " point " << k;
+    }
   }
 }
 
