@@ -213,7 +213,10 @@ void PaintSurface(QWidget* w) {
   auto life = c->LifeToken();
   info->painting = true;
   if (info->erase) {
+    // The background is erased only where the window is invalid: what was
+    // drawn on the rest of the surface stays.
     CClientDC dc(c);
+    DcTarget::LimitToRegion(dc, info->invalid);
     c->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
     if ((info = InfoOf(w))) info->erase = false;
   }

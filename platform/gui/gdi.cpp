@@ -980,6 +980,12 @@ int CDC::ExcludeClipRect(int l, int t, int r, int b) {
   return RegionKind(m_state->clip);
 }
 
+void orl::gui::DcTarget::LimitToRegion(CDC& dc, const QRegion& region) {
+  if (!dc.m_target) return;
+  dc.m_target->hasSystemClip = true;
+  dc.m_target->systemClip = region;
+}
+
 static QRegion EffectiveClip(const CDC& dc, const DcState& s, const DcTarget& t, bool* limited) {
   QRegion r;
   *limited = false;

@@ -65,6 +65,9 @@ struct DcTarget {
   QImage scratch;                   // where a context without a surface draws
   std::unique_ptr<QPainter> painter;  // kDevice: open while the context is
   bool pageEnded = false;           // kDevice: EndPage came, StartPage opens a page
+  // Limits every drawing of dc to the region (device coordinates), as the
+  // invalid area limits a WM_PAINT context.
+  static void LimitToRegion(CDC& dc, const QRegion& region);
 };
 
 // Qt font for a LOGFONT whose height is already in device pixels.

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <cstring>
@@ -463,8 +464,19 @@ BOOL CWnd::CreateEx(DWORD ex, LPCTSTR cls, LPCTSTR name, DWORD style, int x, int
   if (child && !parentWidget) return FALSE;
   Qt::WindowFlags flags;
   if (!child) {
-    flags = Qt::Window;
-    if (!(style & WS_CAPTION)) flags |= Qt::FramelessWindowHint;
+    // A modal-frame window (WS_EX_DLGMODALFRAME) is framed as a dialog:
+    // window managers give it no minimise or maximise buttons.
+    flags = (ex & WS_EX_DLGMODALFRAME) ? Qt::Dialog : Qt::Window;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if ((style & WS_MINIMIZEBOX) && !(ex & WS_EX_DLGMODALFRAME)) flags |= Qt::WindowMinimizeButtonHint;
+      if ((style & WS_MAXIMIZEBOX) && !(ex & WS_EX_DLGMODALFRAME)) flags |= Qt::WindowMaximizeButtonHint;
+    } else if (style & WS_THICKFRAME) {
+      flags |= Qt::CustomizeWindowHint;  // a sizing border without a title
+    } else {
+      flags |= Qt::FramelessWindowHint;
+    }
     if (ex & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     if (ex & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
   }
@@ -1012,18 +1024,63 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
 }
 void CWnd::MoveWindow(LPCRECT r, BOOL repaint) { MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, repaint); }
 
+namespace {
+
+// The stand-in windows of SetWindowPos's insert-after argument; they live
+// as long as the program.
+const CWnd& PseudoWindow(HWND h) {
+  auto* w = new CWnd;
+  w->m_hWnd = h;
+  return *w;
+}
+
+void SetTopmost(QWidget* w, bool on) {
+  WidgetInfo* info = InfoOf(w);
+  if (info) info->exStyle = on ? (info->exStyle | WS_EX_TOPMOST) : (info->exStyle & ~WS_EX_TOPMOST);
+  if (!w->isWindow() || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+  // Changing a window's flags hides it: it comes back where it was.
+  bool shown = w->isVisible();
+  QRect g = w->geometry();
+  w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  w->setGeometry(g);
+  if (shown) {
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w->show();
+    w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  }
+}
+
+}  // namespace
+
+const CWnd& CWnd::wndTop = PseudoWindow(HWND_TOP);
+const CWnd& CWnd::wndBottom = PseudoWindow(HWND_BOTTOM);
+const CWnd& CWnd::wndTopMost = PseudoWindow(HWND_TOPMOST);
+const CWnd& CWnd::wndNoTopMost = PseudoWindow(HWND_NOTOPMOST);
+
 BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
   QWidget* w = GetWidget();
   if (!w) return FALSE;
   if (!(flags & SWP_NOMOVE)) w->move(x, y);
-  if (!(flags & SWP_NOSIZE)) w->resize(cx, cy);
+  if (!(flags & SWP_NOSIZE)) w->resize(std::max(0, cx), std::max(0, cy));
   if (!(flags & SWP_NOZORDER)) {
-    HWND a = after ? after->m_hWnd : nullptr;
-    if (a == HWND_BOTTOM) w->lower();
-    else if (a == HWND_TOP || a == HWND_TOPMOST) w->raise();
-    else if (QWidget* other = after ? after->GetWidget() : nullptr) w->stackUnder(other);
+    HWND a = after ? after->m_hWnd : HWND_TOP;
+    if (a == HWND_BOTTOM) {
+      w->lower();
+    } else if (a == HWND_TOP) {
+      w->raise();
+    } else if (a == HWND_TOPMOST || a == HWND_NOTOPMOST) {
+      SetTopmost(w, a == HWND_TOPMOST);
+      w->raise();
+    } else if (QWidget* other = after->GetWidget(); other && other != w) {
+      w->stackUnder(other);
+    }
   }
-  if (flags & SWP_SHOWWINDOW) w->show();
+  if (flags & SWP_SHOWWINDOW) {
+    const bool quiet = (flags & SWP_NOACTIVATE) != 0;
+    if (quiet) w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w->show();
+    if (quiet) w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  }
   if (flags & SWP_HIDEWINDOW) w->hide();
   return TRUE;
 }
@@ -1635,21 +1692,39 @@ DWORD GetTickCount() {
 }
 
 int GetSystemMetrics(int index) {
-  QScreen* s = QGuiApplication::primaryScreen();
+  QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
   QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
+  QRect avail = s ? s->availableGeometry() : g;
+  // The scroll bars the controls show come from the application's style.
+  int bar = 17;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   switch (index) {
     case SM_CXSCREEN: return g.width();
     case SM_CYSCREEN: return g.height();
-    case SM_CXVSCROLL: case SM_CYHSCROLL: return 17;
+    case SM_CXFULLSCREEN: return avail.width();
+    case SM_CYFULLSCREEN: return avail.height() - 23;  // less one caption, as on the platform
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL:
+    case SM_CYVTHUMB: case SM_CXHTHUMB: return bar;
     case SM_CYCAPTION: return 23;
     case SM_CXBORDER: case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
     case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
     case SM_CYMENU: return 20;
+    case SM_CXMIN: return 112;
+    case SM_CYMIN: return 27;
+    case SM_CXSIZE: case SM_CYSIZE: return 22;
     case SM_CXFRAME: case SM_CYFRAME: return 4;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
     case SM_CXSMICON: case SM_CYSMICON: return 16;
     case SM_CYSMCAPTION: return 17;
+    case SM_CXSMSIZE: case SM_CYSMSIZE: return 16;
+    case SM_CXMENUSIZE: case SM_CYMENUSIZE: return 19;
     case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXDRAG: case SM_CYDRAG: {
+      int d = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::startDragDistance() : 4;
+      return d;
+    }
     default: return 0;
   }
 }

@@ -184,7 +184,16 @@ class CWnd : public CCmdTarget {
   // Geometry (screen coordinates for window rectangles).
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
   void MoveWindow(LPCRECT r, BOOL repaint = TRUE);
+  // `after`: a window to stack under, or &wndTop / &wndBottom (top or bottom
+  // of its siblings; a top-level window among the program's windows), or
+  // &wndTopMost / &wndNoTopMost (turns WS_EX_TOPMOST on or off and raises).
+  // SWP_NOMOVE, SWP_NOSIZE, SWP_NOZORDER keep those; SWP_NOACTIVATE shows or
+  // raises a window without activating it.
   BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags);
+  static const CWnd& wndTop;
+  static const CWnd& wndBottom;
+  static const CWnd& wndTopMost;
+  static const CWnd& wndNoTopMost;
   void GetWindowRect(LPRECT r) const;
   void GetClientRect(LPRECT r) const;
   void ClientToScreen(LPPOINT p) const;
@@ -297,7 +306,8 @@ class CWnd : public CCmdTarget {
 // for WM_ERASEBKGND) and icon of windows made with it.
 LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
                             HICON icon = nullptr);
-constexpr UINT CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_DBLCLKS = 0x8, CS_OWNDC = 0x20;
+constexpr UINT CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_DBLCLKS = 0x8, CS_OWNDC = 0x20, CS_CLASSDC = 0x40,
+               CS_PARENTDC = 0x80, CS_NOCLOSE = 0x200, CS_SAVEBITS = 0x800;
 
 // Dropped files: the files of one WM_DROPFILES.
 //   DragQueryFile(h, 0xFFFFFFFF, nullptr, 0)  the number of files
