@@ -33,7 +33,7 @@ bool IsInputEvent(QEvent::Type t) {
 }
 
 bool FilterInput(QObject* receiver, QEvent* e) {
-  if (!IsInputEvent(e->type()) || !receiver->isWidgetType()) return false;
+  if (!IsInputEvent(e->type()) || !receiver->isWidgetType() || orl::gui::Redelivering()) return false;
   MSG m;
   if (!orl::gui::InputMessageFor(receiver, e, &m)) return false;
   return orl::gui::PreTranslate(m);

@@ -33,21 +33,6 @@ using orl::gui::WidgetInfo;
 
 namespace orl::gui {
 
-namespace {
-
-// Program changes inside the scope raise no notifications.
-class Quiet {
- public:
-  explicit Quiet(QWidget* w) : w_(w) {
-    if (WidgetInfo* i = InfoOf(w_)) ++i->quiet;
-  }
-  ~Quiet() {
-    if (WidgetInfo* i = InfoOf(w_)) --i->quiet;
-  }
- private:
-  QWidget* w_;
-};
-
 bool IsQuiet(QWidget* w) {
   WidgetInfo* i = InfoOf(w);
   return !i || i->quiet > 0 || i->destroying;
@@ -56,22 +41,6 @@ bool IsQuiet(QWidget* w) {
 CWnd* ParentOf(QWidget* control) {
   QWidget* p = RegisteredAncestor(control->parentWidget());
   return p ? CWnd::FromHandle(CWnd::HandleOf(p)) : nullptr;
-}
-
-// Radio buttons of the group a button belongs to (runs of siblings between
-// WS_GROUP styles, in creation order).
-std::vector<QRadioButton*> GroupOf(QRadioButton* rb) {
-  std::vector<QWidget*> sibs;
-  for (QObject* o : rb->parentWidget()->children())
-    if (auto* w = qobject_cast<QWidget*>(o); w && InfoOf(w)) sibs.push_back(w);
-  auto it = std::find(sibs.begin(), sibs.end(), rb);
-  size_t i = static_cast<size_t>(it - sibs.begin()), start = i, end = i + 1;
-  while (start > 0 && !(InfoOf(sibs[start])->style & WS_GROUP)) --start;
-  while (end < sibs.size() && !(InfoOf(sibs[end])->style & WS_GROUP)) ++end;
-  std::vector<QRadioButton*> out;
-  for (size_t k = start; k < end; ++k)
-    if (auto* r = qobject_cast<QRadioButton*>(sibs[k])) out.push_back(r);
-  return out;
 }
 
 int RowAt(QTreeWidget* tw, QPoint viewportPos) {
@@ -100,6 +69,24 @@ void SendItemChanged(QTreeWidget* tw) {
     if (!before.contains(v)) send(v.toInt(), 0, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
+namespace {
+
+// Radio buttons of the group a button belongs to (runs of siblings between
+// WS_GROUP styles, in creation order).
+std::vector<QRadioButton*> GroupOf(QRadioButton* rb) {
+  std::vector<QWidget*> sibs;
+  for (QObject* o : rb->parentWidget()->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && InfoOf(w)) sibs.push_back(w);
+  auto it = std::find(sibs.begin(), sibs.end(), rb);
+  size_t i = static_cast<size_t>(it - sibs.begin()), start = i, end = i + 1;
+  while (start > 0 && !(InfoOf(sibs[start])->style & WS_GROUP)) --start;
+  while (end < sibs.size() && !(InfoOf(sibs[end])->style & WS_GROUP)) ++end;
+  std::vector<QRadioButton*> out;
+  for (size_t k = start; k < end; ++k)
+    if (auto* r = qobject_cast<QRadioButton*>(sibs[k])) out.push_back(r);
+  return out;
+}
+
 // Colours, fonts, focus notifications and list-view clicks of controls.
 class ControlFilter : public QObject {
  public:
@@ -107,7 +94,11 @@ class ControlFilter : public QObject {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return false;
     // List-view clicks arrive at its viewport.
-    if (auto* tw = qobject_cast<QTreeWidget*>(w->parentWidget()); tw && w == tw->viewport()) return ListViewMouse(tw, e);
+    if (auto* tw = qobject_cast<QTreeWidget*>(w->parentWidget()); tw && w == tw->viewport()) {
+      if (OfferToControl(tw, o, e)) return true;
+      return ListViewMouse(tw, e);
+    }
+    if (InfoOf(w) && OfferToControl(w, o, e)) return true;
     WidgetInfo* info = InfoOf(w);
     if (!info) return false;
     switch (e->type()) {
@@ -278,7 +269,10 @@ void ApplyControlColors(QWidget* control) {
 QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item, const DialogBaseUnits& bu,
                                const GdiRef& font) {
   RECT r = DluToPixels(bu, item.x, item.y, item.cx, item.cy);
-  QRect geo(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return CreateControl(dialog, item, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), font);
+}
+
+QWidget* CreateControl(QWidget* dialog, const orl::res::DialogItem& item, QRect geo, const GdiRef& font) {
   DWORD style = item.style | WS_CHILD;
   if (!(item.removed & WS_VISIBLE)) style |= WS_VISIBLE;  // visible unless the template says otherwise
   std::string cls = Lower(item.className);
@@ -452,29 +446,9 @@ QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item
     w = cb, kind = ControlKind::kComboBox;
     wrapper = std::make_unique<CComboBox>();
   } else if (cls == "syslistview32") {
-    auto* tw = new QTreeWidget(dialog);
-    tw->setRootIsDecorated(false);
-    tw->setUniformRowHeights(true);
-    tw->setItemsExpandable(false);
-    tw->setAllColumnsShowFocus(true);
-    tw->setColumnCount(1);
-    tw->setHeaderLabels({QString()});
-    tw->setProperty("orlCols", 0);
-    tw->header()->setStretchLastSection(false);
-    tw->header()->setSectionsMovable(false);
-    if (style & LVS_NOCOLUMNHEADER) tw->setHeaderHidden(true);
-    tw->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
-                                                 : QAbstractItemView::ExtendedSelection);
-    QObject::connect(tw, &QTreeWidget::itemSelectionChanged, [tw]() { SendItemChanged(tw); });
-    QObject::connect(tw->header(), &QHeaderView::sectionClicked, [tw](int col) {
-      if (IsQuiet(tw)) return;
-      NMLISTVIEW nm;
-      nm.hdr.code = LVN_COLUMNCLICK;
-      nm.iSubItem = col;
-      NotifyParentEx(tw, &nm.hdr);
-    });
-    tw->viewport()->installEventFilter(Filter());
-    w = tw, kind = ControlKind::kListView;
+    w = NewListView(dialog, style), kind = ControlKind::kListView;
+    w->installEventFilter(Filter());
+    static_cast<QAbstractScrollArea*>(w)->viewport()->installEventFilter(Filter());
     wrapper = std::make_unique<CListCtrl>();
   } else {
     w = new QWidget(dialog);
@@ -615,8 +589,8 @@ void CButton::SetButtonStyle(UINT style, BOOL) {
 }
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
-BOOL CButton::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
-  if (message != WM_DRAWITEM) return FALSE;
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result);
   DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
   if (result) *result = TRUE;
   return TRUE;
@@ -1105,212 +1079,12 @@ BOOL CComboBox::GetDroppedState() const {
   return cb && cb->view() && cb->view()->isVisible();
 }
 
-// ------------------------------------------------------------ CListCtrl
-ORL_IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
-
-int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, int) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return -1;
-  int n = tw->property("orlCols").toInt();
-  if (column < 0 || column > n) column = n;
-  QStringList labels;
-  for (int i = 0; i < n; ++i) labels << tw->headerItem()->text(i);
-  labels.insert(column, QString::fromStdString(heading ? heading : ""));
-  tw->setColumnCount(n + 1);
-  tw->setHeaderLabels(labels);
-  for (int r = 0; r < tw->topLevelItemCount(); ++r) {
-    QTreeWidgetItem* it = tw->topLevelItem(r);
-    for (int c = n; c > column; --c) it->setText(c, it->text(c - 1));
-    it->setText(column, QString());
-  }
-  Qt::Alignment a = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
-  tw->headerItem()->setTextAlignment(column, a | Qt::AlignVCenter);
-  tw->setColumnWidth(column, width >= 0 ? width : 100);
-  tw->setProperty("orlCols", n + 1);
-  return column;
+BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  return CWnd::Create("EDIT", "", style | WS_CHILD, r, parent, id);
 }
-BOOL CListCtrl::DeleteColumn(int column) {
-  auto* tw = As<QTreeWidget>(this);
-  int n = tw ? tw->property("orlCols").toInt() : 0;
-  if (!tw || column < 0 || column >= n) return FALSE;
-  QStringList labels;
-  for (int i = 0; i < n; ++i)
-    if (i != column) labels << tw->headerItem()->text(i);
-  for (int r = 0; r < tw->topLevelItemCount(); ++r) {
-    QTreeWidgetItem* it = tw->topLevelItem(r);
-    for (int c = column; c + 1 < n; ++c) it->setText(c, it->text(c + 1));
-  }
-  tw->setColumnCount(std::max(1, n - 1));
-  tw->setHeaderLabels(labels.isEmpty() ? QStringList{QString()} : labels);
-  tw->setProperty("orlCols", n - 1);
-  return TRUE;
+BOOL CListBox::Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  return CWnd::Create("LISTBOX", "", style | WS_CHILD, r, parent, id);
 }
-BOOL CListCtrl::SetColumnWidth(int column, int width) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || column < 0 || column >= tw->columnCount()) return FALSE;
-  if (width < 0) tw->resizeColumnToContents(column);
-  else tw->setColumnWidth(column, width);
-  return TRUE;
-}
-int CListCtrl::GetColumnWidth(int column) const {
-  auto* tw = As<QTreeWidget>(this);
-  return tw ? tw->columnWidth(column) : 0;
-}
-int CListCtrl::InsertItem(int index, LPCTSTR text) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return -1;
-  QString t = QString::fromStdString(text ? text : "");
-  int count = tw->topLevelItemCount();
-  if (Sorted(this, LVS_SORTASCENDING)) index = SortedPosition(count, t, [tw](int i) { return tw->topLevelItem(i)->text(0); });
-  else if (index < 0 || index > count) index = count;
-  auto* it = new QTreeWidgetItem;
-  it->setText(0, t);
-  orl::gui::Quiet q(tw);
-  tw->insertTopLevelItem(index, it);
-  tw->setProperty("orlSel", QVariant());
-  return index;
-}
-BOOL CListCtrl::SetItemText(int item, int sub, LPCTSTR text) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount() || sub < 0 || sub >= std::max(1, tw->columnCount())) return FALSE;
-  tw->topLevelItem(item)->setText(sub, QString::fromStdString(text ? text : ""));
-  return TRUE;
-}
-std::string CListCtrl::GetItemText(int item, int sub) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return {};
-  return tw->topLevelItem(item)->text(sub).toStdString();
-}
-int CListCtrl::GetItemText(int item, int sub, LPTSTR buffer, int max) const {
-  std::string s = GetItemText(item, sub);
-  if (!buffer || max <= 0) return 0;
-  int n = std::min(static_cast<int>(s.size()), max - 1);
-  std::memcpy(buffer, s.data(), static_cast<size_t>(n));
-  buffer[n] = 0;
-  return n;
-}
-BOOL CListCtrl::DeleteItem(int item) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
-  orl::gui::Quiet q(tw);
-  delete tw->takeTopLevelItem(item);
-  tw->setProperty("orlSel", QVariant());
-  return TRUE;
-}
-BOOL CListCtrl::DeleteAllItems() {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return FALSE;
-  orl::gui::Quiet q(tw);
-  tw->clear();
-  tw->setProperty("orlSel", QVariant());
-  return TRUE;
-}
-int CListCtrl::GetItemCount() const {
-  auto* tw = As<QTreeWidget>(this);
-  return tw ? tw->topLevelItemCount() : 0;
-}
-int CListCtrl::GetSelectedCount() const {
-  auto* tw = As<QTreeWidget>(this);
-  return tw ? static_cast<int>(tw->selectedItems().size()) : 0;
-}
-int CListCtrl::GetNextItem(int start, int flags) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return -1;
-  int n = tw->topLevelItemCount();
-  if (flags & LVNI_FOCUSED) {
-    QTreeWidgetItem* cur = tw->currentItem();
-    int i = cur ? tw->indexOfTopLevelItem(cur) : -1;
-    return i > start ? i : -1;
-  }
-  for (int i = start + 1; i < n; ++i) {
-    if (!(flags & LVNI_SELECTED) || tw->topLevelItem(i)->isSelected()) return i;
-  }
-  return -1;
-}
-POSITION CListCtrl::GetFirstSelectedItemPosition() const {
-  int i = GetNextItem(-1, LVNI_SELECTED);
-  return i < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<std::intptr_t>(i + 1));
-}
-int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
-  int i = static_cast<int>(reinterpret_cast<std::intptr_t>(pos)) - 1;
-  int next = GetNextItem(i, LVNI_SELECTED);
-  pos = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<std::intptr_t>(next + 1));
-  return i;
-}
-BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return FALSE;
-  int n = tw->topLevelItemCount();
-  if (item < -1 || item >= n) return FALSE;
-  orl::gui::Quiet q(tw);
-  for (int i = (item < 0 ? 0 : item); i < (item < 0 ? n : item + 1); ++i) {
-    QTreeWidgetItem* it = tw->topLevelItem(i);
-    if (mask & LVIS_SELECTED) it->setSelected((state & LVIS_SELECTED) != 0);
-    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
-      tw->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
-  }
-  orl::gui::SendItemChanged(tw);
-  return TRUE;
-}
-UINT CListCtrl::GetItemState(int item, UINT mask) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return 0;
-  UINT s = 0;
-  if (tw->topLevelItem(item)->isSelected()) s |= LVIS_SELECTED;
-  if (tw->currentItem() == tw->topLevelItem(item)) s |= LVIS_FOCUSED;
-  return s & mask;
-}
-BOOL CListCtrl::SetItemData(int item, std::uintptr_t data) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
-  tw->topLevelItem(item)->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(data)));
-  return TRUE;
-}
-std::uintptr_t CListCtrl::GetItemData(int item) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return 0;
-  return static_cast<std::uintptr_t>(tw->topLevelItem(item)->data(0, Qt::UserRole).toULongLong());
-}
-BOOL CListCtrl::EnsureVisible(int item, BOOL) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
-  tw->scrollToItem(tw->topLevelItem(item));
-  return TRUE;
-}
-int CListCtrl::GetTopIndex() const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return 0;
-  QTreeWidgetItem* it = tw->itemAt(2, 2);
-  return it ? tw->indexOfTopLevelItem(it) : 0;
-}
-int CListCtrl::GetCountPerPage() const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return 0;
-  int rowH = tw->topLevelItemCount() > 0 ? tw->visualItemRect(tw->topLevelItem(0)).height() : tw->fontMetrics().height() + 4;
-  return rowH > 0 ? tw->viewport()->height() / rowH : 0;
-}
-BOOL CListCtrl::GetItemRect(int item, LPRECT r, UINT code) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || !r || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
-  QRect v = tw->visualItemRect(tw->topLevelItem(item));
-  if (code == LVIR_LABEL) v.setWidth(tw->columnWidth(0));
-  QPoint tl = tw->viewport()->mapTo(tw, v.topLeft());
-  *r = CRect(tl.x(), tl.y(), tl.x() + v.width(), tl.y() + v.height());
-  return TRUE;
-}
-DWORD CListCtrl::SetExtendedStyle(DWORD style) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return 0;
-  DWORD old = tw->property("orlExStyle").toUInt();
-  tw->setProperty("orlExStyle", style);
-  return old;
-}
-DWORD CListCtrl::GetExtendedStyle() const {
-  auto* tw = As<QTreeWidget>(this);
-  return tw ? tw->property("orlExStyle").toUInt() : 0;
-}
-int CListCtrl::HitTest(CPoint p) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return -1;
-  return orl::gui::RowAt(tw, tw->viewport()->mapFrom(tw, QPoint(p.x, p.y)));
+BOOL CComboBox::Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  return CWnd::Create("COMBOBOX", "", style | WS_CHILD, r, parent, id);
 }

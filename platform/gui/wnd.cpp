@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
+#include <cctype>
 #include <cstring>
 #include <unordered_map>
 
@@ -51,7 +52,7 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UI
   for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
       if (e->nMessage != message) continue;
-      if (message == WM_COMMAND || message == WM_NOTIFY) {
+      if (message == WM_COMMAND || message == WM_NOTIFY || message == OCM_NOTIFY) {
         if (e->nCode == code && id >= e->nID && id <= e->nLastID) return e;
       } else {
         return e;
@@ -89,6 +90,7 @@ LRESULT CallCtlColor(CCmdTarget* t, const OrlMsgArgs& a, HBRUSH (*call)(CCmdTarg
   return reinterpret_cast<LRESULT>(b);
 }
 CWnd* WndFromWParam(WPARAM w) { return CWnd::FromHandle(reinterpret_cast<HWND>(w)); }
+CWnd* ScrollBarOf(LPARAM l) { return CWnd::FromHandle(reinterpret_cast<HWND>(l)); }
 CDC* DcFromWParam(WPARAM w) { return CDC::FromHandle(reinterpret_cast<HDC>(w)); }
 }  // namespace orl::msg
 
@@ -280,6 +282,7 @@ bool InputMessageFor(QObject* receiver, QEvent* e, MSG* out) {
       bool down = e->type() == QEvent::KeyPress;
       m.message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
       m.wParam = VirtualKeyFor(k->key());
+      if (down) NoteKeyText(static_cast<UINT>(m.wParam), k->text());
       m.lParam = MAKELPARAM(std::max(1, k->count()), static_cast<int>(k->nativeScanCode() & 0xFF) |
                                                          (alt ? 0x2000 : 0) | (down ? 0 : 0xC000));
       break;
@@ -332,8 +335,10 @@ CWnd::~CWnd() {
     // The object goes before its window: the window goes too, silently.
     QWidget* w = info->widget;
     info->destroying = true;
-    std::unique_ptr<WidgetInfo> gone = orl::gui::Unregister(w);
+    // Hidden while its children still find it: one that loses the focus
+    // may still ask for its parent.
     w->hide();
+    std::unique_ptr<WidgetInfo> gone = orl::gui::Unregister(w);
     w->deleteLater();
     return;
   }
@@ -462,6 +467,7 @@ BOOL CWnd::CreateEx(DWORD ex, LPCTSTR cls, LPCTSTR name, DWORD style, int x, int
   if (WidgetInfo* pi = InfoOf(cs.hwndParent)) parentWidget = pi->widget;
   bool child = (style & WS_CHILD) != 0;
   if (child && !parentWidget) return FALSE;
+  if (IsControlClass(cs.lpszClass)) return CreateControlWindow(cs);
   Qt::WindowFlags flags;
   if (!child) {
     // A modal-frame window (WS_EX_DLGMODALFRAME) is framed as a dialog:
@@ -507,6 +513,48 @@ BOOL CWnd::CreateEx(DWORD ex, LPCTSTR cls, LPCTSTR name, DWORD style, int x, int
   return TRUE;
 }
 
+namespace {
+
+std::string LowerName(LPCTSTR name) {
+  std::string n = name;
+  for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return n;
+}
+
+}  // namespace
+
+bool CWnd::IsControlClass(LPCTSTR cls) {
+  if (!cls || IS_INTRESOURCE(cls)) return false;
+  const std::string n = LowerName(cls);
+  return n == "edit" || n == "button" || n == "static" || n == "listbox" || n == "combobox" || n == "syslistview32";
+}
+
+BOOL CWnd::CreateControlWindow(CREATESTRUCT& cs) {
+  // A control of the system's classes, made as a dialog template's would
+  // be, at a place in pixels; this object is its window's own.
+  WidgetInfo* pi = InfoOf(cs.hwndParent);
+  if (!pi || !(cs.style & WS_CHILD)) return FALSE;
+  orl::res::DialogItem item;
+  item.className = LowerName(cs.lpszClass);
+  item.text = cs.lpszName ? cs.lpszName : "";
+  item.id = static_cast<int>(reinterpret_cast<std::uintptr_t>(cs.hMenu));
+  item.style = static_cast<DWORD>(cs.style);
+  item.exStyle = cs.dwExStyle;
+  if (!(cs.style & WS_VISIBLE)) item.removed |= WS_VISIBLE;
+  QWidget* w = orl::gui::CreateControl(pi->widget, item, QRect(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy)),
+                                       pi->font);
+  if (!w) return FALSE;
+  AttachWidget(w, true);
+  // A control added to a window on the screen is shown by the call itself.
+  if (cs.style & WS_VISIBLE) w->show();
+  auto life = m_alive;
+  if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    if (*life) DestroyWindow();
+    return FALSE;
+  }
+  return *life && m_hWnd ? TRUE : FALSE;
+}
+
 BOOL CWnd::DestroyWindow() {
   WidgetInfo* info = InfoOf(m_hWnd);
   if (!info || info->destroying) return FALSE;
@@ -515,6 +563,10 @@ BOOL CWnd::DestroyWindow() {
   info->destroying = true;
   SendMessage(WM_DESTROY);
   if (!*life) return TRUE;
+  // Hidden while its children still find it (one losing the focus may ask
+  // for its parent).
+  w->hide();
+  if (!*life || !InfoOf(w)) return TRUE;
   std::unique_ptr<WidgetInfo> gone = orl::gui::Unregister(w);
   bool owns = gone && gone->creator != nullptr;
   std::unique_ptr<CWnd> self;  // a layer-made wrapper destroying its window
@@ -549,7 +601,14 @@ LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lPa
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCDESTROY) {
-    OnNcDestroy();
+    // The object may be gone once its handler returns.
+    if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NCDESTROY, 0, 0)) {
+      OrlMsgArgs a;
+      a.message = message;
+      e->pfn(this, a);
+    } else {
+      OnNcDestroy();
+    }
     return 0;
   }
   auto life = m_alive;
@@ -617,6 +676,12 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   if (!hdr) return FALSE;
   if (orl::gui::g_lockoutNotify == m_hWnd && m_hWnd) return TRUE;  // during UpdateData
+  // The sending control has the first word (ON_NOTIFY_REFLECT).
+  if (CWnd* child = FromHandlePermanent(hdr->hwndFrom); child && child != this) {
+    auto life = m_alive;
+    if (child->OnChildNotify(WM_NOTIFY, reinterpret_cast<WPARAM>(hdr->hwndFrom), lParam, result)) return TRUE;
+    if (!*life) return TRUE;
+  }
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, static_cast<UINT>(hdr->code), static_cast<UINT>(hdr->idFrom));
   if (!e) return FALSE;
   OrlMsgArgs a;
@@ -642,6 +707,8 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   WidgetInfo* info = InfoOf(m_hWnd);
+  if (info && info->kind != orl::gui::ControlKind::kNone && orl::gui::ControlDefault(this, message, wParam, lParam))
+    return 0;
   switch (message) {
     case WM_CLOSE:
       DestroyWindow();
@@ -703,6 +770,19 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (info) info->invalid = QRegion();
       return 0;
+    case WM_MEASUREITEM: {
+      // Reflected to the control by its id.
+      auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+      CWnd* child = mis ? GetDlgItem(static_cast<int>(mis->CtlID)) : nullptr;
+      LRESULT r = 0;
+      return child && child->OnChildNotify(message, wParam, lParam, &r) ? TRUE : FALSE;
+    }
+    case WM_COMPAREITEM: {
+      auto* cis = reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam);
+      CWnd* child = cis ? FromHandlePermanent(cis->hwndItem) : nullptr;
+      LRESULT r = 0;
+      return child && child->OnChildNotify(message, wParam, lParam, &r) ? r : 0;
+    }
     case WM_DRAWITEM: {
       // Reflected to the control, which may draw itself.
       auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
@@ -714,6 +794,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
   }
 }
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
 
 void CWnd::OnNcDestroy() {
   // m_hWnd is already null here.
@@ -754,7 +836,17 @@ void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+  if (message != WM_NOTIFY || !lParam) return FALSE;
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  const AFX_MSGMAP_ENTRY* e = FindMessageEntry(OCM_NOTIFY, static_cast<UINT>(hdr->code), 0);
+  if (!e) return FALSE;
+  LRESULT dummy = 0;
+  OrlMsgArgs a;
+  a.message = OCM_NOTIFY, a.wParam = reinterpret_cast<WPARAM>(result ? result : &dummy), a.lParam = lParam;
+  // ON_NOTIFY_REFLECT always takes it; ON_NOTIFY_REFLECT_EX says so itself.
+  return e->pfn(this, a) != 0;
+}
 
 // State ------------------------------------------------------------
 DWORD CWnd::GetStyle() const {

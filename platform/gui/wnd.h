@@ -104,7 +104,10 @@ class CWnd : public CCmdTarget {
   HWND Detach();
 
   // Creation. Class names come from AfxRegisterWndClass (null: the default
-  // class). Without WS_CHILD the window is a top-level window owned by the
+  // class), or name a control class ("EDIT", "BUTTON", "STATIC", "LISTBOX",
+  // "COMBOBOX", WC_LISTVIEW): a child control as a template would make it,
+  // whose messages reach this object's tables (Default() does what the
+  // control does). Without WS_CHILD the window is a top-level window owned by the
   // parent. WM_CREATE (OnCreate) runs before Create returns; -1 from it
   // destroys the window and Create returns FALSE.
   virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
@@ -278,6 +281,7 @@ class CWnd : public CCmdTarget {
   afx_msg void OnContextMenu(CWnd* wnd, CPoint p);
   afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
   afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+  afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
 
  public:
   // A message the parent passes back to its control (WM_DRAWITEM); TRUE
@@ -294,6 +298,8 @@ class CWnd : public CCmdTarget {
   friend class CDialog;
   // Binds this object to a widget the layer made (dialogs, controls).
   void AttachWidget(QWidget* w, bool owns);
+  static bool IsControlClass(LPCTSTR cls);
+  BOOL CreateControlWindow(CREATESTRUCT& cs);
   std::vector<MSG> m_msgStack;  // messages being handled, innermost last
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // false once destroyed
 
@@ -301,6 +307,8 @@ class CWnd : public CCmdTarget {
   // For the layer: a token that turns false when this object is destroyed.
   std::shared_ptr<bool> LifeToken() const { return m_alive; }
 };
+
+inline LPCTSTR const WC_LISTVIEW = "SysListView32";
 
 // Window classes: a name for CreateEx; the cursor, background brush (used
 // for WM_ERASEBKGND) and icon of windows made with it.
@@ -338,6 +346,10 @@ BOOL EnableWindow(HWND h, BOOL enable);
 BOOL InvalidateRect(HWND h, LPCRECT r, BOOL erase);
 BOOL UpdateWindow(HWND h);
 BOOL MessageBeep(UINT type);
+// A key-down's character as a posted WM_CHAR (TRUE when it has one);
+// DispatchMessage sends the message to its window.
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
 short GetKeyState(int virtualKey);
 short GetAsyncKeyState(int virtualKey);
 DWORD GetTickCount();
