@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStyleOptionComboBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -22,6 +24,7 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <cstring>
 
@@ -177,6 +180,99 @@ class OwnerDrawButton : public QPushButton {
     parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(info->id), reinterpret_cast<LPARAM>(&dis));
   }
 };
+
+// An owner-drawn combo box (CBS_OWNERDRAWFIXED / CBS_OWNERDRAWVARIABLE):
+// the program draws the face's item and every row of the list through
+// WM_DRAWITEM, and gives the row heights through WM_MEASUREITEM, asked
+// when they are first needed (so a control the dialog subclassed answers).
+class OwnerDrawCombo : public QComboBox {
+ public:
+  explicit OwnerDrawCombo(QWidget* parent);
+  UINT Measure(int index) {
+    auto it = heights_.find(Fixed() ? -2 : index);
+    if (it != heights_.end()) return it->second;
+    WidgetInfo* info = InfoOf(this);
+    CWnd* parent = info ? ParentOf(this) : nullptr;
+    MEASUREITEMSTRUCT mis;
+    mis.CtlType = ODT_COMBOBOX;
+    mis.CtlID = info ? static_cast<UINT>(info->id) : 0;
+    mis.itemID = index < 0 ? static_cast<UINT>(-1) : static_cast<UINT>(Fixed() ? 0 : index);
+    mis.itemHeight = static_cast<UINT>(fontMetrics().height() + 2);
+    mis.itemData = index >= 0 ? static_cast<std::uintptr_t>(itemData(index).toULongLong()) : 0;
+    if (parent) parent->SendMessage(WM_MEASUREITEM, static_cast<WPARAM>(mis.CtlID), reinterpret_cast<LPARAM>(&mis));
+    heights_[index < 0 ? -1 : (Fixed() ? -2 : index)] = mis.itemHeight;
+    return mis.itemHeight;
+  }
+  void SetHeight(int index, UINT h) { heights_[index < 0 ? -1 : (Fixed() ? -2 : index)] = h; }
+  // Draws item `index` as the program does onto p within r.
+  void DrawItem(QPainter* p, QRect r, int index, UINT state) const {
+    WidgetInfo* info = InfoOf(this);
+    CWnd* parent = info ? ParentOf(const_cast<OwnerDrawCombo*>(this)) : nullptr;
+    if (!parent || r.isEmpty()) return;
+    CBitmap buffer;
+    buffer.CreateCompatibleBitmap(nullptr, r.width(), r.height());
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* old = dc.SelectObject(&buffer);
+    CRect all(0, 0, r.width(), r.height());
+    dc.FillSolidRect(&all, GetSysColor(COLOR_WINDOW));
+    // The item's rectangle in its own coordinates, as the row lies.
+    dc.SetViewportOrg(-r.left(), -r.top());
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_COMBOBOX;
+    dis.CtlID = static_cast<UINT>(info->id);
+    dis.itemID = static_cast<UINT>(index);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = state;
+    dis.hwndItem = CWnd::HandleOf(const_cast<OwnerDrawCombo*>(this));
+    dis.hDC = dc.GetSafeHdc();
+    dis.rcItem = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    dis.itemData = index >= 0 ? static_cast<std::uintptr_t>(itemData(index).toULongLong()) : 0;
+    parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(info->id), reinterpret_cast<LPARAM>(&dis));
+    dc.SelectObject(old);
+    p->drawImage(r.topLeft(), *buffer.Image());
+  }
+  bool Fixed() const {
+    WidgetInfo* info = InfoOf(this);
+    return !info || !(info->style & CBS_OWNERDRAWVARIABLE);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
+    if (currentIndex() < 0) return;
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    UINT state = ODS_COMBOBOXEDIT | (hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0) | (isEnabled() ? 0 : ODS_DISABLED);
+    DrawItem(&p, field, currentIndex(), state);
+  }
+
+ private:
+  std::map<int, UINT> heights_;  // -1: the face; -2: every row of a fixed list
+};
+
+class OwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  explicit OwnerDrawDelegate(OwnerDrawCombo* combo) : QStyledItemDelegate(combo), combo_(combo) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(option.rect.width(), static_cast<int>(combo_->Measure(index.row())));
+  }
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    UINT state = 0;
+    if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) state |= ODS_SELECTED;
+    if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
+    combo_->DrawItem(p, option.rect, index.row(), state);
+  }
+
+ private:
+  OwnerDrawCombo* combo_;
+};
+
+OwnerDrawCombo::OwnerDrawCombo(QWidget* parent) : QComboBox(parent) { setItemDelegate(new OwnerDrawDelegate(this)); }
 
 ControlFilter* Filter() {
   static ControlFilter* f = new ControlFilter;  // lives as long as the program
@@ -428,7 +524,7 @@ QWidget* CreateControl(QWidget* dialog, const orl::res::DialogItem& item, QRect 
     w = lw, kind = ControlKind::kListBox;
     wrapper = std::make_unique<CListBox>();
   } else if (cls == "combobox") {
-    auto* cb = new QComboBox(dialog);
+    auto* cb = (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? new OwnerDrawCombo(dialog) : new QComboBox(dialog);
     cb->setEditable((style & 0x3) != CBS_DROPDOWNLIST);
     cb->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(cb, qOverload<int>(&QComboBox::activated), [cb](int) {
@@ -960,26 +1056,55 @@ int CListBox::SetCaretIndex(int index, BOOL) {
 // ------------------------------------------------------------ CComboBox
 ORL_IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
-int CComboBox::AddString(LPCTSTR text) {
-  auto* cb = As<QComboBox>(this);
-  if (!cb) return CB_ERR;
-  QString t = QString::fromStdString(text ? text : "");
-  int at = cb->count();
-  if (Sorted(this, CBS_SORT)) at = SortedPosition(cb->count(), t, [cb](int i) { return cb->itemText(i); });
-  orl::gui::Quiet q(cb);
-  int cur = cb->currentIndex();
-  cb->insertItem(at, t);
-  // A list keeps no selection until the program or the user makes one.
-  if (cur < 0) cb->setCurrentIndex(-1);
-  return at;
+namespace {
+
+// Owner-drawn combo boxes without CBS_HASSTRINGS keep no texts: what the
+// program passes as a string is the item's data.
+bool HasStrings(const CWnd* c) {
+  DWORD st = c->GetStyle();
+  return (st & CBS_HASSTRINGS) || !(st & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE));
 }
+
+// Where a new item goes in a sorted list: by text, or without texts by the
+// program's CompareItem (WM_COMPAREITEM to the parent), after equal items.
+int ComboInsertPosition(CComboBox* c, QComboBox* cb, const QString& text, std::uintptr_t data) {
+  if (HasStrings(c)) return SortedPosition(cb->count(), text, [cb](int i) { return cb->itemText(i); });
+  CWnd* parent = c->GetParent();
+  int lo = 0, hi = cb->count();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    COMPAREITEMSTRUCT cis;
+    cis.CtlType = ODT_COMBOBOX;
+    cis.CtlID = static_cast<UINT>(c->GetDlgCtrlID());
+    cis.hwndItem = c->m_hWnd;
+    cis.itemID1 = static_cast<UINT>(mid);
+    cis.itemData1 = static_cast<std::uintptr_t>(cb->itemData(mid).toULongLong());
+    cis.itemID2 = static_cast<UINT>(-1);
+    cis.itemData2 = data;
+    LRESULT r = parent ? parent->SendMessage(WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)) : 0;
+    if (r <= 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+}  // namespace
+
+int CComboBox::AddString(LPCTSTR text) { return InsertString(-2, text); }
 int CComboBox::InsertString(int index, LPCTSTR text) {
   auto* cb = As<QComboBox>(this);
   if (!cb || index > cb->count()) return CB_ERR;
-  if (index < 0) index = cb->count();
+  const bool strings = HasStrings(this);
+  const auto data = reinterpret_cast<std::uintptr_t>(text);
+  QString t = strings ? QString::fromStdString(text ? text : "") : QString();
+  // AddString (-2 here) sorts with CBS_SORT; InsertString never does.
+  if (index == -2) index = Sorted(this, CBS_SORT) ? ComboInsertPosition(this, cb, t, data) : cb->count();
+  else if (index < 0) index = cb->count();
   orl::gui::Quiet q(cb);
   int cur = cb->currentIndex();
-  cb->insertItem(index, QString::fromStdString(text ? text : ""));
+  cb->insertItem(index, t);
+  if (!strings) cb->setItemData(index, QVariant::fromValue(static_cast<qulonglong>(data)));
+  // A list keeps no selection until the program or the user makes one.
   if (cur < 0) cb->setCurrentIndex(-1);
   return index;
 }
@@ -1018,6 +1143,12 @@ int CComboBox::SetCurSel(int index) {
 int CComboBox::GetLBText(int index, LPTSTR buffer) const {
   auto* cb = As<QComboBox>(this);
   if (!cb || index < 0 || index >= cb->count()) return CB_ERR;
+  if (!HasStrings(this)) {
+    // Without texts the item's data is what the list holds.
+    auto data = static_cast<std::uintptr_t>(cb->itemData(index).toULongLong());
+    if (buffer) std::memcpy(buffer, &data, sizeof data);
+    return static_cast<int>(sizeof data);
+  }
   return CopyOut(cb->itemText(index), buffer);
 }
 void CComboBox::GetLBText(int index, std::string& text) const {
@@ -1030,15 +1161,28 @@ void CComboBox::GetLBText(int index, CString& text) const {
   text = CString(std::move(s));
 }
 int CComboBox::GetLBTextLen(int index) const { return GetLBText(index, nullptr); }
+int CComboBox::FindData(int startAfter, std::uintptr_t data) const {
+  auto* cb = As<QComboBox>(this);
+  if (!cb) return CB_ERR;
+  const int n = cb->count();
+  const int start = (startAfter < -1 || startAfter >= n) ? -1 : startAfter;
+  for (int k = 1; k <= n; ++k) {
+    int i = (start + k) % n;
+    if (static_cast<std::uintptr_t>(cb->itemData(i).toULongLong()) == data) return i;
+  }
+  return CB_ERR;
+}
 int CComboBox::FindString(int startAfter, LPCTSTR prefix) const {
   auto* cb = As<QComboBox>(this);
   if (!cb) return CB_ERR;
+  if (!HasStrings(this)) return FindData(startAfter, reinterpret_cast<std::uintptr_t>(prefix));
   return FindIn(cb->count(), startAfter, QString::fromStdString(prefix ? prefix : ""), false,
                 [cb](int i) { return cb->itemText(i); });
 }
 int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const {
   auto* cb = As<QComboBox>(this);
   if (!cb) return CB_ERR;
+  if (!HasStrings(this)) return FindData(startAfter, reinterpret_cast<std::uintptr_t>(text));
   return FindIn(cb->count(), startAfter, QString::fromStdString(text ? text : ""), true,
                 [cb](int i) { return cb->itemText(i); });
 }
@@ -1069,6 +1213,39 @@ BOOL CComboBox::SetEditSel(int start, int end) {
   if (!cb || !cb->lineEdit()) return FALSE;
   if (start < 0) cb->lineEdit()->deselect();
   else cb->lineEdit()->setSelection(start, (end < 0 ? cb->lineEdit()->text().size() : end) - start);
+  return TRUE;
+}
+int CComboBox::SetItemHeight(int index, UINT height) {
+  auto* cb = dynamic_cast<orl::gui::OwnerDrawCombo*>(GetWidget());
+  if (!cb || height == 0 || height > 255) return CB_ERR;
+  cb->SetHeight(index, height);
+  cb->view()->doItemsLayout();
+  cb->update();
+  return 0;
+}
+int CComboBox::GetItemHeight(int index) const {
+  auto* cb = dynamic_cast<orl::gui::OwnerDrawCombo*>(GetWidget());
+  if (!cb) {
+    auto* plain = As<QComboBox>(this);
+    return plain ? plain->fontMetrics().height() + 2 : CB_ERR;
+  }
+  return static_cast<int>(cb->Measure(index));
+}
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
+    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
+    case WM_COMPAREITEM: {
+      int r = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+      if (result) *result = r;
+      return TRUE;
+    }
+    default: return CWnd::OnChildNotify(message, wParam, lParam, result);
+  }
+  if (result) *result = TRUE;
   return TRUE;
 }
 void CComboBox::ShowDropDown(BOOL show) {

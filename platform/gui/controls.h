@@ -152,6 +152,26 @@ class CComboBox : public CWnd {
   BOOL SetEditSel(int start, int end);
   void ShowDropDown(BOOL show = TRUE);
   BOOL GetDroppedState() const;
+  // Owner-drawn combo boxes (CBS_OWNERDRAWFIXED, CBS_OWNERDRAWVARIABLE).
+  // Without CBS_HASSTRINGS the list keeps no texts: AddString and
+  // InsertString take the item's data in place of the string pointer (it
+  // is never read), FindString / FindStringExact look for that data, and
+  // with CBS_SORT AddString places items by CompareItem. The face's item
+  // and every row of the opened list are drawn by DrawItem (the face with
+  // ODS_COMBOBOXEDIT; the highlighted row with ODS_SELECTED); heights come
+  // from MeasureItem, asked once (fixed) or per row (variable) when first
+  // needed. The parent's default handling of WM_DRAWITEM, WM_MEASUREITEM
+  // and WM_COMPAREITEM hands them to these.
+  virtual void DrawItem(LPDRAWITEMSTRUCT dis);
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT mis);
+  virtual int CompareItem(LPCOMPAREITEMSTRUCT cis);
+  // index -1: the face's item; others (every row when fixed).
+  int SetItemHeight(int index, UINT height);
+  int GetItemHeight(int index) const;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  int FindData(int startAfter, std::uintptr_t data) const;
 };
 
 // List-view notifications.
