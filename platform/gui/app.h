@@ -105,6 +105,11 @@ class CWinApp : public CWinThread {
   BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
   BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
   virtual void WinHelp(DWORD data, UINT command = 0);
+  // The print setup command (ID_FILE_PRINT_SETUP, 57606, for the
+  // application's table): the page setup dialog for the default printer;
+  // what it chooses (paper, orientation) holds for every later print,
+  // preview and DefaultPaperSize (print.h).
+  afx_msg void OnFilePrintSetup();
 
   // The program's arguments as AfxWinMain got them.
   int m_argc = 0;

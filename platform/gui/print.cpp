@@ -2,11 +2,13 @@
 #include "platform/gui/print.h"
 
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPointer>
 
+#include "platform/gui/app.h"
 #include "platform/gui/frame.h"
 
 namespace {
@@ -19,6 +21,23 @@ std::string& DefaultFile() {
   static std::string f;
   return f;
 }
+orl::gui::PrinterSetup& Setup() {
+  static orl::gui::PrinterSetup s;
+  return s;
+}
+orl::gui::PrintSetupAnswerer& SetupAnswerer() {
+  static orl::gui::PrintSetupAnswerer a;
+  return a;
+}
+
+// Puts the chosen paper and orientation on a printer.
+void ApplySetup(QPrinter* p) {
+  const orl::gui::PrinterSetup& s = Setup();
+  if (s.paperLength > 0 && s.paperWidth > 0)
+    p->setPageSize(QPageSize(QSizeF(s.paperWidth / 10.0, s.paperLength / 10.0), QPageSize::Millimeter));
+  p->setPageOrientation(s.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 QPointer<QPrintPreviewWidget>& Preview() {
   static QPointer<QPrintPreviewWidget> p;
   return p;
@@ -31,6 +50,7 @@ std::unique_ptr<QPrinter> DefaultPrinter() {
     p->setOutputFileName(QString::fromStdString(DefaultFile()));
   }
   p->setFullPage(true);
+  ApplySetup(p.get());
   return p;
 }
 
@@ -51,12 +71,22 @@ void SetDefaultPrinterFile(const std::string& path) { DefaultFile() = path; }
 
 void DefaultPaperSize(int* length, int* width) {
   QPrinter p;
-  QSizeF mm = p.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  ApplySetup(&p);
+  // The paper as it stands upright: orientation does not turn it.
+  QSizeF mm = p.pageLayout().pageSize().size(QPageSize::Millimeter);
   if (length) *length = static_cast<int>(mm.height() * 10 + 0.5);
   if (width) *width = static_cast<int>(mm.width() * 10 + 0.5);
 }
 
 QPrintPreviewWidget* LastPrintPreview() { return Preview().data(); }
+
+PrinterSetup CurrentPrinterSetup() { return Setup(); }
+void SetPrinterSetup(const PrinterSetup& setup) { Setup() = setup; }
+PrintSetupAnswerer SetPrintSetupAnswerer(PrintSetupAnswerer a) {
+  PrintSetupAnswerer old = std::move(SetupAnswerer());
+  SetupAnswerer() = std::move(a);
+  return old;
+}
 
 }  // namespace orl::gui
 
@@ -74,6 +104,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     p->setOutputFormat(QPrinter::PdfFormat);
     p->setOutputFileName(QString::fromStdString(a.pdfPath));
     p->setFullPage(true);
+    ApplySetup(p.get());
     info->m_nFromPage = a.fromPage, info->m_nToPage = a.toPage;
     info->m_printer = std::move(p);
     return TRUE;
@@ -132,6 +163,7 @@ void CView::OnFilePrintPreview() {
   // The preview draws the pages through the same steps on its own printer.
   auto* printer = new QPrinter(QPrinter::HighResolution);
   printer->setFullPage(true);
+  ApplySetup(printer);
   auto* w = new QPrintPreviewWidget(printer, nullptr);
   w->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(w, &QObject::destroyed, [printer]() { delete printer; });
@@ -148,4 +180,21 @@ void CView::OnFilePrintPreview() {
   w->resize(600, 800);
   w->show();
   w->updatePreview();
+}
+
+void CWinApp::OnFilePrintSetup() {
+  orl::gui::PrinterSetup current = Setup();
+  if (SetupAnswerer()) {
+    if (std::optional<orl::gui::PrinterSetup> chosen = SetupAnswerer()(current)) Setup() = *chosen;
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  ApplySetup(&printer);
+  CWnd* main = AfxGetMainWnd();
+  QPageSetupDialog dlg(&printer, main ? main->GetWidget() : nullptr);
+  if (dlg.exec() != QDialog::Accepted) return;
+  QSizeF mm = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+  Setup().paperWidth = static_cast<int>(mm.width() * 10 + 0.5);
+  Setup().paperLength = static_cast<int>(mm.height() * 10 + 0.5);
+  Setup().landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
 }
