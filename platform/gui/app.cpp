@@ -225,10 +225,19 @@ static HCURSOR StandardCursor(LPCTSTR name) {
 }
 
 HCURSOR CWinApp::LoadStandardCursor(LPCTSTR name) const { return StandardCursor(name); }
-HCURSOR CWinApp::LoadCursor(UINT id) const { return orl::res::FindIcon(id); }
+HCURSOR CWinApp::LoadCursor(UINT id) const { return orl::res::FindCursor(id); }
+HCURSOR CWinApp::LoadCursor(LPCTSTR name) const {
+  if (!name) return nullptr;
+  return IS_INTRESOURCE(name) ? LoadCursor(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)))
+                              : orl::res::FindCursor(std::string(name));
+}
 HICON CWinApp::LoadStandardIcon(LPCTSTR name) const { return StandardCursor(name); }
 HCURSOR LoadCursor(HINSTANCE, LPCTSTR name) {
-  return IS_INTRESOURCE(name) ? StandardCursor(name) : nullptr;
+  // Standard cursors have the numbers from 32512; others are the program's.
+  if (!name) return nullptr;
+  if (!IS_INTRESOURCE(name)) return orl::res::FindCursor(std::string(name));
+  const auto id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));
+  return id >= 32512 ? StandardCursor(name) : orl::res::FindCursor(id);
 }
 HICON LoadIcon(HINSTANCE, LPCTSTR name) {
   return IS_INTRESOURCE(name) ? orl::res::FindIcon(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name))) : nullptr;

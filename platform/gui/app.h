@@ -79,7 +79,12 @@ class CWinApp : public CWinThread {
   HICON LoadIcon(UINT id) const;
   HICON LoadIcon(LPCTSTR name) const;
   HCURSOR LoadStandardCursor(LPCTSTR name) const;
+  // Cursor resources (orl::res::AddCursor) by number or name; standard
+  // cursors (IDC_...) with LoadStandardCursor.
   HCURSOR LoadCursor(UINT id) const;
+  HCURSOR LoadCursor(LPCTSTR name) const;
+  // 1 begins a wait cursor, -1 ends one, 0 shows it again.
+  virtual void DoWaitCursor(int code);
   HICON LoadStandardIcon(LPCTSTR name) const;
   // Opens a document through the document templates (docview.h): an open
   // document of that path is activated instead; null on failure.

@@ -90,6 +90,8 @@ std::vector<QRadioButton*> GroupOf(QRadioButton* rb) {
   return out;
 }
 
+void SetCursorFor(QWidget* control, QObject* receiver, QEvent* e);
+
 // Colours, fonts, focus notifications and list-view clicks of controls.
 class ControlFilter : public QObject {
  public:
@@ -98,9 +100,12 @@ class ControlFilter : public QObject {
     if (!w) return false;
     // List-view clicks arrive at its viewport.
     if (auto* tw = qobject_cast<QTreeWidget*>(w->parentWidget()); tw && w == tw->viewport()) {
+      SetCursorFor(tw, o, e);
+      if (!InfoOf(tw)) return true;
       if (OfferToControl(tw, o, e)) return true;
       return ListViewMouse(tw, e);
     }
+    if (InfoOf(w)) SetCursorFor(w, o, e);
     if (InfoOf(w) && OfferToControl(w, o, e)) return true;
     WidgetInfo* info = InfoOf(w);
     if (!info) return false;
@@ -273,6 +278,15 @@ class OwnerDrawDelegate : public QStyledItemDelegate {
 };
 
 OwnerDrawCombo::OwnerDrawCombo(QWidget* parent) : QComboBox(parent) { setItemDelegate(new OwnerDrawDelegate(this)); }
+
+// WM_SETCURSOR before the mouse moves or presses over a control.
+void SetCursorFor(QWidget* control, QObject* receiver, QEvent* e) {
+  const QEvent::Type t = e->type();
+  if (t != QEvent::MouseMove && t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return;
+  if (Redelivering()) return;
+  MSG m;
+  if (InputMessageFor(receiver, e, &m)) SendSetCursor(control, m.message);
+}
 
 ControlFilter* Filter() {
   static ControlFilter* f = new ControlFilter;  // lives as long as the program

@@ -95,6 +95,9 @@ bool RouteWidgetEvent(QWidget* w, QEvent* e) {
     case QEvent::MouseButtonDblClick: case QEvent::MouseMove: {
       MSG m;
       if (!InputMessageFor(w, e, &m)) return false;
+      auto life = c->LifeToken();
+      SendSetCursor(w, m.message);
+      if (!*life || !InfoOf(w)) return true;
       if (!c->FindMessageEntry(m.message, 0, 0)) return false;
       c->SendMessage(m.message, m.wParam, m.lParam);
       return true;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QPainter>
 #include <QRegion>
 #include <memory>
@@ -30,6 +31,7 @@ struct OrlGdiData : std::enable_shared_from_this<OrlGdiData> {
 struct OrlIconData {
   QImage image;
   bool cursor = false;
+  QPoint hotspot;          // cursors made from images
   int standardCursor = 0;
 };
 

@@ -93,6 +93,11 @@ class CCmdTarget : public CObject {
 
   virtual const AFX_MSGMAP* GetMessageMap() const;
 
+  // The wait cursor (wnd.h, CWaitCursor): begin, end, show again.
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  void RestoreWaitCursor();
+
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
 };

@@ -393,7 +393,20 @@ inline LPCTSTR const IDC_ARROW = reinterpret_cast<LPCTSTR>(32512);
 inline LPCTSTR const IDC_IBEAM = reinterpret_cast<LPCTSTR>(32513);
 inline LPCTSTR const IDC_WAIT = reinterpret_cast<LPCTSTR>(32514);
 inline LPCTSTR const IDC_CROSS = reinterpret_cast<LPCTSTR>(32515);
+inline LPCTSTR const IDC_UPARROW = reinterpret_cast<LPCTSTR>(32516);
+inline LPCTSTR const IDC_SIZENWSE = reinterpret_cast<LPCTSTR>(32642);
+inline LPCTSTR const IDC_SIZENESW = reinterpret_cast<LPCTSTR>(32643);
+inline LPCTSTR const IDC_SIZEWE = reinterpret_cast<LPCTSTR>(32644);
+inline LPCTSTR const IDC_SIZENS = reinterpret_cast<LPCTSTR>(32645);
 inline LPCTSTR const IDC_SIZEALL = reinterpret_cast<LPCTSTR>(32646);
+inline LPCTSTR const IDC_NO = reinterpret_cast<LPCTSTR>(32648);
+inline LPCTSTR const IDC_HAND = reinterpret_cast<LPCTSTR>(32649);
+inline LPCTSTR const IDC_APPSTARTING = reinterpret_cast<LPCTSTR>(32650);
+inline LPCTSTR const IDC_HELP = reinterpret_cast<LPCTSTR>(32651);
+
+// WM_SETCURSOR / WM_NCHITTEST hit-test codes.
+constexpr int HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2,
+              HTSYSMENU = 3, HTHSCROLL = 6, HTVSCROLL = 7, HTBORDER = 18;
 
 // Resource ids passed where names are expected.
 inline LPCTSTR MAKEINTRESOURCE(UINT id) { return reinterpret_cast<LPCTSTR>(static_cast<std::uintptr_t>(id)); }

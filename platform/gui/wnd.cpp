@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -493,6 +494,7 @@ BOOL CWnd::CreateEx(DWORD ex, LPCTSTR cls, LPCTSTR name, DWORD style, int x, int
   info->style = style, info->exStyle = ex;
   info->id = child ? static_cast<int>(reinterpret_cast<std::uintptr_t>(cs.hMenu)) : 0;
   if (const orl::gui::ClassInfo* c = FindClass(cs.lpszClass)) info->cls = *c;
+  if (info->cls.cursor) w->setCursor(orl::gui::QtCursorFor(info->cls.cursor));
   info->text = cs.lpszName ? cs.lpszName : "";
   if (!child) w->setWindowTitle(QString::fromStdString(info->text));
   w->setGeometry(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy));
@@ -770,6 +772,18 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (info) info->invalid = QRegion();
       return 0;
+    case WM_SETCURSOR: {
+      // The parent may decide first; else the class's cursor, when it has one.
+      if (info && (info->style & WS_CHILD)) {
+        if (CWnd* parent = GetParent(); parent && parent != this && parent->SendMessage(WM_SETCURSOR, wParam, lParam))
+          return TRUE;
+      }
+      if (info && static_cast<short>(LOWORD(lParam)) == HTCLIENT && info->cls.cursor) {
+        ::SetCursor(info->cls.cursor);
+        return TRUE;
+      }
+      return FALSE;
+    }
     case WM_MEASUREITEM: {
       // Reflected to the control by its id.
       auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);

@@ -346,6 +346,35 @@ BOOL EnableWindow(HWND h, BOOL enable);
 BOOL InvalidateRect(HWND h, LPCRECT r, BOOL erase);
 BOOL UpdateWindow(HWND h);
 BOOL MessageBeep(UINT type);
+// Cursors. SetCursor shows the cursor over the window the mouse is over
+// (the capturing window while one captures) until it is set again; a null
+// cursor hides it. Before each mouse move or press over one of its windows
+// the program gets WM_SETCURSOR (hit test HTCLIENT, the mouse message in
+// the high word); the default handling offers it to the parent first (a
+// TRUE answer ends it), then shows the window class's cursor when it has
+// one. No WM_SETCURSOR comes while a window has the mouse captured.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+BOOL GetCursorPos(LPPOINT p);
+BOOL SetCursorPos(int x, int y);
+// The display count: the cursor is hidden while it is below 0.
+int ShowCursor(BOOL show);
+
+// The wait cursor for the object's lifetime (nested ones count).
+class CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+  // Shows the wait cursor again after something replaced it.
+  void Restore();
+};
+namespace orl::gui {
+// 1 begins a wait cursor, -1 ends one, 0 shows it again.
+void WaitCursor(int code);
+int WaitCursorDepth();
+}  // namespace orl::gui
 // A key-down's character as a posted WM_CHAR (TRUE when it has one);
 // DispatchMessage sends the message to its window.
 BOOL TranslateMessage(const MSG* msg);

@@ -17,6 +17,7 @@
 #include "platform/gui/wnd.h"
 
 class QTimer;
+class QCursor;
 class QTreeWidget;
 
 struct OrlMenuData {
@@ -198,6 +199,11 @@ bool ControlDefault(CWnd* c, UINT message, WPARAM wParam, LPARAM lParam);
 bool Redelivering();
 // The text of the key press being filtered (TranslateMessage).
 void NoteKeyText(UINT vk, const QString& text);
+
+// Cursors (cursor.cpp): the Qt cursor of a handle, and WM_SETCURSOR to the
+// window (control or not) under the mouse before a mouse message.
+QCursor QtCursorFor(HCURSOR c);
+void SendSetCursor(QWidget* w, UINT mouseMessage);
 
 // The window whose notifications are locked out during UpdateData.
 extern HWND g_lockoutNotify;

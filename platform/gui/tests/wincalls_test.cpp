@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
 #include "platform/gui/harness.h"
+#include "platform/gui/resources.h"
 #include "platform/gui/wincalls.h"
 
 namespace {
@@ -347,6 +349,111 @@ TEST(WinCalls, SystemMetricsMatchWhatTheLayerShows) {
   EXPECT_GT(GetSystemMetrics(SM_CYMENUSIZE), 0);
   EXPECT_GT(GetSystemMetrics(SM_CYSIZE), 0);
   EXPECT_LT(GetSystemMetrics(SM_CYFULLSCREEN), screen->availableGeometry().height());
+}
+
+// A view that picks its cursor itself, as the editor's tools do, and a
+// parent that may decide for its children.
+class CursorWnd : public CWnd {
+ public:
+  HCURSOR pick = nullptr;      // null: leave it to the default handling
+  BOOL answer = TRUE;
+  std::vector<UINT> asked;     // hit test << 16 | mouse message
+ protected:
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+    asked.push_back(hitTest << 16 | message);
+    if (wnd != this && !pick) return FALSE;  // a child's: no opinion
+    if (!pick) return CWnd::OnSetCursor(wnd, hitTest, message);
+    ::SetCursor(pick);
+    return answer;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CursorWnd, CWnd)
+  ON_WM_SETCURSOR()
+END_MESSAGE_MAP()
+
+// A mouse move as the window system delivers it.
+void MoveMouse(QWidget* w, QPoint at) {
+  QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+TEST(WinCalls, CursorsFromClassesResourcesAndSetCursor) {
+  orl::gui::test::InitApplication();
+  QImage zoom(16, 16, QImage::Format_ARGB32);
+  zoom.fill(qRgb(255, 0, 0));
+  orl::res::AddCursor("ZOOMIN", zoom, QPoint(3, 4));
+  orl::res::AddCursor(173, zoom, QPoint(1, 1));
+  HCURSOR zoomIn = LoadCursor(AfxGetInstanceHandle(), "zoomin");  // names ignore case
+  ASSERT_NE(zoomIn, nullptr);
+  EXPECT_EQ(LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(173)), orl::res::FindCursor(173));
+  EXPECT_EQ(LoadCursor(AfxGetInstanceHandle(), "NOSUCHCURSOR"), nullptr);
+  HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
+
+  CursorWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, 0, 0, 120, 80, nullptr, nullptr));
+  CWnd child;
+  ASSERT_TRUE(child.Create(AfxRegisterWndClass(0, cross), "c", WS_CHILD | WS_VISIBLE, CRect(60, 0, 120, 80), &parent, 1));
+  QWidget* pw = parent.GetWidget();
+  QWidget* cw = child.GetWidget();
+  EXPECT_EQ(cw->cursor().shape(), Qt::CrossCursor);  // the class's cursor from the start
+
+  // The view's own choice: a resource cursor with its hot spot.
+  parent.pick = zoomIn;
+  MoveMouse(pw, QPoint(10, 10));
+  ASSERT_FALSE(parent.asked.empty());
+  EXPECT_EQ(parent.asked.back(), static_cast<UINT>(HTCLIENT) << 16 | WM_MOUSEMOVE);
+  EXPECT_EQ(pw->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(pw->cursor().hotSpot(), QPoint(3, 4));
+  EXPECT_EQ(pw->cursor().pixmap().toImage().pixelColor(5, 5), QColor(255, 0, 0));
+  EXPECT_EQ(GetCursor(), zoomIn);
+  QTest::mousePress(pw, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(parent.asked.back(), static_cast<UINT>(HTCLIENT) << 16 | WM_LBUTTONDOWN);
+  QTest::mouseRelease(pw, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+
+  // Over the child the parent is asked first: while it decides, the
+  // child's class cursor does not come; when it does not, it does.
+  MoveMouse(cw, QPoint(10, 10));
+  EXPECT_EQ(cw->cursor().shape(), Qt::BitmapCursor);
+  parent.pick = nullptr;
+  MoveMouse(cw, QPoint(12, 12));
+  EXPECT_EQ(cw->cursor().shape(), Qt::CrossCursor);
+
+  // A null cursor hides it; SetCursor gives back the one before.
+  parent.pick = nullptr;
+  MoveMouse(pw, QPoint(20, 20));
+  HCURSOR before = GetCursor();
+  EXPECT_EQ(before, cross);  // the child's, the last one set
+  EXPECT_EQ(::SetCursor(nullptr), before);
+  EXPECT_EQ(GetCursor(), nullptr);
+  EXPECT_EQ(pw->cursor().shape(), Qt::BlankCursor);
+
+  // Wait cursors nest; ShowCursor counts.
+  {
+    CWaitCursor wait;
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    parent.BeginWaitCursor();
+    parent.EndWaitCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(orl::gui::WaitCursorDepth(), 1);
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(orl::gui::WaitCursorDepth(), 0);
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+  // While the mouse is captured no WM_SETCURSOR comes.
+  parent.asked.clear();
+  SetCapture(parent.m_hWnd);
+  MoveMouse(pw, QPoint(30, 30));
+  EXPECT_TRUE(parent.asked.empty());
+  ReleaseCapture();
+  parent.DestroyWindow();
 }
 
 }  // namespace
