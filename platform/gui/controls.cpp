@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,6 +93,27 @@ std::vector<QRadioButton*> GroupOf(QRadioButton* rb) {
 
 void SetCursorFor(QWidget* control, QObject* receiver, QEvent* e);
 
+// A key in a list box with LBS_WANTKEYBOARDINPUT goes to the parent first
+// (WM_VKEYTOITEM); true when the parent took it or moved the caret.
+bool VKeyToItem(QWidget* w, QKeyEvent* k) {
+  WidgetInfo* info = InfoOf(w);
+  auto* lw = qobject_cast<QListWidget*>(w);
+  if (!info || !lw || info->kind != ControlKind::kListBox || !(info->style & LBS_WANTKEYBOARDINPUT)) return false;
+  CWnd* parent = ParentOf(w);
+  if (!parent) return false;
+  const UINT vk = VirtualKeyFor(k->key());
+  const int caret = std::max(0, lw->currentRow());
+  LRESULT r = parent->SendMessage(WM_VKEYTOITEM, MAKEWPARAM(static_cast<int>(vk), caret),
+                                  reinterpret_cast<LPARAM>(CWnd::HandleOf(w)));
+  if (!InfoOf(w)) return true;
+  if (r == -2) return true;
+  if (r >= 0 && r < lw->count()) {
+    lw->setCurrentRow(static_cast<int>(r));
+    return true;
+  }
+  return false;
+}
+
 // Colours, fonts, focus notifications and list-view clicks of controls.
 class ControlFilter : public QObject {
  public:
@@ -107,6 +129,7 @@ class ControlFilter : public QObject {
     }
     if (InfoOf(w)) SetCursorFor(w, o, e);
     if (InfoOf(w) && OfferToControl(w, o, e)) return true;
+    if (e->type() == QEvent::KeyPress && VKeyToItem(w, static_cast<QKeyEvent*>(e))) return true;
     WidgetInfo* info = InfoOf(w);
     if (!info) return false;
     switch (e->type()) {
@@ -1278,4 +1301,64 @@ BOOL CListBox::Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
 }
 BOOL CComboBox::Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
   return CWnd::Create("COMBOBOX", "", style | WS_CHILD, r, parent, id);
+}
+
+namespace {
+LPCTSTR TextOf(LPARAM l) { return reinterpret_cast<LPCTSTR>(l); }
+int Index(WPARAM w) { return static_cast<int>(static_cast<std::intptr_t>(w)); }
+}  // namespace
+
+LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case LB_ADDSTRING: return AddString(TextOf(lParam));
+    case LB_INSERTSTRING: return InsertString(Index(wParam), TextOf(lParam));
+    case LB_DELETESTRING: return DeleteString(static_cast<UINT>(wParam));
+    case LB_RESETCONTENT: ResetContent(); return 0;
+    case LB_SETSEL: return SetSel(static_cast<int>(lParam), static_cast<BOOL>(wParam));
+    case LB_SETCURSEL: return SetCurSel(Index(wParam));
+    case LB_GETSEL: return GetSel(Index(wParam));
+    case LB_GETCURSEL: return GetCurSel();
+    case LB_GETTEXT: return GetText(Index(wParam), reinterpret_cast<LPTSTR>(lParam));
+    case LB_GETTEXTLEN: return GetTextLen(Index(wParam));
+    case LB_GETCOUNT: return GetCount();
+    case LB_SELECTSTRING: return SelectString(Index(wParam), TextOf(lParam));
+    case LB_GETTOPINDEX: return GetTopIndex();
+    case LB_SETTOPINDEX: return SetTopIndex(Index(wParam));
+    case LB_FINDSTRING: return FindString(Index(wParam), TextOf(lParam));
+    case LB_FINDSTRINGEXACT: return FindStringExact(Index(wParam), TextOf(lParam));
+    case LB_GETSELCOUNT: return GetSelCount();
+    case LB_GETSELITEMS: return GetSelItems(Index(wParam), reinterpret_cast<int*>(lParam));
+    case LB_GETITEMDATA: return static_cast<LRESULT>(GetItemData(Index(wParam)));
+    case LB_SETITEMDATA: return SetItemData(Index(wParam), static_cast<std::uintptr_t>(lParam));
+    case LB_SETCARETINDEX: return SetCaretIndex(Index(wParam), static_cast<BOOL>(lParam));
+    case LB_GETCARETINDEX: return GetCaretIndex();
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case CB_LIMITTEXT: return LimitText(Index(wParam));
+    case CB_SETEDITSEL: return SetEditSel(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                                          static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+    case CB_ADDSTRING: return AddString(TextOf(lParam));
+    case CB_DELETESTRING: return DeleteString(static_cast<UINT>(wParam));
+    case CB_GETCOUNT: return GetCount();
+    case CB_GETCURSEL: return GetCurSel();
+    case CB_GETLBTEXT: return GetLBText(Index(wParam), reinterpret_cast<LPTSTR>(lParam));
+    case CB_GETLBTEXTLEN: return GetLBTextLen(Index(wParam));
+    case CB_INSERTSTRING: return InsertString(Index(wParam), TextOf(lParam));
+    case CB_RESETCONTENT: ResetContent(); return 0;
+    case CB_FINDSTRING: return FindString(Index(wParam), TextOf(lParam));
+    case CB_FINDSTRINGEXACT: return FindStringExact(Index(wParam), TextOf(lParam));
+    case CB_SELECTSTRING: return SelectString(Index(wParam), TextOf(lParam));
+    case CB_SETCURSEL: return SetCurSel(Index(wParam));
+    case CB_SHOWDROPDOWN: ShowDropDown(static_cast<BOOL>(wParam)); return TRUE;
+    case CB_GETITEMDATA: return static_cast<LRESULT>(GetItemData(Index(wParam)));
+    case CB_SETITEMDATA: return SetItemData(Index(wParam), static_cast<std::uintptr_t>(lParam));
+    case CB_SETITEMHEIGHT: return SetItemHeight(Index(wParam), static_cast<UINT>(lParam));
+    case CB_GETITEMHEIGHT: return GetItemHeight(Index(wParam));
+    case CB_GETDROPPEDSTATE: return GetDroppedState();
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
+  }
 }

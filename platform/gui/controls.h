@@ -10,7 +10,8 @@
 //   edits       EN_CHANGE (single-line edits also when the program sets the
 //               text), EN_SETFOCUS, EN_KILLFOCUS
 //   list boxes  LBN_SELCHANGE, LBN_DBLCLK (with LBS_NOTIFY), LBN_SETFOCUS,
-//               LBN_KILLFOCUS
+//               LBN_KILLFOCUS; with LBS_WANTKEYBOARDINPUT each key press
+//               first as WM_VKEYTOITEM
 //   combo boxes CBN_SELCHANGE then CBN_SELENDOK on a choice, CBN_EDITCHANGE,
 //               CBN_DROPDOWN, CBN_CLOSEUP, CBN_SETFOCUS, CBN_KILLFOCUS
 //   list views  WM_NOTIFY NM_CLICK, NM_DBLCLK, NM_RCLICK (NMITEMACTIVATE,
@@ -124,6 +125,8 @@ class CListBox : public CWnd {
   // Appends many rows at once (one layout and repaint for all); the index
   // of the last, LB_ERR without rows or window.
   int AddStrings(const std::vector<std::string>& texts);
+  // The LB_ messages, as the members above.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 class CComboBox : public CWnd {
@@ -169,6 +172,8 @@ class CComboBox : public CWnd {
   int SetItemHeight(int index, UINT height);
   int GetItemHeight(int index) const;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // The CB_ messages, as the members above.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   int FindData(int startAfter, std::uintptr_t data) const;

@@ -1390,6 +1390,28 @@ void CDC::InvertRect(LPCRECT r) {
   });
 }
 
+void CDC::DrawFocusRect(LPCRECT r) {
+  if (!r) return;
+  QRect d = DeviceRect(*m_state, r->left, r->top, r->right, r->bottom);
+  if (d.isEmpty()) return;
+  // Every other pixel of the border inverted: drawn twice, it is gone.
+  QPainterPath dots;
+  dots.setFillRule(Qt::WindingFill);
+  auto dot = [&](int x, int y) { dots.addRect(x, y, 1, 1); };
+  for (int x = d.left(); x <= d.right(); x += 2) {
+    dot(x, d.top());
+    if (d.bottom() != d.top()) dot(x, d.bottom());
+  }
+  for (int y = d.top() + 2; y < d.bottom(); y += 2) {
+    dot(d.left(), y);
+    if (d.right() != d.left()) dot(d.right(), y);
+  }
+  WithPainter(*this, *m_state, *m_target, false, [&](QPainter& p) {
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillPath(dots, Qt::black);
+  });
+}
+
 void CDC::FillSolidRect(LPCRECT r, COLORREF color) {
   if (!r) return;
   QRect d = DeviceRect(*m_state, r->left, r->top, r->right, r->bottom);

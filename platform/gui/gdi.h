@@ -448,6 +448,8 @@ class CDC : public CObject {
   void FillRect(LPCRECT r, CBrush* brush);
   void FrameRect(LPCRECT r, CBrush* brush);
   void InvertRect(LPCRECT r);
+  // The dotted focus frame, drawn by inverting; a second call removes it.
+  void DrawFocusRect(LPCRECT r);
   void FillSolidRect(LPCRECT r, COLORREF color);
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
   void Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight);

@@ -55,6 +55,7 @@
 class CCmdTarget;
 class CWnd;
 class CDC;
+class CListBox;
 
 // What a table entry's thunk receives: the message as sent, and for the
 // layer's own packing the id of a range entry.
@@ -207,6 +208,8 @@ LRESULT ShowWindow(CCmdTarget* t, const OrlMsgArgs& a) {
 CWnd* WndFromWParam(WPARAM w);
 // The CWnd* of a WM_HSCROLL / WM_VSCROLL lParam (null for a window's own bar).
 CWnd* ScrollBarOf(LPARAM l);
+// The CListBox* of a WM_VKEYTOITEM lParam.
+CListBox* ListBoxOf(LPARAM l);
 CDC* DcFromWParam(WPARAM w);
 template <auto F>
 LRESULT Focus(CCmdTarget* t, const OrlMsgArgs& a) {
@@ -245,6 +248,10 @@ template <auto F>
 LRESULT Scroll(CCmdTarget* t, const OrlMsgArgs& a) {
   (Self<F>(t)->*F)(LOWORD(a.wParam), HIWORD(a.wParam), ScrollBarOf(a.lParam));
   return 0;
+}
+template <auto F>
+LRESULT VKeyToItem(CCmdTarget* t, const OrlMsgArgs& a) {
+  return (Self<F>(t)->*F)(LOWORD(a.wParam), ListBoxOf(a.lParam), HIWORD(a.wParam));
 }
 template <auto F>
 LRESULT SetCursor(CCmdTarget* t, const OrlMsgArgs& a) {
@@ -341,6 +348,10 @@ LRESULT SetCursor(CCmdTarget* t, const OrlMsgArgs& a) {
 #define ON_WM_SYSKEYDOWN() ORL_MSG_ENTRY(WM_SYSKEYDOWN, 0, 0, 0, Key, OnSysKeyDown)
 #define ON_WM_CONTEXTMENU() ORL_MSG_ENTRY(WM_CONTEXTMENU, 0, 0, 0, ContextMenu, OnContextMenu)
 #define ON_WM_DRAWITEM() ORL_MSG_ENTRY(WM_DRAWITEM, 0, 0, 0, DrawItem, OnDrawItem)
+// int OnVKeyToItem(UINT key, CListBox* list, UINT caretIndex): a key in a
+// list box with LBS_WANTKEYBOARDINPUT; -2 handled, -1 the list's own
+// handling, 0 or more the row to move to.
+#define ON_WM_VKEYTOITEM() ORL_MSG_ENTRY(WM_VKEYTOITEM, 0, 0, 0, VKeyToItem, OnVKeyToItem)
 #define ON_WM_MEASUREITEM() ORL_MSG_ENTRY(WM_MEASUREITEM, 0, 0, 0, MeasureItem, OnMeasureItem)
 // Scroll messages: void OnHScroll / OnVScroll(UINT code, UINT pos, CWnd* bar).
 #define ON_WM_HSCROLL() ORL_MSG_ENTRY(WM_HSCROLL, 0, 0, 0, Scroll, OnHScroll)

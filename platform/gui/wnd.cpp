@@ -92,6 +92,7 @@ LRESULT CallCtlColor(CCmdTarget* t, const OrlMsgArgs& a, HBRUSH (*call)(CCmdTarg
 }
 CWnd* WndFromWParam(WPARAM w) { return CWnd::FromHandle(reinterpret_cast<HWND>(w)); }
 CWnd* ScrollBarOf(LPARAM l) { return CWnd::FromHandle(reinterpret_cast<HWND>(l)); }
+CListBox* ListBoxOf(LPARAM l) { return dynamic_cast<CListBox*>(CWnd::FromHandle(reinterpret_cast<HWND>(l))); }
 CDC* DcFromWParam(WPARAM w) { return CDC::FromHandle(reinterpret_cast<HDC>(w)); }
 }  // namespace orl::msg
 
@@ -303,6 +304,11 @@ bool InputMessageFor(QObject* receiver, QEvent* e, MSG* out) {
       else if (e->type() == QEvent::MouseButtonPress) m.message = static_cast<UINT>(base);
       else if (e->type() == QEvent::MouseButtonRelease) m.message = static_cast<UINT>(base + 1);
       else m.message = static_cast<UINT>(base + 2);
+      // A window whose class lacks CS_DBLCLKS gets a second press instead.
+      if (e->type() == QEvent::MouseButtonDblClick) {
+        WidgetInfo* ti = InfoOf(target);
+        if (ti && ti->canvas && !(ti->cls.style & CS_DBLCLKS)) m.message = static_cast<UINT>(base);
+      }
       QPoint local = me->position().toPoint();
       if (target && target != w) local = w->mapTo(target, local);
       m.wParam = MouseFlags(me->buttons(), me->modifiers());
@@ -432,6 +438,30 @@ const orl::gui::ClassInfo* FindClass(LPCTSTR name) {
 }
 
 }  // namespace
+
+ATOM RegisterClass(const WNDCLASS* wc) {
+  if (!wc || !wc->lpszClassName || !*wc->lpszClassName || FindClass(wc->lpszClassName)) return 0;
+  orl::gui::ClassInfo ci{wc->style, wc->hCursor, wc->hbrBackground, wc->hIcon};
+  Classes().classes.emplace_back(std::make_unique<std::string>(wc->lpszClassName), ci);
+  return static_cast<ATOM>(0xC000 + Classes().classes.size());
+}
+
+BOOL GetClassInfo(HINSTANCE, LPCTSTR name, WNDCLASS* wc) {
+  const orl::gui::ClassInfo* c = FindClass(name);
+  if (!c) return FALSE;
+  if (wc) {
+    *wc = WNDCLASS{};
+    wc->style = c->style, wc->hCursor = c->cursor, wc->hbrBackground = c->brush, wc->hIcon = c->icon;
+    for (auto& [n, info] : Classes().classes)
+      if (&info == c) wc->lpszClassName = n->c_str();
+  }
+  return TRUE;
+}
+
+BOOL AfxRegisterClass(WNDCLASS* wc) {
+  if (!wc) return FALSE;
+  return GetClassInfo(nullptr, wc->lpszClassName, nullptr) || RegisterClass(wc) != 0;
+}
 
 LPCTSTR AfxRegisterWndClass(UINT style, HCURSOR cursor, HBRUSH background, HICON icon) {
   char buf[96];
@@ -784,6 +814,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     }
+    case WM_VKEYTOITEM:
+      return -1;  // the list box does what the key does
     case WM_MEASUREITEM: {
       // Reflected to the control by its id.
       auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
@@ -810,6 +842,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+int CWnd::OnVKeyToItem(UINT, CListBox*, UINT) { return static_cast<int>(Default()); }
 
 void CWnd::OnNcDestroy() {
   // m_hWnd is already null here.

@@ -282,6 +282,7 @@ class CWnd : public CCmdTarget {
   afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
   afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+  afx_msg int OnVKeyToItem(UINT key, CListBox* list, UINT index);
 
  public:
   // A message the parent passes back to its control (WM_DRAWITEM); TRUE
@@ -309,6 +310,27 @@ class CWnd : public CCmdTarget {
 };
 
 inline LPCTSTR const WC_LISTVIEW = "SysListView32";
+
+// Named window classes: the class's style, cursor, background brush and
+// icon under its name for CreateEx (the window procedure is the program
+// object's tables, so lpfnWndProc is not used). RegisterClass fails (0)
+// for a name already registered; AfxRegisterClass succeeds then too.
+using ATOM = WORD;
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+struct WNDCLASS {
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  int cbClsExtra = 0, cbWndExtra = 0;
+  HINSTANCE hInstance = nullptr;
+  HICON hIcon = nullptr;
+  HCURSOR hCursor = nullptr;
+  HBRUSH hbrBackground = nullptr;
+  LPCTSTR lpszMenuName = nullptr;
+  LPCTSTR lpszClassName = nullptr;
+};
+ATOM RegisterClass(const WNDCLASS* wc);
+BOOL GetClassInfo(HINSTANCE inst, LPCTSTR className, WNDCLASS* wc);
+BOOL AfxRegisterClass(WNDCLASS* wc);
 
 // Window classes: a name for CreateEx; the cursor, background brush (used
 // for WM_ERASEBKGND) and icon of windows made with it.

@@ -1,9 +1,13 @@
 // Owner-drawn combo boxes without strings: items are data, sorted by the
-// program's comparison, measured and drawn by the program.
+// program's comparison, measured and drawn by the program; the combo and
+// list box messages; keys of list boxes that want the keyboard.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <string>
 #include <vector>
 
 #include "platform/gui/harness.h"
@@ -126,6 +130,88 @@ TEST_F(ComboTest, TheProgramMeasuresAndDrawsTheFaceAndTheRows) {
   QRect other = view->visualRect(cb->model()->index(2, 0));
   EXPECT_EQ(rows.pixelColor(other.left(), other.center().y()), QColor(0, 0, 255));  // no frame
   combo.ShowDropDown(FALSE);
+}
+
+// The metrics form's point-size combo: Enter looks the typed size up and
+// adds it when it is new, through the combo box messages.
+class PointSizeCombo : public CComboBox {
+ public:
+  int enters = 0;
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+      std::string text = GetWindowText();
+      LRESULT i = SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+      if (i == CB_ERR) i = SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+      SendMessage(CB_SETCURSEL, static_cast<WPARAM>(i));
+      ++enters;
+    }
+    return CComboBox::PreTranslateMessage(msg);
+  }
+};
+
+TEST_F(ComboTest, EnterInThePointSizeComboAddsATypedSizeOnce) {
+  PointSizeCombo combo;
+  ASSERT_TRUE(combo.Create(WS_VISIBLE | CBS_DROPDOWN, CRect(10, 10, 120, 200), &parent, kCombo));
+  for (const char* s : {"8", "10", "12"}) combo.AddString(s);
+  auto* cb = qobject_cast<QComboBox*>(combo.GetWidget());
+  ASSERT_TRUE(cb && cb->lineEdit());
+  for (int round = 1; round <= 2; ++round) {
+    cb->lineEdit()->setText("36");
+    QTest::keyClick(cb->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(combo.enters, round);
+    EXPECT_EQ(combo.GetCount(), 4) << round;  // added the first time only
+    EXPECT_EQ(combo.GetCurSel(), 3);
+    EXPECT_EQ(combo.SendMessage(CB_GETCOUNT), 4);
+  }
+  cb->lineEdit()->setText("10");
+  QTest::keyClick(cb->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(combo.GetCurSel(), 1);
+  EXPECT_EQ(combo.GetCount(), 4);
+}
+
+// A list box that wants the keyboard: each key goes to the parent first.
+class KeyListParent : public CWnd {
+ public:
+  std::vector<UINT> keys;
+ protected:
+  afx_msg int OnVKeyToItem(UINT key, CListBox* list, UINT) {
+    keys.push_back(key);
+    if (key == VK_DELETE || key == VK_BACK) {
+      for (int i = list->GetCount() - 1; i >= 0; --i)
+        if (list->GetSel(i) > 0) list->DeleteString(static_cast<UINT>(i));
+      return -2;
+    }
+    if (key == VK_HOME) return 2;  // the parent picks the row
+    return -1;                     // the list's own handling
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(KeyListParent, CWnd)
+  ON_WM_VKEYTOITEM()
+END_MESSAGE_MAP()
+
+TEST(ListBoxKeys, KeysReachTheParentBeforeTheList) {
+  orl::gui::test::InitApplication();
+  KeyListParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "keys", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_WANTKEYBOARDINPUT, CRect(0, 0, 150, 150), &parent, 1107));
+  for (const char* s : {"a.be", "b.be", "c.be"}) EXPECT_GE(list.SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s)), 0);
+  EXPECT_EQ(list.SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("d.be")), 3);
+  EXPECT_EQ(list.SendMessage(LB_GETCOUNT), 4);
+  list.SetCurSel(1);
+  QWidget* w = list.GetWidget();
+  QTest::keyClick(w, Qt::Key_Delete);  // the parent removes the selected row
+  EXPECT_EQ(list.GetCount(), 3);
+  std::string first;
+  list.GetText(1, first);
+  EXPECT_EQ(first, "c.be");
+  QTest::keyClick(w, Qt::Key_Home);  // the parent's answer: row 2, not row 0
+  EXPECT_EQ(list.GetCurSel(), 2);
+  QTest::keyClick(w, Qt::Key_Up);  // left to the list
+  EXPECT_EQ(list.GetCurSel(), 1);
+  EXPECT_EQ(parent.keys, (std::vector<UINT>{VK_DELETE, VK_HOME, VK_UP}));
+  parent.DestroyWindow();
 }
 
 }  // namespace

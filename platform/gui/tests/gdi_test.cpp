@@ -72,6 +72,23 @@ TEST_F(GdiTest, XorTwiceRestoresTheBitmapBitForBit) {
   }
 }
 
+TEST_F(GdiTest, FocusRectIsADottedFrameThatASecondCallRemoves) {
+  CRect r(10, 10, 20, 16);
+  dc.DrawFocusRect(&r);
+  const struct {
+    int x, y;
+    bool dot;
+  } px[] = {
+      {10, 10, true}, {11, 10, false}, {12, 10, true},   // top edge, every other pixel
+      {10, 15, true}, {11, 15, false},                    // bottom edge (right - 1, bottom - 1 inclusive)
+      {10, 12, true}, {10, 11, false}, {19, 12, true},   // left and right edges
+      {15, 13, false}, {20, 10, false}, {10, 16, false},  // inside and outside stay
+  };
+  for (const auto& p : px) EXPECT_EQ(Set(p.x, p.y), p.dot) << p.x << "," << p.y;
+  dc.DrawFocusRect(&r);
+  EXPECT_EQ(Count(RGB(0, 0, 0)), 0);
+}
+
 TEST_F(GdiTest, LinesLeaveOutTheirEndPointSoVerticesXorOnce) {
   dc.SetROP2(R2_XORPEN);
   CPen white(PS_SOLID, 1, RGB(255, 255, 255));  // XOR with white turns white pixels black

@@ -456,4 +456,60 @@ TEST(WinCalls, CursorsFromClassesResourcesAndSetCursor) {
   parent.DestroyWindow();
 }
 
+class ClickWnd : public CWnd {
+ public:
+  std::vector<UINT> got;
+ protected:
+  afx_msg void OnLButtonDown(UINT, CPoint) { got.push_back(WM_LBUTTONDOWN); }
+  afx_msg void OnLButtonDblClk(UINT, CPoint) { got.push_back(WM_LBUTTONDBLCLK); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ClickWnd, CWnd)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+TEST(WinCalls, NamedWindowClassesAndDoubleClicks) {
+  orl::gui::test::InitApplication();
+  CBrush green;
+  green.CreateSolidBrush(RGB(0, 255, 0));
+  WNDCLASS wc;
+  wc.style = CS_SAVEBITS | CS_DBLCLKS;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = green;
+  wc.lpszClassName = "TFXDataTip";
+  ASSERT_TRUE(AfxRegisterClass(&wc));
+  EXPECT_TRUE(AfxRegisterClass(&wc));     // once is enough
+  EXPECT_EQ(RegisterClass(&wc), 0);       // a second registration fails
+  WNDCLASS got;
+  ASSERT_TRUE(GetClassInfo(nullptr, "TFXDataTip", &got));
+  EXPECT_EQ(got.style, CS_SAVEBITS | CS_DBLCLKS);
+  EXPECT_EQ(got.hbrBackground, static_cast<HBRUSH>(green));
+  EXPECT_FALSE(GetClassInfo(nullptr, "NoSuchClass", &got));
+
+  ClickWnd tip, plain;
+  ASSERT_TRUE(tip.CreateEx(0, "TFXDataTip", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 40, 20, nullptr, nullptr));
+  ASSERT_TRUE(plain.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 50, 0, 40, 20, nullptr, nullptr));
+  tip.UpdateWindow();
+  EXPECT_EQ(orl::gui::test::GrabWindow(tip).pixelColor(20, 10), QColor(0, 255, 0));  // the class's brush
+  EXPECT_EQ(tip.GetWidget()->cursor().shape(), Qt::ArrowCursor);
+
+  // A double click: as such with CS_DBLCLKS, as a second press without.
+  auto doubleClick = [](QWidget* w) {
+    const QPointF at(5, 5), global(w->mapToGlobal(QPoint(5, 5)));
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease}) {
+      Qt::MouseButtons held = t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+      QMouseEvent e(t, at, global, Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    }
+  };
+  doubleClick(tip.GetWidget());
+  doubleClick(plain.GetWidget());
+  EXPECT_EQ(tip.got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+  EXPECT_EQ(plain.got, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+  tip.DestroyWindow();
+  plain.DestroyWindow();
+}
+
 }  // namespace
