@@ -195,8 +195,18 @@ class OwnerDrawButton : public QPushButton {
     WidgetInfo* info = InfoOf(this);
     CWnd* parent = info ? ParentOf(this) : nullptr;
     if (!parent) return;
+    // Drawn into the button's pixels, which its own context (GetDC) also
+    // reaches while the owner draws.
+    QImage buffer(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    buffer.fill(palette().color(QPalette::Button));
+    CBitmap bmp;
     CDC dc;
-    dc.AttachDevice(this);
+    dc.CreateCompatibleDC(nullptr);
+    bmp.CreateCompatibleBitmap(nullptr, buffer.width(), buffer.height());
+    *bmp.Image() = buffer;
+    CBitmap* old = dc.SelectObject(&bmp);
+    info->drawBuffer = bmp.Image();
+    auto life = InfoOf(this);
     DRAWITEMSTRUCT dis;
     dis.CtlType = ODT_BUTTON;
     dis.CtlID = static_cast<UINT>(info->id);
@@ -206,6 +216,11 @@ class OwnerDrawButton : public QPushButton {
     dis.hDC = dc.GetSafeHdc();
     dis.rcItem = CRect(0, 0, width(), height());
     parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(info->id), reinterpret_cast<LPARAM>(&dis));
+    if (InfoOf(this) != life || !life) return;
+    info->drawBuffer = nullptr;
+    dc.SelectObject(old);
+    QPainter p(this);
+    p.drawImage(0, 0, *bmp.Image());
   }
 };
 

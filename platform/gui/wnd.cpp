@@ -1393,6 +1393,10 @@ CClientDC::CClientDC(CWnd* wnd) : m_wnd(wnd) {
   if (!info) return;
   if (info->canvas) {
     BindImage(&info->surface, true);
+  } else if (info->drawBuffer) {
+    // An owner-drawn control being drawn: its own context draws where the
+    // drawing item's does.
+    BindImage(info->drawBuffer, false);
   } else {
     m_target->scratch = QImage(std::max(1, info->widget->width()), std::max(1, info->widget->height()), QImage::Format_RGB32);
     m_target->scratch.fill(Qt::white);

@@ -79,6 +79,7 @@ struct WidgetInfo {
   bool acceptFiles = false;
   int defId = 0;                       // a dialog's default push button (0: none)
   std::vector<std::unique_ptr<CDC>> dcs;  // GetDC contexts
+  QImage* drawBuffer = nullptr;        // a control's pixels while its owner draws it
 };
 
 WidgetInfo* InfoOf(const QWidget* w);
