@@ -181,6 +181,11 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
   }
 }
 
+BOOL CFrameWnd::LoadAccelTable(LPCTSTR name) {
+  m_hAccelTable = LoadAccelerators(nullptr, name);
+  return m_hAccelTable != nullptr;
+}
+
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
   if (m_hAccelTable && TranslateAccelerator(m_hWnd, m_hAccelTable, msg)) return TRUE;
   return CWnd::PreTranslateMessage(msg);

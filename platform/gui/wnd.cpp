@@ -843,6 +843,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
 int CWnd::OnVKeyToItem(UINT, CListBox*, UINT) { return static_cast<int>(Default()); }
+void CWnd::OnHScroll(UINT, UINT, CWnd*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CWnd*) { Default(); }
 
 void CWnd::OnNcDestroy() {
   // m_hWnd is already null here.

@@ -283,6 +283,8 @@ class CWnd : public CCmdTarget {
   afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
   afx_msg int OnVKeyToItem(UINT key, CListBox* list, UINT index);
+  afx_msg void OnHScroll(UINT code, UINT pos, CWnd* bar);
+  afx_msg void OnVScroll(UINT code, UINT pos, CWnd* bar);
 
  public:
   // A message the parent passes back to its control (WM_DRAWITEM); TRUE

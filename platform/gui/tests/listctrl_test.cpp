@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -432,6 +433,10 @@ class EditableList : public ReflectingList {
   bool editGone = true;
 
  protected:
+  afx_msg void OnVScroll(UINT code, UINT pos, CWnd* bar) {
+    SetFocus();  // ends an open cell edit first
+    CListCtrl::OnVScroll(code, pos, bar);
+  }
   afx_msg void OnLButtonDown(UINT flags, CPoint p) {
     const int focusedBefore = GetNextItem(-1, LVNI_FOCUSED);
     CListCtrl::OnLButtonDown(flags, p);  // the list's own handling: selection
@@ -450,6 +455,7 @@ class EditableList : public ReflectingList {
 };
 BEGIN_MESSAGE_MAP(EditableList, ReflectingList)
   ON_WM_LBUTTONDOWN()
+  ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 TEST_F(ListTest, ProgramMadeCellEditsCommitOrCancelThroughTheList) {
@@ -516,6 +522,29 @@ TEST_F(ListTest, ProgramMadeCellEditsCommitOrCancelThroughTheList) {
   EXPECT_TRUE(orl::gui::test::PumpUntil([&] { return list.editGone; }, 2000));
   EXPECT_EQ(list.ended.back(), "1/2:null");
   EXPECT_EQ(list.GetItemText(1, 2), "21");
+}
+
+TEST_F(ListTest, ScrollingEndsAnOpenCellEditFirst) {
+  Activate();
+  EditableList list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, CRect(0, 0, 220, 100), &parent, kList));
+  Fill(list, 30);
+  orl::gui::test::Pump();
+  QWidget* port = list.GetWidget()->findChild<QWidget*>("qt_scrollarea_viewport");
+  CRect r;
+  ASSERT_TRUE(list.GetSubItemRect(0, 1, LVIR_BOUNDS, r));
+  const QPoint at = port->mapFrom(list.GetWidget(), QPoint(r.CenterPoint().x, r.CenterPoint().y));
+  QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at, 600);  // not a double click
+  orl::gui::test::Pump();
+  ASSERT_FALSE(list.editGone);
+  QTreeWidget* tw = qobject_cast<QTreeWidget*>(list.GetWidget());
+  ASSERT_TRUE(tw);
+  tw->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  orl::gui::test::Pump();
+  EXPECT_TRUE(list.editGone);
+  EXPECT_EQ(list.ended, std::vector<std::string>{"0/1:10"});  // committed, unchanged
+  EXPECT_EQ(list.GetTopIndex(), 1);
 }
 
 }  // namespace
