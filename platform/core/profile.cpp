@@ -248,3 +248,58 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
   f.lines.push_back(std::string(key) + "=" + value);
   return write_lines(path, f) ? TRUE : FALSE;
 }
+
+DWORD GetPrivateProfileSectionNames(LPTSTR buffer, DWORD size, LPCTSTR file) {
+  return GetPrivateProfileString(nullptr, nullptr, "", buffer, size, file);
+}
+
+DWORD GetPrivateProfileSection(LPCTSTR section, LPTSTR buffer, DWORD size, LPCTSTR file) {
+  std::string list;
+  Lines f;
+  std::size_t header = 0, last = 0;
+  if (section != nullptr && file != nullptr && read_lines(orl::ProfilePath(file), f) &&
+      find_section(f, section, header, last)) {
+    // Every line of the section but blanks and comments, as it stands.
+    for (std::size_t i = header + 1; i < last; ++i) {
+      const std::string t = trim(f.lines[i]);
+      if (!t.empty() && t[0] != ';') list += t + '\0';
+    }
+  }
+  return copy_out(list, buffer, size, true);
+}
+
+BOOL WritePrivateProfileSection(LPCTSTR section, LPCTSTR lines, LPCTSTR file) {
+  if (file == nullptr || section == nullptr || breaks_line(section)) return FALSE;
+  std::vector<std::string> entries;
+  if (lines != nullptr)
+    for (const char* p = lines; *p; p += std::strlen(p) + 1) {
+      if (breaks_line(p)) return FALSE;
+      entries.emplace_back(p);
+    }
+  const std::string path = orl::ProfilePath(file);
+  Lines f;
+  if (!read_lines(path, f)) {
+    if (::access(path.c_str(), F_OK) == 0) return FALSE;
+    if (lines == nullptr) return TRUE;
+    if (path.find('/') != std::string::npos) orl::EnsureDirectory(path.substr(0, path.rfind('/')));
+  }
+  std::size_t header = 0, last = 0;
+  const bool found = find_section(f, section, header, last);
+  if (lines == nullptr) {  // a null list deletes the section
+    if (!found) return TRUE;
+    f.lines.erase(f.lines.begin() + static_cast<long>(header), f.lines.begin() + static_cast<long>(last));
+    return write_lines(path, f) ? TRUE : FALSE;
+  }
+  if (!found) {
+    f.lines.push_back(std::string("[") + section + "]");
+    f.lines.insert(f.lines.end(), entries.begin(), entries.end());
+    return write_lines(path, f) ? TRUE : FALSE;
+  }
+  // The section's lines replaced by the new ones; the blank lines that end
+  // it stay.
+  std::size_t end = last;
+  while (end > header + 1 && trim(f.lines[end - 1]).empty()) --end;
+  f.lines.erase(f.lines.begin() + static_cast<long>(header + 1), f.lines.begin() + static_cast<long>(end));
+  f.lines.insert(f.lines.begin() + static_cast<long>(header + 1), entries.begin(), entries.end());
+  return write_lines(path, f) ? TRUE : FALSE;
+}

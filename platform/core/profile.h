@@ -38,6 +38,15 @@ DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue
                               DWORD size, LPCTSTR file);
 UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTSTR file);
 BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file);
+// Whole sections. The names of all sections, or the lines of one section
+// ("key=value", blanks and comments left out), as 0-ended strings with a
+// second 0 at the end, cut to fit as above. WritePrivateProfileSection
+// replaces the section's lines with the given 0-ended lines (ending with a
+// second 0), adding the section at the end when it is missing; a null list
+// deletes the section.
+DWORD GetPrivateProfileSectionNames(LPTSTR buffer, DWORD size, LPCTSTR file);
+DWORD GetPrivateProfileSection(LPCTSTR section, LPTSTR buffer, DWORD size, LPCTSTR file);
+BOOL WritePrivateProfileSection(LPCTSTR section, LPCTSTR lines, LPCTSTR file);
 
 namespace orl {
 
