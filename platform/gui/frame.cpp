@@ -635,7 +635,8 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     if (frames > 1) t += ":" + std::to_string(mine);
   }
   SetWindowText(t.c_str());
-  if (m_sub) m_sub->setWindowTitle(QString::fromStdString(t));
+  // What the window took (its WM_SETTEXT may keep a text of its own).
+  if (m_sub) m_sub->setWindowTitle(QString::fromStdString(GetWindowText()));
   if (m_pMDIFrame && m_pMDIFrame->m_hWnd) m_pMDIFrame->OnUpdateFrameTitle(TRUE);
 }
 

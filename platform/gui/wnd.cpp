@@ -37,6 +37,10 @@
 #include "platform/gui/wnd_internal.h"
 
 using orl::gui::InfoOf;
+namespace orl::gui {
+// WM_SETTEXT's default: the text shown and kept.
+void SetTextNow(CWnd* c, LPCTSTR text);
+}  // namespace orl::gui
 using orl::gui::WidgetInfo;
 
 // ------------------------------------------------------------ message maps
@@ -775,7 +779,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SetRedraw(static_cast<BOOL>(wParam));
       return 0;
     case WM_SETTEXT:
-      SetWindowText(reinterpret_cast<LPCTSTR>(lParam));
+      orl::gui::SetTextNow(this, reinterpret_cast<LPCTSTR>(lParam));
       return TRUE;
     case WM_GETTEXT:
       return GetWindowText(reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam));
@@ -1058,7 +1062,15 @@ QString FromCrLf(const std::string& text) {
 }  // namespace
 
 void CWnd::SetWindowText(LPCTSTR text) {
-  WidgetInfo* info = InfoOf(m_hWnd);
+  // Through the window's tables, as WM_SETTEXT: a window may put its own
+  // text in place of the one given.
+  if (m_hWnd) SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+namespace orl::gui {
+
+void SetTextNow(CWnd* c, LPCTSTR text) {
+  WidgetInfo* info = InfoOf(c->m_hWnd);
   if (!info) return;
   std::string t = text ? text : "";
   info->text = t;
@@ -1082,7 +1094,7 @@ void CWnd::SetWindowText(LPCTSTR text) {
       // Program writes raise no EN_CHANGE in a multi-line edit.
       ++info->quiet;
       static_cast<QPlainTextEdit*>(w)->setPlainText(FromCrLf(t));
-      if (WidgetInfo* again = InfoOf(m_hWnd)) --again->quiet;
+      if (WidgetInfo* again = InfoOf(c->m_hWnd)) --again->quiet;
       break;
     }
     case ControlKind::kComboBox: {
@@ -1095,6 +1107,8 @@ void CWnd::SetWindowText(LPCTSTR text) {
       break;
   }
 }
+
+}  // namespace orl::gui
 
 std::string CWnd::GetWindowText() const {
   WidgetInfo* info = InfoOf(m_hWnd);

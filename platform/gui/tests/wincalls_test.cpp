@@ -512,4 +512,32 @@ TEST(WinCalls, NamedWindowClassesAndDoubleClicks) {
   plain.DestroyWindow();
 }
 
+// A frame that always shows its own title, whatever text it is given.
+class OwnTitleWnd : public CWnd {
+ public:
+  std::string title = "Font1--65 (0x41)";
+  int setTexts = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SETTEXT) {
+      ++setTexts;
+      lParam = reinterpret_cast<LPARAM>(title.c_str());
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST(WinCalls, SetWindowTextPassesTheWindowsOwnTables) {
+  orl::gui::test::InitApplication();
+  OwnTitleWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "start", WS_OVERLAPPEDWINDOW, 0, 0, 100, 60, nullptr, nullptr));
+  const int before = w.setTexts;
+  w.SetWindowText("Font1");  // as the framework's title update does
+  EXPECT_EQ(w.setTexts, before + 1);
+  EXPECT_EQ(w.GetWindowText(), w.title);
+  EXPECT_EQ(w.GetWidget()->windowTitle().toStdString(), w.title);
+  w.SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("other"));
+  EXPECT_EQ(w.GetWindowText(), w.title);
+  w.DestroyWindow();
+}
+
 }  // namespace
