@@ -29,8 +29,10 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// Names match without regard to case and to blanks around the one asked
+// for, as blanks around names in the file do not count either.
 bool same_name(const std::string& a, const char* b) {
-  return strcasecmp(a.c_str(), b) == 0;
+  return strcasecmp(a.c_str(), trim(b).c_str()) == 0;
 }
 
 bool read_lines(const std::string& path, Lines& out) {
@@ -59,7 +61,8 @@ bool read_lines(const std::string& path, Lines& out) {
 
 // The section name of a "[name]" line, or false.
 bool section_of(const std::string& line, std::string& name) {
-  const std::string t = trim(line);
+  // A line is read up to a 0 byte in it, as the names handed out end there.
+  const std::string t = trim(line.c_str());
   if (t.size() < 2 || t.front() != '[') return false;
   const auto close = t.find(']');
   if (close == std::string::npos) return false;
@@ -69,7 +72,7 @@ bool section_of(const std::string& line, std::string& name) {
 
 // The key and value of a "key=value" line, or false for other lines.
 bool entry_of(const std::string& line, std::string& key, std::string& value) {
-  const std::string t = trim(line);
+  const std::string t = trim(line.c_str());
   if (t.empty() || t[0] == ';') return false;
   const auto eq = t.find('=');
   if (eq == std::string::npos) return false;
@@ -261,7 +264,7 @@ DWORD GetPrivateProfileSection(LPCTSTR section, LPTSTR buffer, DWORD size, LPCTS
       find_section(f, section, header, last)) {
     // Every line of the section but blanks and comments, as it stands.
     for (std::size_t i = header + 1; i < last; ++i) {
-      const std::string t = trim(f.lines[i]);
+      const std::string t = trim(f.lines[i].c_str());
       if (!t.empty() && t[0] != ';') list += t + '\0';
     }
   }

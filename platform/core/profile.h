@@ -2,8 +2,9 @@
 // "key=value" lines below them.
 //
 // Rules, as the Windows functions have them:
-//   - sections and keys match without regard to ASCII case; the first
-//     matching section and key count;
+//   - sections and keys match without regard to ASCII case and to blanks
+//     around them; the first matching section and key count; a line counts
+//     up to a 0 byte in it;
 //   - blanks around keys and values are ignored; a value enclosed in a pair
 //     of matching quotes (' or ") loses them; lines starting with ';' are
 //     comments; CRLF and LF line ends are both read;

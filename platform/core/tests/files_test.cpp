@@ -237,6 +237,7 @@ TEST_F(Profile, WholeSectionsAreReadAndReplaced) {
   n = GetPrivateProfileSection("tip", buf, sizeof buf, path_.c_str());  // any case
   EXPECT_EQ(std::string(buf, n), std::string("StartUp=1\0FilePos = 12\0", 23));
   EXPECT_EQ(buf[n], '\0');
+  EXPECT_EQ(GetPrivateProfileSection(" Tip ", buf, sizeof buf, path_.c_str()), n);  // blanks around do not count
   EXPECT_EQ(GetPrivateProfileSection("Missing", buf, sizeof buf, path_.c_str()), 0u);
   EXPECT_EQ(buf[0], '\0');
   char small[8];
