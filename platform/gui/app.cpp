@@ -189,6 +189,7 @@ CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) { Apps().push_back(thi
 
 CWinApp::~CWinApp() {
   DeleteDocManager();
+  if (m_hDevMode) GlobalFree(m_hDevMode);
   auto& a = Apps();
   a.erase(std::remove(a.begin(), a.end(), this), a.end());
 }

@@ -57,6 +57,8 @@ class CCommandLineInfo : public CObject {
   virtual void ParseParam(const char* param, BOOL flag, BOOL last);
 };
 
+struct PRINTDLG;
+
 class CWinApp : public CWinThread {
   ORL_DECLARE_DYNAMIC(CWinApp)
  public:
@@ -115,6 +117,10 @@ class CWinApp : public CWinThread {
   // what it chooses (paper, orientation) holds for every later print,
   // preview and DefaultPaperSize (print.h).
   afx_msg void OnFilePrintSetup();
+  // The default printer's settings as a DEVMODE block in pd->hDevMode
+  // (print.h; the application keeps the block); FALSE without a printer.
+  BOOL GetPrinterDeviceDefaults(PRINTDLG* pd);
+  HGLOBAL m_hDevMode = nullptr;
 
   // The program's arguments as AfxWinMain got them.
   int m_argc = 0;

@@ -7,6 +7,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPointer>
+#include <cstdio>
 
 #include "platform/gui/app.h"
 #include "platform/gui/frame.h"
@@ -197,4 +198,22 @@ void CWinApp::OnFilePrintSetup() {
   Setup().paperWidth = static_cast<int>(mm.width() * 10 + 0.5);
   Setup().paperLength = static_cast<int>(mm.height() * 10 + 0.5);
   Setup().landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLG* pd) {
+  if (!pd) return FALSE;
+  if (!m_hDevMode) m_hDevMode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODE));
+  auto* dm = m_hDevMode ? static_cast<DEVMODE*>(GlobalLock(m_hDevMode)) : nullptr;
+  if (!dm) return FALSE;
+  int length = 0, width = 0;
+  orl::gui::DefaultPaperSize(&length, &width);
+  *dm = DEVMODE{};
+  std::snprintf(dm->dmDeviceName, sizeof dm->dmDeviceName, "%s", "PDF");
+  dm->dmFields = DM_ORIENTATION | DM_PAPERLENGTH | DM_PAPERWIDTH;
+  dm->dmOrientation = Setup().landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  dm->dmPaperLength = static_cast<short>(length);
+  dm->dmPaperWidth = static_cast<short>(width);
+  GlobalUnlock(m_hDevMode);
+  pd->hDevMode = m_hDevMode;
+  return TRUE;
 }

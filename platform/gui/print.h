@@ -64,6 +64,27 @@ class CPrintInfo {
   UINT m_nMinPage = 1, m_nMaxPage = 0xFFFF;
 };
 
+// The application's printer defaults (CWinApp::GetPrinterDeviceDefaults):
+// hDevMode is a global-memory block holding a DEVMODE, kept by the
+// application (callers lock and unlock it, never free it).
+constexpr short DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2;
+constexpr DWORD DM_ORIENTATION = 0x1, DM_PAPERSIZE = 0x2, DM_PAPERLENGTH = 0x4, DM_PAPERWIDTH = 0x8;
+struct DEVMODE {
+  char dmDeviceName[32] = {};
+  DWORD dmFields = 0;
+  short dmOrientation = DMORIENT_PORTRAIT;
+  short dmPaperSize = 0;    // 0: given by length and width
+  short dmPaperLength = 0;  // 1/10 mm
+  short dmPaperWidth = 0;   // 1/10 mm
+};
+struct PRINTDLG {
+  DWORD lStructSize = sizeof(PRINTDLG);
+  HWND hwndOwner = nullptr;
+  HGLOBAL hDevMode = nullptr;
+  HGLOBAL hDevNames = nullptr;
+  DWORD Flags = 0;
+};
+
 namespace orl::gui {
 
 struct PrintDialogRequest {

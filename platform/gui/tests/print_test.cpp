@@ -183,6 +183,16 @@ TEST_F(PrintTest, PrintSetupChoosesThePaperOfLaterPrints) {
   orl::gui::DefaultPaperSize(&length, &width);
   EXPECT_EQ(length, 2100);  // the paper itself, not turned
   EXPECT_EQ(width, 1480);
+  // The same as the application's printer defaults.
+  PRINTDLG pd;
+  ASSERT_TRUE(app.GetPrinterDeviceDefaults(&pd));
+  ASSERT_NE(pd.hDevMode, nullptr);
+  auto* dm = static_cast<DEVMODE*>(GlobalLock(pd.hDevMode));
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(dm->dmPaperLength, 2100);
+  EXPECT_EQ(dm->dmPaperWidth, 1480);
+  EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+  GlobalUnlock(pd.hDevMode);
 
   // Direct printing now prints A5 landscape pages.
   fs::path pdf = dir / "a5.pdf";
