@@ -69,8 +69,9 @@ void SendBypassing(QObject* receiver, QEvent* e) {
   --g_redelivering;
 }
 
-LRESULT Route(WidgetInfo* info, CWnd* c, QObject* receiver, QEvent* e, UINT deliverOn,
-              const std::vector<MSG>& msgs) {
+// Sends the messages of one event to the program object; Default() in a
+// handler hands the event itself to the control (ControlDefault).
+void Route(WidgetInfo* info, CWnd* c, QObject* receiver, QEvent* e, UINT deliverOn, const std::vector<MSG>& msgs) {
   Pending().push_back(PendingInput{CWnd::HandleOf(info->widget), receiver, e, deliverOn});
   const std::size_t depth = Pending().size();
   auto life = c->LifeToken();
@@ -79,7 +80,6 @@ LRESULT Route(WidgetInfo* info, CWnd* c, QObject* receiver, QEvent* e, UINT deli
     c->SendMessage(m.message, m.wParam, m.lParam);
   }
   if (Pending().size() >= depth) Pending().resize(depth - 1);
-  return 0;
 }
 
 }  // namespace
