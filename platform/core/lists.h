@@ -1,4 +1,5 @@
-// CObList, CPtrList and CStringList: doubly linked lists walked by POSITION.
+// CObList, CPtrList and CStringList: doubly linked lists walked by POSITION;
+// CStringArray: a growable array of strings by index.
 //
 //   CStringList names;
 //   names.AddTail("Regular");
@@ -22,6 +23,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <vector>
 
 #include "platform/core/cobject.h"
 #include "platform/core/cstring.h"
@@ -205,4 +207,43 @@ class CStringList : public CObject, public orl::core::ListOf<CString, const CStr
     return ListOf::Find(CString(s), startAfter);
   }
   using ListOf::Find;
+};
+
+// A growable array of strings, indexed from 0. An index outside the array
+// reads as an empty string, and writing there changes nothing (SetAtGrow
+// and SetSize grow it); InsertAt past the end appends.
+class CStringArray : public CObject {
+  ORL_DECLARE_DYNAMIC(CStringArray)
+ public:
+  int GetSize() const { return static_cast<int>(items_.size()); }
+  int GetCount() const { return GetSize(); }
+  int GetUpperBound() const { return GetSize() - 1; }
+  bool IsEmpty() const { return items_.empty(); }
+  void SetSize(int size, int growBy = -1);
+  const CString& GetAt(int i) const { return Valid(i) ? items_[static_cast<std::size_t>(i)] : Empty(); }
+  CString& ElementAt(int i) { return Valid(i) ? items_[static_cast<std::size_t>(i)] : Scratch(); }
+  void SetAt(int i, const CString& s) {
+    if (Valid(i)) items_[static_cast<std::size_t>(i)] = s;
+  }
+  void SetAt(int i, const char* s) { SetAt(i, CString(s)); }
+  void SetAtGrow(int i, const CString& s);
+  int Add(const CString& s) {
+    items_.push_back(s);
+    return GetUpperBound();
+  }
+  int Add(const char* s) { return Add(CString(s)); }
+  void InsertAt(int i, const CString& s, int count = 1);
+  void RemoveAt(int i, int count = 1);
+  void RemoveAll() { items_.clear(); }
+  int Append(const CStringArray& other);
+  void Copy(const CStringArray& other) { items_ = other.items_; }
+  void FreeExtra() { items_.shrink_to_fit(); }
+  CString& operator[](int i) { return ElementAt(i); }
+  const CString& operator[](int i) const { return GetAt(i); }
+
+ private:
+  bool Valid(int i) const { return i >= 0 && i < GetSize(); }
+  static const CString& Empty();
+  static CString& Scratch();
+  std::vector<CString> items_;
 };

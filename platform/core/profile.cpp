@@ -29,8 +29,10 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// Names match without regard to case and to blanks around the one asked
+// for, as blanks around names in the file do not count either.
 bool same_name(const std::string& a, const char* b) {
-  return strcasecmp(a.c_str(), b) == 0;
+  return strcasecmp(a.c_str(), trim(b).c_str()) == 0;
 }
 
 bool read_lines(const std::string& path, Lines& out) {
@@ -59,7 +61,8 @@ bool read_lines(const std::string& path, Lines& out) {
 
 // The section name of a "[name]" line, or false.
 bool section_of(const std::string& line, std::string& name) {
-  const std::string t = trim(line);
+  // A line is read up to a 0 byte in it, as the names handed out end there.
+  const std::string t = trim(line.c_str());
   if (t.size() < 2 || t.front() != '[') return false;
   const auto close = t.find(']');
   if (close == std::string::npos) return false;
@@ -69,7 +72,7 @@ bool section_of(const std::string& line, std::string& name) {
 
 // The key and value of a "key=value" line, or false for other lines.
 bool entry_of(const std::string& line, std::string& key, std::string& value) {
-  const std::string t = trim(line);
+  const std::string t = trim(line.c_str());
   if (t.empty() || t[0] == ';') return false;
   const auto eq = t.find('=');
   if (eq == std::string::npos) return false;
@@ -246,5 +249,60 @@ BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCT
   if (value == nullptr) return TRUE;
   f.lines.push_back(std::string("[") + section + "]");
   f.lines.push_back(std::string(key) + "=" + value);
+  return write_lines(path, f) ? TRUE : FALSE;
+}
+
+DWORD GetPrivateProfileSectionNames(LPTSTR buffer, DWORD size, LPCTSTR file) {
+  return GetPrivateProfileString(nullptr, nullptr, "", buffer, size, file);
+}
+
+DWORD GetPrivateProfileSection(LPCTSTR section, LPTSTR buffer, DWORD size, LPCTSTR file) {
+  std::string list;
+  Lines f;
+  std::size_t header = 0, last = 0;
+  if (section != nullptr && file != nullptr && read_lines(orl::ProfilePath(file), f) &&
+      find_section(f, section, header, last)) {
+    // Every line of the section but blanks and comments, as it stands.
+    for (std::size_t i = header + 1; i < last; ++i) {
+      const std::string t = trim(f.lines[i].c_str());
+      if (!t.empty() && t[0] != ';') list += t + '\0';
+    }
+  }
+  return copy_out(list, buffer, size, true);
+}
+
+BOOL WritePrivateProfileSection(LPCTSTR section, LPCTSTR lines, LPCTSTR file) {
+  if (file == nullptr || section == nullptr || breaks_line(section)) return FALSE;
+  std::vector<std::string> entries;
+  if (lines != nullptr)
+    for (const char* p = lines; *p; p += std::strlen(p) + 1) {
+      if (breaks_line(p)) return FALSE;
+      entries.emplace_back(p);
+    }
+  const std::string path = orl::ProfilePath(file);
+  Lines f;
+  if (!read_lines(path, f)) {
+    if (::access(path.c_str(), F_OK) == 0) return FALSE;
+    if (lines == nullptr) return TRUE;
+    if (path.find('/') != std::string::npos) orl::EnsureDirectory(path.substr(0, path.rfind('/')));
+  }
+  std::size_t header = 0, last = 0;
+  const bool found = find_section(f, section, header, last);
+  if (lines == nullptr) {  // a null list deletes the section
+    if (!found) return TRUE;
+    f.lines.erase(f.lines.begin() + static_cast<long>(header), f.lines.begin() + static_cast<long>(last));
+    return write_lines(path, f) ? TRUE : FALSE;
+  }
+  if (!found) {
+    f.lines.push_back(std::string("[") + section + "]");
+    f.lines.insert(f.lines.end(), entries.begin(), entries.end());
+    return write_lines(path, f) ? TRUE : FALSE;
+  }
+  // The section's lines replaced by the new ones; the blank lines that end
+  // it stay.
+  std::size_t end = last;
+  while (end > header + 1 && trim(f.lines[end - 1]).empty()) --end;
+  f.lines.erase(f.lines.begin() + static_cast<long>(header + 1), f.lines.begin() + static_cast<long>(end));
+  f.lines.insert(f.lines.begin() + static_cast<long>(header + 1), entries.begin(), entries.end());
   return write_lines(path, f) ? TRUE : FALSE;
 }

@@ -2,8 +2,9 @@
 // "key=value" lines below them.
 //
 // Rules, as the Windows functions have them:
-//   - sections and keys match without regard to ASCII case; the first
-//     matching section and key count;
+//   - sections and keys match without regard to ASCII case and to blanks
+//     around them; the first matching section and key count; a line counts
+//     up to a 0 byte in it;
 //   - blanks around keys and values are ignored; a value enclosed in a pair
 //     of matching quotes (' or ") loses them; lines starting with ';' are
 //     comments; CRLF and LF line ends are both read;
@@ -38,6 +39,15 @@ DWORD GetPrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR defaultValue
                               DWORD size, LPCTSTR file);
 UINT GetPrivateProfileInt(LPCTSTR section, LPCTSTR key, int defaultValue, LPCTSTR file);
 BOOL WritePrivateProfileString(LPCTSTR section, LPCTSTR key, LPCTSTR value, LPCTSTR file);
+// Whole sections. The names of all sections, or the lines of one section
+// ("key=value", blanks and comments left out), as 0-ended strings with a
+// second 0 at the end, cut to fit as above. WritePrivateProfileSection
+// replaces the section's lines with the given 0-ended lines (ending with a
+// second 0), adding the section at the end when it is missing; a null list
+// deletes the section.
+DWORD GetPrivateProfileSectionNames(LPTSTR buffer, DWORD size, LPCTSTR file);
+DWORD GetPrivateProfileSection(LPCTSTR section, LPTSTR buffer, DWORD size, LPCTSTR file);
+BOOL WritePrivateProfileSection(LPCTSTR section, LPCTSTR lines, LPCTSTR file);
 
 namespace orl {
 

@@ -33,7 +33,7 @@ bool IsInputEvent(QEvent::Type t) {
 }
 
 bool FilterInput(QObject* receiver, QEvent* e) {
-  if (!IsInputEvent(e->type()) || !receiver->isWidgetType()) return false;
+  if (!IsInputEvent(e->type()) || !receiver->isWidgetType() || orl::gui::Redelivering()) return false;
   MSG m;
   if (!orl::gui::InputMessageFor(receiver, e, &m)) return false;
   return orl::gui::PreTranslate(m);
@@ -189,6 +189,7 @@ CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) { Apps().push_back(thi
 
 CWinApp::~CWinApp() {
   DeleteDocManager();
+  if (m_hDevMode) GlobalFree(m_hDevMode);
   auto& a = Apps();
   a.erase(std::remove(a.begin(), a.end(), this), a.end());
 }
@@ -225,10 +226,19 @@ static HCURSOR StandardCursor(LPCTSTR name) {
 }
 
 HCURSOR CWinApp::LoadStandardCursor(LPCTSTR name) const { return StandardCursor(name); }
-HCURSOR CWinApp::LoadCursor(UINT id) const { return orl::res::FindIcon(id); }
+HCURSOR CWinApp::LoadCursor(UINT id) const { return orl::res::FindCursor(id); }
+HCURSOR CWinApp::LoadCursor(LPCTSTR name) const {
+  if (!name) return nullptr;
+  return IS_INTRESOURCE(name) ? LoadCursor(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)))
+                              : orl::res::FindCursor(std::string(name));
+}
 HICON CWinApp::LoadStandardIcon(LPCTSTR name) const { return StandardCursor(name); }
 HCURSOR LoadCursor(HINSTANCE, LPCTSTR name) {
-  return IS_INTRESOURCE(name) ? StandardCursor(name) : nullptr;
+  // Standard cursors have the numbers from 32512; others are the program's.
+  if (!name) return nullptr;
+  if (!IS_INTRESOURCE(name)) return orl::res::FindCursor(std::string(name));
+  const auto id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));
+  return id >= 32512 ? StandardCursor(name) : orl::res::FindCursor(id);
 }
 HICON LoadIcon(HINSTANCE, LPCTSTR name) {
   return IS_INTRESOURCE(name) ? orl::res::FindIcon(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name))) : nullptr;

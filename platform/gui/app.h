@@ -57,6 +57,8 @@ class CCommandLineInfo : public CObject {
   virtual void ParseParam(const char* param, BOOL flag, BOOL last);
 };
 
+struct PRINTDLG;
+
 class CWinApp : public CWinThread {
   ORL_DECLARE_DYNAMIC(CWinApp)
  public:
@@ -79,7 +81,12 @@ class CWinApp : public CWinThread {
   HICON LoadIcon(UINT id) const;
   HICON LoadIcon(LPCTSTR name) const;
   HCURSOR LoadStandardCursor(LPCTSTR name) const;
+  // Cursor resources (orl::res::AddCursor) by number or name; standard
+  // cursors (IDC_...) with LoadStandardCursor.
   HCURSOR LoadCursor(UINT id) const;
+  HCURSOR LoadCursor(LPCTSTR name) const;
+  // 1 begins a wait cursor, -1 ends one, 0 shows it again.
+  virtual void DoWaitCursor(int code);
   HICON LoadStandardIcon(LPCTSTR name) const;
   // Opens a document through the document templates (docview.h): an open
   // document of that path is activated instead; null on failure.
@@ -105,6 +112,15 @@ class CWinApp : public CWinThread {
   BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
   BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
   virtual void WinHelp(DWORD data, UINT command = 0);
+  // The print setup command (ID_FILE_PRINT_SETUP, 57606, for the
+  // application's table): the page setup dialog for the default printer;
+  // what it chooses (paper, orientation) holds for every later print,
+  // preview and DefaultPaperSize (print.h).
+  afx_msg void OnFilePrintSetup();
+  // The default printer's settings as a DEVMODE block in pd->hDevMode
+  // (print.h; the application keeps the block); FALSE without a printer.
+  BOOL GetPrinterDeviceDefaults(PRINTDLG* pd);
+  HGLOBAL m_hDevMode = nullptr;
 
   // The program's arguments as AfxWinMain got them.
   int m_argc = 0;

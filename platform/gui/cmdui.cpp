@@ -140,6 +140,8 @@ HACCEL LoadAccelerators(HINSTANCE, LPCTSTR name) {
   return orl::res::FindAccelerators(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)));
 }
 
+BOOL DestroyAcceleratorTable(HACCEL table) { return table != nullptr; }
+
 int TranslateAccelerator(HWND wnd, HACCEL table, MSG* msg) {
   if (!table || !msg || !wnd) return 0;
   bool key = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;

@@ -93,6 +93,9 @@ struct ACCEL {
 };
 // The table registered under the id; null when there is none.
 HACCEL LoadAccelerators(HINSTANCE instance, LPCTSTR name);
+// Lets a loaded table go (the registered resource stays, so a later
+// LoadAccelerators gives it again); the caller forgets the handle.
+BOOL DestroyAcceleratorTable(HACCEL table);
 // A WM_KEYDOWN / WM_SYSKEYDOWN (virtual keys) or WM_CHAR (characters) that
 // matches an entry, with exactly the entry's Shift, Ctrl and Alt state, is
 // sent to `wnd` as WM_COMMAND (high word 1, the command id); TRUE then.

@@ -70,25 +70,62 @@ BOOL CImageList::SetOverlayImage(int image, int overlay) {
   return TRUE;
 }
 
-BOOL CImageList::Draw(CDC* dc, int image, POINT at, UINT style) {
-  if (!dc || image < 0 || image >= GetImageCount()) return FALSE;
-  COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
-  auto paint = [&](const std::vector<COLORREF>& px) {
-    for (int y = 0; y < m_cy; ++y)
-      for (int x = 0; x < m_cx; ++x) {
-        COLORREF c = px[static_cast<std::size_t>(y * m_cx + x)];
-        if (c == CLR_NONE) continue;
-        if (style & ILD_BLEND50)
-          c = RGB((GetRValue(c) + GetRValue(hi)) / 2, (GetGValue(c) + GetGValue(hi)) / 2,
-                  (GetBValue(c) + GetBValue(hi)) / 2);
-        dc->SetPixel(at.x + x, at.y + y, c);
-      }
-  };
-  paint(m_images[static_cast<std::size_t>(image)]);
+std::vector<COLORREF> CImageList::Composed(int image, UINT style, COLORREF blend) const {
+  std::vector<COLORREF> out(m_images[static_cast<std::size_t>(image)]);
   UINT overlay = (style & ILD_OVERLAYMASK) >> 8;
-  if (overlay >= 1 && overlay <= 4 && m_overlay[overlay] >= 0)
-    paint(m_images[static_cast<std::size_t>(m_overlay[overlay])]);
+  if (overlay >= 1 && overlay <= 4 && m_overlay[overlay] >= 0) {
+    const auto& over = m_images[static_cast<std::size_t>(m_overlay[overlay])];
+    for (std::size_t i = 0; i < out.size(); ++i)
+      if (over[i] != CLR_NONE) out[i] = over[i];
+  }
+  if (style & ILD_BLEND50) {
+    COLORREF hi = blend == CLR_DEFAULT || blend == CLR_NONE ? GetSysColor(COLOR_HIGHLIGHT) : blend;
+    for (COLORREF& c : out)
+      if (c != CLR_NONE)
+        c = RGB((GetRValue(c) + GetRValue(hi)) / 2, (GetGValue(c) + GetGValue(hi)) / 2,
+                (GetBValue(c) + GetBValue(hi)) / 2);
+  }
+  return out;
+}
+
+BOOL CImageList::DrawEx(CDC* dc, int image, POINT at, COLORREF blend, UINT style) {
+  if (!dc || image < 0 || image >= GetImageCount()) return FALSE;
+  const std::vector<COLORREF> px = Composed(image, style, blend);
+  for (int y = 0; y < m_cy; ++y)
+    for (int x = 0; x < m_cx; ++x) {
+      COLORREF c = px[static_cast<std::size_t>(y * m_cx + x)];
+      if (c != CLR_NONE) dc->SetPixel(at.x + x, at.y + y, c);
+    }
   return TRUE;
+}
+
+BOOL CImageList::Draw(CDC* dc, int image, POINT at, UINT style) { return DrawEx(dc, image, at, CLR_DEFAULT, style); }
+
+QImage CImageList::ToImage(int image, UINT style, COLORREF blend) const {
+  if (image < 0 || image >= GetImageCount()) return QImage();
+  const std::vector<COLORREF> px = Composed(image, style, blend);
+  QImage img(m_cx, m_cy, QImage::Format_ARGB32);
+  for (int y = 0; y < m_cy; ++y)
+    for (int x = 0; x < m_cx; ++x) {
+      COLORREF c = px[static_cast<std::size_t>(y * m_cx + x)];
+      img.setPixel(x, y, c == CLR_NONE ? 0u : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+    }
+  return img;
+}
+
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
+  if (!list) return FALSE;
+  SIZE s = list->ImageSize();
+  if (cx) *cx = s.cx;
+  if (cy) *cy = s.cy;
+  return TRUE;
+}
+
+int ImageList_GetImageCount(HIMAGELIST list) { return list ? list->GetImageCount() : 0; }
+
+BOOL ImageList_DrawEx(HIMAGELIST list, int image, HDC dc, int x, int y, int, int, COLORREF, COLORREF fg,
+                      UINT style) {
+  return list ? list->DrawEx(CDC::FromHandle(dc), image, POINT{x, y}, fg, style) : FALSE;
 }
 
 BOOL CImageList::Remove(int image) {

@@ -62,17 +62,29 @@ constexpr UINT ILC_MASK = 0x1, ILC_COLOR = 0x0, ILC_COLOR4 = 0x4, ILC_COLOR8 = 0
 constexpr UINT ILD_NORMAL = 0x0, ILD_TRANSPARENT = 0x1, ILD_BLEND25 = 0x2, ILD_BLEND50 = 0x4,
                ILD_SELECTED = ILD_BLEND50, ILD_FOCUS = ILD_BLEND25, ILD_OVERLAYMASK = 0xF00;
 constexpr UINT INDEXTOOVERLAYMASK(UINT i) { return i << 8; }
-constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
+constexpr COLORREF CLR_NONE = 0xFFFFFFFF, CLR_DEFAULT = 0xFF000000;
+
+class CImageList;
+using HIMAGELIST = CImageList*;
 
 class CImageList : public CObject {
  public:
   CImageList() = default;
+  HIMAGELIST GetSafeHandle() { return m_cx > 0 ? this : nullptr; }
+  operator HIMAGELIST() { return GetSafeHandle(); }
+  static CImageList* FromHandle(HIMAGELIST h) { return h; }
   BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
   // Cuts the bitmap into images of the list's width; `mask` is transparent.
   int Add(CBitmap* bitmap, COLORREF mask);
   int GetImageCount() const { return static_cast<int>(m_images.size()); }
   BOOL SetOverlayImage(int image, int overlay);
   BOOL Draw(CDC* dc, int image, POINT at, UINT style);
+  // As Draw, blending (ILD_BLEND50) with `blend` (CLR_DEFAULT: the
+  // highlight colour).
+  BOOL DrawEx(CDC* dc, int image, POINT at, COLORREF blend, UINT style);
+  // The image as drawn with the style, transparent where nothing is drawn
+  // (for the layer's controls).
+  QImage ToImage(int image, UINT style, COLORREF blend = CLR_DEFAULT) const;
   BOOL Remove(int image);
   BOOL DeleteImageList();
   // An image's pixels (0xFFFFFFFF where transparent), for tests.
@@ -84,4 +96,12 @@ class CImageList : public CObject {
   UINT m_flags = 0;
   std::vector<std::vector<COLORREF>> m_images;
   int m_overlay[5] = {-1, -1, -1, -1, -1};
+  std::vector<COLORREF> Composed(int image, UINT style, COLORREF blend) const;
 };
+
+// The plain image-list calls on handles; ImageList_DrawEx ignores the
+// size and background arguments (images are drawn at their size, masked).
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+int ImageList_GetImageCount(HIMAGELIST list);
+BOOL ImageList_DrawEx(HIMAGELIST list, int image, HDC dc, int x, int y, int dx, int dy, COLORREF bk,
+                      COLORREF fg, UINT style);

@@ -9,11 +9,14 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStyleOptionComboBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -22,6 +25,7 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <cstring>
 
@@ -33,21 +37,6 @@ using orl::gui::WidgetInfo;
 
 namespace orl::gui {
 
-namespace {
-
-// Program changes inside the scope raise no notifications.
-class Quiet {
- public:
-  explicit Quiet(QWidget* w) : w_(w) {
-    if (WidgetInfo* i = InfoOf(w_)) ++i->quiet;
-  }
-  ~Quiet() {
-    if (WidgetInfo* i = InfoOf(w_)) --i->quiet;
-  }
- private:
-  QWidget* w_;
-};
-
 bool IsQuiet(QWidget* w) {
   WidgetInfo* i = InfoOf(w);
   return !i || i->quiet > 0 || i->destroying;
@@ -56,22 +45,6 @@ bool IsQuiet(QWidget* w) {
 CWnd* ParentOf(QWidget* control) {
   QWidget* p = RegisteredAncestor(control->parentWidget());
   return p ? CWnd::FromHandle(CWnd::HandleOf(p)) : nullptr;
-}
-
-// Radio buttons of the group a button belongs to (runs of siblings between
-// WS_GROUP styles, in creation order).
-std::vector<QRadioButton*> GroupOf(QRadioButton* rb) {
-  std::vector<QWidget*> sibs;
-  for (QObject* o : rb->parentWidget()->children())
-    if (auto* w = qobject_cast<QWidget*>(o); w && InfoOf(w)) sibs.push_back(w);
-  auto it = std::find(sibs.begin(), sibs.end(), rb);
-  size_t i = static_cast<size_t>(it - sibs.begin()), start = i, end = i + 1;
-  while (start > 0 && !(InfoOf(sibs[start])->style & WS_GROUP)) --start;
-  while (end < sibs.size() && !(InfoOf(sibs[end])->style & WS_GROUP)) ++end;
-  std::vector<QRadioButton*> out;
-  for (size_t k = start; k < end; ++k)
-    if (auto* r = qobject_cast<QRadioButton*>(sibs[k])) out.push_back(r);
-  return out;
 }
 
 int RowAt(QTreeWidget* tw, QPoint viewportPos) {
@@ -100,6 +73,47 @@ void SendItemChanged(QTreeWidget* tw) {
     if (!before.contains(v)) send(v.toInt(), 0, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
+namespace {
+
+// Radio buttons of the group a button belongs to (runs of siblings between
+// WS_GROUP styles, in creation order).
+std::vector<QRadioButton*> GroupOf(QRadioButton* rb) {
+  std::vector<QWidget*> sibs;
+  for (QObject* o : rb->parentWidget()->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && InfoOf(w)) sibs.push_back(w);
+  auto it = std::find(sibs.begin(), sibs.end(), rb);
+  size_t i = static_cast<size_t>(it - sibs.begin()), start = i, end = i + 1;
+  while (start > 0 && !(InfoOf(sibs[start])->style & WS_GROUP)) --start;
+  while (end < sibs.size() && !(InfoOf(sibs[end])->style & WS_GROUP)) ++end;
+  std::vector<QRadioButton*> out;
+  for (size_t k = start; k < end; ++k)
+    if (auto* r = qobject_cast<QRadioButton*>(sibs[k])) out.push_back(r);
+  return out;
+}
+
+void SetCursorFor(QWidget* control, QObject* receiver, QEvent* e);
+
+// A key in a list box with LBS_WANTKEYBOARDINPUT goes to the parent first
+// (WM_VKEYTOITEM); true when the parent took it or moved the caret.
+bool VKeyToItem(QWidget* w, QKeyEvent* k) {
+  WidgetInfo* info = InfoOf(w);
+  auto* lw = qobject_cast<QListWidget*>(w);
+  if (!info || !lw || info->kind != ControlKind::kListBox || !(info->style & LBS_WANTKEYBOARDINPUT)) return false;
+  CWnd* parent = ParentOf(w);
+  if (!parent) return false;
+  const UINT vk = VirtualKeyFor(k->key());
+  const int caret = std::max(0, lw->currentRow());
+  LRESULT r = parent->SendMessage(WM_VKEYTOITEM, MAKEWPARAM(static_cast<int>(vk), caret),
+                                  reinterpret_cast<LPARAM>(CWnd::HandleOf(w)));
+  if (!InfoOf(w)) return true;
+  if (r == -2) return true;
+  if (r >= 0 && r < lw->count()) {
+    lw->setCurrentRow(static_cast<int>(r));
+    return true;
+  }
+  return false;
+}
+
 // Colours, fonts, focus notifications and list-view clicks of controls.
 class ControlFilter : public QObject {
  public:
@@ -107,7 +121,15 @@ class ControlFilter : public QObject {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return false;
     // List-view clicks arrive at its viewport.
-    if (auto* tw = qobject_cast<QTreeWidget*>(w->parentWidget()); tw && w == tw->viewport()) return ListViewMouse(tw, e);
+    if (auto* tw = qobject_cast<QTreeWidget*>(w->parentWidget()); tw && w == tw->viewport()) {
+      SetCursorFor(tw, o, e);
+      if (!InfoOf(tw)) return true;
+      if (OfferToControl(tw, o, e)) return true;
+      return ListViewMouse(tw, e);
+    }
+    if (InfoOf(w)) SetCursorFor(w, o, e);
+    if (InfoOf(w) && OfferToControl(w, o, e)) return true;
+    if (e->type() == QEvent::KeyPress && VKeyToItem(w, static_cast<QKeyEvent*>(e))) return true;
     WidgetInfo* info = InfoOf(w);
     if (!info) return false;
     switch (e->type()) {
@@ -173,8 +195,18 @@ class OwnerDrawButton : public QPushButton {
     WidgetInfo* info = InfoOf(this);
     CWnd* parent = info ? ParentOf(this) : nullptr;
     if (!parent) return;
+    // Drawn into the button's pixels, which its own context (GetDC) also
+    // reaches while the owner draws.
+    QImage buffer(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    buffer.fill(palette().color(QPalette::Button));
+    CBitmap bmp;
     CDC dc;
-    dc.AttachDevice(this);
+    dc.CreateCompatibleDC(nullptr);
+    bmp.CreateCompatibleBitmap(nullptr, buffer.width(), buffer.height());
+    *bmp.Image() = buffer;
+    CBitmap* old = dc.SelectObject(&bmp);
+    info->drawBuffer = bmp.Image();
+    auto life = InfoOf(this);
     DRAWITEMSTRUCT dis;
     dis.CtlType = ODT_BUTTON;
     dis.CtlID = static_cast<UINT>(info->id);
@@ -184,8 +216,115 @@ class OwnerDrawButton : public QPushButton {
     dis.hDC = dc.GetSafeHdc();
     dis.rcItem = CRect(0, 0, width(), height());
     parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(info->id), reinterpret_cast<LPARAM>(&dis));
+    if (InfoOf(this) != life || !life) return;
+    info->drawBuffer = nullptr;
+    dc.SelectObject(old);
+    QPainter p(this);
+    p.drawImage(0, 0, *bmp.Image());
   }
 };
+
+// An owner-drawn combo box (CBS_OWNERDRAWFIXED / CBS_OWNERDRAWVARIABLE):
+// the program draws the face's item and every row of the list through
+// WM_DRAWITEM, and gives the row heights through WM_MEASUREITEM, asked
+// when they are first needed (so a control the dialog subclassed answers).
+class OwnerDrawCombo : public QComboBox {
+ public:
+  explicit OwnerDrawCombo(QWidget* parent);
+  UINT Measure(int index) {
+    auto it = heights_.find(Fixed() ? -2 : index);
+    if (it != heights_.end()) return it->second;
+    WidgetInfo* info = InfoOf(this);
+    CWnd* parent = info ? ParentOf(this) : nullptr;
+    MEASUREITEMSTRUCT mis;
+    mis.CtlType = ODT_COMBOBOX;
+    mis.CtlID = info ? static_cast<UINT>(info->id) : 0;
+    mis.itemID = index < 0 ? static_cast<UINT>(-1) : static_cast<UINT>(Fixed() ? 0 : index);
+    mis.itemHeight = static_cast<UINT>(fontMetrics().height() + 2);
+    mis.itemData = index >= 0 ? static_cast<std::uintptr_t>(itemData(index).toULongLong()) : 0;
+    if (parent) parent->SendMessage(WM_MEASUREITEM, static_cast<WPARAM>(mis.CtlID), reinterpret_cast<LPARAM>(&mis));
+    heights_[index < 0 ? -1 : (Fixed() ? -2 : index)] = mis.itemHeight;
+    return mis.itemHeight;
+  }
+  void SetHeight(int index, UINT h) { heights_[index < 0 ? -1 : (Fixed() ? -2 : index)] = h; }
+  // Draws item `index` as the program does onto p within r.
+  void DrawItem(QPainter* p, QRect r, int index, UINT state) const {
+    WidgetInfo* info = InfoOf(this);
+    CWnd* parent = info ? ParentOf(const_cast<OwnerDrawCombo*>(this)) : nullptr;
+    if (!parent || r.isEmpty()) return;
+    CBitmap buffer;
+    buffer.CreateCompatibleBitmap(nullptr, r.width(), r.height());
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* old = dc.SelectObject(&buffer);
+    CRect all(0, 0, r.width(), r.height());
+    dc.FillSolidRect(&all, GetSysColor(COLOR_WINDOW));
+    // The item's rectangle in its own coordinates, as the row lies.
+    dc.SetViewportOrg(-r.left(), -r.top());
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_COMBOBOX;
+    dis.CtlID = static_cast<UINT>(info->id);
+    dis.itemID = static_cast<UINT>(index);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = state;
+    dis.hwndItem = CWnd::HandleOf(const_cast<OwnerDrawCombo*>(this));
+    dis.hDC = dc.GetSafeHdc();
+    dis.rcItem = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    dis.itemData = index >= 0 ? static_cast<std::uintptr_t>(itemData(index).toULongLong()) : 0;
+    parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(info->id), reinterpret_cast<LPARAM>(&dis));
+    dc.SelectObject(old);
+    p->drawImage(r.topLeft(), *buffer.Image());
+  }
+  bool Fixed() const {
+    WidgetInfo* info = InfoOf(this);
+    return !info || !(info->style & CBS_OWNERDRAWVARIABLE);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    style()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
+    if (currentIndex() < 0) return;
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    UINT state = ODS_COMBOBOXEDIT | (hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0) | (isEnabled() ? 0 : ODS_DISABLED);
+    DrawItem(&p, field, currentIndex(), state);
+  }
+
+ private:
+  std::map<int, UINT> heights_;  // -1: the face; -2: every row of a fixed list
+};
+
+class OwnerDrawDelegate : public QStyledItemDelegate {
+ public:
+  explicit OwnerDrawDelegate(OwnerDrawCombo* combo) : QStyledItemDelegate(combo), combo_(combo) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(option.rect.width(), static_cast<int>(combo_->Measure(index.row())));
+  }
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    UINT state = 0;
+    if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver)) state |= ODS_SELECTED;
+    if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
+    combo_->DrawItem(p, option.rect, index.row(), state);
+  }
+
+ private:
+  OwnerDrawCombo* combo_;
+};
+
+OwnerDrawCombo::OwnerDrawCombo(QWidget* parent) : QComboBox(parent) { setItemDelegate(new OwnerDrawDelegate(this)); }
+
+// WM_SETCURSOR before the mouse moves or presses over a control.
+void SetCursorFor(QWidget* control, QObject* receiver, QEvent* e) {
+  const QEvent::Type t = e->type();
+  if (t != QEvent::MouseMove && t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return;
+  if (Redelivering()) return;
+  MSG m;
+  if (InputMessageFor(receiver, e, &m)) SendSetCursor(control, m.message);
+}
 
 ControlFilter* Filter() {
   static ControlFilter* f = new ControlFilter;  // lives as long as the program
@@ -278,7 +417,10 @@ void ApplyControlColors(QWidget* control) {
 QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item, const DialogBaseUnits& bu,
                                const GdiRef& font) {
   RECT r = DluToPixels(bu, item.x, item.y, item.cx, item.cy);
-  QRect geo(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return CreateControl(dialog, item, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), font);
+}
+
+QWidget* CreateControl(QWidget* dialog, const orl::res::DialogItem& item, QRect geo, const GdiRef& font) {
   DWORD style = item.style | WS_CHILD;
   if (!(item.removed & WS_VISIBLE)) style |= WS_VISIBLE;  // visible unless the template says otherwise
   std::string cls = Lower(item.className);
@@ -434,7 +576,7 @@ QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item
     w = lw, kind = ControlKind::kListBox;
     wrapper = std::make_unique<CListBox>();
   } else if (cls == "combobox") {
-    auto* cb = new QComboBox(dialog);
+    auto* cb = (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? new OwnerDrawCombo(dialog) : new QComboBox(dialog);
     cb->setEditable((style & 0x3) != CBS_DROPDOWNLIST);
     cb->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(cb, qOverload<int>(&QComboBox::activated), [cb](int) {
@@ -452,29 +594,9 @@ QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item
     w = cb, kind = ControlKind::kComboBox;
     wrapper = std::make_unique<CComboBox>();
   } else if (cls == "syslistview32") {
-    auto* tw = new QTreeWidget(dialog);
-    tw->setRootIsDecorated(false);
-    tw->setUniformRowHeights(true);
-    tw->setItemsExpandable(false);
-    tw->setAllColumnsShowFocus(true);
-    tw->setColumnCount(1);
-    tw->setHeaderLabels({QString()});
-    tw->setProperty("orlCols", 0);
-    tw->header()->setStretchLastSection(false);
-    tw->header()->setSectionsMovable(false);
-    if (style & LVS_NOCOLUMNHEADER) tw->setHeaderHidden(true);
-    tw->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
-                                                 : QAbstractItemView::ExtendedSelection);
-    QObject::connect(tw, &QTreeWidget::itemSelectionChanged, [tw]() { SendItemChanged(tw); });
-    QObject::connect(tw->header(), &QHeaderView::sectionClicked, [tw](int col) {
-      if (IsQuiet(tw)) return;
-      NMLISTVIEW nm;
-      nm.hdr.code = LVN_COLUMNCLICK;
-      nm.iSubItem = col;
-      NotifyParentEx(tw, &nm.hdr);
-    });
-    tw->viewport()->installEventFilter(Filter());
-    w = tw, kind = ControlKind::kListView;
+    w = NewListView(dialog, style), kind = ControlKind::kListView;
+    w->installEventFilter(Filter());
+    static_cast<QAbstractScrollArea*>(w)->viewport()->installEventFilter(Filter());
     wrapper = std::make_unique<CListCtrl>();
   } else {
     w = new QWidget(dialog);
@@ -615,8 +737,8 @@ void CButton::SetButtonStyle(UINT style, BOOL) {
 }
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
-BOOL CButton::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
-  if (message != WM_DRAWITEM) return FALSE;
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message != WM_DRAWITEM) return CWnd::OnChildNotify(message, wParam, lParam, result);
   DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
   if (result) *result = TRUE;
   return TRUE;
@@ -986,26 +1108,55 @@ int CListBox::SetCaretIndex(int index, BOOL) {
 // ------------------------------------------------------------ CComboBox
 ORL_IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
-int CComboBox::AddString(LPCTSTR text) {
-  auto* cb = As<QComboBox>(this);
-  if (!cb) return CB_ERR;
-  QString t = QString::fromStdString(text ? text : "");
-  int at = cb->count();
-  if (Sorted(this, CBS_SORT)) at = SortedPosition(cb->count(), t, [cb](int i) { return cb->itemText(i); });
-  orl::gui::Quiet q(cb);
-  int cur = cb->currentIndex();
-  cb->insertItem(at, t);
-  // A list keeps no selection until the program or the user makes one.
-  if (cur < 0) cb->setCurrentIndex(-1);
-  return at;
+namespace {
+
+// Owner-drawn combo boxes without CBS_HASSTRINGS keep no texts: what the
+// program passes as a string is the item's data.
+bool HasStrings(const CWnd* c) {
+  DWORD st = c->GetStyle();
+  return (st & CBS_HASSTRINGS) || !(st & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE));
 }
+
+// Where a new item goes in a sorted list: by text, or without texts by the
+// program's CompareItem (WM_COMPAREITEM to the parent), after equal items.
+int ComboInsertPosition(CComboBox* c, QComboBox* cb, const QString& text, std::uintptr_t data) {
+  if (HasStrings(c)) return SortedPosition(cb->count(), text, [cb](int i) { return cb->itemText(i); });
+  CWnd* parent = c->GetParent();
+  int lo = 0, hi = cb->count();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    COMPAREITEMSTRUCT cis;
+    cis.CtlType = ODT_COMBOBOX;
+    cis.CtlID = static_cast<UINT>(c->GetDlgCtrlID());
+    cis.hwndItem = c->m_hWnd;
+    cis.itemID1 = static_cast<UINT>(mid);
+    cis.itemData1 = static_cast<std::uintptr_t>(cb->itemData(mid).toULongLong());
+    cis.itemID2 = static_cast<UINT>(-1);
+    cis.itemData2 = data;
+    LRESULT r = parent ? parent->SendMessage(WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)) : 0;
+    if (r <= 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+}  // namespace
+
+int CComboBox::AddString(LPCTSTR text) { return InsertString(-2, text); }
 int CComboBox::InsertString(int index, LPCTSTR text) {
   auto* cb = As<QComboBox>(this);
   if (!cb || index > cb->count()) return CB_ERR;
-  if (index < 0) index = cb->count();
+  const bool strings = HasStrings(this);
+  const auto data = reinterpret_cast<std::uintptr_t>(text);
+  QString t = strings ? QString::fromStdString(text ? text : "") : QString();
+  // AddString (-2 here) sorts with CBS_SORT; InsertString never does.
+  if (index == -2) index = Sorted(this, CBS_SORT) ? ComboInsertPosition(this, cb, t, data) : cb->count();
+  else if (index < 0) index = cb->count();
   orl::gui::Quiet q(cb);
   int cur = cb->currentIndex();
-  cb->insertItem(index, QString::fromStdString(text ? text : ""));
+  cb->insertItem(index, t);
+  if (!strings) cb->setItemData(index, QVariant::fromValue(static_cast<qulonglong>(data)));
+  // A list keeps no selection until the program or the user makes one.
   if (cur < 0) cb->setCurrentIndex(-1);
   return index;
 }
@@ -1044,6 +1195,12 @@ int CComboBox::SetCurSel(int index) {
 int CComboBox::GetLBText(int index, LPTSTR buffer) const {
   auto* cb = As<QComboBox>(this);
   if (!cb || index < 0 || index >= cb->count()) return CB_ERR;
+  if (!HasStrings(this)) {
+    // Without texts the item's data is what the list holds.
+    auto data = static_cast<std::uintptr_t>(cb->itemData(index).toULongLong());
+    if (buffer) std::memcpy(buffer, &data, sizeof data);
+    return static_cast<int>(sizeof data);
+  }
   return CopyOut(cb->itemText(index), buffer);
 }
 void CComboBox::GetLBText(int index, std::string& text) const {
@@ -1056,15 +1213,28 @@ void CComboBox::GetLBText(int index, CString& text) const {
   text = CString(std::move(s));
 }
 int CComboBox::GetLBTextLen(int index) const { return GetLBText(index, nullptr); }
+int CComboBox::FindData(int startAfter, std::uintptr_t data) const {
+  auto* cb = As<QComboBox>(this);
+  if (!cb) return CB_ERR;
+  const int n = cb->count();
+  const int start = (startAfter < -1 || startAfter >= n) ? -1 : startAfter;
+  for (int k = 1; k <= n; ++k) {
+    int i = (start + k) % n;
+    if (static_cast<std::uintptr_t>(cb->itemData(i).toULongLong()) == data) return i;
+  }
+  return CB_ERR;
+}
 int CComboBox::FindString(int startAfter, LPCTSTR prefix) const {
   auto* cb = As<QComboBox>(this);
   if (!cb) return CB_ERR;
+  if (!HasStrings(this)) return FindData(startAfter, reinterpret_cast<std::uintptr_t>(prefix));
   return FindIn(cb->count(), startAfter, QString::fromStdString(prefix ? prefix : ""), false,
                 [cb](int i) { return cb->itemText(i); });
 }
 int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const {
   auto* cb = As<QComboBox>(this);
   if (!cb) return CB_ERR;
+  if (!HasStrings(this)) return FindData(startAfter, reinterpret_cast<std::uintptr_t>(text));
   return FindIn(cb->count(), startAfter, QString::fromStdString(text ? text : ""), true,
                 [cb](int i) { return cb->itemText(i); });
 }
@@ -1097,6 +1267,39 @@ BOOL CComboBox::SetEditSel(int start, int end) {
   else cb->lineEdit()->setSelection(start, (end < 0 ? cb->lineEdit()->text().size() : end) - start);
   return TRUE;
 }
+int CComboBox::SetItemHeight(int index, UINT height) {
+  auto* cb = dynamic_cast<orl::gui::OwnerDrawCombo*>(GetWidget());
+  if (!cb || height == 0 || height > 255) return CB_ERR;
+  cb->SetHeight(index, height);
+  cb->view()->doItemsLayout();
+  cb->update();
+  return 0;
+}
+int CComboBox::GetItemHeight(int index) const {
+  auto* cb = dynamic_cast<orl::gui::OwnerDrawCombo*>(GetWidget());
+  if (!cb) {
+    auto* plain = As<QComboBox>(this);
+    return plain ? plain->fontMetrics().height() + 2 : CB_ERR;
+  }
+  return static_cast<int>(cb->Measure(index));
+}
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
+    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
+    case WM_COMPAREITEM: {
+      int r = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+      if (result) *result = r;
+      return TRUE;
+    }
+    default: return CWnd::OnChildNotify(message, wParam, lParam, result);
+  }
+  if (result) *result = TRUE;
+  return TRUE;
+}
 void CComboBox::ShowDropDown(BOOL show) {
   if (auto* cb = As<QComboBox>(this)) show ? cb->showPopup() : cb->hidePopup();
 }
@@ -1105,212 +1308,72 @@ BOOL CComboBox::GetDroppedState() const {
   return cb && cb->view() && cb->view()->isVisible();
 }
 
-// ------------------------------------------------------------ CListCtrl
-ORL_IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+BOOL CEdit::Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  return CWnd::Create("EDIT", "", style | WS_CHILD, r, parent, id);
+}
+BOOL CListBox::Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  return CWnd::Create("LISTBOX", "", style | WS_CHILD, r, parent, id);
+}
+BOOL CComboBox::Create(DWORD style, const RECT& r, CWnd* parent, UINT id) {
+  return CWnd::Create("COMBOBOX", "", style | WS_CHILD, r, parent, id);
+}
 
-int CListCtrl::InsertColumn(int column, LPCTSTR heading, int format, int width, int) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return -1;
-  int n = tw->property("orlCols").toInt();
-  if (column < 0 || column > n) column = n;
-  QStringList labels;
-  for (int i = 0; i < n; ++i) labels << tw->headerItem()->text(i);
-  labels.insert(column, QString::fromStdString(heading ? heading : ""));
-  tw->setColumnCount(n + 1);
-  tw->setHeaderLabels(labels);
-  for (int r = 0; r < tw->topLevelItemCount(); ++r) {
-    QTreeWidgetItem* it = tw->topLevelItem(r);
-    for (int c = n; c > column; --c) it->setText(c, it->text(c - 1));
-    it->setText(column, QString());
+namespace {
+LPCTSTR TextOf(LPARAM l) { return reinterpret_cast<LPCTSTR>(l); }
+int Index(WPARAM w) { return static_cast<int>(static_cast<std::intptr_t>(w)); }
+}  // namespace
+
+LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case LB_ADDSTRING: return AddString(TextOf(lParam));
+    case LB_INSERTSTRING: return InsertString(Index(wParam), TextOf(lParam));
+    case LB_DELETESTRING: return DeleteString(static_cast<UINT>(wParam));
+    case LB_RESETCONTENT: ResetContent(); return 0;
+    case LB_SETSEL: return SetSel(static_cast<int>(lParam), static_cast<BOOL>(wParam));
+    case LB_SETCURSEL: return SetCurSel(Index(wParam));
+    case LB_GETSEL: return GetSel(Index(wParam));
+    case LB_GETCURSEL: return GetCurSel();
+    case LB_GETTEXT: return GetText(Index(wParam), reinterpret_cast<LPTSTR>(lParam));
+    case LB_GETTEXTLEN: return GetTextLen(Index(wParam));
+    case LB_GETCOUNT: return GetCount();
+    case LB_SELECTSTRING: return SelectString(Index(wParam), TextOf(lParam));
+    case LB_GETTOPINDEX: return GetTopIndex();
+    case LB_SETTOPINDEX: return SetTopIndex(Index(wParam));
+    case LB_FINDSTRING: return FindString(Index(wParam), TextOf(lParam));
+    case LB_FINDSTRINGEXACT: return FindStringExact(Index(wParam), TextOf(lParam));
+    case LB_GETSELCOUNT: return GetSelCount();
+    case LB_GETSELITEMS: return GetSelItems(Index(wParam), reinterpret_cast<int*>(lParam));
+    case LB_GETITEMDATA: return static_cast<LRESULT>(GetItemData(Index(wParam)));
+    case LB_SETITEMDATA: return SetItemData(Index(wParam), static_cast<std::uintptr_t>(lParam));
+    case LB_SETCARETINDEX: return SetCaretIndex(Index(wParam), static_cast<BOOL>(lParam));
+    case LB_GETCARETINDEX: return GetCaretIndex();
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
   }
-  Qt::Alignment a = format == LVCFMT_RIGHT ? Qt::AlignRight : format == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
-  tw->headerItem()->setTextAlignment(column, a | Qt::AlignVCenter);
-  tw->setColumnWidth(column, width >= 0 ? width : 100);
-  tw->setProperty("orlCols", n + 1);
-  return column;
 }
-BOOL CListCtrl::DeleteColumn(int column) {
-  auto* tw = As<QTreeWidget>(this);
-  int n = tw ? tw->property("orlCols").toInt() : 0;
-  if (!tw || column < 0 || column >= n) return FALSE;
-  QStringList labels;
-  for (int i = 0; i < n; ++i)
-    if (i != column) labels << tw->headerItem()->text(i);
-  for (int r = 0; r < tw->topLevelItemCount(); ++r) {
-    QTreeWidgetItem* it = tw->topLevelItem(r);
-    for (int c = column; c + 1 < n; ++c) it->setText(c, it->text(c + 1));
+
+LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case CB_LIMITTEXT: return LimitText(Index(wParam));
+    case CB_SETEDITSEL: return SetEditSel(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                                          static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+    case CB_ADDSTRING: return AddString(TextOf(lParam));
+    case CB_DELETESTRING: return DeleteString(static_cast<UINT>(wParam));
+    case CB_GETCOUNT: return GetCount();
+    case CB_GETCURSEL: return GetCurSel();
+    case CB_GETLBTEXT: return GetLBText(Index(wParam), reinterpret_cast<LPTSTR>(lParam));
+    case CB_GETLBTEXTLEN: return GetLBTextLen(Index(wParam));
+    case CB_INSERTSTRING: return InsertString(Index(wParam), TextOf(lParam));
+    case CB_RESETCONTENT: ResetContent(); return 0;
+    case CB_FINDSTRING: return FindString(Index(wParam), TextOf(lParam));
+    case CB_FINDSTRINGEXACT: return FindStringExact(Index(wParam), TextOf(lParam));
+    case CB_SELECTSTRING: return SelectString(Index(wParam), TextOf(lParam));
+    case CB_SETCURSEL: return SetCurSel(Index(wParam));
+    case CB_SHOWDROPDOWN: ShowDropDown(static_cast<BOOL>(wParam)); return TRUE;
+    case CB_GETITEMDATA: return static_cast<LRESULT>(GetItemData(Index(wParam)));
+    case CB_SETITEMDATA: return SetItemData(Index(wParam), static_cast<std::uintptr_t>(lParam));
+    case CB_SETITEMHEIGHT: return SetItemHeight(Index(wParam), static_cast<UINT>(lParam));
+    case CB_GETITEMHEIGHT: return GetItemHeight(Index(wParam));
+    case CB_GETDROPPEDSTATE: return GetDroppedState();
+    default: return CWnd::DefWindowProc(message, wParam, lParam);
   }
-  tw->setColumnCount(std::max(1, n - 1));
-  tw->setHeaderLabels(labels.isEmpty() ? QStringList{QString()} : labels);
-  tw->setProperty("orlCols", n - 1);
-  return TRUE;
-}
-BOOL CListCtrl::SetColumnWidth(int column, int width) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || column < 0 || column >= tw->columnCount()) return FALSE;
-  if (width < 0) tw->resizeColumnToContents(column);
-  else tw->setColumnWidth(column, width);
-  return TRUE;
-}
-int CListCtrl::GetColumnWidth(int column) const {
-  auto* tw = As<QTreeWidget>(this);
-  return tw ? tw->columnWidth(column) : 0;
-}
-int CListCtrl::InsertItem(int index, LPCTSTR text) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return -1;
-  QString t = QString::fromStdString(text ? text : "");
-  int count = tw->topLevelItemCount();
-  if (Sorted(this, LVS_SORTASCENDING)) index = SortedPosition(count, t, [tw](int i) { return tw->topLevelItem(i)->text(0); });
-  else if (index < 0 || index > count) index = count;
-  auto* it = new QTreeWidgetItem;
-  it->setText(0, t);
-  orl::gui::Quiet q(tw);
-  tw->insertTopLevelItem(index, it);
-  tw->setProperty("orlSel", QVariant());
-  return index;
-}
-BOOL CListCtrl::SetItemText(int item, int sub, LPCTSTR text) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount() || sub < 0 || sub >= std::max(1, tw->columnCount())) return FALSE;
-  tw->topLevelItem(item)->setText(sub, QString::fromStdString(text ? text : ""));
-  return TRUE;
-}
-std::string CListCtrl::GetItemText(int item, int sub) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return {};
-  return tw->topLevelItem(item)->text(sub).toStdString();
-}
-int CListCtrl::GetItemText(int item, int sub, LPTSTR buffer, int max) const {
-  std::string s = GetItemText(item, sub);
-  if (!buffer || max <= 0) return 0;
-  int n = std::min(static_cast<int>(s.size()), max - 1);
-  std::memcpy(buffer, s.data(), static_cast<size_t>(n));
-  buffer[n] = 0;
-  return n;
-}
-BOOL CListCtrl::DeleteItem(int item) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
-  orl::gui::Quiet q(tw);
-  delete tw->takeTopLevelItem(item);
-  tw->setProperty("orlSel", QVariant());
-  return TRUE;
-}
-BOOL CListCtrl::DeleteAllItems() {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return FALSE;
-  orl::gui::Quiet q(tw);
-  tw->clear();
-  tw->setProperty("orlSel", QVariant());
-  return TRUE;
-}
-int CListCtrl::GetItemCount() const {
-  auto* tw = As<QTreeWidget>(this);
-  return tw ? tw->topLevelItemCount() : 0;
-}
-int CListCtrl::GetSelectedCount() const {
-  auto* tw = As<QTreeWidget>(this);
-  return tw ? static_cast<int>(tw->selectedItems().size()) : 0;
-}
-int CListCtrl::GetNextItem(int start, int flags) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return -1;
-  int n = tw->topLevelItemCount();
-  if (flags & LVNI_FOCUSED) {
-    QTreeWidgetItem* cur = tw->currentItem();
-    int i = cur ? tw->indexOfTopLevelItem(cur) : -1;
-    return i > start ? i : -1;
-  }
-  for (int i = start + 1; i < n; ++i) {
-    if (!(flags & LVNI_SELECTED) || tw->topLevelItem(i)->isSelected()) return i;
-  }
-  return -1;
-}
-POSITION CListCtrl::GetFirstSelectedItemPosition() const {
-  int i = GetNextItem(-1, LVNI_SELECTED);
-  return i < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<std::intptr_t>(i + 1));
-}
-int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
-  int i = static_cast<int>(reinterpret_cast<std::intptr_t>(pos)) - 1;
-  int next = GetNextItem(i, LVNI_SELECTED);
-  pos = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<std::intptr_t>(next + 1));
-  return i;
-}
-BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return FALSE;
-  int n = tw->topLevelItemCount();
-  if (item < -1 || item >= n) return FALSE;
-  orl::gui::Quiet q(tw);
-  for (int i = (item < 0 ? 0 : item); i < (item < 0 ? n : item + 1); ++i) {
-    QTreeWidgetItem* it = tw->topLevelItem(i);
-    if (mask & LVIS_SELECTED) it->setSelected((state & LVIS_SELECTED) != 0);
-    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
-      tw->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
-  }
-  orl::gui::SendItemChanged(tw);
-  return TRUE;
-}
-UINT CListCtrl::GetItemState(int item, UINT mask) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return 0;
-  UINT s = 0;
-  if (tw->topLevelItem(item)->isSelected()) s |= LVIS_SELECTED;
-  if (tw->currentItem() == tw->topLevelItem(item)) s |= LVIS_FOCUSED;
-  return s & mask;
-}
-BOOL CListCtrl::SetItemData(int item, std::uintptr_t data) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
-  tw->topLevelItem(item)->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<qulonglong>(data)));
-  return TRUE;
-}
-std::uintptr_t CListCtrl::GetItemData(int item) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return 0;
-  return static_cast<std::uintptr_t>(tw->topLevelItem(item)->data(0, Qt::UserRole).toULongLong());
-}
-BOOL CListCtrl::EnsureVisible(int item, BOOL) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
-  tw->scrollToItem(tw->topLevelItem(item));
-  return TRUE;
-}
-int CListCtrl::GetTopIndex() const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return 0;
-  QTreeWidgetItem* it = tw->itemAt(2, 2);
-  return it ? tw->indexOfTopLevelItem(it) : 0;
-}
-int CListCtrl::GetCountPerPage() const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return 0;
-  int rowH = tw->topLevelItemCount() > 0 ? tw->visualItemRect(tw->topLevelItem(0)).height() : tw->fontMetrics().height() + 4;
-  return rowH > 0 ? tw->viewport()->height() / rowH : 0;
-}
-BOOL CListCtrl::GetItemRect(int item, LPRECT r, UINT code) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw || !r || item < 0 || item >= tw->topLevelItemCount()) return FALSE;
-  QRect v = tw->visualItemRect(tw->topLevelItem(item));
-  if (code == LVIR_LABEL) v.setWidth(tw->columnWidth(0));
-  QPoint tl = tw->viewport()->mapTo(tw, v.topLeft());
-  *r = CRect(tl.x(), tl.y(), tl.x() + v.width(), tl.y() + v.height());
-  return TRUE;
-}
-DWORD CListCtrl::SetExtendedStyle(DWORD style) {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return 0;
-  DWORD old = tw->property("orlExStyle").toUInt();
-  tw->setProperty("orlExStyle", style);
-  return old;
-}
-DWORD CListCtrl::GetExtendedStyle() const {
-  auto* tw = As<QTreeWidget>(this);
-  return tw ? tw->property("orlExStyle").toUInt() : 0;
-}
-int CListCtrl::HitTest(CPoint p) const {
-  auto* tw = As<QTreeWidget>(this);
-  if (!tw) return -1;
-  return orl::gui::RowAt(tw, tw->viewport()->mapFrom(tw, QPoint(p.x, p.y)));
 }

@@ -95,6 +95,9 @@ bool RouteWidgetEvent(QWidget* w, QEvent* e) {
     case QEvent::MouseButtonDblClick: case QEvent::MouseMove: {
       MSG m;
       if (!InputMessageFor(w, e, &m)) return false;
+      auto life = c->LifeToken();
+      SendSetCursor(w, m.message);
+      if (!*life || !InfoOf(w)) return true;
       if (!c->FindMessageEntry(m.message, 0, 0)) return false;
       c->SendMessage(m.message, m.wParam, m.lParam);
       return true;
@@ -213,7 +216,10 @@ void PaintSurface(QWidget* w) {
   auto life = c->LifeToken();
   info->painting = true;
   if (info->erase) {
+    // The background is erased only where the window is invalid: what was
+    // drawn on the rest of the surface stays.
     CClientDC dc(c);
+    DcTarget::LimitToRegion(dc, info->invalid);
     c->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
     if ((info = InfoOf(w))) info->erase = false;
   }

@@ -512,10 +512,6 @@ END_MESSAGE_MAP()
 
 const SIZE CScrollView::sizeDefault = {0, 0};
 
-namespace orl::gui {
-CWnd* ScrollBarOf(LPARAM l) { return CWnd::FromHandle(reinterpret_cast<HWND>(l)); }
-}  // namespace orl::gui
-
 CScrollView::CScrollView() = default;
 
 namespace {

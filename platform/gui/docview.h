@@ -337,30 +337,12 @@ class CFormView : public CScrollView {
   UINT m_nIDTemplate;
 };
 
-// Scroll bars and scroll codes (the low word of WM_HSCROLL / WM_VSCROLL).
-constexpr int SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3;
-constexpr UINT SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2,
-               SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4,
-               SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6, SB_BOTTOM = 7, SB_RIGHT = 7,
-               SB_ENDSCROLL = 8;
-
 namespace orl::res {
 struct DialogTemplate;
 }
 namespace orl::gui {
-// The CWnd* of a WM_HSCROLL / WM_VSCROLL lParam.
-CWnd* ScrollBarOf(LPARAM l);
 // Makes a dialog template's controls on a program window (form views,
 // dialog bars); the template's size in pixels.
 CSize AddTemplateControls(CWnd* host, const orl::res::DialogTemplate& tpl);
 }  // namespace orl::gui
 
-#define ON_WM_HSCROLL() ORL_MSG_ENTRY(WM_HSCROLL, 0, 0, 0, Scroll, OnHScroll)
-#define ON_WM_VSCROLL() ORL_MSG_ENTRY(WM_VSCROLL, 0, 0, 0, Scroll, OnVScroll)
-namespace orl::msg {
-template <auto F>
-LRESULT Scroll(CCmdTarget* t, const OrlMsgArgs& a) {
-  (Self<F>(t)->*F)(LOWORD(a.wParam), HIWORD(a.wParam), orl::gui::ScrollBarOf(a.lParam));
-  return 0;
-}
-}  // namespace orl::msg

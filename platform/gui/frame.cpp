@@ -181,6 +181,11 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
   }
 }
 
+BOOL CFrameWnd::LoadAccelTable(LPCTSTR name) {
+  m_hAccelTable = LoadAccelerators(nullptr, name);
+  return m_hAccelTable != nullptr;
+}
+
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
   if (m_hAccelTable && TranslateAccelerator(m_hWnd, m_hAccelTable, msg)) return TRUE;
   return CWnd::PreTranslateMessage(msg);
@@ -630,7 +635,8 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     if (frames > 1) t += ":" + std::to_string(mine);
   }
   SetWindowText(t.c_str());
-  if (m_sub) m_sub->setWindowTitle(QString::fromStdString(t));
+  // What the window took (its WM_SETTEXT may keep a text of its own).
+  if (m_sub) m_sub->setWindowTitle(QString::fromStdString(GetWindowText()));
   if (m_pMDIFrame && m_pMDIFrame->m_hWnd) m_pMDIFrame->OnUpdateFrameTitle(TRUE);
 }
 

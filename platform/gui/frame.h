@@ -112,6 +112,8 @@ class CFrameWnd : public CWnd {
   std::vector<CControlBar*> m_listControlBars;  // in creation order
   CMenu m_menu;                 // the menu bar (empty: none)
   HACCEL m_hAccelTable = nullptr;
+  // Loads the accelerator table of the id as the frame's (FALSE: none).
+  BOOL LoadAccelTable(LPCTSTR name);
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);

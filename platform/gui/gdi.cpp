@@ -980,6 +980,12 @@ int CDC::ExcludeClipRect(int l, int t, int r, int b) {
   return RegionKind(m_state->clip);
 }
 
+void orl::gui::DcTarget::LimitToRegion(CDC& dc, const QRegion& region) {
+  if (!dc.m_target) return;
+  dc.m_target->hasSystemClip = true;
+  dc.m_target->systemClip = region;
+}
+
 static QRegion EffectiveClip(const CDC& dc, const DcState& s, const DcTarget& t, bool* limited) {
   QRegion r;
   *limited = false;
@@ -1381,6 +1387,28 @@ void CDC::InvertRect(LPCRECT r) {
   WithPainter(*this, *m_state, *m_target, false, [&](QPainter& p) {
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
     p.fillRect(d, Qt::black);
+  });
+}
+
+void CDC::DrawFocusRect(LPCRECT r) {
+  if (!r) return;
+  QRect d = DeviceRect(*m_state, r->left, r->top, r->right, r->bottom);
+  if (d.isEmpty()) return;
+  // Every other pixel of the border inverted: drawn twice, it is gone.
+  QPainterPath dots;
+  dots.setFillRule(Qt::WindingFill);
+  auto dot = [&](int x, int y) { dots.addRect(x, y, 1, 1); };
+  for (int x = d.left(); x <= d.right(); x += 2) {
+    dot(x, d.top());
+    if (d.bottom() != d.top()) dot(x, d.bottom());
+  }
+  for (int y = d.top() + 2; y < d.bottom(); y += 2) {
+    dot(d.left(), y);
+    if (d.right() != d.left()) dot(d.right(), y);
+  }
+  WithPainter(*this, *m_state, *m_target, false, [&](QPainter& p) {
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillPath(dots, Qt::black);
   });
 }
 
@@ -1820,6 +1848,92 @@ int StretchDIBits(HDC dc, int xd, int yd, int wd, int hd, int xs, int ys, int ws
   BOOL ok = d->StretchBlt(xd, yd, wd, hd, &mem, xs, top, ws, hs, rop);
   mem.SelectObject(old);
   return ok ? std::abs(hs) : 0;
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
+  auto ref = RefOf(bitmap);
+  if (!ref || ref->type != OBJ_BITMAP || !info || usage != DIB_RGB_COLORS) return 0;
+  const QImage& img = ref->image;
+  BITMAPINFOHEADER& h = info->bmiHeader;
+  const int w = img.width(), rows = img.height();
+  if (!bits) {
+    // Only the header: the bitmap's size and depth.
+    h.biSize = 40, h.biWidth = w, h.biHeight = rows, h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(ref->bitsPerPixel), h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>(((w * h.biBitCount + 31) / 32) * 4 * rows);
+    return rows;
+  }
+  const int bpp = h.biBitCount;
+  if (h.biWidth != w || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)) return 0;
+  const bool bottomUp = h.biHeight > 0;
+  // The colour table: the bitmap's own, else a grey ramp.
+  std::vector<QRgb> table;
+  if (bpp <= 8) {
+    const std::size_t n = std::size_t{1} << bpp;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i < ref->palette.size()) {
+        const PALETTEENTRY& e = ref->palette[i];
+        table.push_back(qRgb(e.peRed, e.peGreen, e.peBlue));
+      } else if (ref->palette.empty()) {
+        const int g = static_cast<int>(i * 255 / (n - 1));
+        table.push_back(qRgb(g, g, g));
+      } else {
+        table.push_back(qRgb(0, 0, 0));
+      }
+      info->bmiColors[i] = RGBQUAD{static_cast<BYTE>(qBlue(table.back())), static_cast<BYTE>(qGreen(table.back())),
+                                   static_cast<BYTE>(qRed(table.back())), 0};
+    }
+  }
+  auto indexOf = [&](QRgb c) {
+    int best = 0;
+    long bestD = -1;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      long dr = qRed(c) - qRed(table[i]), dg = qGreen(c) - qGreen(table[i]), db = qBlue(c) - qBlue(table[i]);
+      long d = dr * dr + dg * dg + db * db;
+      if (bestD < 0 || d < bestD) best = static_cast<int>(i), bestD = d;
+      if (d == 0) break;
+    }
+    return best;
+  };
+  const int stride = ((w * bpp + 31) / 32) * 4;
+  const UINT count = start >= static_cast<UINT>(rows) ? 0 : std::min<UINT>(lines, static_cast<UINT>(rows) - start);
+  auto* out = static_cast<unsigned char*>(bits);
+  for (UINT k = 0; k < count; ++k) {
+    const int scan = static_cast<int>(start + k);
+    const int y = bottomUp ? rows - 1 - scan : scan;
+    unsigned char* row = out + static_cast<std::size_t>(k) * stride;
+    std::memset(row, 0, static_cast<std::size_t>(stride));
+    for (int x = 0; x < w; ++x) {
+      const QRgb c = img.pixel(x, y);
+      switch (bpp) {
+        case 24: row[x * 3] = static_cast<unsigned char>(qBlue(c)); row[x * 3 + 1] = static_cast<unsigned char>(qGreen(c));
+                 row[x * 3 + 2] = static_cast<unsigned char>(qRed(c)); break;
+        case 32: row[x * 4] = static_cast<unsigned char>(qBlue(c)); row[x * 4 + 1] = static_cast<unsigned char>(qGreen(c));
+                 row[x * 4 + 2] = static_cast<unsigned char>(qRed(c)); break;
+        case 8: row[x] = static_cast<unsigned char>(indexOf(c)); break;
+        case 4: row[x / 2] |= static_cast<unsigned char>(indexOf(c) << (x % 2 ? 0 : 4)); break;
+        default: row[x / 8] |= static_cast<unsigned char>(indexOf(c) << (7 - x % 8)); break;
+      }
+    }
+  }
+  return static_cast<int>(count);
+}
+
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+  if (!info || !bits || lines == 0) return 0;
+  // The bits hold `lines` scan lines from startScan: a DIB of that height.
+  const int bpp = info->bmiHeader.biBitCount;
+  const std::size_t colours = bpp <= 8 ? (info->bmiHeader.biClrUsed ? info->bmiHeader.biClrUsed : (1u << bpp)) : 0;
+  std::vector<unsigned char> block(sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * std::max<std::size_t>(colours, 1));
+  std::memcpy(block.data(), info, sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * colours);
+  auto* part = reinterpret_cast<BITMAPINFO*>(block.data());
+  const bool bottomUp = info->bmiHeader.biHeight > 0;
+  part->bmiHeader.biHeight = bottomUp ? static_cast<LONG>(lines) : -static_cast<LONG>(lines);
+  const int n = StretchDIBits(dc, xDest, yDest, static_cast<int>(w), static_cast<int>(h), xSrc,
+                              ySrc - static_cast<int>(startScan), static_cast<int>(w), static_cast<int>(h), bits,
+                              part, usage, SRCCOPY);
+  return n ? static_cast<int>(lines) : 0;
 }
 
 HGDIOBJ LoadImage(HINSTANCE, LPCTSTR name, UINT type, int, int, UINT flags) {

@@ -448,6 +448,8 @@ class CDC : public CObject {
   void FillRect(LPCRECT r, CBrush* brush);
   void FrameRect(LPCRECT r, CBrush* brush);
   void InvertRect(LPCRECT r);
+  // The dotted focus frame, drawn by inverting; a second call removes it.
+  void DrawFocusRect(LPCRECT r);
   void FillSolidRect(LPCRECT r, COLORREF color);
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
   void Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight);
@@ -544,6 +546,17 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, DWORD 
 // DIB_RGB_COLORS; returns the number of rows drawn, 0 on failure.
 int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
                   int hSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+// The bitmap's pixels as DIB rows (bitmap not selected into a context
+// needed): with bits null only the header (size, depth) is filled; else
+// `lines` scan lines from `start` in info's biBitCount (1, 4, 8 with the
+// bitmap's colour table written to bmiColors, 24 or 32), bottom-up when
+// biHeight > 0; info's biWidth must be the bitmap's. The lines copied.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
+// Copies DIB rows to the context unscaled (SRCCOPY): the bits hold `lines`
+// scan lines from startScan; (xSrc, ySrc) is the source's lower-left corner
+// for bottom-up DIBs. The lines drawn.
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
+                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 // A bitmap read from an image file (LR_LOADFROMFILE, name a path); null
 // when it cannot be read. An indexed file keeps its colour table.
 HGDIOBJ LoadImage(HINSTANCE inst, LPCTSTR name, UINT type, int cx, int cy, UINT flags);

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QPainter>
 #include <QRegion>
 #include <memory>
@@ -30,6 +31,7 @@ struct OrlGdiData : std::enable_shared_from_this<OrlGdiData> {
 struct OrlIconData {
   QImage image;
   bool cursor = false;
+  QPoint hotspot;          // cursors made from images
   int standardCursor = 0;
 };
 
@@ -65,6 +67,9 @@ struct DcTarget {
   QImage scratch;                   // where a context without a surface draws
   std::unique_ptr<QPainter> painter;  // kDevice: open while the context is
   bool pageEnded = false;           // kDevice: EndPage came, StartPage opens a page
+  // Limits every drawing of dc to the region (device coordinates), as the
+  // invalid area limits a WM_PAINT context.
+  static void LimitToRegion(CDC& dc, const QRegion& region);
 };
 
 // Qt font for a LOGFONT whose height is already in device pixels.

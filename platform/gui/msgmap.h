@@ -55,6 +55,7 @@
 class CCmdTarget;
 class CWnd;
 class CDC;
+class CListBox;
 
 // What a table entry's thunk receives: the message as sent, and for the
 // layer's own packing the id of a range entry.
@@ -92,6 +93,11 @@ class CCmdTarget : public CObject {
   const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message, UINT code, UINT id) const;
 
   virtual const AFX_MSGMAP* GetMessageMap() const;
+
+  // The wait cursor (wnd.h, CWaitCursor): begin, end, show again.
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  void RestoreWaitCursor();
 
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
@@ -131,6 +137,20 @@ template <auto F>
 LRESULT Notify(CCmdTarget* t, const OrlMsgArgs& a) {
   (Self<F>(t)->*F)(reinterpret_cast<NMHDR*>(a.lParam), reinterpret_cast<LRESULT*>(a.wParam));
   return 0;
+}
+template <auto F>
+LRESULT NotifyReflect(CCmdTarget* t, const OrlMsgArgs& a) {
+  (Self<F>(t)->*F)(reinterpret_cast<NMHDR*>(a.lParam), reinterpret_cast<LRESULT*>(a.wParam));
+  return 1;
+}
+template <auto F>
+LRESULT NotifyReflectEx(CCmdTarget* t, const OrlMsgArgs& a) {
+  return (Self<F>(t)->*F)(reinterpret_cast<NMHDR*>(a.lParam), reinterpret_cast<LRESULT*>(a.wParam));
+}
+template <auto F>
+LRESULT MeasureItem(CCmdTarget* t, const OrlMsgArgs& a) {
+  (Self<F>(t)->*F)(static_cast<int>(a.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(a.lParam));
+  return TRUE;
 }
 template <auto F>
 LRESULT NotifyRange(CCmdTarget* t, const OrlMsgArgs& a) {
@@ -186,6 +206,10 @@ LRESULT ShowWindow(CCmdTarget* t, const OrlMsgArgs& a) {
   return 0;
 }
 CWnd* WndFromWParam(WPARAM w);
+// The CWnd* of a WM_HSCROLL / WM_VSCROLL lParam (null for a window's own bar).
+CWnd* ScrollBarOf(LPARAM l);
+// The CListBox* of a WM_VKEYTOITEM lParam.
+CListBox* ListBoxOf(LPARAM l);
 CDC* DcFromWParam(WPARAM w);
 template <auto F>
 LRESULT Focus(CCmdTarget* t, const OrlMsgArgs& a) {
@@ -219,6 +243,15 @@ template <auto F>
 LRESULT DrawItem(CCmdTarget* t, const OrlMsgArgs& a) {
   (Self<F>(t)->*F)(static_cast<int>(a.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(a.lParam));
   return TRUE;
+}
+template <auto F>
+LRESULT Scroll(CCmdTarget* t, const OrlMsgArgs& a) {
+  (Self<F>(t)->*F)(LOWORD(a.wParam), HIWORD(a.wParam), ScrollBarOf(a.lParam));
+  return 0;
+}
+template <auto F>
+LRESULT VKeyToItem(CCmdTarget* t, const OrlMsgArgs& a) {
+  return (Self<F>(t)->*F)(LOWORD(a.wParam), ListBoxOf(a.lParam), HIWORD(a.wParam));
 }
 template <auto F>
 LRESULT SetCursor(CCmdTarget* t, const OrlMsgArgs& a) {
@@ -273,10 +306,18 @@ LRESULT SetCursor(CCmdTarget* t, const OrlMsgArgs& a) {
 #define ON_CBN_KILLFOCUS(id, fn) ON_CONTROL(CBN_KILLFOCUS, id, fn)
 #define ON_STN_CLICKED(id, fn) ON_CONTROL(STN_CLICKED, id, fn)
 #define ON_NOTIFY(code, id, fn) ORL_MSG_ENTRY(WM_NOTIFY, code, id, id, Notify, fn)
+// A notification the control itself handles: the parent's default
+// WM_NOTIFY handling hands it back to the sending control first. With _EX
+// the handler returns FALSE to let the parent's table have it too.
+#define ON_NOTIFY_REFLECT(code, fn) ORL_MSG_ENTRY(OCM_NOTIFY, code, 0, 0, NotifyReflect, fn)
+#define ON_NOTIFY_REFLECT_EX(code, fn) ORL_MSG_ENTRY(OCM_NOTIFY, code, 0, 0, NotifyReflectEx, fn)
 #define ON_NOTIFY_RANGE(code, first, last, fn) ORL_MSG_ENTRY(WM_NOTIFY, code, first, last, NotifyRange, fn)
 #define ON_MESSAGE(msg, fn) ORL_MSG_ENTRY(msg, 0, 0, 0, Message, fn)
 
 #define ON_WM_CREATE() ORL_MSG_ENTRY(WM_CREATE, 0, 0, 0, Create, OnCreate)
+// void OnNcDestroy(): the last message; the base's handler detaches the
+// object and calls PostNcDestroy, so a handler may delete the object after it.
+#define ON_WM_NCDESTROY() ORL_MSG_ENTRY(WM_NCDESTROY, 0, 0, 0, Void, OnNcDestroy)
 #define ON_WM_DESTROY() ORL_MSG_ENTRY(WM_DESTROY, 0, 0, 0, Void, OnDestroy)
 #define ON_WM_CLOSE() ORL_MSG_ENTRY(WM_CLOSE, 0, 0, 0, Void, OnClose)
 #define ON_WM_PAINT() ORL_MSG_ENTRY(WM_PAINT, 0, 0, 0, Void, OnPaint)
@@ -307,6 +348,14 @@ LRESULT SetCursor(CCmdTarget* t, const OrlMsgArgs& a) {
 #define ON_WM_SYSKEYDOWN() ORL_MSG_ENTRY(WM_SYSKEYDOWN, 0, 0, 0, Key, OnSysKeyDown)
 #define ON_WM_CONTEXTMENU() ORL_MSG_ENTRY(WM_CONTEXTMENU, 0, 0, 0, ContextMenu, OnContextMenu)
 #define ON_WM_DRAWITEM() ORL_MSG_ENTRY(WM_DRAWITEM, 0, 0, 0, DrawItem, OnDrawItem)
+// int OnVKeyToItem(UINT key, CListBox* list, UINT caretIndex): a key in a
+// list box with LBS_WANTKEYBOARDINPUT; -2 handled, -1 the list's own
+// handling, 0 or more the row to move to.
+#define ON_WM_VKEYTOITEM() ORL_MSG_ENTRY(WM_VKEYTOITEM, 0, 0, 0, VKeyToItem, OnVKeyToItem)
+#define ON_WM_MEASUREITEM() ORL_MSG_ENTRY(WM_MEASUREITEM, 0, 0, 0, MeasureItem, OnMeasureItem)
+// Scroll messages: void OnHScroll / OnVScroll(UINT code, UINT pos, CWnd* bar).
+#define ON_WM_HSCROLL() ORL_MSG_ENTRY(WM_HSCROLL, 0, 0, 0, Scroll, OnHScroll)
+#define ON_WM_VSCROLL() ORL_MSG_ENTRY(WM_VSCROLL, 0, 0, 0, Scroll, OnVScroll)
 #define ON_WM_SETCURSOR() ORL_MSG_ENTRY(WM_SETCURSOR, 0, 0, 0, SetCursor, OnSetCursor)
 
 #define afx_msg

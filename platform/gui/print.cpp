@@ -2,11 +2,14 @@
 #include "platform/gui/print.h"
 
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPointer>
+#include <cstdio>
 
+#include "platform/gui/app.h"
 #include "platform/gui/frame.h"
 
 namespace {
@@ -19,6 +22,23 @@ std::string& DefaultFile() {
   static std::string f;
   return f;
 }
+orl::gui::PrinterSetup& Setup() {
+  static orl::gui::PrinterSetup s;
+  return s;
+}
+orl::gui::PrintSetupAnswerer& SetupAnswerer() {
+  static orl::gui::PrintSetupAnswerer a;
+  return a;
+}
+
+// Puts the chosen paper and orientation on a printer.
+void ApplySetup(QPrinter* p) {
+  const orl::gui::PrinterSetup& s = Setup();
+  if (s.paperLength > 0 && s.paperWidth > 0)
+    p->setPageSize(QPageSize(QSizeF(s.paperWidth / 10.0, s.paperLength / 10.0), QPageSize::Millimeter));
+  p->setPageOrientation(s.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 QPointer<QPrintPreviewWidget>& Preview() {
   static QPointer<QPrintPreviewWidget> p;
   return p;
@@ -31,6 +51,7 @@ std::unique_ptr<QPrinter> DefaultPrinter() {
     p->setOutputFileName(QString::fromStdString(DefaultFile()));
   }
   p->setFullPage(true);
+  ApplySetup(p.get());
   return p;
 }
 
@@ -51,12 +72,22 @@ void SetDefaultPrinterFile(const std::string& path) { DefaultFile() = path; }
 
 void DefaultPaperSize(int* length, int* width) {
   QPrinter p;
-  QSizeF mm = p.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  ApplySetup(&p);
+  // The paper as it stands upright: orientation does not turn it.
+  QSizeF mm = p.pageLayout().pageSize().size(QPageSize::Millimeter);
   if (length) *length = static_cast<int>(mm.height() * 10 + 0.5);
   if (width) *width = static_cast<int>(mm.width() * 10 + 0.5);
 }
 
 QPrintPreviewWidget* LastPrintPreview() { return Preview().data(); }
+
+PrinterSetup CurrentPrinterSetup() { return Setup(); }
+void SetPrinterSetup(const PrinterSetup& setup) { Setup() = setup; }
+PrintSetupAnswerer SetPrintSetupAnswerer(PrintSetupAnswerer a) {
+  PrintSetupAnswerer old = std::move(SetupAnswerer());
+  SetupAnswerer() = std::move(a);
+  return old;
+}
 
 }  // namespace orl::gui
 
@@ -74,6 +105,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     p->setOutputFormat(QPrinter::PdfFormat);
     p->setOutputFileName(QString::fromStdString(a.pdfPath));
     p->setFullPage(true);
+    ApplySetup(p.get());
     info->m_nFromPage = a.fromPage, info->m_nToPage = a.toPage;
     info->m_printer = std::move(p);
     return TRUE;
@@ -132,6 +164,7 @@ void CView::OnFilePrintPreview() {
   // The preview draws the pages through the same steps on its own printer.
   auto* printer = new QPrinter(QPrinter::HighResolution);
   printer->setFullPage(true);
+  ApplySetup(printer);
   auto* w = new QPrintPreviewWidget(printer, nullptr);
   w->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(w, &QObject::destroyed, [printer]() { delete printer; });
@@ -148,4 +181,39 @@ void CView::OnFilePrintPreview() {
   w->resize(600, 800);
   w->show();
   w->updatePreview();
+}
+
+void CWinApp::OnFilePrintSetup() {
+  orl::gui::PrinterSetup current = Setup();
+  if (SetupAnswerer()) {
+    if (std::optional<orl::gui::PrinterSetup> chosen = SetupAnswerer()(current)) Setup() = *chosen;
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  ApplySetup(&printer);
+  CWnd* main = AfxGetMainWnd();
+  QPageSetupDialog dlg(&printer, main ? main->GetWidget() : nullptr);
+  if (dlg.exec() != QDialog::Accepted) return;
+  QSizeF mm = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+  Setup().paperWidth = static_cast<int>(mm.width() * 10 + 0.5);
+  Setup().paperLength = static_cast<int>(mm.height() * 10 + 0.5);
+  Setup().landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLG* pd) {
+  if (!pd) return FALSE;
+  if (!m_hDevMode) m_hDevMode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODE));
+  auto* dm = m_hDevMode ? static_cast<DEVMODE*>(GlobalLock(m_hDevMode)) : nullptr;
+  if (!dm) return FALSE;
+  int length = 0, width = 0;
+  orl::gui::DefaultPaperSize(&length, &width);
+  *dm = DEVMODE{};
+  std::snprintf(dm->dmDeviceName, sizeof dm->dmDeviceName, "%s", "PDF");
+  dm->dmFields = DM_ORIENTATION | DM_PAPERLENGTH | DM_PAPERWIDTH;
+  dm->dmOrientation = Setup().landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  dm->dmPaperLength = static_cast<short>(length);
+  dm->dmPaperWidth = static_cast<short>(width);
+  GlobalUnlock(m_hDevMode);
+  pd->hDevMode = m_hDevMode;
+  return TRUE;
 }

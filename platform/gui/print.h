@@ -5,7 +5,8 @@
 //   ID_FILE_PRINT (57607)         asks the print dialog, then prints
 //   ID_FILE_PRINT_DIRECT (57608)  prints on the default printer, asking nothing
 //   ID_FILE_PRINT_PREVIEW (57609) shows the pages in a preview window
-// (ID_FILE_PRINT_SETUP, 57606, has no handler here yet.)
+// The application's ID_FILE_PRINT_SETUP (57606, CWinApp::OnFilePrintSetup)
+// chooses the paper and orientation of the default printer for all of them.
 // and calls, in order: OnPreparePrinting (which calls DoPreparePrinting: the
 // dialog, or the default printer when direct; FALSE cancels and nothing is
 // printed), OnBeginPrinting, then per page from the first to the last page
@@ -19,11 +20,13 @@
 //
 // Tests and batch runs script the dialog (SetPrintDialogAnswerer): the
 // answer cancels or prints into a PDF file; SetDefaultPrinterFile makes the
-// default printer a PDF file (direct printing, preview).
+// default printer a PDF file (direct printing, preview); the setup dialog is
+// scripted with SetPrintSetupAnswerer.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/gui/docview.h"
@@ -61,6 +64,27 @@ class CPrintInfo {
   UINT m_nMinPage = 1, m_nMaxPage = 0xFFFF;
 };
 
+// The application's printer defaults (CWinApp::GetPrinterDeviceDefaults):
+// hDevMode is a global-memory block holding a DEVMODE, kept by the
+// application (callers lock and unlock it, never free it).
+constexpr short DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2;
+constexpr DWORD DM_ORIENTATION = 0x1, DM_PAPERSIZE = 0x2, DM_PAPERLENGTH = 0x4, DM_PAPERWIDTH = 0x8;
+struct DEVMODE {
+  char dmDeviceName[32] = {};
+  DWORD dmFields = 0;
+  short dmOrientation = DMORIENT_PORTRAIT;
+  short dmPaperSize = 0;    // 0: given by length and width
+  short dmPaperLength = 0;  // 1/10 mm
+  short dmPaperWidth = 0;   // 1/10 mm
+};
+struct PRINTDLG {
+  DWORD lStructSize = sizeof(PRINTDLG);
+  HWND hwndOwner = nullptr;
+  HGLOBAL hDevMode = nullptr;
+  HGLOBAL hDevNames = nullptr;
+  DWORD Flags = 0;
+};
+
 namespace orl::gui {
 
 struct PrintDialogRequest {
@@ -76,8 +100,22 @@ using PrintDialogAnswerer = std::function<PrintDialogAnswer(const PrintDialogReq
 PrintDialogAnswerer SetPrintDialogAnswerer(PrintDialogAnswerer answerer);
 // A PDF file as the default printer ("" : the system's default printer).
 void SetDefaultPrinterFile(const std::string& pdfPath);
-// The default printer's paper length and width in 1/10 mm.
+// The default printer's paper length and width in 1/10 mm (of the paper
+// itself, whatever the orientation).
 void DefaultPaperSize(int* lengthTenthMm, int* widthTenthMm);
+
+// What print setup chooses for the default printer.
+struct PrinterSetup {
+  int paperLength = 0, paperWidth = 0;  // 1/10 mm; 0: the printer's own paper
+  bool landscape = false;
+};
+PrinterSetup CurrentPrinterSetup();
+// Sets it directly (tests; "no choice" again with a default PrinterSetup).
+void SetPrinterSetup(const PrinterSetup& setup);
+// The setup dialog's scripted answer: the new setup, or nullopt (cancel);
+// it gets the present one. Empty: the real dialog. Returns the previous.
+using PrintSetupAnswerer = std::function<std::optional<PrinterSetup>(const PrinterSetup& current)>;
+PrintSetupAnswerer SetPrintSetupAnswerer(PrintSetupAnswerer answerer);
 // The preview window the last ID_FILE_PRINT_PREVIEW opened (null: none).
 QPrintPreviewWidget* LastPrintPreview();
 

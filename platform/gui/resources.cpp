@@ -19,6 +19,8 @@ struct Registry {
   std::map<UINT, DialogTemplate> dialogs;
   std::map<UINT, BitmapResource> bitmaps;
   std::map<UINT, std::unique_ptr<OrlIconData>> icons;
+  std::map<UINT, std::unique_ptr<OrlIconData>> cursors;
+  std::map<std::string, std::unique_ptr<OrlIconData>> namedCursors;
 };
 
 Registry& Reg() {
@@ -146,10 +148,37 @@ HICON FindIcon(UINT id) {
   return it == Reg().icons.end() ? nullptr : it->second.get();
 }
 
+namespace {
+void FillCursor(std::unique_ptr<OrlIconData>& slot, QImage image, QPoint hotspot) {
+  if (!slot) slot = std::make_unique<OrlIconData>();
+  slot->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  slot->cursor = true;
+  slot->hotspot = hotspot;
+}
+}  // namespace
+
+void AddCursor(UINT id, QImage image, QPoint hotspot) { FillCursor(Reg().cursors[id], std::move(image), hotspot); }
+void AddCursor(const std::string& name, QImage image, QPoint hotspot) {
+  FillCursor(Reg().namedCursors[name], std::move(image), hotspot);
+}
+HCURSOR FindCursor(UINT id) {
+  auto it = Reg().cursors.find(id);
+  return it == Reg().cursors.end() || it->second->image.isNull() ? nullptr : it->second.get();
+}
+HCURSOR FindCursor(const std::string& name) {
+  // Resource names compare without regard to case.
+  for (auto& [n, c] : Reg().namedCursors)
+    if (QString::fromStdString(n).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0 && !c->image.isNull())
+      return c.get();
+  return nullptr;
+}
+
 void ClearAll() {
   Reg().dialogs.clear();
   Reg().bitmaps.clear();
   for (auto& [id, icon] : Reg().icons) icon->image = QImage();
+  for (auto& [id, c] : Reg().cursors) c->image = QImage();
+  for (auto& [n, c] : Reg().namedCursors) c->image = QImage();
 }
 
 }  // namespace orl::res

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,13 @@ bool AddBitmapFile(UINT id, const std::string& path, int bitsPerPixel = 24);
 const BitmapResource* FindBitmap(UINT id);
 void AddIcon(UINT id, QImage image);
 HICON FindIcon(UINT id);
+// Cursor resources, by number or by name ("ZOOMIN"), with the hot spot in
+// the image; handles stay valid when a cursor is replaced. Null when there
+// is none.
+void AddCursor(UINT id, QImage image, QPoint hotspot);
+void AddCursor(const std::string& name, QImage image, QPoint hotspot);
+HCURSOR FindCursor(UINT id);
+HCURSOR FindCursor(const std::string& name);
 // Drops every resource (tests).
 void ClearAll();
 

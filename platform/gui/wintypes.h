@@ -171,10 +171,32 @@ struct DRAWITEMSTRUCT {
   std::uintptr_t itemData = 0;
 };
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
-constexpr UINT ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4;
+constexpr UINT ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_LISTVIEW = 102;
 constexpr UINT ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4;
 constexpr UINT ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, ODS_CHECKED = 0x8,
-               ODS_FOCUS = 0x10, ODS_DEFAULT = 0x20;
+               ODS_FOCUS = 0x10, ODS_DEFAULT = 0x20, ODS_COMBOBOXEDIT = 0x1000;
+// WM_MEASUREITEM: the control sets itemHeight (and itemWidth).
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  std::uintptr_t itemData = 0;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
+// WM_COMPAREITEM: -1, 0 or 1 as item 1 sorts before, with or after item 2.
+struct COMPAREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  HWND hwndItem = nullptr;
+  UINT itemID1 = 0;
+  std::uintptr_t itemData1 = 0;
+  UINT itemID2 = 0;
+  std::uintptr_t itemData2 = 0;
+  DWORD dwLocaleId = 0;
+};
+using LPCOMPAREITEMSTRUCT = COMPAREITEMSTRUCT*;
 
 struct CREATESTRUCT {
   void* lpCreateParams = nullptr;
@@ -201,7 +223,7 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_CONTEXTMENU = 0x007B, WM_GETICON = 0x007F, WM_SETICON = 0x0080,
                WM_NCDESTROY = 0x0082, WM_NCLBUTTONDOWN = 0x00A1, WM_NCRBUTTONDOWN = 0x00A4,
                WM_NCMBUTTONDOWN = 0x00A7, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
-               WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105, WM_INITDIALOG = 0x0110,
+               WM_SYSKEYDOWN = 0x0104, WM_SYSKEYUP = 0x0105, WM_SYSCHAR = 0x0106, WM_INITDIALOG = 0x0110,
                WM_COMMAND = 0x0111, WM_SYSCOMMAND = 0x0112, WM_TIMER = 0x0113, WM_HSCROLL = 0x0114,
                WM_VSCROLL = 0x0115, WM_INITMENUPOPUP = 0x0117, WM_CTLCOLORMSGBOX = 0x0132,
                WM_CTLCOLOREDIT = 0x0133, WM_CTLCOLORLISTBOX = 0x0134, WM_CTLCOLORBTN = 0x0135,
@@ -210,7 +232,13 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
                WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
                WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A, WM_DROPFILES = 0x0233,
-               WM_ICONERASEBKGND = 0x0027, WM_USER = 0x0400, WM_APP = 0x8000;
+               WM_ICONERASEBKGND = 0x0027, WM_CANCELMODE = 0x001F, WM_VKEYTOITEM = 0x002E,
+               WM_CHARTOITEM = 0x002F, WM_USER = 0x0400, WM_APP = 0x8000;
+
+// Notifications handed back to the sending control (OnChildNotify) come
+// to its own table as these.
+constexpr UINT WM_REFLECT_BASE = 0xBC00, OCM_NOTIFY = WM_REFLECT_BASE + WM_NOTIFY,
+               OCM_DRAWITEM = WM_REFLECT_BASE + WM_DRAWITEM;
 
 // Key and mouse-button states in wParam of mouse messages.
 constexpr UINT MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
@@ -280,12 +308,12 @@ constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3, S
 // List box styles.
 constexpr DWORD LBS_NOTIFY = 0x1, LBS_SORT = 0x2, LBS_NOREDRAW = 0x4, LBS_MULTIPLESEL = 0x8,
                 LBS_OWNERDRAWFIXED = 0x10, LBS_HASSTRINGS = 0x40, LBS_USETABSTOPS = 0x80,
-                LBS_NOINTEGRALHEIGHT = 0x100, LBS_EXTENDEDSEL = 0x800,
+                LBS_NOINTEGRALHEIGHT = 0x100, LBS_WANTKEYBOARDINPUT = 0x400, LBS_EXTENDEDSEL = 0x800,
                 LBS_DISABLENOSCROLL = 0x1000, LBS_STANDARD = 0xA00003;
 
 // Combo box styles.
 constexpr DWORD CBS_SIMPLE = 0x1, CBS_DROPDOWN = 0x2, CBS_DROPDOWNLIST = 0x3,
-                CBS_OWNERDRAWFIXED = 0x10, CBS_AUTOHSCROLL = 0x40, CBS_SORT = 0x100,
+                CBS_OWNERDRAWFIXED = 0x10, CBS_OWNERDRAWVARIABLE = 0x20, CBS_AUTOHSCROLL = 0x40, CBS_SORT = 0x100,
                 CBS_HASSTRINGS = 0x200, CBS_NOINTEGRALHEIGHT = 0x400;
 
 // List view styles.
@@ -313,6 +341,23 @@ constexpr int LVN_ITEMCHANGING = -100, LVN_ITEMCHANGED = -101, LVN_INSERTITEM = 
               LVN_DELETEITEM = -103, LVN_DELETEALLITEMS = -104, LVN_BEGINLABELEDIT = -105,
               LVN_ENDLABELEDIT = -106, LVN_COLUMNCLICK = -108, LVN_KEYDOWN = -155;
 
+// List box and combo box messages (SendMessage to the control does what
+// the member of the same name does).
+constexpr UINT LB_ADDSTRING = 0x180, LB_INSERTSTRING = 0x181, LB_DELETESTRING = 0x182,
+               LB_RESETCONTENT = 0x184, LB_SETSEL = 0x185, LB_SETCURSEL = 0x186, LB_GETSEL = 0x187,
+               LB_GETCURSEL = 0x188, LB_GETTEXT = 0x189, LB_GETTEXTLEN = 0x18A, LB_GETCOUNT = 0x18B,
+               LB_SELECTSTRING = 0x18C, LB_GETTOPINDEX = 0x18E, LB_FINDSTRING = 0x18F,
+               LB_GETSELCOUNT = 0x190, LB_GETSELITEMS = 0x191, LB_SETTOPINDEX = 0x197,
+               LB_GETITEMDATA = 0x199, LB_SETITEMDATA = 0x19A, LB_SETCARETINDEX = 0x19E,
+               LB_GETCARETINDEX = 0x19F, LB_FINDSTRINGEXACT = 0x1A2;
+constexpr UINT CB_LIMITTEXT = 0x141, CB_SETEDITSEL = 0x142, CB_ADDSTRING = 0x143,
+               CB_DELETESTRING = 0x144, CB_GETCOUNT = 0x146, CB_GETCURSEL = 0x147,
+               CB_GETLBTEXT = 0x148, CB_GETLBTEXTLEN = 0x149, CB_INSERTSTRING = 0x14A,
+               CB_RESETCONTENT = 0x14B, CB_FINDSTRING = 0x14C, CB_SELECTSTRING = 0x14D,
+               CB_SETCURSEL = 0x14E, CB_SHOWDROPDOWN = 0x14F, CB_GETITEMDATA = 0x150,
+               CB_SETITEMDATA = 0x151, CB_SETITEMHEIGHT = 0x153, CB_GETITEMHEIGHT = 0x154,
+               CB_GETDROPPEDSTATE = 0x157, CB_FINDSTRINGEXACT = 0x158;
+
 // List and combo results.
 constexpr int LB_ERR = -1, LB_ERRSPACE = -2, CB_ERR = -1, CB_ERRSPACE = -2;
 
@@ -329,6 +374,13 @@ inline HWND const HWND_BOTTOM = reinterpret_cast<HWND>(1);
 inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(-1);
 inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
 
+// Scroll bars and scroll codes (the low word of WM_HSCROLL / WM_VSCROLL).
+constexpr int SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3;
+constexpr UINT SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2,
+               SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4,
+               SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6, SB_BOTTOM = 7, SB_RIGHT = 7,
+               SB_ENDSCROLL = 8;
+
 // RedrawWindow flags.
 constexpr UINT RDW_INVALIDATE = 0x1, RDW_ERASE = 0x4, RDW_UPDATENOW = 0x100,
                RDW_ALLCHILDREN = 0x80;
@@ -338,13 +390,20 @@ constexpr UINT MF_STRING = 0x0, MF_BYCOMMAND = 0x0, MF_ENABLED = 0x0, MF_UNCHECK
                MF_GRAYED = 0x1, MF_DISABLED = 0x2, MF_CHECKED = 0x8, MF_POPUP = 0x10,
                MF_BYPOSITION = 0x400, MF_SEPARATOR = 0x800;
 
-// GetSystemMetrics.
+// GetSystemMetrics. Scroll-bar sizes are those of the bars the layer's
+// controls show; the screen sizes are the primary screen's (FULLSCREEN: its
+// area without panels); window decoration sizes are the usual values of the
+// original platform, since a Linux window manager draws the real frames.
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3,
               SM_CYCAPTION = 4, SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7,
-              SM_CYDLGFRAME = 8, SM_CXICON = 11, SM_CYICON = 12, SM_CXCURSOR = 13,
-              SM_CYCURSOR = 14, SM_CYMENU = 15, SM_CXFRAME = 32, SM_CYFRAME = 33,
-              SM_CXSMICON = 49, SM_CYSMICON = 50, SM_CYSMCAPTION = 51, SM_CXEDGE = 45,
-              SM_CYEDGE = 46;
+              SM_CYDLGFRAME = 8, SM_CYVTHUMB = 9, SM_CXHTHUMB = 10, SM_CXICON = 11,
+              SM_CYICON = 12, SM_CXCURSOR = 13, SM_CYCURSOR = 14, SM_CYMENU = 15,
+              SM_CXFULLSCREEN = 16, SM_CYFULLSCREEN = 17, SM_CYVSCROLL = 20, SM_CXHSCROLL = 21,
+              SM_CXMIN = 28, SM_CYMIN = 29, SM_CXSIZE = 30, SM_CYSIZE = 31, SM_CXFRAME = 32,
+              SM_CYFRAME = 33, SM_CXDOUBLECLK = 36, SM_CYDOUBLECLK = 37, SM_CXEDGE = 45,
+              SM_CYEDGE = 46, SM_CXSMICON = 49, SM_CYSMICON = 50, SM_CYSMCAPTION = 51,
+              SM_CXSMSIZE = 52, SM_CYSMSIZE = 53, SM_CXMENUSIZE = 54, SM_CYMENUSIZE = 55,
+              SM_CXDRAG = 68, SM_CYDRAG = 69;
 int GetSystemMetrics(int index);
 
 // Standard cursors for LoadStandardCursor / LoadCursor(nullptr, ...).
@@ -352,7 +411,20 @@ inline LPCTSTR const IDC_ARROW = reinterpret_cast<LPCTSTR>(32512);
 inline LPCTSTR const IDC_IBEAM = reinterpret_cast<LPCTSTR>(32513);
 inline LPCTSTR const IDC_WAIT = reinterpret_cast<LPCTSTR>(32514);
 inline LPCTSTR const IDC_CROSS = reinterpret_cast<LPCTSTR>(32515);
+inline LPCTSTR const IDC_UPARROW = reinterpret_cast<LPCTSTR>(32516);
+inline LPCTSTR const IDC_SIZENWSE = reinterpret_cast<LPCTSTR>(32642);
+inline LPCTSTR const IDC_SIZENESW = reinterpret_cast<LPCTSTR>(32643);
+inline LPCTSTR const IDC_SIZEWE = reinterpret_cast<LPCTSTR>(32644);
+inline LPCTSTR const IDC_SIZENS = reinterpret_cast<LPCTSTR>(32645);
 inline LPCTSTR const IDC_SIZEALL = reinterpret_cast<LPCTSTR>(32646);
+inline LPCTSTR const IDC_NO = reinterpret_cast<LPCTSTR>(32648);
+inline LPCTSTR const IDC_HAND = reinterpret_cast<LPCTSTR>(32649);
+inline LPCTSTR const IDC_APPSTARTING = reinterpret_cast<LPCTSTR>(32650);
+inline LPCTSTR const IDC_HELP = reinterpret_cast<LPCTSTR>(32651);
+
+// WM_SETCURSOR / WM_NCHITTEST hit-test codes.
+constexpr int HTERROR = -2, HTTRANSPARENT = -1, HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2,
+              HTSYSMENU = 3, HTHSCROLL = 6, HTVSCROLL = 7, HTBORDER = 18;
 
 // Resource ids passed where names are expected.
 inline LPCTSTR MAKEINTRESOURCE(UINT id) { return reinterpret_cast<LPCTSTR>(static_cast<std::uintptr_t>(id)); }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -20,8 +21,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
+#include <cctype>
 #include <cstring>
 #include <unordered_map>
 
@@ -34,6 +37,10 @@
 #include "platform/gui/wnd_internal.h"
 
 using orl::gui::InfoOf;
+namespace orl::gui {
+// WM_SETTEXT's default: the text shown and kept.
+void SetTextNow(CWnd* c, LPCTSTR text);
+}  // namespace orl::gui
 using orl::gui::WidgetInfo;
 
 // ------------------------------------------------------------ message maps
@@ -50,7 +57,7 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message, UINT code, UI
   for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
       if (e->nMessage != message) continue;
-      if (message == WM_COMMAND || message == WM_NOTIFY) {
+      if (message == WM_COMMAND || message == WM_NOTIFY || message == OCM_NOTIFY) {
         if (e->nCode == code && id >= e->nID && id <= e->nLastID) return e;
       } else {
         return e;
@@ -88,6 +95,8 @@ LRESULT CallCtlColor(CCmdTarget* t, const OrlMsgArgs& a, HBRUSH (*call)(CCmdTarg
   return reinterpret_cast<LRESULT>(b);
 }
 CWnd* WndFromWParam(WPARAM w) { return CWnd::FromHandle(reinterpret_cast<HWND>(w)); }
+CWnd* ScrollBarOf(LPARAM l) { return CWnd::FromHandle(reinterpret_cast<HWND>(l)); }
+CListBox* ListBoxOf(LPARAM l) { return dynamic_cast<CListBox*>(CWnd::FromHandle(reinterpret_cast<HWND>(l))); }
 CDC* DcFromWParam(WPARAM w) { return CDC::FromHandle(reinterpret_cast<HDC>(w)); }
 }  // namespace orl::msg
 
@@ -279,6 +288,7 @@ bool InputMessageFor(QObject* receiver, QEvent* e, MSG* out) {
       bool down = e->type() == QEvent::KeyPress;
       m.message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
       m.wParam = VirtualKeyFor(k->key());
+      if (down) NoteKeyText(static_cast<UINT>(m.wParam), k->text());
       m.lParam = MAKELPARAM(std::max(1, k->count()), static_cast<int>(k->nativeScanCode() & 0xFF) |
                                                          (alt ? 0x2000 : 0) | (down ? 0 : 0xC000));
       break;
@@ -298,6 +308,11 @@ bool InputMessageFor(QObject* receiver, QEvent* e, MSG* out) {
       else if (e->type() == QEvent::MouseButtonPress) m.message = static_cast<UINT>(base);
       else if (e->type() == QEvent::MouseButtonRelease) m.message = static_cast<UINT>(base + 1);
       else m.message = static_cast<UINT>(base + 2);
+      // A window whose class lacks CS_DBLCLKS gets a second press instead.
+      if (e->type() == QEvent::MouseButtonDblClick) {
+        WidgetInfo* ti = InfoOf(target);
+        if (ti && ti->canvas && !(ti->cls.style & CS_DBLCLKS)) m.message = static_cast<UINT>(base);
+      }
       QPoint local = me->position().toPoint();
       if (target && target != w) local = w->mapTo(target, local);
       m.wParam = MouseFlags(me->buttons(), me->modifiers());
@@ -331,8 +346,10 @@ CWnd::~CWnd() {
     // The object goes before its window: the window goes too, silently.
     QWidget* w = info->widget;
     info->destroying = true;
-    std::unique_ptr<WidgetInfo> gone = orl::gui::Unregister(w);
+    // Hidden while its children still find it: one that loses the focus
+    // may still ask for its parent.
     w->hide();
+    std::unique_ptr<WidgetInfo> gone = orl::gui::Unregister(w);
     w->deleteLater();
     return;
   }
@@ -426,6 +443,30 @@ const orl::gui::ClassInfo* FindClass(LPCTSTR name) {
 
 }  // namespace
 
+ATOM RegisterClass(const WNDCLASS* wc) {
+  if (!wc || !wc->lpszClassName || !*wc->lpszClassName || FindClass(wc->lpszClassName)) return 0;
+  orl::gui::ClassInfo ci{wc->style, wc->hCursor, wc->hbrBackground, wc->hIcon};
+  Classes().classes.emplace_back(std::make_unique<std::string>(wc->lpszClassName), ci);
+  return static_cast<ATOM>(0xC000 + Classes().classes.size());
+}
+
+BOOL GetClassInfo(HINSTANCE, LPCTSTR name, WNDCLASS* wc) {
+  const orl::gui::ClassInfo* c = FindClass(name);
+  if (!c) return FALSE;
+  if (wc) {
+    *wc = WNDCLASS{};
+    wc->style = c->style, wc->hCursor = c->cursor, wc->hbrBackground = c->brush, wc->hIcon = c->icon;
+    for (auto& [n, info] : Classes().classes)
+      if (&info == c) wc->lpszClassName = n->c_str();
+  }
+  return TRUE;
+}
+
+BOOL AfxRegisterClass(WNDCLASS* wc) {
+  if (!wc) return FALSE;
+  return GetClassInfo(nullptr, wc->lpszClassName, nullptr) || RegisterClass(wc) != 0;
+}
+
 LPCTSTR AfxRegisterWndClass(UINT style, HCURSOR cursor, HBRUSH background, HICON icon) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "Afx:%x:%p:%p:%p", style, static_cast<void*>(cursor),
@@ -461,10 +502,22 @@ BOOL CWnd::CreateEx(DWORD ex, LPCTSTR cls, LPCTSTR name, DWORD style, int x, int
   if (WidgetInfo* pi = InfoOf(cs.hwndParent)) parentWidget = pi->widget;
   bool child = (style & WS_CHILD) != 0;
   if (child && !parentWidget) return FALSE;
+  if (IsControlClass(cs.lpszClass)) return CreateControlWindow(cs);
   Qt::WindowFlags flags;
   if (!child) {
-    flags = Qt::Window;
-    if (!(style & WS_CAPTION)) flags |= Qt::FramelessWindowHint;
+    // A modal-frame window (WS_EX_DLGMODALFRAME) is framed as a dialog:
+    // window managers give it no minimise or maximise buttons.
+    flags = (ex & WS_EX_DLGMODALFRAME) ? Qt::Dialog : Qt::Window;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if ((style & WS_MINIMIZEBOX) && !(ex & WS_EX_DLGMODALFRAME)) flags |= Qt::WindowMinimizeButtonHint;
+      if ((style & WS_MAXIMIZEBOX) && !(ex & WS_EX_DLGMODALFRAME)) flags |= Qt::WindowMaximizeButtonHint;
+    } else if (style & WS_THICKFRAME) {
+      flags |= Qt::CustomizeWindowHint;  // a sizing border without a title
+    } else {
+      flags |= Qt::FramelessWindowHint;
+    }
     if (ex & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     if (ex & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
   }
@@ -475,6 +528,7 @@ BOOL CWnd::CreateEx(DWORD ex, LPCTSTR cls, LPCTSTR name, DWORD style, int x, int
   info->style = style, info->exStyle = ex;
   info->id = child ? static_cast<int>(reinterpret_cast<std::uintptr_t>(cs.hMenu)) : 0;
   if (const orl::gui::ClassInfo* c = FindClass(cs.lpszClass)) info->cls = *c;
+  if (info->cls.cursor) w->setCursor(orl::gui::QtCursorFor(info->cls.cursor));
   info->text = cs.lpszName ? cs.lpszName : "";
   if (!child) w->setWindowTitle(QString::fromStdString(info->text));
   w->setGeometry(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy));
@@ -495,6 +549,48 @@ BOOL CWnd::CreateEx(DWORD ex, LPCTSTR cls, LPCTSTR name, DWORD style, int x, int
   return TRUE;
 }
 
+namespace {
+
+std::string LowerName(LPCTSTR name) {
+  std::string n = name;
+  for (char& ch : n) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return n;
+}
+
+}  // namespace
+
+bool CWnd::IsControlClass(LPCTSTR cls) {
+  if (!cls || IS_INTRESOURCE(cls)) return false;
+  const std::string n = LowerName(cls);
+  return n == "edit" || n == "button" || n == "static" || n == "listbox" || n == "combobox" || n == "syslistview32";
+}
+
+BOOL CWnd::CreateControlWindow(CREATESTRUCT& cs) {
+  // A control of the system's classes, made as a dialog template's would
+  // be, at a place in pixels; this object is its window's own.
+  WidgetInfo* pi = InfoOf(cs.hwndParent);
+  if (!pi || !(cs.style & WS_CHILD)) return FALSE;
+  orl::res::DialogItem item;
+  item.className = LowerName(cs.lpszClass);
+  item.text = cs.lpszName ? cs.lpszName : "";
+  item.id = static_cast<int>(reinterpret_cast<std::uintptr_t>(cs.hMenu));
+  item.style = static_cast<DWORD>(cs.style);
+  item.exStyle = cs.dwExStyle;
+  if (!(cs.style & WS_VISIBLE)) item.removed |= WS_VISIBLE;
+  QWidget* w = orl::gui::CreateControl(pi->widget, item, QRect(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy)),
+                                       pi->font);
+  if (!w) return FALSE;
+  AttachWidget(w, true);
+  // A control added to a window on the screen is shown by the call itself.
+  if (cs.style & WS_VISIBLE) w->show();
+  auto life = m_alive;
+  if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    if (*life) DestroyWindow();
+    return FALSE;
+  }
+  return *life && m_hWnd ? TRUE : FALSE;
+}
+
 BOOL CWnd::DestroyWindow() {
   WidgetInfo* info = InfoOf(m_hWnd);
   if (!info || info->destroying) return FALSE;
@@ -503,6 +599,10 @@ BOOL CWnd::DestroyWindow() {
   info->destroying = true;
   SendMessage(WM_DESTROY);
   if (!*life) return TRUE;
+  // Hidden while its children still find it (one losing the focus may ask
+  // for its parent).
+  w->hide();
+  if (!*life || !InfoOf(w)) return TRUE;
   std::unique_ptr<WidgetInfo> gone = orl::gui::Unregister(w);
   bool owns = gone && gone->creator != nullptr;
   std::unique_ptr<CWnd> self;  // a layer-made wrapper destroying its window
@@ -537,7 +637,14 @@ LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lPa
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCDESTROY) {
-    OnNcDestroy();
+    // The object may be gone once its handler returns.
+    if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NCDESTROY, 0, 0)) {
+      OrlMsgArgs a;
+      a.message = message;
+      e->pfn(this, a);
+    } else {
+      OnNcDestroy();
+    }
     return 0;
   }
   auto life = m_alive;
@@ -605,6 +712,12 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   if (!hdr) return FALSE;
   if (orl::gui::g_lockoutNotify == m_hWnd && m_hWnd) return TRUE;  // during UpdateData
+  // The sending control has the first word (ON_NOTIFY_REFLECT).
+  if (CWnd* child = FromHandlePermanent(hdr->hwndFrom); child && child != this) {
+    auto life = m_alive;
+    if (child->OnChildNotify(WM_NOTIFY, reinterpret_cast<WPARAM>(hdr->hwndFrom), lParam, result)) return TRUE;
+    if (!*life) return TRUE;
+  }
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(WM_NOTIFY, static_cast<UINT>(hdr->code), static_cast<UINT>(hdr->idFrom));
   if (!e) return FALSE;
   OrlMsgArgs a;
@@ -630,6 +743,8 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   WidgetInfo* info = InfoOf(m_hWnd);
+  if (info && info->kind != orl::gui::ControlKind::kNone && orl::gui::ControlDefault(this, message, wParam, lParam))
+    return 0;
   switch (message) {
     case WM_CLOSE:
       DestroyWindow();
@@ -664,7 +779,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SetRedraw(static_cast<BOOL>(wParam));
       return 0;
     case WM_SETTEXT:
-      SetWindowText(reinterpret_cast<LPCTSTR>(lParam));
+      orl::gui::SetTextNow(this, reinterpret_cast<LPCTSTR>(lParam));
       return TRUE;
     case WM_GETTEXT:
       return GetWindowText(reinterpret_cast<LPTSTR>(lParam), static_cast<int>(wParam));
@@ -691,6 +806,33 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (info) info->invalid = QRegion();
       return 0;
+    case WM_SETCURSOR: {
+      // The parent may decide first; else the class's cursor, when it has one.
+      if (info && (info->style & WS_CHILD)) {
+        if (CWnd* parent = GetParent(); parent && parent != this && parent->SendMessage(WM_SETCURSOR, wParam, lParam))
+          return TRUE;
+      }
+      if (info && static_cast<short>(LOWORD(lParam)) == HTCLIENT && info->cls.cursor) {
+        ::SetCursor(info->cls.cursor);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_VKEYTOITEM:
+      return -1;  // the list box does what the key does
+    case WM_MEASUREITEM: {
+      // Reflected to the control by its id.
+      auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+      CWnd* child = mis ? GetDlgItem(static_cast<int>(mis->CtlID)) : nullptr;
+      LRESULT r = 0;
+      return child && child->OnChildNotify(message, wParam, lParam, &r) ? TRUE : FALSE;
+    }
+    case WM_COMPAREITEM: {
+      auto* cis = reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam);
+      CWnd* child = cis ? FromHandlePermanent(cis->hwndItem) : nullptr;
+      LRESULT r = 0;
+      return child && child->OnChildNotify(message, wParam, lParam, &r) ? r : 0;
+    }
     case WM_DRAWITEM: {
       // Reflected to the control, which may draw itself.
       auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
@@ -702,6 +844,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
   }
 }
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+int CWnd::OnVKeyToItem(UINT, CListBox*, UINT) { return static_cast<int>(Default()); }
+void CWnd::OnHScroll(UINT, UINT, CWnd*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CWnd*) { Default(); }
 
 void CWnd::OnNcDestroy() {
   // m_hWnd is already null here.
@@ -742,7 +889,17 @@ void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
-BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+BOOL CWnd::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+  if (message != WM_NOTIFY || !lParam) return FALSE;
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  const AFX_MSGMAP_ENTRY* e = FindMessageEntry(OCM_NOTIFY, static_cast<UINT>(hdr->code), 0);
+  if (!e) return FALSE;
+  LRESULT dummy = 0;
+  OrlMsgArgs a;
+  a.message = OCM_NOTIFY, a.wParam = reinterpret_cast<WPARAM>(result ? result : &dummy), a.lParam = lParam;
+  // ON_NOTIFY_REFLECT always takes it; ON_NOTIFY_REFLECT_EX says so itself.
+  return e->pfn(this, a) != 0;
+}
 
 // State ------------------------------------------------------------
 DWORD CWnd::GetStyle() const {
@@ -905,7 +1062,15 @@ QString FromCrLf(const std::string& text) {
 }  // namespace
 
 void CWnd::SetWindowText(LPCTSTR text) {
-  WidgetInfo* info = InfoOf(m_hWnd);
+  // Through the window's tables, as WM_SETTEXT: a window may put its own
+  // text in place of the one given.
+  if (m_hWnd) SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+namespace orl::gui {
+
+void SetTextNow(CWnd* c, LPCTSTR text) {
+  WidgetInfo* info = InfoOf(c->m_hWnd);
   if (!info) return;
   std::string t = text ? text : "";
   info->text = t;
@@ -929,7 +1094,7 @@ void CWnd::SetWindowText(LPCTSTR text) {
       // Program writes raise no EN_CHANGE in a multi-line edit.
       ++info->quiet;
       static_cast<QPlainTextEdit*>(w)->setPlainText(FromCrLf(t));
-      if (WidgetInfo* again = InfoOf(m_hWnd)) --again->quiet;
+      if (WidgetInfo* again = InfoOf(c->m_hWnd)) --again->quiet;
       break;
     }
     case ControlKind::kComboBox: {
@@ -942,6 +1107,8 @@ void CWnd::SetWindowText(LPCTSTR text) {
       break;
   }
 }
+
+}  // namespace orl::gui
 
 std::string CWnd::GetWindowText() const {
   WidgetInfo* info = InfoOf(m_hWnd);
@@ -1012,18 +1179,63 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
 }
 void CWnd::MoveWindow(LPCRECT r, BOOL repaint) { MoveWindow(r->left, r->top, r->right - r->left, r->bottom - r->top, repaint); }
 
+namespace {
+
+// The stand-in windows of SetWindowPos's insert-after argument; they live
+// as long as the program.
+const CWnd& PseudoWindow(HWND h) {
+  auto* w = new CWnd;
+  w->m_hWnd = h;
+  return *w;
+}
+
+void SetTopmost(QWidget* w, bool on) {
+  WidgetInfo* info = InfoOf(w);
+  if (info) info->exStyle = on ? (info->exStyle | WS_EX_TOPMOST) : (info->exStyle & ~WS_EX_TOPMOST);
+  if (!w->isWindow() || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+  // Changing a window's flags hides it: it comes back where it was.
+  bool shown = w->isVisible();
+  QRect g = w->geometry();
+  w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  w->setGeometry(g);
+  if (shown) {
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w->show();
+    w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  }
+}
+
+}  // namespace
+
+const CWnd& CWnd::wndTop = PseudoWindow(HWND_TOP);
+const CWnd& CWnd::wndBottom = PseudoWindow(HWND_BOTTOM);
+const CWnd& CWnd::wndTopMost = PseudoWindow(HWND_TOPMOST);
+const CWnd& CWnd::wndNoTopMost = PseudoWindow(HWND_NOTOPMOST);
+
 BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags) {
   QWidget* w = GetWidget();
   if (!w) return FALSE;
   if (!(flags & SWP_NOMOVE)) w->move(x, y);
-  if (!(flags & SWP_NOSIZE)) w->resize(cx, cy);
+  if (!(flags & SWP_NOSIZE)) w->resize(std::max(0, cx), std::max(0, cy));
   if (!(flags & SWP_NOZORDER)) {
-    HWND a = after ? after->m_hWnd : nullptr;
-    if (a == HWND_BOTTOM) w->lower();
-    else if (a == HWND_TOP || a == HWND_TOPMOST) w->raise();
-    else if (QWidget* other = after ? after->GetWidget() : nullptr) w->stackUnder(other);
+    HWND a = after ? after->m_hWnd : HWND_TOP;
+    if (a == HWND_BOTTOM) {
+      w->lower();
+    } else if (a == HWND_TOP) {
+      w->raise();
+    } else if (a == HWND_TOPMOST || a == HWND_NOTOPMOST) {
+      SetTopmost(w, a == HWND_TOPMOST);
+      w->raise();
+    } else if (QWidget* other = after->GetWidget(); other && other != w) {
+      w->stackUnder(other);
+    }
   }
-  if (flags & SWP_SHOWWINDOW) w->show();
+  if (flags & SWP_SHOWWINDOW) {
+    const bool quiet = (flags & SWP_NOACTIVATE) != 0;
+    if (quiet) w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w->show();
+    if (quiet) w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  }
   if (flags & SWP_HIDEWINDOW) w->hide();
   return TRUE;
 }
@@ -1197,6 +1409,10 @@ CClientDC::CClientDC(CWnd* wnd) : m_wnd(wnd) {
   if (!info) return;
   if (info->canvas) {
     BindImage(&info->surface, true);
+  } else if (info->drawBuffer) {
+    // An owner-drawn control being drawn: its own context draws where the
+    // drawing item's does.
+    BindImage(info->drawBuffer, false);
   } else {
     m_target->scratch = QImage(std::max(1, info->widget->width()), std::max(1, info->widget->height()), QImage::Format_RGB32);
     m_target->scratch.fill(Qt::white);
@@ -1635,21 +1851,39 @@ DWORD GetTickCount() {
 }
 
 int GetSystemMetrics(int index) {
-  QScreen* s = QGuiApplication::primaryScreen();
+  QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
   QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
+  QRect avail = s ? s->availableGeometry() : g;
+  // The scroll bars the controls show come from the application's style.
+  int bar = 17;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   switch (index) {
     case SM_CXSCREEN: return g.width();
     case SM_CYSCREEN: return g.height();
-    case SM_CXVSCROLL: case SM_CYHSCROLL: return 17;
+    case SM_CXFULLSCREEN: return avail.width();
+    case SM_CYFULLSCREEN: return avail.height() - 23;  // less one caption, as on the platform
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL:
+    case SM_CYVTHUMB: case SM_CXHTHUMB: return bar;
     case SM_CYCAPTION: return 23;
     case SM_CXBORDER: case SM_CYBORDER: return 1;
     case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
     case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
     case SM_CYMENU: return 20;
+    case SM_CXMIN: return 112;
+    case SM_CYMIN: return 27;
+    case SM_CXSIZE: case SM_CYSIZE: return 22;
     case SM_CXFRAME: case SM_CYFRAME: return 4;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
     case SM_CXSMICON: case SM_CYSMICON: return 16;
     case SM_CYSMCAPTION: return 17;
+    case SM_CXSMSIZE: case SM_CYSMSIZE: return 16;
+    case SM_CXMENUSIZE: case SM_CYMENUSIZE: return 19;
     case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXDRAG: case SM_CYDRAG: {
+      int d = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::startDragDistance() : 4;
+      return d;
+    }
     default: return 0;
   }
 }

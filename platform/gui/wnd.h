@@ -104,7 +104,10 @@ class CWnd : public CCmdTarget {
   HWND Detach();
 
   // Creation. Class names come from AfxRegisterWndClass (null: the default
-  // class). Without WS_CHILD the window is a top-level window owned by the
+  // class), or name a control class ("EDIT", "BUTTON", "STATIC", "LISTBOX",
+  // "COMBOBOX", WC_LISTVIEW): a child control as a template would make it,
+  // whose messages reach this object's tables (Default() does what the
+  // control does). Without WS_CHILD the window is a top-level window owned by the
   // parent. WM_CREATE (OnCreate) runs before Create returns; -1 from it
   // destroys the window and Create returns FALSE.
   virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
@@ -184,7 +187,16 @@ class CWnd : public CCmdTarget {
   // Geometry (screen coordinates for window rectangles).
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
   void MoveWindow(LPCRECT r, BOOL repaint = TRUE);
+  // `after`: a window to stack under, or &wndTop / &wndBottom (top or bottom
+  // of its siblings; a top-level window among the program's windows), or
+  // &wndTopMost / &wndNoTopMost (turns WS_EX_TOPMOST on or off and raises).
+  // SWP_NOMOVE, SWP_NOSIZE, SWP_NOZORDER keep those; SWP_NOACTIVATE shows or
+  // raises a window without activating it.
   BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags);
+  static const CWnd& wndTop;
+  static const CWnd& wndBottom;
+  static const CWnd& wndTopMost;
+  static const CWnd& wndNoTopMost;
   void GetWindowRect(LPRECT r) const;
   void GetClientRect(LPRECT r) const;
   void ClientToScreen(LPPOINT p) const;
@@ -269,6 +281,10 @@ class CWnd : public CCmdTarget {
   afx_msg void OnContextMenu(CWnd* wnd, CPoint p);
   afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
   afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
+  afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis);
+  afx_msg int OnVKeyToItem(UINT key, CListBox* list, UINT index);
+  afx_msg void OnHScroll(UINT code, UINT pos, CWnd* bar);
+  afx_msg void OnVScroll(UINT code, UINT pos, CWnd* bar);
 
  public:
   // A message the parent passes back to its control (WM_DRAWITEM); TRUE
@@ -285,6 +301,8 @@ class CWnd : public CCmdTarget {
   friend class CDialog;
   // Binds this object to a widget the layer made (dialogs, controls).
   void AttachWidget(QWidget* w, bool owns);
+  static bool IsControlClass(LPCTSTR cls);
+  BOOL CreateControlWindow(CREATESTRUCT& cs);
   std::vector<MSG> m_msgStack;  // messages being handled, innermost last
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // false once destroyed
 
@@ -293,11 +311,35 @@ class CWnd : public CCmdTarget {
   std::shared_ptr<bool> LifeToken() const { return m_alive; }
 };
 
+inline LPCTSTR const WC_LISTVIEW = "SysListView32";
+
+// Named window classes: the class's style, cursor, background brush and
+// icon under its name for CreateEx (the window procedure is the program
+// object's tables, so lpfnWndProc is not used). RegisterClass fails (0)
+// for a name already registered; AfxRegisterClass succeeds then too.
+using ATOM = WORD;
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+struct WNDCLASS {
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  int cbClsExtra = 0, cbWndExtra = 0;
+  HINSTANCE hInstance = nullptr;
+  HICON hIcon = nullptr;
+  HCURSOR hCursor = nullptr;
+  HBRUSH hbrBackground = nullptr;
+  LPCTSTR lpszMenuName = nullptr;
+  LPCTSTR lpszClassName = nullptr;
+};
+ATOM RegisterClass(const WNDCLASS* wc);
+BOOL GetClassInfo(HINSTANCE inst, LPCTSTR className, WNDCLASS* wc);
+BOOL AfxRegisterClass(WNDCLASS* wc);
+
 // Window classes: a name for CreateEx; the cursor, background brush (used
 // for WM_ERASEBKGND) and icon of windows made with it.
 LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
                             HICON icon = nullptr);
-constexpr UINT CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_DBLCLKS = 0x8, CS_OWNDC = 0x20;
+constexpr UINT CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_DBLCLKS = 0x8, CS_OWNDC = 0x20, CS_CLASSDC = 0x40,
+               CS_PARENTDC = 0x80, CS_NOCLOSE = 0x200, CS_SAVEBITS = 0x800;
 
 // Dropped files: the files of one WM_DROPFILES.
 //   DragQueryFile(h, 0xFFFFFFFF, nullptr, 0)  the number of files
@@ -328,6 +370,39 @@ BOOL EnableWindow(HWND h, BOOL enable);
 BOOL InvalidateRect(HWND h, LPCRECT r, BOOL erase);
 BOOL UpdateWindow(HWND h);
 BOOL MessageBeep(UINT type);
+// Cursors. SetCursor shows the cursor over the window the mouse is over
+// (the capturing window while one captures) until it is set again; a null
+// cursor hides it. Before each mouse move or press over one of its windows
+// the program gets WM_SETCURSOR (hit test HTCLIENT, the mouse message in
+// the high word); the default handling offers it to the parent first (a
+// TRUE answer ends it), then shows the window class's cursor when it has
+// one. No WM_SETCURSOR comes while a window has the mouse captured.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+BOOL GetCursorPos(LPPOINT p);
+BOOL SetCursorPos(int x, int y);
+// The display count: the cursor is hidden while it is below 0.
+int ShowCursor(BOOL show);
+
+// The wait cursor for the object's lifetime (nested ones count).
+class CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+  // Shows the wait cursor again after something replaced it.
+  void Restore();
+};
+namespace orl::gui {
+// 1 begins a wait cursor, -1 ends one, 0 shows it again.
+void WaitCursor(int code);
+int WaitCursorDepth();
+}  // namespace orl::gui
+// A key-down's character as a posted WM_CHAR (TRUE when it has one);
+// DispatchMessage sends the message to its window.
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
 short GetKeyState(int virtualKey);
 short GetAsyncKeyState(int virtualKey);
 DWORD GetTickCount();

@@ -17,6 +17,8 @@
 #include "platform/gui/wnd.h"
 
 class QTimer;
+class QCursor;
+class QTreeWidget;
 
 struct OrlMenuData {
   struct Item {
@@ -77,6 +79,7 @@ struct WidgetInfo {
   bool acceptFiles = false;
   int defId = 0;                       // a dialog's default push button (0: none)
   std::vector<std::unique_ptr<CDC>> dcs;  // GetDC contexts
+  QImage* drawBuffer = nullptr;        // a control's pixels while its owner draws it
 };
 
 WidgetInfo* InfoOf(const QWidget* w);
@@ -147,6 +150,28 @@ bool PopUpSystemMenu(QWidget* w, QPoint at);
 // space as a click. True when it did.
 bool SystemMenuKey(QObject* receiver, QEvent* e);
 
+// Program changes inside the scope raise no notifications.
+class Quiet {
+ public:
+  explicit Quiet(QWidget* w) : w_(w) {
+    if (WidgetInfo* i = InfoOf(w_)) ++i->quiet;
+  }
+  ~Quiet() {
+    if (WidgetInfo* i = InfoOf(w_)) --i->quiet;
+  }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+ private:
+  QWidget* w_;
+};
+bool IsQuiet(QWidget* w);
+// The CWnd of a control's parent window.
+CWnd* ParentOf(QWidget* control);
+// A list view's row at a point of its viewport (-1: none), and the
+// LVN_ITEMCHANGED notifications of a selection change.
+int RowAt(QTreeWidget* tw, QPoint viewportPos);
+void SendItemChanged(QTreeWidget* tw);
+
 // Sends a control's notification to its parent as WM_COMMAND.
 void NotifyParent(QWidget* control, UINT code);
 // Sends a WM_NOTIFY with the header filled in (hdr.code set by the caller).
@@ -156,6 +181,30 @@ LRESULT NotifyParentEx(QWidget* control, NMHDR* hdr);
 // class (CButton, CEdit...).
 QWidget* CreateTemplateControl(QWidget* dialog, const orl::res::DialogItem& item,
                                const DialogBaseUnits& bu, const GdiRef& font);
+
+// The same at a rectangle in pixels on any parent (controls the program
+// makes with Create).
+QWidget* CreateControl(QWidget* parent, const orl::res::DialogItem& item, QRect geometry, const GdiRef& font);
+// A report-style list view widget (listctrl.cpp).
+QWidget* NewListView(QWidget* parent, DWORD style);
+
+// Input of controls the program subclassed: the event goes to the program
+// object's table as messages when it handles them (true: taken); Default()
+// in the handler hands the event to the control (ControlDefault). Focus and
+// size changes are sent and never taken.
+bool OfferToControl(QWidget* control, QObject* receiver, QEvent* e);
+// The default processing of a control's message; false when there is none
+// beyond DefWindowProc's.
+bool ControlDefault(CWnd* c, UINT message, WPARAM wParam, LPARAM lParam);
+// While a control gets an event handed back, filters leave it alone.
+bool Redelivering();
+// The text of the key press being filtered (TranslateMessage).
+void NoteKeyText(UINT vk, const QString& text);
+
+// Cursors (cursor.cpp): the Qt cursor of a handle, and WM_SETCURSOR to the
+// window (control or not) under the mouse before a mouse message.
+QCursor QtCursorFor(HCURSOR c);
+void SendSetCursor(QWidget* w, UINT mouseMessage);
 
 // The window whose notifications are locked out during UpdateData.
 extern HWND g_lockoutNotify;

@@ -229,6 +229,36 @@ TEST_F(Profile, WritesKeepOtherLinesAndReplaceSafely) {
   EXPECT_EQ(list[1], '\0');
 }
 
+TEST_F(Profile, WholeSectionsAreReadAndReplaced) {
+  WriteRaw(path_, "; head\n[Tip]\nStartUp=1\n; note\nFilePos = 12\n\n[Other]\nk=v\n");
+  char buf[64];
+  DWORD n = GetPrivateProfileSectionNames(buf, sizeof buf, path_.c_str());
+  EXPECT_EQ(std::string(buf, n), std::string("Tip\0Other\0", 10));
+  n = GetPrivateProfileSection("tip", buf, sizeof buf, path_.c_str());  // any case
+  EXPECT_EQ(std::string(buf, n), std::string("StartUp=1\0FilePos = 12\0", 23));
+  EXPECT_EQ(buf[n], '\0');
+  EXPECT_EQ(GetPrivateProfileSection(" Tip ", buf, sizeof buf, path_.c_str()), n);  // blanks around do not count
+  EXPECT_EQ(GetPrivateProfileSection("Missing", buf, sizeof buf, path_.c_str()), 0u);
+  EXPECT_EQ(buf[0], '\0');
+  char small[8];
+  n = GetPrivateProfileSection("Tip", small, sizeof small, path_.c_str());  // cut, two 0s at the end
+  EXPECT_EQ(n, 6u);
+  EXPECT_EQ(small[6], '\0');
+  EXPECT_EQ(small[7], '\0');
+
+  // Replacing keeps the other sections and the blank line after the section.
+  const char lines[] = "StartUp=0\0TimeStamp=Mon\0";
+  EXPECT_TRUE(WritePrivateProfileSection("Tip", lines, path_.c_str()));
+  EXPECT_EQ(ReadRaw(path_), "; head\n[Tip]\nStartUp=0\nTimeStamp=Mon\n\n[Other]\nk=v\n");
+  EXPECT_TRUE(WritePrivateProfileSection("New", "a=1\0", path_.c_str()));
+  EXPECT_EQ(Get("New", "a"), "1");
+  EXPECT_TRUE(WritePrivateProfileSection("Other", nullptr, path_.c_str()));  // deleted
+  EXPECT_EQ(ReadRaw(path_), "; head\n[Tip]\nStartUp=0\nTimeStamp=Mon\n\n[New]\na=1\n");
+  // A line holding a break would add lines of its own: refused, unchanged.
+  EXPECT_FALSE(WritePrivateProfileSection("Tip", "x=1\n[Evil]\0", path_.c_str()));
+  EXPECT_EQ(Get("Tip", "StartUp"), "0");
+}
+
 TEST_F(Profile, BareFileNameLivesInTheProgramsConfigFolder) {
   orl::SetAppName("ProfileTestApp");
   EXPECT_EQ(orl::ProfilePath("Orlisk.prf"), Root() + "/config/ProfileTestApp/Orlisk.prf");

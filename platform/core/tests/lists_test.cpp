@@ -99,4 +99,44 @@ TEST(Lists, ObjectListsHoldWithoutOwning) {
   EXPECT_EQ(destroyed, 0);  // the lists never delete their objects
 }
 
+// The array a dialog hands its caller: grows, inserts, removes, copies,
+// and treats indexes outside it safely.
+TEST(StringArray, GrowsInsertsRemovesAndStaysInBounds) {
+  CStringArray fonts;
+  EXPECT_TRUE(fonts.IsEmpty());
+  EXPECT_EQ(fonts.Add("a.be"), 0);
+  EXPECT_EQ(fonts.Add(CString("c.be")), 1);
+  fonts.InsertAt(1, "b.be");
+  fonts.InsertAt(99, "z.be");  // past the end: appended
+  ASSERT_EQ(fonts.GetSize(), 4);
+  const char* want[] = {"a.be", "b.be", "c.be", "z.be"};
+  for (int i = 0; i < 4; ++i) EXPECT_STREQ(fonts[i].GetString(), want[i]);
+  fonts.RemoveAt(1, 2);
+  EXPECT_EQ(fonts.GetSize(), 2);
+  EXPECT_STREQ(fonts.GetAt(1).GetString(), "z.be");
+  fonts.RemoveAt(5);  // nothing there: nothing removed
+  EXPECT_EQ(fonts.GetUpperBound(), 1);
+
+  // Outside: reads are empty, writes go nowhere, SetAtGrow grows.
+  EXPECT_TRUE(fonts.GetAt(7).IsEmpty());
+  EXPECT_TRUE(fonts.GetAt(-1).IsEmpty());
+  fonts.SetAt(7, "lost");
+  fonts[9] = "lost too";
+  EXPECT_EQ(fonts.GetSize(), 2);
+  EXPECT_TRUE(fonts[9].IsEmpty());
+  fonts.SetAtGrow(4, "e.be");
+  EXPECT_EQ(fonts.GetSize(), 5);
+  EXPECT_TRUE(fonts[3].IsEmpty());
+  EXPECT_STREQ(fonts[4].GetString(), "e.be");
+
+  CStringArray copy;
+  copy.Copy(fonts);
+  EXPECT_EQ(copy.Append(fonts), 5);
+  EXPECT_EQ(copy.GetSize(), 10);
+  copy.SetSize(1);
+  EXPECT_STREQ(copy[0].GetString(), "a.be");
+  copy.RemoveAll();
+  EXPECT_EQ(copy.GetCount(), 0);
+}
+
 }  // namespace

@@ -308,24 +308,29 @@ namespace {
 class CColorButton : public CButton {
  public:
   COLORREF color = RGB(0, 128, 255);
+  bool ownContext = false;  // draws on GetDC() as the settings page's button does
   int draws = 0;
   void DrawItem(LPDRAWITEMSTRUCT dis) override {
     ++draws;
-    CDC* dc = CDC::FromHandle(dis->hDC);
+    CDC* dc = ownContext ? GetDC() : CDC::FromHandle(dis->hDC);
     CRect r(dis->rcItem);
     dc->FillSolidRect(&r, color);
     CBrush black(RGB(0, 0, 0));
     dc->FrameRect(&r, &black);
+    if (ownContext) ReleaseDC(dc);
   }
 };
 
 class ColorDlg : public CDialog {
  public:
   explicit ColorDlg(UINT id) : CDialog(id) {}
-  CColorButton button;
+  CColorButton button, second;
   int clicks = 0;
  protected:
-  void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, 1301, button); }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, 1301, button);
+    DDX_Control(dx, 1302, second);
+  }
   void OnColor() { ++clicks; }
   DECLARE_MESSAGE_MAP()
 };
@@ -338,12 +343,16 @@ TEST(OwnerDraw, ButtonsDrawThemselvesThroughWmDrawItem) {
   using namespace orl::res;
   AddDialog(DialogTemplate(9302, 0, 0, 120, 60, "Colours", DS_MODALFRAME | WS_POPUP | WS_CAPTION)
                 .Add(PushButton("", 1301, 10, 10, 40, 14, BS_OWNERDRAW))
+                .Add(PushButton("", 1302, 60, 10, 40, 14, BS_OWNERDRAW))
                 .Add(DefPushButton("OK", IDOK, 60, 40, 50, 14)));
   ColorDlg dlg(9302);
+  dlg.second.ownContext = true;
+  dlg.second.color = RGB(200, 20, 20);
   QImage shot;
-  QRect at;
+  QRect at, at2;
   orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
     at = d.Geometry(1301);
+    at2 = d.Geometry(1302);
     shot = d.Grab();
     d.Click(1301);
     d.Click(IDOK);
@@ -353,6 +362,10 @@ TEST(OwnerDraw, ButtonsDrawThemselvesThroughWmDrawItem) {
   ASSERT_FALSE(shot.isNull());
   EXPECT_EQ(shot.pixel(at.center()), qRgb(0, 128, 255));
   EXPECT_EQ(shot.pixel(at.topLeft()), qRgb(0, 0, 0));
+  // The button's own context reaches its pixels while it is drawn.
+  EXPECT_GT(dlg.second.draws, 0);
+  EXPECT_EQ(shot.pixel(at2.center()), qRgb(200, 20, 20));
+  EXPECT_EQ(shot.pixel(at2.topLeft()), qRgb(0, 0, 0));
 }
 
 }  // namespace

@@ -72,6 +72,77 @@ TEST_F(GdiTest, XorTwiceRestoresTheBitmapBitForBit) {
   }
 }
 
+TEST_F(GdiTest, FocusRectIsADottedFrameThatASecondCallRemoves) {
+  CRect r(10, 10, 20, 16);
+  dc.DrawFocusRect(&r);
+  const struct {
+    int x, y;
+    bool dot;
+  } px[] = {
+      {10, 10, true}, {11, 10, false}, {12, 10, true},   // top edge, every other pixel
+      {10, 15, true}, {11, 15, false},                    // bottom edge (right - 1, bottom - 1 inclusive)
+      {10, 12, true}, {10, 11, false}, {19, 12, true},   // left and right edges
+      {15, 13, false}, {20, 10, false}, {10, 16, false},  // inside and outside stay
+  };
+  for (const auto& p : px) EXPECT_EQ(Set(p.x, p.y), p.dot) << p.x << "," << p.y;
+  dc.DrawFocusRect(&r);
+  EXPECT_EQ(Count(RGB(0, 0, 0)), 0);
+}
+
+TEST_F(GdiTest, GetDIBitsGivesRowsThatSetDIBitsToDevicePutsBack) {
+  // A 5 x 3 bitmap of distinct colours.
+  CBitmap src;
+  ASSERT_TRUE(src.CreateCompatibleBitmap(nullptr, 5, 3));
+  auto colour = [](int x, int y) { return qRgb(40 * x, 60 * y, 200 - 30 * x); };
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) src.Image()->setPixel(x, y, colour(x, y));
+  struct Dib {
+    BITMAPINFOHEADER h;
+    RGBQUAD colours[256];
+  } dib;
+  ASSERT_EQ(GetDIBits(dc.GetSafeHdc(), src, 0, 3, nullptr, reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS), 3);
+  EXPECT_EQ(dib.h.biWidth, 5);
+  EXPECT_EQ(dib.h.biHeight, 3);
+  dib.h.biBitCount = 24;
+  std::vector<unsigned char> bits(16 * 3);  // rows of 15 bytes padded to 16
+  ASSERT_EQ(GetDIBits(dc.GetSafeHdc(), src, 0, 3, bits.data(), reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS), 3);
+  // Bottom-up, blue first: row 0 is the image's last row.
+  EXPECT_EQ(bits[0], qBlue(colour(0, 2)));
+  EXPECT_EQ(bits[2], qRed(colour(0, 2)));
+  EXPECT_EQ(bits[16 * 2 + 3 * 4 + 1], qGreen(colour(4, 0)));
+  EXPECT_EQ(bits[15], 0);  // padding
+  // Back onto the context at (50, 40): the same pixels, the same way up.
+  ASSERT_EQ(SetDIBitsToDevice(dc.GetSafeHdc(), 50, 40, 5, 3, 0, 0, 0, 3, bits.data(),
+                              reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(Img().pixel(50 + x, 40 + y), colour(x, y)) << x << "," << y;
+  // Part of the rows: scan lines 1..2 (the upper two rows) from startScan 1.
+  EXPECT_EQ(GetDIBits(dc.GetSafeHdc(), src, 1, 5, bits.data(), reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS), 2);
+  EXPECT_EQ(bits[0], qBlue(colour(0, 1)));
+  ASSERT_EQ(SetDIBitsToDevice(dc.GetSafeHdc(), 70, 40, 5, 2, 0, 1, 1, 2, bits.data(),
+                              reinterpret_cast<BITMAPINFO*>(&dib), DIB_RGB_COLORS), 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(Img().pixel(70 + x, 40 + y), colour(x, y)) << x << "," << y;
+
+  // An indexed bitmap gives its own colour table and indexes.
+  QImage indexed(4, 2, QImage::Format_Indexed8);
+  indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0)});
+  indexed.fill(2);
+  indexed.setPixel(1, 0, 1);
+  const std::string png = ::testing::TempDir() + "gdi_indexed.png";
+  ASSERT_TRUE(indexed.save(QString::fromStdString(png), "PNG"));
+  CBitmap pal;
+  pal.Attach(LoadImage(nullptr, png.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  ASSERT_NE(pal.m_hObject, nullptr);
+  Dib d8;
+  d8.h.biWidth = 4, d8.h.biHeight = -2, d8.h.biBitCount = 8;  // top-down
+  std::vector<unsigned char> px(4 * 2);
+  ASSERT_EQ(GetDIBits(dc.GetSafeHdc(), pal, 0, 2, px.data(), reinterpret_cast<BITMAPINFO*>(&d8), DIB_RGB_COLORS), 2);
+  EXPECT_EQ(px, (std::vector<unsigned char>{2, 1, 2, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(d8.colours[1].rgbBlue, 255);
+  EXPECT_EQ(d8.colours[0].rgbRed, 255);
+}
+
 TEST_F(GdiTest, LinesLeaveOutTheirEndPointSoVerticesXorOnce) {
   dc.SetROP2(R2_XORPEN);
   CPen white(PS_SOLID, 1, RGB(255, 255, 255));  // XOR with white turns white pixels black

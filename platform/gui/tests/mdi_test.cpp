@@ -406,6 +406,15 @@ TEST_F(MdiTest, AcceleratorsFireCommands) {
   m.hwnd = view->m_hWnd, m.message = WM_KEYDOWN, m.wParam = 'Q';
   EXPECT_FALSE(TranslateAccelerator(main->m_hWnd, main->m_hAccelTable, &m));  // no such key
   EXPECT_EQ(LoadAccelerators(nullptr, MAKEINTRESOURCE(12345)), nullptr);
+  // Dropped while a text field has the focus, loaded again afterwards.
+  ASSERT_TRUE(DestroyAcceleratorTable(main->m_hAccelTable));
+  main->m_hAccelTable = nullptr;
+  g_log.clear();
+  QTest::keyClick(view->GetWidget(), Qt::Key_G, Qt::ControlModifier);
+  EXPECT_TRUE(g_log.empty());
+  ASSERT_TRUE(main->LoadAccelTable(MAKEINTRESOURCE(kMainId)));
+  QTest::keyClick(view->GetWidget(), Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(g_log, std::vector<std::string>{"main"});
 }
 
 TEST_F(MdiTest, CascadeAndTilePlaceEnabledChildren) {

@@ -6,6 +6,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class PrintTest : public ::testing::Test {
   void TearDown() override {
     orl::gui::SetPrintDialogAnswerer({});
     orl::gui::SetDefaultPrinterFile("");
+    orl::gui::SetPrintSetupAnswerer({});
+    orl::gui::SetPrinterSetup({});
     frame->DestroyWindow();
     orl::gui::test::Pump();
     fs::remove_all(dir);
@@ -153,6 +156,64 @@ TEST_F(PrintTest, PreviewShowsTheSamePages) {
   EXPECT_NE(it, g_steps.end());
   preview->close();
   orl::gui::test::Pump(10);
+}
+
+// An application whose table has the print setup command.
+class SetupApp : public CWinApp {
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(SetupApp, CWinApp)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+END_MESSAGE_MAP()
+
+TEST_F(PrintTest, PrintSetupChoosesThePaperOfLaterPrints) {
+  SetupApp app;
+  std::vector<orl::gui::PrinterSetup> asked;
+  std::optional<orl::gui::PrinterSetup> answer = orl::gui::PrinterSetup{2100, 1480, true};  // A5 across
+  orl::gui::SetPrintSetupAnswerer([&](const orl::gui::PrinterSetup& current) {
+    asked.push_back(current);
+    return answer;
+  });
+  // The command reaches the application's table from the frame.
+  frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP, 0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].paperLength, 0);  // nothing chosen before
+  int length = 0, width = 0;
+  orl::gui::DefaultPaperSize(&length, &width);
+  EXPECT_EQ(length, 2100);  // the paper itself, not turned
+  EXPECT_EQ(width, 1480);
+  // The same as the application's printer defaults.
+  PRINTDLG pd;
+  ASSERT_TRUE(app.GetPrinterDeviceDefaults(&pd));
+  ASSERT_NE(pd.hDevMode, nullptr);
+  auto* dm = static_cast<DEVMODE*>(GlobalLock(pd.hDevMode));
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(dm->dmPaperLength, 2100);
+  EXPECT_EQ(dm->dmPaperWidth, 1480);
+  EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+  GlobalUnlock(pd.hDevMode);
+
+  // Direct printing now prints A5 landscape pages.
+  fs::path pdf = dir / "a5.pdf";
+  orl::gui::SetDefaultPrinterFile(pdf.string());
+  frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+  ASSERT_TRUE(fs::exists(pdf));
+  QImage img = Render(pdf, 1);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_NEAR(img.width(), 2100, 2);  // 0.1 mm a pixel
+  EXPECT_NEAR(img.height(), 1480, 2);
+  EXPECT_LT(qGray(img.pixel(200, 200)), 64);  // the square 10 mm from the corner
+
+  // Cancelling changes nothing; the dialog starts from the last choice.
+  answer.reset();
+  frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP, 0);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].paperLength, 2100);
+  EXPECT_TRUE(asked[1].landscape);
+  orl::gui::DefaultPaperSize(&length, &width);
+  EXPECT_EQ(length, 2100);
+  EXPECT_TRUE(orl::gui::CurrentPrinterSetup().landscape);
 }
 
 }  // namespace
