@@ -10,14 +10,13 @@
 #include <new>
 #include <string_view>
 
+#include "fontfiles/type1_cipher.h"
 #include "platform/core/safe_write.h"
 
 namespace {
 
-constexpr std::uint16_t kC1 = 52845;
-constexpr std::uint16_t kC2 = 22719;
-constexpr std::uint16_t kEexecKey = 55665;
-constexpr std::uint16_t kCharstringKey = 4330;
+using orl::type1cipher::kCharstringKey;
+using orl::type1cipher::kEexecKey;
 constexpr int kLenIV = 4;
 constexpr long kBlock = 16384;
 constexpr long kMaxSubrs = 4000;
@@ -25,11 +24,7 @@ constexpr long kMaxCharStrings = 2000;
 constexpr long kClosefileWindow = 600;
 
 // One step of the Type 1 decryption: the plain byte of cipher byte c.
-inline std::uint8_t decrypt(std::uint8_t c, std::uint16_t& r) {
-  std::uint8_t p = static_cast<std::uint8_t>(c ^ (r >> 8));
-  r = static_cast<std::uint16_t>((static_cast<std::uint32_t>(c) + r) * kC1 + kC2);
-  return p;
-}
+inline std::uint8_t decrypt(std::uint8_t c, std::uint16_t& r) { return orl::type1cipher::decrypt_byte(c, r); }
 
 inline bool is_white(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 inline bool is_space_scanf(std::uint8_t c) { return is_white(c) || c == '\v'; }

@@ -9,6 +9,7 @@
 #include <set>
 #include <system_error>
 
+#include "fontfiles/type1_cipher.h"
 #include "import/sfnt/sfnt_file.h"
 #include "platform/core/safe_write.h"
 #include "truetype/otf/name2gid.h"
@@ -26,23 +27,6 @@ std::string standin_font_name(const std::string& font_name) {
   if (name.size() > 63) name.resize(63);
   return name.empty() ? "Features" : name;
 }
-
-// The eexec and charstring encryption of the Type 1 font format.
-class Encrypter {
- public:
-  explicit Encrypter(std::uint16_t key) : key_(key) {}
-  void put(std::uint8_t plain, std::string& out) {
-    const std::uint8_t cipher = plain ^ static_cast<std::uint8_t>(key_ >> 8);
-    key_ = static_cast<std::uint16_t>((cipher + key_) * 52845u + 22719u);
-    out.push_back(static_cast<char>(cipher));
-  }
-  void put(const std::string& plain, std::string& out) {
-    for (char c : plain) put(static_cast<std::uint8_t>(c), out);
-  }
-
- private:
-  std::uint16_t key_;
-};
 
 void put_u16(std::string& s, std::uint16_t v) {
   s.push_back(static_cast<char>(v >> 8));
@@ -123,10 +107,10 @@ std::string hot_standin_pfa(const std::vector<std::string>& glyph_names, const s
       "\x09\x0e",
       26};
   std::string charstring, notdef;
-  Encrypter cs(4330);
-  cs.put(kGlyph, charstring);
-  Encrypter cn(4330);
-  cn.put(kNotdef, notdef);
+  std::uint16_t cs = type1cipher::kCharstringKey;
+  type1cipher::encrypt_append(kGlyph, cs, charstring);
+  std::uint16_t cn = type1cipher::kCharstringKey;
+  type1cipher::encrypt_append(kNotdef, cn, notdef);
 
   std::string priv =
       "dup /Private 8 dict dup begin\n"
@@ -149,9 +133,9 @@ std::string hot_standin_pfa(const std::vector<std::string>& glyph_names, const s
       "dup /FontName get exch definefont pop\n"
       "mark currentfile closefile\n";
   std::string encrypted;
-  Encrypter ee(55665);
-  ee.put(std::string(4, '\0'), encrypted);
-  ee.put(priv, encrypted);
+  std::uint16_t ee = type1cipher::kEexecKey;
+  type1cipher::encrypt_append(std::string(4, '\0'), ee, encrypted);
+  type1cipher::encrypt_append(priv, ee, encrypted);
 
   std::string out = "%!PS-AdobeFont-1.0: " + font_name + " 001.000\n";
   out +=

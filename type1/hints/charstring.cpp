@@ -6,7 +6,6 @@ namespace orl::type1 {
 
 namespace {
 
-constexpr std::uint16_t kC1 = 52845, kC2 = 22719;
 std::uint16_t g_key = kCharstringKey;  // see the header: one key for the process
 
 void put(std::uint8_t b, std::uint8_t*& p) { *p++ = cs_encrypt_byte(b); }
@@ -42,9 +41,7 @@ void put_group(const CsStemList& s, std::uint8_t*& p, std::int16_t divisor, std:
 }  // namespace
 
 std::uint8_t cs_encrypt_byte(std::uint8_t plain) {
-  std::uint8_t cipher = static_cast<std::uint8_t>(plain ^ (g_key >> 8));
-  g_key = static_cast<std::uint16_t>((static_cast<std::uint32_t>(cipher) + g_key) * kC1 + kC2);
-  return cipher;
+  return type1cipher::encrypt_byte(plain, g_key);
 }
 
 void cs_start_charstring() { g_key = kCharstringKey; }

@@ -17,6 +17,8 @@
 // is the caller's.
 #pragma once
 
+#include "fontfiles/type1_cipher.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -25,8 +27,8 @@
 
 namespace orl::type1 {
 
-constexpr std::uint16_t kCharstringKey = 4330;
-constexpr std::uint16_t kEexecKey = 55665;
+constexpr std::uint16_t kCharstringKey = type1cipher::kCharstringKey;
+constexpr std::uint16_t kEexecKey = type1cipher::kEexecKey;
 
 std::uint8_t cs_encrypt_byte(std::uint8_t plain);
 void cs_start_charstring();
