@@ -89,4 +89,61 @@ bool closes(const PointArrays& a, int first, int end) {
          std::fabs(a.y[first] - a.y[end - 1]) <= contourcheck::kSamePlace;
 }
 
+void reverse(contourcheck::Contour& c) {
+  const int k = static_cast<int>(c.nodes.size());
+  if (k < 2) return;
+  std::vector<contourcheck::Node> old = c.nodes, out(k);
+  for (int i = 0; i < k; ++i) {
+    int src = c.closed ? (k - i) % k : k - 1 - i;
+    out[i] = old[src];
+    out[i].curve = false;
+    int sec = c.closed ? (k - i - 1 + k) % k : k - 2 - i;  // the old section now leaving node i
+    if (sec < 0 || (!c.closed && i == k - 1)) continue;
+    const contourcheck::Node& os = old[sec];
+    out[i].curve = os.curve;
+    out[i].c1 = os.c2;
+    out[i].c2 = os.c1;
+    out[i].sel1 = os.sel2;
+    out[i].sel2 = os.sel1;
+  }
+  if (!c.closed) {
+    // The open contour's ends exchange places; the first keeps code 13.
+    out[0].kind = contourcheck::kCorner;
+  }
+  c.nodes = std::move(out);
+}
+
+Affine Affine::rotate(double degrees, double cx, double cy) {
+  double r = degrees * M_PI / 180, cs = std::cos(r), sn = std::sin(r);
+  return {cs, -sn, sn, cs, cx - cs * cx + sn * cy, cy - sn * cx - cs * cy};
+}
+
+Affine Affine::slant(double degrees) { return {1, std::tan(degrees * M_PI / 180), 0, 1, 0, 0}; }
+
+void apply(PointArrays& a, const Affine& m, std::vector<char> moves) {
+  const int n = static_cast<int>(a.kinds.size());
+  if (moves.empty()) moves.assign(n, 1);
+  ContourSpans sp = spans(a);
+  for (size_t c = 0; c < sp.first.size(); ++c)
+    if (closes(a, sp.first[c], sp.end[c])) {
+      char& f = moves[sp.first[c]];
+      char& l = moves[sp.end[c] - 1];
+      f = l = f || l;
+    }
+  for (int i = 0; i < n; ++i) {
+    if (!moves[i]) continue;
+    double x = a.x[i], y = a.y[i];
+    a.x[i] = static_cast<float>(m.a * x + m.b * y + m.e);
+    a.y[i] = static_cast<float>(m.c * x + m.d * y + m.f);
+  }
+  // The closing copy repeats its start exactly.
+  for (size_t c = 0; c < sp.first.size(); ++c)
+    if (moves[sp.first[c]] && sp.end[c] - sp.first[c] >= 2 && moves[sp.end[c] - 1] &&
+        std::fabs(a.x[sp.end[c] - 1] - a.x[sp.first[c]]) <= 1e-3f + 1e-6f * std::fabs(a.x[sp.first[c]]) &&
+        std::fabs(a.y[sp.end[c] - 1] - a.y[sp.first[c]]) <= 1e-3f + 1e-6f * std::fabs(a.y[sp.first[c]])) {
+      a.x[sp.end[c] - 1] = a.x[sp.first[c]];
+      a.y[sp.end[c] - 1] = a.y[sp.first[c]];
+    }
+}
+
 }  // namespace outlinegeom

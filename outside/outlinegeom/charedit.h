@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "fontfiles/zkchardata.h"
 #include "outside/contourcheck/chardata.h"
@@ -70,5 +71,21 @@ ContourSpans spans(const PointArrays& a);
 // Whether the last point of [first, end) closes the contour (it repeats
 // the first point within contourcheck::kSamePlace).
 bool closes(const PointArrays& a, int first, int end);
+
+// Reverses the contour's sense of rotation, keeping its start node; each
+// section's controls and selection flags go with it.
+void reverse(contourcheck::Contour& c);
+
+// Affine change of the points for which `moves` is set (all when empty),
+// a closed contour's start and closing copy moving together when either
+// does: x' = a x + b y + e, y' = c x + d y + f.
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  static Affine shift(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
+  static Affine scale(double sx, double sy, double cx, double cy) { return {sx, 0, 0, sy, cx - sx * cx, cy - sy * cy}; }
+  static Affine rotate(double degrees, double cx, double cy);  // counter-clockwise for positive
+  static Affine slant(double degrees);                          // right for positive, about y = 0
+};
+void apply(PointArrays& a, const Affine& m, std::vector<char> moves = {});
 
 }  // namespace outlinegeom
