@@ -40,9 +40,13 @@ struct Result {
   bool ok = true;
 };
 
-Result boolean(const Polygon& a, const Polygon& b, Op op);
+// The fill rule: non-zero, or only where the winding number is negative
+// (the clockwise side: loops that an offset turned inside out drop out).
+enum class Fill { NonZero, Clockwise };
+
+Result boolean(const Polygon& a, const Polygon& b, Op op, Fill fill = Fill::NonZero);
 // Union of one operand with itself: removes its overlaps.
-inline Result merge(const Polygon& a) { return boolean(a, {}, Op::Union); }
+inline Result merge(const Polygon& a, Fill fill = Fill::NonZero) { return boolean(a, {}, Op::Union, fill); }
 
 // Flattening tolerance of the outline booleans, font units.
 constexpr double kFlatTolerance = 0.01;

@@ -80,7 +80,7 @@ void collect(const ClipperLib::PolyNode* node, const std::unordered_map<Key, Pt,
 
 }  // namespace
 
-Result boolean(const Polygon& a, const Polygon& b, Op op) {
+Result boolean(const Polygon& a, const Polygon& b, Op op, Fill fill) {
   Result res;
   std::unordered_map<Key, Pt, KeyHash> exact;
   ClipperLib::Paths pa, pb;
@@ -100,7 +100,9 @@ Result boolean(const Polygon& a, const Polygon& b, Op op) {
                               : op == Op::Difference   ? ClipperLib::ctDifference
                                                        : ClipperLib::ctXor;
     ClipperLib::PolyTree tree;
-    if (!c.Execute(ct, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) {
+    // Clipper's y runs as ours: clockwise rings have negative windings.
+    ClipperLib::PolyFillType ft = fill == Fill::NonZero ? ClipperLib::pftNonZero : ClipperLib::pftNegative;
+    if (!c.Execute(ct, tree, ft, ft)) {
       res.ok = false;
       return res;
     }

@@ -91,7 +91,8 @@ bool line_meet(Pt p, Pt u, Pt q, Pt v, Pt& out) {
 
 }  // namespace
 
-std::vector<Pt> offset_ring(const std::vector<Pt>& ring_in, double dx, double dy, bool bevel, double mitre_limit) {
+std::vector<Pt> offset_ring(const std::vector<Pt>& ring_in, double dx, double dy, bool bevel, double mitre_limit,
+                            std::vector<int>* from) {
   std::vector<Pt> ring;
   for (const Pt& p : ring_in)
     if (ring.empty() || dist(p, ring.back()) > 1e-9) ring.push_back(p);
@@ -108,7 +109,9 @@ std::vector<Pt> offset_ring(const std::vector<Pt>& ring_in, double dx, double dy
     shift[i] = {nrm.x * dx, nrm.y * dy};
   }
   const double reach = std::max(std::fabs(dx), std::fabs(dy)) * mitre_limit;
+  if (from) from->clear();
   for (size_t i = 0; i < n; ++i) {
+    if (from) from->resize(out.size(), static_cast<int>(i) - 1);
     size_t pe = (i + n - 1) % n;  // edge arriving at vertex i
     Pt v = ring[i];
     Pt a = v + shift[pe], b = v + shift[i];
@@ -127,9 +130,10 @@ std::vector<Pt> offset_ring(const std::vector<Pt>& ring_in, double dx, double dy
     } else if (opening && (bevel || dist(m, v) > reach)) {
       out.push_back(a);
       out.push_back(b);
-    } else if (!opening && dist(m, v) > reach) {
-      // A closing corner whose lines meet far off: the ends of both edges
-      // with the corner between keep the ring's winding sound.
+    } else if (!opening) {
+      // A closing corner: the ends of both edges with the corner between.
+      // Where the offset outgrows the edges the loops this makes turn the
+      // other way, and the union that follows drops them.
       out.push_back(a);
       out.push_back(v);
       out.push_back(b);
@@ -137,6 +141,7 @@ std::vector<Pt> offset_ring(const std::vector<Pt>& ring_in, double dx, double dy
       out.push_back(m);
     }
   }
+  if (from) from->resize(out.size(), static_cast<int>(n) - 1);
   return out;
 }
 

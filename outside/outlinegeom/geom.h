@@ -36,10 +36,16 @@ bool finite(Pt p);
 // outwards, so positive distances embolden clockwise outer contours and
 // thin their counter-clockwise holes. Corners are mitred, and a mitre
 // reaching more than `mitre_limit` times the larger distance from its
-// corner is bevelled; `bevel` bevels every convex corner. Edges shorter
+// corner is bevelled; `bevel` bevels every convex corner. A corner the
+// offset closes takes the ends of both edges with the corner between them:
+// a loop turning the wrong way wherever the offset outgrows the edges, for
+// the caller's union (clockwise fill) to drop. Edges shorter
 // than 1e-9 are dropped. The result may cross itself where the offset
 // exceeds the local size; the caller resolves that with a union.
-std::vector<Pt> offset_ring(const std::vector<Pt>& ring, double dx, double dy, bool bevel, double mitre_limit = 4);
+// `from`, when given, receives for each result vertex the index of the
+// input vertex (after dropping repeats) it stems from.
+std::vector<Pt> offset_ring(const std::vector<Pt>& ring, double dx, double dy, bool bevel, double mitre_limit = 4,
+                            std::vector<int>* from = nullptr);
 
 // Least-squares cubic through the points pts (at least two) keeping the
 // end points and the given unit end tangents (zero: free, taken from the

@@ -62,8 +62,15 @@ TEST(Offsetting, SquareCornersMitreOrBevelAndAxesScaleApart) {
   auto b = offset_ring(sq, 10, 10, true);
   ASSERT_EQ(b.size(), 8u);
   EXPECT_NEAR(contourcheck::signed_area(b), -(120 * 120 - 4 * 50), 1e-9);
-  // Negative distances thin: the mitred square shrinks.
-  EXPECT_NEAR(contourcheck::signed_area(offset_ring(sq, -10, -10, true)), -(80 * 80), 1e-9);
+  // Negative distances thin: each corner closes and takes both edge ends
+  // and the corner itself.
+  auto in = offset_ring(sq, -10, -10, true);
+  ASSERT_EQ(in.size(), 12u);
+  EXPECT_NEAR(in[0].x, 0, 1e-12);  // the arriving edge's end, moved up
+  EXPECT_NEAR(in[0].y, 10, 1e-12);
+  EXPECT_NEAR(in[1].x, 0, 1e-12);  // the corner
+  EXPECT_NEAR(in[1].y, 0, 1e-12);
+  EXPECT_NEAR(in[2].x, 10, 1e-12);  // the leaving edge's start
   // Degenerate rings give nothing, repeated vertices are dropped.
   EXPECT_TRUE(offset_ring({{1, 1}, {1, 1}}, 5, 5, false).empty());
   EXPECT_EQ(offset_ring({{0, 0}, {0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}, 1, 1, false).size(), 4u);
