@@ -15,7 +15,9 @@
 // unchanged (its exact anchors and controls), one the result cuts comes
 // back as the part of its curve between the cuts, and the cuts become
 // corner anchors. Open contours and contours of fewer than two nodes take
-// no part and are dropped.
+// no part and are dropped. Result rings thinner than kSliver (area over
+// perimeter, half the width of a needle) are dropped: they are the needles
+// left where nearly equal edges of the operands run side by side.
 #pragma once
 
 #include <vector>
@@ -41,8 +43,9 @@ struct Result {
 };
 
 // The fill rule: non-zero, or only where the winding number is negative
-// (the clockwise side: loops that an offset turned inside out drop out).
-enum class Fill { NonZero, Clockwise };
+// (the clockwise side: loops that an offset turned inside out drop out),
+// or only where it is positive.
+enum class Fill { NonZero, Clockwise, CounterClockwise };
 
 Result boolean(const Polygon& a, const Polygon& b, Op op, Fill fill = Fill::NonZero);
 // Union of one operand with itself: removes its overlaps.
@@ -50,6 +53,7 @@ inline Result merge(const Polygon& a, Fill fill = Fill::NonZero) { return boolea
 
 // Flattening tolerance of the outline booleans, font units.
 constexpr double kFlatTolerance = 0.01;
+constexpr double kSliver = 1.0 / 64;
 
 // The boolean of two outlines (BE form). false, with `out` untouched, when
 // the polygon operation failed.

@@ -112,6 +112,17 @@ bool boolean(const Outline& a, const Outline& b, Op op, Outline& out) {
   result.format = contourcheck::Format::BE;
   for (const Ring& ring : r.rings) {
     const int m = static_cast<int>(ring.size());
+    // Needles where two nearly equal edges of the operands run side by
+    // side are no part of a drawn outline: rings thinner than kSliver go.
+    double area = 0, perimeter = 0;
+    for (int v = 0; v < m; ++v) {
+      const Pt& p = ring[v].p;
+      const Pt& q = ring[(v + 1) % m].p;
+      area += p.x * q.y - q.x * p.y;
+      perimeter += contourcheck::dist(p, q);
+    }
+    area = std::fabs(area) / 2;
+    if (perimeter <= 0 || area / perimeter < kSliver) continue;
     std::vector<std::vector<Place>> loc(m);
     for (int v = 0; v < m; ++v) {
       if (!ring[v].cut) {

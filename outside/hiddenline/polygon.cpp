@@ -101,7 +101,9 @@ Result boolean(const Polygon& a, const Polygon& b, Op op, Fill fill) {
                                                        : ClipperLib::ctXor;
     ClipperLib::PolyTree tree;
     // Clipper's y runs as ours: clockwise rings have negative windings.
-    ClipperLib::PolyFillType ft = fill == Fill::NonZero ? ClipperLib::pftNonZero : ClipperLib::pftNegative;
+    ClipperLib::PolyFillType ft = fill == Fill::NonZero     ? ClipperLib::pftNonZero
+                                  : fill == Fill::Clockwise ? ClipperLib::pftNegative
+                                                            : ClipperLib::pftPositive;
     if (!c.Execute(ct, tree, ft, ft)) {
       res.ok = false;
       return res;

@@ -76,9 +76,17 @@ extern "C" int Jastro_Contouring(ZKCharData* ch, float* block, int keep_source, 
     rings.push_back(std::move(ring));
     which.push_back(c);
   }
+  // What each ring does is told by its nesting: at an even depth it fills,
+  // at an odd one it cuts (a stray contour turning the wrong way still
+  // fills, as the non-zero rule draws it). Each is turned to run the way
+  // that says, filling rings clockwise.
   Outline closed_only;
   for (int c : which) closed_only.contours.push_back(src.contours[c]);
   contourcheck::Nesting nest = contourcheck::nesting(closed_only, rings);
+  for (size_t r = 0; r < rings.size(); ++r) {
+    bool fills = nest.depth[r] % 2 == 0;
+    if (fills != (contourcheck::signed_area(rings[r]) < 0)) std::reverse(rings[r].begin(), rings[r].end());
+  }
 
   Outline out;
   out.format = contourcheck::Format::BE;
@@ -90,14 +98,7 @@ extern "C" int Jastro_Contouring(ZKCharData* ch, float* block, int keep_source, 
     made = true;
     hiddenline::Polygon polys;
     for (size_t r = 0; r < rings.size(); ++r) {
-      double area = contourcheck::signed_area(rings[r]);
-      // Outer contours (even depth) grow when they run clockwise; holes
-      // shrink when they run the other way.
-      bool outer = nest.depth[r] % 2 == 0;
-      // Offsets run on rings turned the filling way: outer clockwise,
-      // holes counter-clockwise.
-      std::vector<Pt> ring = rings[r];
-      if (outer != (area < 0)) std::reverse(ring.begin(), ring.end());
+      const std::vector<Pt>& ring = rings[r];
       std::vector<int> from;
       std::vector<Pt> off = outlinegeom::offset_ring(ring, dx, dy, corner == 2, 4, &from);
       if (off.size() < 3) continue;
@@ -111,17 +112,24 @@ extern "C" int Jastro_Contouring(ZKCharData* ch, float* block, int keep_source, 
           if (f >= 0 && f < static_cast<int>(clean.size()) && std::fabs(clean[f].y) < 1e-6) off[i].y = 0;
         }
       }
-      polys.push_back(std::move(off));
-    }
-    if (overlaps == 1) {
-      all.insert(all.end(), polys.begin(), polys.end());
-    } else {
-      for (const auto& p : polys) {
-        hiddenline::Result r = hiddenline::merge({p}, hiddenline::Fill::Clockwise);
-        if (!r.ok) return 0;
-        add_rings(r.rings, out);
+      // Each offset ring cleaned of its loops by its own sense: what a
+      // filling (clockwise) ring covers, or what a cutting ring cuts,
+      // turned back to run counter-clockwise.
+      const bool fills = contourcheck::signed_area(ring) < 0;
+      hiddenline::Result cleaned =
+          hiddenline::merge({off}, fills ? hiddenline::Fill::Clockwise : hiddenline::Fill::CounterClockwise);
+      if (!cleaned.ok) return 0;
+      std::vector<hiddenline::Ring> own;
+      for (auto& g : cleaned.rings) {
+        if (!fills) std::reverse(g.begin(), g.end());
+        std::vector<Pt> pts;
+        for (const auto& v : g) pts.push_back(v.p);
+        polys.push_back(std::move(pts));
+        own.push_back(std::move(g));
       }
+      if (overlaps != 1) add_rings(own, out);
     }
+    if (overlaps == 1) all.insert(all.end(), polys.begin(), polys.end());
   }
   if (!made) return 0;
   if (overlaps == 1) {

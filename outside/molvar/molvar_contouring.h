@@ -5,7 +5,8 @@
 // up to six outlines, in per cent of the body size (slot 16) and multiplied
 // by fx (slot 12) and fy (slot 13); an outline is made for each k whose x
 // or y distance is not 0. Positive distances lie outside the filled area
-// (outer contours grow, counters shrink). Slot 17 nonzero keeps the points
+// (outer contours grow, counters shrink; which is which the nesting
+// tells: contours at an even depth fill, whatever their sense). Slot 17 nonzero keeps the points
 // that lie on the base line (y = 0) on it. Slot 19 := 0.0 on success,
 // 1.0 on failure (the character then unchanged).
 //

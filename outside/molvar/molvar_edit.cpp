@@ -216,7 +216,11 @@ int Molvar_SetZKPoint(ZKCharData* ch, float* x, float* y, std::int16_t* kind, in
       if (x) s.a.x[i] = *x;
       if (y) s.a.y[i] = *y;
     }
-    if (kind) s.a.kinds[point] = *kind;
+    if (kind) {
+      // The first point stays a start.
+      if (point == 0 && *kind != contourcheck::kStart) return false;
+      s.a.kinds[point] = *kind;
+    }
     return true;
   });
 }
@@ -353,6 +357,8 @@ int Molvar_InsertPoints(ZKCharData* ch, std::int16_t* kinds, float* x, float* y,
     // At the start of an empty character the first point starts a contour.
     std::vector<std::int16_t> k(kinds, kinds + count);
     if (s.count() == 0) k[0] = contourcheck::kStart;
+    // Nothing may come before the first contour's start.
+    if (index == 0 && k[0] != contourcheck::kStart) return false;
     s.a.kinds.insert(s.a.kinds.begin() + index, k.begin(), k.end());
     s.a.x.insert(s.a.x.begin() + index, x, x + count);
     s.a.y.insert(s.a.y.begin() + index, y, y + count);

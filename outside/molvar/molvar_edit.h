@@ -79,7 +79,8 @@ MOLVAR_API int Molvar_FindSelectionXYMinMax(ZKCharData* ch, float* x_min, float*
 // a closed contour starts at the point (an anchor). ChangeSenseOfRotation:
 // the contour reversed, its start kept. AdjustBaseLine: the outline turned
 // so that p1 -> p2 lies level (by the smaller turn) and moved so that it
-// lies at y = 0. Nonzero on success.
+// lies at y = 0. Nonzero on success. The first point stays a start: an
+// insertion before it must begin with code 12.
 MOLVAR_API int Molvar_InsertPoints(ZKCharData* ch, std::int16_t* kinds, float* x, float* y, int index, int count);
 MOLVAR_API int Molvar_AddContour(ZKCharData* ch, std::int16_t* kinds, float* x, float* y, int count);
 MOLVAR_API int Molvar_SetStartPoint(ZKCharData* ch, int point);
