@@ -78,6 +78,15 @@ void collect(const ClipperLib::PolyNode* node, const std::unordered_map<Key, Pt,
   }
 }
 
+// Whether two vertices of the result, in one ring or in two, share a place.
+bool meets_at_vertex(const ClipperLib::PolyTree& tree) {
+  std::unordered_map<Key, int, KeyHash> seen;
+  for (ClipperLib::PolyNode* n = tree.GetFirst(); n; n = n->GetNext())
+    for (const auto& ip : n->Contour)
+      if (++seen[Key{ip.X, ip.Y}] > 1) return true;
+  return false;
+}
+
 }  // namespace
 
 Result boolean(const Polygon& a, const Polygon& b, Op op, Fill fill) {
@@ -90,23 +99,29 @@ Result boolean(const Polygon& a, const Polygon& b, Op op, Fill fill) {
   }
   if (pa.empty() && pb.empty()) return res;
   try {
-    ClipperLib::Clipper c;
-    c.StrictlySimple(true);
-    c.PreserveCollinear(true);
-    if (!pa.empty()) c.AddPaths(pa, ClipperLib::ptSubject, true);
-    if (!pb.empty()) c.AddPaths(pb, ClipperLib::ptClip, true);
     ClipperLib::ClipType ct = op == Op::Union ? ClipperLib::ctUnion
                               : op == Op::Intersection ? ClipperLib::ctIntersection
                               : op == Op::Difference   ? ClipperLib::ctDifference
                                                        : ClipperLib::ctXor;
-    ClipperLib::PolyTree tree;
     // Clipper's y runs as ours: clockwise rings have negative windings.
     ClipperLib::PolyFillType ft = fill == Fill::NonZero     ? ClipperLib::pftNonZero
                                   : fill == Fill::Clockwise ? ClipperLib::pftNegative
                                                             : ClipperLib::pftPositive;
-    if (!c.Execute(ct, tree, ft, ft)) {
-      res.ok = false;
-      return res;
+    // The strictly simple pass costs more than linear time: it runs only
+    // when the plain result has rings meeting at a vertex.
+    ClipperLib::PolyTree tree;
+    for (bool strict : {false, true}) {
+      ClipperLib::Clipper c;
+      c.StrictlySimple(strict);
+      c.PreserveCollinear(true);
+      if (!pa.empty()) c.AddPaths(pa, ClipperLib::ptSubject, true);
+      if (!pb.empty()) c.AddPaths(pb, ClipperLib::ptClip, true);
+      tree.Clear();
+      if (!c.Execute(ct, tree, ft, ft)) {
+        res.ok = false;
+        return res;
+      }
+      if (strict || !meets_at_vertex(tree)) break;
     }
     collect(&tree, exact, res.rings);
   } catch (...) {
