@@ -62,9 +62,9 @@ class RefitLabelling {
   // Rounds the last label() needed beyond the first (0 when it refit well).
   int extra_rounds() const { return rounds_; }
 
-  // The refit fits contour by contour and remembers each contour's fit
-  // (the default), or, off, fits every character whole; both give the same
-  // labelling (for tests that compare them).
+  // The labelling and the refit go contour by contour and remember each
+  // contour's result (the default), or, off, take every character whole;
+  // both give the same labelling (for tests that compare them).
   void fit_by_contours(bool on) { by_contours_ = on; }
   // The pieces of the last refit, four coordinates each (from x, y to x, y).
   std::vector<float> refit_pieces() const;
@@ -116,6 +116,8 @@ class RefitLabelling {
   void refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor);
   void refit_whole(int count);
   bool refit_by_contours(int count);
+  bool label_by_contours(const std::int16_t* dir, long n, std::int16_t* codes, float* x, float* y, std::int16_t* zc,
+                         float* zx, float* zy, int zk_capacity, int& zk_count);
   smoothing::RunWork run_work();
   void source_pieces(const std::int16_t* dir, long n);
   bool ask(int segment, float t);
@@ -143,6 +145,19 @@ class RefitLabelling {
   std::unordered_map<std::string, Prepared> prepared_;
   std::unordered_map<std::string, Fitted> fitted_;
   std::vector<const std::pair<const std::string, Prepared>*> keys_;
+  // Contours of the labelling by their BE points and the extra curve
+  // parameters asked for on them: the BE points as the labelling leaves
+  // them, its ZK points, and the parameters used (by the contour's own
+  // point index, from 1).
+  struct Labelled {
+    std::vector<std::int16_t> be_codes, zk_codes;
+    std::vector<float> be_x, be_y, zk_x, zk_y;
+    std::vector<std::vector<float>> used;
+  };
+  std::unordered_map<std::string, Labelled> labelled_;
+  std::vector<std::int16_t> one_be_codes_;
+  std::vector<float> one_be_x_, one_be_y_;
+  rws::ZkCurveParams one_params_;
 };
 
 }  // namespace orl::outline
