@@ -461,17 +461,21 @@ void RefitLabelling::Grid::reset() {
   // a point is never one that segment_distance2 finds within the
   // tolerance. (A piece with an end that is not a number gets no box that
   // keeps anything out.)
-  far_box.clear();
-  far_box.reserve(4 * segs.size());
+  far_box.resize(4 * segs.size());
+  float* box = far_box.data();
   for (const Seg& s : segs) {
     const float size = std::fabs(s.ax) + std::fabs(s.ay) + std::fabs(s.bx) + std::fabs(s.by);
     if (!(size < INFINITY)) {  // not a number, or unbounded
-      far_box.insert(far_box.end(), {-INFINITY, INFINITY, -INFINITY, INFINITY});
-      continue;
+      box[0] = box[2] = -INFINITY;
+      box[1] = box[3] = INFINITY;
+    } else {
+      const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
+      box[0] = (s.ax < s.bx ? s.ax : s.bx) - reach;
+      box[1] = (s.ax < s.bx ? s.bx : s.ax) + reach;
+      box[2] = (s.ay < s.by ? s.ay : s.by) - reach;
+      box[3] = (s.ay < s.by ? s.by : s.ay) + reach;
     }
-    const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
-    far_box.insert(far_box.end(), {(s.ax < s.bx ? s.ax : s.bx) - reach, (s.ax < s.bx ? s.bx : s.ax) + reach,
-                                   (s.ay < s.by ? s.ay : s.by) - reach, (s.ay < s.by ? s.by : s.ay) + reach});
+    box += 4;
   }
 }
 
