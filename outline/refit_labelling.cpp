@@ -640,7 +640,8 @@ bool RefitLabelling::label_by_contours(const std::int16_t* dir, long n, std::int
     for (std::size_t k = 1; k <= m; ++k) {
       const std::size_t i = b + k;
       if (i >= params_.extra.size() || params_.extra[i].empty()) continue;
-      const std::uint32_t head[2] = {static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(params_.extra[i].size())};
+      const std::uint32_t head[2] = {static_cast<std::uint32_t>(k),
+                                     static_cast<std::uint32_t>(params_.extra[i].size())};
       append_bytes(key, head, sizeof head);
       append_bytes(key, params_.extra[i].data(), sizeof(float) * params_.extra[i].size());
     }

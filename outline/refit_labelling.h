@@ -23,7 +23,10 @@
 // The refit fits contour by contour where each contour's fit depends on its
 // own points and the character's x minimum only, and remembers each fit by
 // these, so that contours met again (accented letters, a relabelled
-// character's unchanged contours) are not fitted again.
+// character's unchanged contours) are not fitted again. The labelling goes
+// contour by contour the same way where a contour's labelling depends on
+// its own points and the extra parameters asked for on it only (see
+// label_by_contours), and remembers it by these.
 //
 // fit_zk_character is the ZK to BE step of the conversion for one character
 // (merge of near points, curve-run preparation, Bezier fitting at tolerance
