@@ -665,14 +665,21 @@ bool RefitLabelling::label_by_contours(const std::int16_t* dir, long n, std::int
                                    &status, &one_params_);
       if (status != 0 || (count > 0 && zc[zk_count] != 12)) return false;
       Labelled l;
-      l.be_codes = one_be_codes_;
-      l.be_x = one_be_x_;
-      l.be_y = one_be_y_;
+      l.be_codes = std::move(one_be_codes_);
+      l.be_x = std::move(one_be_x_);
+      l.be_y = std::move(one_be_y_);
       l.zk_codes.assign(zc + zk_count, zc + zk_count + count);
       l.zk_x.assign(zx + zk_count, zx + zk_count + count);
       l.zk_y.assign(zy + zk_count, zy + zk_count + count);
-      l.used = one_params_.used;
-      it = labelled_.emplace(key, std::move(l)).first;
+      for (std::size_t k = 1; k < one_params_.used.size(); ++k) {
+        const auto& u = one_params_.used[k];
+        if (u.empty()) continue;
+        l.used_at.push_back(static_cast<int>(k));
+        l.used_start.push_back(static_cast<int>(l.used.size()));
+        l.used.insert(l.used.end(), u.begin(), u.end());
+      }
+      l.used_start.push_back(static_cast<int>(l.used.size()));
+      it = labelled_.emplace(std::move(key), std::move(l)).first;
     } else {
       const Labelled& l = it->second;
       if (static_cast<long>(zk_count) + static_cast<long>(l.zk_codes.size()) > zk_capacity) return false;
@@ -685,7 +692,9 @@ bool RefitLabelling::label_by_contours(const std::int16_t* dir, long n, std::int
     std::copy(l.be_codes.begin(), l.be_codes.end(), codes + b);
     std::copy(l.be_x.begin(), l.be_x.end(), x + b);
     std::copy(l.be_y.begin(), l.be_y.end(), y + b);
-    for (std::size_t k = 1; k <= m && k < l.used.size(); ++k) params_.used[b + k] = l.used[k];
+    for (std::size_t e = 0; e < l.used_at.size(); ++e)
+      params_.used[b + static_cast<std::size_t>(l.used_at[e])].assign(
+          l.used.begin() + l.used_start[e], l.used.begin() + l.used_start[e + 1]);
   }
   return true;
 }

@@ -150,12 +150,13 @@ class RefitLabelling {
   std::vector<const std::pair<const std::string, Prepared>*> keys_;
   // Contours of the labelling by their BE points and the extra curve
   // parameters asked for on them: the BE points as the labelling leaves
-  // them, its ZK points, and the parameters used (by the contour's own
-  // point index, from 1).
+  // them, its ZK points, and the parameters used: for the cubic at the
+  // contour's point used_at[e] (counted from 1), used[used_start[e]] up to
+  // used[used_start[e + 1]] (cubics without parameters not listed).
   struct Labelled {
     std::vector<std::int16_t> be_codes, zk_codes;
-    std::vector<float> be_x, be_y, zk_x, zk_y;
-    std::vector<std::vector<float>> used;
+    std::vector<float> be_x, be_y, zk_x, zk_y, used;
+    std::vector<int> used_at, used_start;
   };
   std::unordered_map<std::string, Labelled> labelled_;
   std::vector<std::int16_t> one_be_codes_;
