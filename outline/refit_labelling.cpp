@@ -461,17 +461,21 @@ void RefitLabelling::Grid::reset() {
   // a point is never one that segment_distance2 finds within the
   // tolerance. (A piece with an end that is not a number gets no box that
   // keeps anything out.)
-  far_box.clear();
-  far_box.reserve(4 * segs.size());
+  far_box.resize(4 * segs.size());
+  float* box = far_box.data();
   for (const Seg& s : segs) {
     const float size = std::fabs(s.ax) + std::fabs(s.ay) + std::fabs(s.bx) + std::fabs(s.by);
     if (!(size < INFINITY)) {  // not a number, or unbounded
-      far_box.insert(far_box.end(), {-INFINITY, INFINITY, -INFINITY, INFINITY});
-      continue;
+      box[0] = box[2] = -INFINITY;
+      box[1] = box[3] = INFINITY;
+    } else {
+      const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
+      box[0] = (s.ax < s.bx ? s.ax : s.bx) - reach;
+      box[1] = (s.ax < s.bx ? s.bx : s.ax) + reach;
+      box[2] = (s.ay < s.by ? s.ay : s.by) - reach;
+      box[3] = (s.ay < s.by ? s.by : s.ay) + reach;
     }
-    const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
-    far_box.insert(far_box.end(), {(s.ax < s.bx ? s.ax : s.bx) - reach, (s.ax < s.bx ? s.bx : s.ax) + reach,
-                                   (s.ay < s.by ? s.ay : s.by) - reach, (s.ay < s.by ? s.by : s.ay) + reach});
+    box += 4;
   }
 }
 
@@ -603,10 +607,103 @@ int RefitLabelling::flag_far_samples() {
   return added;
 }
 
+// be_points_to_zk_sampled contour by contour, each contour's labelling
+// remembered by its BE points and the extra parameters asked for on it.
+// The labelling of a contour reads the points of that contour only, and
+// what it carries from one contour to the next (the last label, the turn
+// back flag) is set anew before a contour reads it, as long as the contour
+// starts with a start code, does not end on a control point and has at
+// least four points: the corner measures then look no further than the
+// contour's own points. Its ZK points then form ZK contours of their own
+// (they begin with a start, checked), so the moves of the contour starts
+// that end the labelling see them alone too. Otherwise, or when the ZK
+// arrays fill up, false (the caller labels the character whole; the BE
+// arrays may then have been changed and are to be restored).
+bool RefitLabelling::label_by_contours(const std::int16_t* dir, long n, std::int16_t* codes, float* x, float* y,
+                                       std::int16_t* zc, float* zx, float* zy, int zk_capacity, int& zk_count) {
+  for (auto c : rws::contours(dir)) {
+    if (c.last < c.first) continue;
+    if (c.last > n || c.last - c.first < 3 || codes[c.first - 1] != 12 || codes[c.last - 1] == 14) return false;
+  }
+  if (labelled_.size() > kMaxRemembered) labelled_.clear();
+  params_.used.resize(static_cast<std::size_t>(n + 1));
+  for (auto& u : params_.used) u.clear();
+  zk_count = 0;
+  std::string key;
+  for (auto c : rws::contours(dir)) {
+    if (c.last < c.first) continue;
+    const std::size_t b = static_cast<std::size_t>(c.first - 1), m = static_cast<std::size_t>(c.last - c.first + 1);
+    key.clear();
+    append_bytes(key, codes + b, sizeof(std::int16_t) * m);
+    append_bytes(key, x + b, sizeof(float) * m);
+    append_bytes(key, y + b, sizeof(float) * m);
+    for (std::size_t k = 1; k <= m; ++k) {
+      const std::size_t i = b + k;
+      if (i >= params_.extra.size() || params_.extra[i].empty()) continue;
+      const std::uint32_t head[2] = {static_cast<std::uint32_t>(k),
+                                     static_cast<std::uint32_t>(params_.extra[i].size())};
+      append_bytes(key, head, sizeof head);
+      append_bytes(key, params_.extra[i].data(), sizeof(float) * params_.extra[i].size());
+    }
+    auto it = labelled_.find(key);
+    if (it == labelled_.end()) {
+      one_be_codes_.assign(codes + b, codes + b + m);
+      one_be_x_.assign(x + b, x + b + m);
+      one_be_y_.assign(y + b, y + b + m);
+      one_params_.extra.resize(m + 1);
+      for (std::size_t k = 1; k <= m; ++k) {
+        const std::size_t i = b + k;
+        if (i < params_.extra.size())
+          one_params_.extra[k] = params_.extra[i];
+        else
+          one_params_.extra[k].clear();
+      }
+      std::int16_t one_dir[8] = {0, 8, 0, 0, 0, 0, 0, static_cast<std::int16_t>(static_cast<std::uint16_t>(m))};
+      int count = 0, status = 0;
+      rws::be_points_to_zk_sampled(one_dir, 1.0f, one_be_codes_.data(), one_be_x_.data(), one_be_y_.data(),
+                                   zc + zk_count, zx + zk_count, zy + zk_count, zk_capacity - zk_count, &count,
+                                   &status, &one_params_);
+      if (status != 0 || (count > 0 && zc[zk_count] != 12)) return false;
+      Labelled l;
+      l.be_codes = std::move(one_be_codes_);
+      l.be_x = std::move(one_be_x_);
+      l.be_y = std::move(one_be_y_);
+      l.zk_codes.assign(zc + zk_count, zc + zk_count + count);
+      l.zk_x.assign(zx + zk_count, zx + zk_count + count);
+      l.zk_y.assign(zy + zk_count, zy + zk_count + count);
+      for (std::size_t k = 1; k < one_params_.used.size(); ++k) {
+        const auto& u = one_params_.used[k];
+        if (u.empty()) continue;
+        l.used_at.push_back(static_cast<int>(k));
+        l.used_start.push_back(static_cast<int>(l.used.size()));
+        l.used.insert(l.used.end(), u.begin(), u.end());
+      }
+      l.used_start.push_back(static_cast<int>(l.used.size()));
+      it = labelled_.emplace(std::move(key), std::move(l)).first;
+    } else {
+      const Labelled& l = it->second;
+      if (static_cast<long>(zk_count) + static_cast<long>(l.zk_codes.size()) > zk_capacity) return false;
+      std::copy(l.zk_codes.begin(), l.zk_codes.end(), zc + zk_count);
+      std::copy(l.zk_x.begin(), l.zk_x.end(), zx + zk_count);
+      std::copy(l.zk_y.begin(), l.zk_y.end(), zy + zk_count);
+    }
+    const Labelled& l = it->second;
+    zk_count += static_cast<int>(l.zk_codes.size());
+    std::copy(l.be_codes.begin(), l.be_codes.end(), codes + b);
+    std::copy(l.be_x.begin(), l.be_x.end(), x + b);
+    std::copy(l.be_y.begin(), l.be_y.end(), y + b);
+    for (std::size_t e = 0; e < l.used_at.size(); ++e)
+      params_.used[b + static_cast<std::size_t>(l.used_at[e])].assign(
+          l.used.begin() + l.used_start[e], l.used.begin() + l.used_start[e + 1]);
+  }
+  return true;
+}
+
 int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x, float* y, float factor,
                           std::int16_t* zc, float* zx, float* zy, int zk_capacity, int& zk_count) {
   long n = 0;
   for (auto c : rws::contours(dir)) n = std::max<long>(n, c.last);
+  const long all = n;
   n = std::min<long>(n, capacity_);
   std::copy(codes, codes + n, be_codes_.begin());
   std::copy(x, x + n, be_x_.begin());
@@ -627,7 +724,17 @@ int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x
       std::copy(be_x_.begin(), be_x_.begin() + n, x);
       std::copy(be_y_.begin(), be_y_.begin() + n, y);
     }
-    rws::be_points_to_zk_sampled(dir, 1.0f, codes, x, y, zc, zx, zy, zk_capacity, &zk_count, &status, &params_);
+    if (by_contours_ && n == all &&
+        label_by_contours(dir, n, codes, x, y, zc, zx, zy, zk_capacity, zk_count)) {
+      status = 0;
+    } else {
+      if (by_contours_ && n == all) {  // undo what the contours labelled so far changed
+        std::copy(be_codes_.begin(), be_codes_.begin() + n, codes);
+        std::copy(be_x_.begin(), be_x_.begin() + n, x);
+        std::copy(be_y_.begin(), be_y_.begin() + n, y);
+      }
+      rws::be_points_to_zk_sampled(dir, 1.0f, codes, x, y, zc, zx, zy, zk_capacity, &zk_count, &status, &params_);
+    }
     if (status != 0 || round == kRefitRounds || !cubics) break;
     refit(zk_count, zc, zx, zy, factor);
     if (refit_.segs.empty() || flag_far_samples() == 0) break;

@@ -23,7 +23,10 @@
 // The refit fits contour by contour where each contour's fit depends on its
 // own points and the character's x minimum only, and remembers each fit by
 // these, so that contours met again (accented letters, a relabelled
-// character's unchanged contours) are not fitted again.
+// character's unchanged contours) are not fitted again. The labelling goes
+// contour by contour the same way where a contour's labelling depends on
+// its own points and the extra parameters asked for on it only (see
+// label_by_contours), and remembers it by these.
 //
 // fit_zk_character is the ZK to BE step of the conversion for one character
 // (merge of near points, curve-run preparation, Bezier fitting at tolerance
@@ -62,9 +65,9 @@ class RefitLabelling {
   // Rounds the last label() needed beyond the first (0 when it refit well).
   int extra_rounds() const { return rounds_; }
 
-  // The refit fits contour by contour and remembers each contour's fit
-  // (the default), or, off, fits every character whole; both give the same
-  // labelling (for tests that compare them).
+  // The labelling and the refit go contour by contour and remember each
+  // contour's result (the default), or, off, take every character whole;
+  // both give the same labelling (for tests that compare them).
   void fit_by_contours(bool on) { by_contours_ = on; }
   // The pieces of the last refit, four coordinates each (from x, y to x, y).
   std::vector<float> refit_pieces() const;
@@ -116,6 +119,8 @@ class RefitLabelling {
   void refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor);
   void refit_whole(int count);
   bool refit_by_contours(int count);
+  bool label_by_contours(const std::int16_t* dir, long n, std::int16_t* codes, float* x, float* y, std::int16_t* zc,
+                         float* zx, float* zy, int zk_capacity, int& zk_count);
   smoothing::RunWork run_work();
   void source_pieces(const std::int16_t* dir, long n);
   bool ask(int segment, float t);
@@ -143,6 +148,20 @@ class RefitLabelling {
   std::unordered_map<std::string, Prepared> prepared_;
   std::unordered_map<std::string, Fitted> fitted_;
   std::vector<const std::pair<const std::string, Prepared>*> keys_;
+  // Contours of the labelling by their BE points and the extra curve
+  // parameters asked for on them: the BE points as the labelling leaves
+  // them, its ZK points, and the parameters used: for the cubic at the
+  // contour's point used_at[e] (counted from 1), used[used_start[e]] up to
+  // used[used_start[e + 1]] (cubics without parameters not listed).
+  struct Labelled {
+    std::vector<std::int16_t> be_codes, zk_codes;
+    std::vector<float> be_x, be_y, zk_x, zk_y, used;
+    std::vector<int> used_at, used_start;
+  };
+  std::unordered_map<std::string, Labelled> labelled_;
+  std::vector<std::int16_t> one_be_codes_;
+  std::vector<float> one_be_x_, one_be_y_;
+  rws::ZkCurveParams one_params_;
 };
 
 }  // namespace orl::outline

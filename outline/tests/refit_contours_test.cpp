@@ -1,10 +1,10 @@
-// The refit check fits contour by contour and remembers each contour's fit;
-// its refit and labelling must be the ones of fitting every character
-// whole: the same refit pieces and ZK points to the bit and the same number
-// of extra rounds, on every glyph
-// of real fonts (taken in font order, so that remembered contours are met
-// again) and on characters where a contour could depend on another or a
-// capacity is reached.
+// The refit check labels and fits contour by contour and remembers each
+// contour's labelling and fit; its refit and labelling must be the ones of
+// taking every character whole: the same refit pieces, ZK points and BE
+// points left behind to the bit and the same number of extra rounds, on
+// every glyph of real fonts (taken in font order, so that remembered
+// contours are met again) and on characters where a contour could depend
+// on another or a capacity is reached.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,14 +25,25 @@ struct Labelled {
   std::vector<std::int16_t> codes;
   std::vector<std::uint32_t> x, y;       // the bits of the coordinates
   std::vector<std::uint32_t> pieces;     // the bits of the last refit's pieces
+  std::vector<std::int16_t> be_codes;    // the BE points as the labelling left them
+  std::vector<std::uint32_t> be_x, be_y;
   bool operator==(const Labelled&) const = default;
 };
 
-Labelled label(orl::outline::RefitLabelling& lab, Character c, float factor, int capacity = 30000) {
+// `counts`: the points of each contour, for a directory that does not
+// follow the start codes (empty: the directory packed from them).
+Labelled label(orl::outline::RefitLabelling& lab, Character c, float factor, int capacity = 30000,
+               const std::vector<int>& counts = {}) {
   std::vector<std::int16_t> dir(10000), zc(static_cast<std::size_t>(capacity));
   std::vector<float> zx(static_cast<std::size_t>(capacity)), zy(static_cast<std::size_t>(capacity));
   int n = c.size(), dcap = static_cast<int>(dir.size()), st = 0;
   pack_contour_directory(c.codes.data(), c.x.data(), c.y.data(), &n, dir.data(), &dcap, &st);
+  if (!counts.empty()) {
+    const int len = 2 + 6 * static_cast<int>(counts.size());
+    dir[0] = static_cast<std::int16_t>(len / 2048);
+    dir[1] = static_cast<std::int16_t>(len % 2048);
+    for (std::size_t k = 0; k < counts.size(); ++k) dir[6 * (k + 1) + 1] = static_cast<std::int16_t>(counts[k]);
+  }
   Labelled out;
   int count = 0;
   out.status = lab.label(dir.data(), c.codes.data(), c.x.data(), c.y.data(), factor, zc.data(), zx.data(), zy.data(),
@@ -42,6 +53,14 @@ Labelled label(orl::outline::RefitLabelling& lab, Character c, float factor, int
     std::uint32_t b;
     std::memcpy(&b, &v, 4);
     out.pieces.push_back(b);
+  }
+  out.be_codes = c.codes;
+  for (int k = 0; k < c.size(); ++k) {
+    std::uint32_t bx, by;
+    std::memcpy(&bx, &c.x[static_cast<std::size_t>(k)], 4);
+    std::memcpy(&by, &c.y[static_cast<std::size_t>(k)], 4);
+    out.be_x.push_back(bx);
+    out.be_y.push_back(by);
   }
   for (int k = 0; k < count; ++k) {
     out.codes.push_back(zc[static_cast<std::size_t>(k)]);
@@ -112,6 +131,7 @@ TEST(RefitContours, CharactersWhereContoursMeetAsWhole) {
     const char* rule;
     Character c;
     int capacity = 30000;
+    std::vector<int> counts = {};
   };
   std::vector<Case> cases;
   {
@@ -136,6 +156,60 @@ TEST(RefitContours, CharactersWhereContoursMeetAsWhole) {
     add_ring(k.c, 5000, 5000, 2000);
     cases.push_back(k);
   }
+  {
+    Case k{"a contour of two points between rings (the labelling looks past a short contour)", {}};
+    add_ring(k.c, 2000, 3000, 1000);
+    k.c.add(12, 4000, 4000);
+    k.c.add(13, 4000, 4000);
+    add_ring(k.c, 2000, 3000, 1000);
+    cases.push_back(k);
+  }
+  {
+    Case k{"a ring that starts with a corner code, then the same ring with a start", {}};
+    add_ring(k.c, 6000, 3000, 1500);
+    k.c.codes[k.c.codes.size() - 13] = 13;
+    add_ring(k.c, 6000, 3000, 1500);
+    cases.push_back(k);
+  }
+  {
+    Case k{"a ring that ends on a control point, before another ring", {}};
+    add_ring(k.c, 6000, 3000, 1500);
+    k.c.codes.back() = 14;
+    add_ring(k.c, 2000, 3000, 900);
+    cases.push_back(k);
+  }
+  {
+    Case k{"rings whose first segment has no chord (the start moves along), twice", {}};
+    for (int pass = 0; pass < 2; ++pass) {
+      k.c.add(12, 3000, 3000);
+      k.c.add(14, 3600, 3900);
+      k.c.add(14, 2400, 3900);
+      k.c.add(15, 3000, 3000);
+      k.c.add(14, 3000, 2000);
+      k.c.add(14, 5000, 2000);
+      k.c.add(15, 5000, 3000);
+      k.c.add(13, 3000, 3000);
+    }
+    cases.push_back(k);
+  }
+  {
+    // The second contour's first segment is dropped and its start code is
+    // not a start: the label of the segment after it follows the last label
+    // given, which the contour before gave.
+    Case k{"a contour that does not begin with a start code, after a ring, its first segment without a chord", {}};
+    add_ring(k.c, 8000, 3000, 1500);
+    k.c.add(13, 3000, 3000);
+    k.c.add(14, 3000, 4000);
+    k.c.add(14, 2000, 3000);
+    k.c.add(15, 3000, 3000);
+    k.c.add(14, 4000, 3000);
+    k.c.add(14, 5000, 4000);
+    k.c.add(15, 5000, 5000);
+    k.c.add(13, 3000, 5000);
+    k.c.add(13, 3000, 3000);
+    k.counts = {13, 9};
+    cases.push_back(k);
+  }
   for (int capacity = 40; capacity <= 400; capacity += 3) {
     Case k{"six rings, the point arrays filling up as the refit prepares them", {}, capacity};
     for (int i = 0; i < 6; ++i)
@@ -148,7 +222,8 @@ TEST(RefitContours, CharactersWhereContoursMeetAsWhole) {
     whole.fit_by_contours(false);
     // Twice, so that the second time the contours are remembered.
     for (int pass = 0; pass < 2; ++pass)
-      EXPECT_EQ(label(by_contours, k.c, 1.0f / 15.0f, k.capacity), label(whole, k.c, 1.0f / 15.0f, k.capacity))
+      EXPECT_EQ(label(by_contours, k.c, 1.0f / 15.0f, k.capacity, k.counts),
+                label(whole, k.c, 1.0f / 15.0f, k.capacity, k.counts))
           << k.rule << ", pass " << pass;
   }
 }
