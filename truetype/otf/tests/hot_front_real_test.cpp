@@ -307,6 +307,21 @@ TEST_F(RealCompiler, TheTableCountFollowsTheKindsOfRules) {
 }
 
 TEST_F(RealCompiler, AMissingNameOrIncludeOrAnUnreadableTableGivesOne) {
+  // The run's private folders go below a temporary folder of this test
+  // alone, so that the check at the end sees no other test's folders.
+  const std::filesystem::path tmp = s.file("tmp");
+  std::filesystem::create_directories(tmp);
+  const char* old_tmp = std::getenv("TMPDIR");
+  const std::string saved_tmp = old_tmp ? old_tmp : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  struct RestoreTmp {
+    bool had;
+    std::string value;
+    ~RestoreTmp() {
+      if (had) setenv("TMPDIR", value.c_str(), 1);
+      else unsetenv("TMPDIR");
+    }
+  } restore{old_tmp != nullptr, saved_tmp};
   write_file(s.file("font.n2g"), "0; .notdef\n1; f\n2; i\n3; fi\n");
   struct Case {
     const char* features;
@@ -332,10 +347,8 @@ TEST_F(RealCompiler, AMissingNameOrIncludeOrAnUnreadableTableGivesOne) {
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(r[1], "[FATAL] could not read name to gid info from file \"" + s.file("missing.n2g") + "\"\n");
   // No private folder is left behind.
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-    EXPECT_FALSE(e.path().filename().string().starts_with("orl_hot_") &&
-                 e.last_write_time() > std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5))
-        << e.path();
+  ASSERT_EQ(std::filesystem::temp_directory_path(), tmp);
+  for (const auto& e : std::filesystem::directory_iterator(tmp)) ADD_FAILURE() << "left behind: " << e.path();
 }
 
 }  // namespace
