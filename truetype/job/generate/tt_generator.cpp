@@ -149,10 +149,20 @@ void convert_row(Job& job, const Columns& col, int pass, std::int32_t j, float s
 }
 
 void run_job(MsgProcedure cb, bool zb) {
-  Job job;
+  TtJobFiles files;
+  TtJobSettings settings;
   int status = 0;
-  read_tt_job(job.files, job.s, status);
+  read_tt_job(files, settings, status);
   if (status != 0) return;
+  generate_tt_font(files, settings, cb, zb);
+}
+
+}  // namespace
+
+void generate_tt_font(const TtJobFiles& files, const TtJobSettings& settings, MsgProcedure cb, bool zb) {
+  Job job;
+  job.files = files;
+  job.s = settings;
   if (job.s.name_variant != 0) {
     std::printf("Typeface %s: name variants are not supported.\n", job.files.source);
     return;
@@ -331,8 +341,6 @@ void run_job(MsgProcedure cb, bool zb) {
     std::printf("error in processing %s.\n", job.files.output);
   std::fflush(stdout);
 }
-
-}  // namespace
 
 std::string vtm_path_of(const char* source_path) {
   const std::string p = source_path ? source_path : "";

@@ -21,6 +21,7 @@
 #include "stems/width_check.h"
 #include "truetype/hinting/control_values.h"
 #include "truetype/job/glyph_store.h"
+#include "truetype/job/tt_job.h"
 
 namespace orl::truetype {
 
@@ -71,6 +72,10 @@ void report_tt_file_error(int status, const char* path);
 // The VTM path of a typeface: an extension after the last '/' becomes
 // ".vtm", appended when there is none.
 std::string vtm_path_of(const char* source_path);
+
+// One job whose files and settings are known (the part of tt1/zbtt after
+// the job is read); everything is reported on the standard output.
+void generate_tt_font(const TtJobFiles& files, const TtJobSettings& settings, MsgProcedure callback, bool zb);
 
 // The jobs. No result is read; everything is reported.
 int tt1(MsgProcedure callback, void* unused);
