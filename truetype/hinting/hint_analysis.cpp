@@ -65,6 +65,10 @@ int stems_count(const ControlValueLists& cv) {
   return s.count < 0 ? 0 : (s.count > cap ? cap : s.count);
 }
 bool valid_zone(const ControlValueLists& cv, int z) { return z >= 0 && z < heights_count(cv); }
+// A zone that the edge search may name as a reference: the glyph program
+// addresses it as a twilight point, and the font program makes those for
+// the first 126 heights only.
+bool twilight_zone(const ControlValueLists& cv, int z) { return valid_zone(cv, z) && z < kMaxTwilightZones; }
 
 // Unions the marks of a contour's first and closing point.
 void sync_ends(ZiChar& ch, int k) {
@@ -164,7 +168,7 @@ void for_each_edge_candidate(const ZiChar& ch, int dir, const ControlValueLists&
     for (int e = 0; e < v.count; ++e) {
       const int zone = v.at(e, z.zone_word);
       const int p = v.at(e, 0);
-      if (!valid_zone(cv, zone) || !valid_point(ch, p)) continue;
+      if (!twilight_zone(cv, zone) || !valid_point(ch, p)) continue;
       f(tt_point_number(ch, p), static_cast<float>(cv_heights(cv).first[static_cast<std::size_t>(zone)]), ~zone);
     }
   }

@@ -12,7 +12,8 @@
 // s_k). Hint lists hold point indexes; every list built here holds
 // TrueType point numbers (closing points left out). Coordinates are
 // compared exactly. Height (zone) indexes select the height list of the
-// ControlValueLists, stem indexes its stem list; the CVT index of stem s is
+// ControlValueLists (the edge search names only the first 126, which have
+// twilight points), stem indexes its stem list; the CVT index of stem s is
 // s + number of heights. Hint entries naming a point outside the outline,
 // or a zone or stem outside the lists, are skipped. An edge reference to a
 // zone is the complement (~z) of the zone index.
@@ -62,6 +63,9 @@ int is_edge_candidate(const ZiChar& ch, int dir, int index, float coord);
 // the list order kept otherwise, a cycle broken at its first entry. 1 for
 // any other kind (the list is untouched).
 int sort_stem_list(ZiHintList& list);
+
+// Heights that have twilight points (the plain font program's limit).
+constexpr int kMaxTwilightZones = 126;
 
 struct ZoneEdge { int point, edge, zone; };
 struct AnchoredEdge { int point, edge; };

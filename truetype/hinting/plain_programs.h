@@ -27,12 +27,13 @@
 
 #include "import/sfnt/sfnt_file.h"
 #include "truetype/hinting/control_values.h"
+#include "truetype/hinting/hint_analysis.h"
 #include "truetype/job/glyph_store.h"
 #include "truetype/tables/table_common.h"
 
 namespace orl::truetype {
 
-constexpr int kMaxTwilightHeights = 126;
+constexpr int kMaxTwilightHeights = kMaxTwilightZones;
 
 // Control values as big-endian FWORDs: the height list's `count` values,
 // then the stem list's (the plain layout's trailing four are not part of it).

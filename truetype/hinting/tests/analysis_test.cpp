@@ -222,6 +222,25 @@ TEST(Collectors, PointsBelowAboveAndBetweenAHeight) {
   zi_char_free(c);
 }
 
+TEST(Collectors, EdgeSearchNamesOnlyHeightsWithTwilightPoints) {
+  ZiChar c = make_char({{{0, 0}, {100, -10, 14}, {200, 0}, {200, 100}, {0, 100}}});
+  hint(c, RELCURVFOGL, {1, 128});
+  std::vector<testing::Pair> h(130, {500, -1});
+  h[128] = {-10, 2};
+  auto cv = plain_cv(h, {});
+  mark_hint_points(c);
+  HintAnalysis y;
+  EXPECT_FALSE(find_lowest_edge(c, 1, cv, y).found) << "height 128 has no twilight point";
+  h[128] = {500, -1};
+  h[100] = {-10, 2};
+  (*c.hints)[RELCURVFOGL - 1].entries[1] = 100;
+  auto cv2 = plain_cv(h, {});
+  const EdgeHit hit = find_lowest_edge(c, 1, cv2, y);
+  ASSERT_TRUE(hit.found);
+  EXPECT_EQ(hit.ref, ~100);
+  zi_char_free(c);
+}
+
 TEST(Collectors, CurveZoneReferenceJoinsAZoneEdge) {
   // RELHORIZLINE whose reference point is a curve zone point: the reference
   // makes a zone edge with the zone of its RELCURVFOGL entry and loses its

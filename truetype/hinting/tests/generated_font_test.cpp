@@ -41,6 +41,7 @@ struct Font {
   const char* name;
   const char* path;
 };
+void PrintTo(const Font& f, std::ostream* os) { *os << f.name; }
 
 class GeneratedFont : public ::testing::TestWithParam<Font> {};
 

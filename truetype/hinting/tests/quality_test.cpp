@@ -190,6 +190,7 @@ struct Font {
   const char* name;
   const char* path;
 };
+void PrintTo(const Font& f, std::ostream* os) { *os << f.name; }
 
 class Quality : public ::testing::TestWithParam<Font> {};
 

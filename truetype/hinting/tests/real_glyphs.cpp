@@ -93,6 +93,13 @@ void add(ZiChar& ch, int kind, std::vector<std::int16_t> v) {
   zi_hint_append((*ch.hints)[static_cast<std::size_t>(kind - 1)], v.data());
 }
 
+// A stem keeps at least the minimum distance (round mode 1): its moved
+// point goes into LEFTSPOT when it lies above (right of) its reference,
+// into RIGHTSPOT when below (left of) it.
+void keep_minimum(ZiChar& ch, int moved, bool above) {
+  add(ch, above ? LEFTSPOT : RIGHTSPOT, {static_cast<std::int16_t>(moved)});
+}
+
 int stem_index(ZiValuePairs& stems, std::map<int, int>& uses, float w) {
   for (int i = 0; i < stems.count; ++i)
     if (std::fabs(stems.first[static_cast<std::size_t>(i)] - w) <= 0.02f * w) { ++uses[i]; return i; }
@@ -149,6 +156,7 @@ void hint_char(ZiChar& ch, RealFont& font, std::map<int, int>& ystems, std::map<
       const int s = stem_index(font.lists.fort, dir == 1 ? ystems : xstems, w);
       add(ch, dir == 1 ? RELHORIZLINE : RELVERTLINE,
           {static_cast<std::int16_t>(lines[mov].a), static_cast<std::int16_t>(lines[ref].a), static_cast<std::int16_t>(s)});
+      keep_minimum(ch, lines[mov].a, lines[mov].c > lines[ref].c);
       moved[mov] = true;
     }
   }
