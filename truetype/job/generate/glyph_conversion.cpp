@@ -88,15 +88,25 @@ int convert_glyph(ComponentArrays& a, int n, float cto, float scale, ZiChar& wor
   r.font_number = codes.font_number;
   r.char_class = editable ? static_cast<std::int16_t>(glyph_class(codes.unicode)) : 1;
 
-  const bool fresh = without_layout_values(r);
-  for (int j = 0; j < k; ++j) {
-    const GlyphRecord& o = recs[j];
-    if (o.source_char == r.source_char && o.component_selector == r.component_selector &&
-        (fresh || same_values(o, r))) {
-      empty_record(r);
-      return 0;
-    }
+  if (a.indexed_store != store || a.indexed != k) {
+    a.records_of.clear();
+    for (int j = 0; j < k; ++j) a.records_of[recs[j].source_char].push_back(j);
+    a.indexed_store = store;
+    a.indexed = k;
   }
+  auto positions = [&](std::uint32_t ch) -> const std::vector<int>* {
+    auto it = a.records_of.find(ch);
+    return it == a.records_of.end() ? nullptr : &it->second;
+  };
+  const bool fresh = without_layout_values(r);
+  if (const auto* same = positions(r.source_char))
+    for (int j : *same) {
+      const GlyphRecord& o = recs[j];
+      if (j < k && o.component_selector == r.component_selector && (fresh || same_values(o, r))) {
+        empty_record(r);
+        return 0;
+      }
+    }
 
   const bool to_placeholder = codes.glyph_index == 0;
   int next = k + 1;  // the entry after the last one in use
@@ -120,13 +130,9 @@ int convert_glyph(ComponentArrays& a, int n, float cto, float scale, ZiChar& wor
     for (int i = 1; i <= n && st == 0; ++i) {
       const ZiChar& ci = a.chars[i];
       int found = -1;
-      for (int j = 0; j < next; ++j) {
-        if (j == k) continue;
-        if (recs[j].source_char == ci.code && recs[j].component_selector == a.selectors[i]) {
-          found = j;
-          break;
-        }
-      }
+      if (const auto* same = positions(ci.code))
+        for (int j : *same)
+          if (j != k && j < next && recs[j].component_selector == a.selectors[i] && (found < 0 || j < found)) found = j;
       if (found < 0) {
         if (next >= store->record_count) {
           st = kTtNoMemory;
@@ -146,6 +152,8 @@ int convert_glyph(ComponentArrays& a, int n, float cto, float scale, ZiChar& wor
         cr.char_class = 1;
         cr.record_number = to_placeholder ? next - 1 : next;
         st = convert_plain(ci, cto, scale, work, cv, editable, zb, cr);
+        cr.source_char = ci.code;
+        a.records_of[ci.code].push_back(next);
         found = next++;
         if (st != 0) break;
       }
@@ -201,14 +209,27 @@ int convert_glyph(ComponentArrays& a, int n, float cto, float scale, ZiChar& wor
     }
   }
 
+  // Drops the index entries of records k and behind (made by this call).
+  auto unindex_from = [&](int first) {
+    for (int j = first; j < next; ++j) {
+      auto it = a.records_of.find(recs[j].source_char);
+      if (it == a.records_of.end()) continue;
+      auto& v = it->second;
+      v.erase(std::remove_if(v.begin(), v.end(), [&](int x) { return x >= first; }), v.end());
+    }
+  };
   if (st != 0) {
+    unindex_from(k);
     for (int j = k; j < next; ++j) empty_record(recs[j]);
+    a.indexed = k;
     return st;
   }
   if (to_placeholder) {
     auto* p = static_cast<GlyphRecord*>(std::malloc(sizeof(GlyphRecord)));
     if (p == nullptr) {
+      unindex_from(k);
       for (int j = k; j < next; ++j) empty_record(recs[j]);
+      a.indexed = k;
       return kTtNoMemory;
     }
     if (store->placeholder != nullptr) {
@@ -217,11 +238,17 @@ int convert_glyph(ComponentArrays& a, int n, float cto, float scale, ZiChar& wor
     }
     std::memcpy(p, &r, sizeof r);
     store->placeholder = p;
+    // The components made for it move one place forward.
+    for (int j = k + 1; j < next; ++j)
+      for (int& x : a.records_of[recs[j].source_char])
+        if (x == j) x = j - 1;
     std::memmove(&recs[k], &recs[k + 1], sizeof(GlyphRecord) * static_cast<std::size_t>(next - k - 1));
     std::memset(&recs[next - 1], 0, sizeof(GlyphRecord));
     --next;
   }
   store->record_counter = next;
+  if (!to_placeholder) a.records_of[r.source_char].push_back(k);
+  a.indexed = next;
   return 0;
 }
 
@@ -234,7 +261,12 @@ void free_component_arrays(ComponentArrays& a) {
   delete[] a.x_offsets;
   delete[] a.y_offsets;
   delete[] a.selectors;
-  a = ComponentArrays{};
+  a.chars = nullptr;
+  a.x_offsets = a.y_offsets = nullptr;
+  a.selectors = nullptr;
+  a.records_of.clear();
+  a.indexed_store = nullptr;
+  a.indexed = 0;
 }
 
 int read_char_with_components(ZiFile& typeface, std::uint32_t character, const std::int32_t* components,

@@ -263,18 +263,9 @@ void generate_tt_font(const TtJobFiles& files, const TtJobSettings& settings, Ms
     }
     std::printf("completed.\n");
   } else {
-    int y_cut = 48, x_cut = 48, y_min = 64, x_min = 64;
-    if (job.s.x_stem) x_stem = job.s.x_stem;
-    if (job.s.y_stem) y_stem = job.s.y_stem;
-    if (job.s.x_cut_in) x_cut = job.s.x_cut_in;
-    if (job.s.y_cut_in) y_cut = job.s.y_cut_in;
-    if (job.s.x_min_distance) x_min = job.s.x_min_distance;
-    if (job.s.y_min_distance) y_min = job.s.y_min_distance;
-    if (y_stem <= 2 * x_stem && x_stem <= 2 * y_stem) {
-      y_stem = x_stem;
-      y_cut = x_cut;
-    }
-    st = make_plain_control_values(typeface_lists, scale, y_stem, x_stem, y_cut, x_cut, y_min, x_min, job.cv);
+    const PlainStemValues v = plain_stem_values(job.s, y_stem, x_stem);
+    st = make_plain_control_values(typeface_lists, scale, v.y_stem, v.x_stem, v.y_cut_in, v.x_cut_in, v.y_min_distance,
+                                   v.x_min_distance, job.cv);
     if (st != 0) {
       report_tt_file_error(17, job.files.output);
       return;
@@ -340,6 +331,22 @@ void generate_tt_font(const TtJobFiles& files, const TtJobSettings& settings, Ms
   else
     std::printf("error in processing %s.\n", job.files.output);
   std::fflush(stdout);
+}
+
+PlainStemValues plain_stem_values(const TtJobSettings& s, int y_stem, int x_stem) {
+  PlainStemValues v;
+  v.y_stem = s.y_stem ? s.y_stem : y_stem;
+  v.x_stem = s.x_stem ? s.x_stem : x_stem;
+  if (s.x_cut_in) v.x_cut_in = s.x_cut_in;
+  if (s.y_cut_in) v.y_cut_in = s.y_cut_in;
+  if (s.x_min_distance) v.x_min_distance = s.x_min_distance;
+  if (s.y_min_distance) v.y_min_distance = s.y_min_distance;
+  // Stems within a factor of two of each other are made one.
+  if (v.y_stem <= 2 * v.x_stem && v.x_stem <= 2 * v.y_stem) {
+    v.y_stem = v.x_stem;
+    v.y_cut_in = v.x_cut_in;
+  }
+  return v;
 }
 
 std::string vtm_path_of(const char* source_path) {

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "fontfiles/cha_table.h"
 #include "fontfiles/zi_char.h"
@@ -27,12 +29,18 @@ namespace orl::truetype {
 
 constexpr int kComponentCapacity = 100;  // entry 0 is the character itself
 
-// The component arrays of one job (created on first use, kept to its end).
+// The component arrays of one job (created on first use, kept to its end),
+// and the store's records by source character, so that finding a glyph
+// already made does not walk the whole store (rebuilt when the store is not
+// the one it describes).
 struct ComponentArrays {
   ZiChar* chars = nullptr;
   float* x_offsets = nullptr;
   float* y_offsets = nullptr;
   std::int16_t* selectors = nullptr;
+  std::unordered_map<std::uint32_t, std::vector<int>> records_of;
+  const GlyphStore* indexed_store = nullptr;
+  int indexed = 0;  // records 0 .. indexed-1 are in records_of
 };
 void free_component_arrays(ComponentArrays& a);
 
@@ -76,6 +84,14 @@ std::string vtm_path_of(const char* source_path);
 // One job whose files and settings are known (the part of tt1/zbtt after
 // the job is read); everything is reported on the standard output.
 void generate_tt_font(const TtJobFiles& files, const TtJobSettings& settings, MsgProcedure callback, bool zb);
+
+// The standard stems, cut-ins and minimum distances of the plain mode: the
+// job's settings over the statistics and the defaults (cut-ins 48, minimum
+// distances 64); stems within a factor of two become the x stem.
+struct PlainStemValues {
+  int y_stem = 0, x_stem = 0, y_cut_in = 48, x_cut_in = 48, y_min_distance = 64, x_min_distance = 64;
+};
+PlainStemValues plain_stem_values(const TtJobSettings& settings, int y_stem, int x_stem);
 
 // The jobs. No result is read; everything is reported.
 int tt1(MsgProcedure callback, void* unused);

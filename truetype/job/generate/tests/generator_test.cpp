@@ -258,6 +258,48 @@ TEST_F(Generator, AFailedWriteKeepsTheOldFont) {
   EXPECT_GT(before, 0u);
 }
 
+TEST_F(Generator, DropHeightListOnlyOutsideTheEditableMode) {
+  // The plain font program has three bytes per height beyond 86 (and one
+  // more beyond three heights): fhl 1 leaves it without heights.
+  ASSERT_NE(job(0).find("successful completion."), std::string::npos);
+  const std::string with = font_facts("face.ttf").value("len", "fpgm");
+  ASSERT_NE(job(0, "fhl 1\n").find("successful completion."), std::string::npos);
+  EXPECT_EQ(font_facts("face.ttf").value("len", "fpgm"), "86");
+  EXPECT_EQ(with, std::to_string(91 + 3 * 4 + 1));
+  ASSERT_NE(job(2, "fhl 1\n").find("successful completion."), std::string::npos);
+  SfntFile* font = nullptr;
+  ASSERT_EQ(open_sfnt_file(&font, "face.ttf"), 0);
+  SfntTable* cvt = nullptr;
+  ASSERT_TRUE(find_sfnt_table(font, sfnt_tag("cvt "), &cvt));
+  int nonzero = 0;
+  for (int i = 0; i < 28; ++i) nonzero += (cvt->data[2 * i] | cvt->data[2 * i + 1]) != 0;
+  EXPECT_GT(nonzero, 0) << "the editable mode keeps its heights";
+  free_sfnt_file(&font);
+}
+
+TEST(PlainStems, StemsWithinAFactorOfTwoBecomeOne) {
+  struct Case {
+    int x, y;
+    int want_y, want_x;
+  };
+  for (const Case c : {Case{80, 150, 80, 80}, Case{80, 170, 170, 80}, Case{80, 160, 80, 80}, Case{200, 90, 90, 200}}) {
+    TtJobSettings s;
+    s.x_stem = static_cast<std::int16_t>(c.x);
+    s.y_stem = static_cast<std::int16_t>(c.y);
+    s.y_cut_in = 20;
+    const PlainStemValues v = plain_stem_values(s, 0, 0);
+    EXPECT_EQ(v.y_stem, c.want_y) << c.x << "/" << c.y;
+    EXPECT_EQ(v.x_stem, c.want_x) << c.x << "/" << c.y;
+    EXPECT_EQ(v.y_cut_in, v.y_stem == v.x_stem ? 48 : 20) << "the x cut-in goes with the x stem";
+  }
+  // Settings replace the statistics only where they are given.
+  TtJobSettings s;
+  const PlainStemValues v = plain_stem_values(s, 300, 100);
+  EXPECT_EQ(v.y_stem, 300);
+  EXPECT_EQ(v.x_stem, 100);
+  EXPECT_EQ(v.x_min_distance, 64);
+}
+
 TEST(VtmPath, OnlyAnExtensionAfterTheLastSlashIsReplaced) {
   const std::pair<const char*, const char*> cases[] = {
       {"face.zi", "face.vtm"}, {"face", "face.vtm"}, {"dir.v2/face", "dir.v2/face.vtm"},
