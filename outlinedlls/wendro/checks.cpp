@@ -312,21 +312,23 @@ void points(Work& w, const Tolerances& tol) {
   });
   per_contour(w, [&](const Range& r, bool* marked) {
     for (int i = r.first; i <= r.last; ++i) {
-      if (w.k[i] == kGone || w.control(i)) continue;
-      const int j = next_live(w, r, i);
-      if (j < 0 || w.control(j) || !within(w, i, j, T)) continue;
-      report(w.cb(), "char %d double points after dig %d ", w.nr(), w.number(i));
-      if (!w.correct()) continue;
-      // The closing point keeps the contour closed: the other of the pair goes.
-      if (j != r.last) {
-        w.k[j] = kGone;
-      } else if (i != r.first) {
-        w.k[i] = kGone;
-      } else {
-        continue;
+      // After the second of a pair goes, the first is held against the next point.
+      while (w.k[i] != kGone && !w.control(i)) {
+        const int j = next_live(w, r, i);
+        if (j < 0 || w.control(j) || !within(w, i, j, T)) break;
+        report(w.cb(), "char %d double points after dig %d ", w.nr(), w.number(i));
+        if (!w.correct()) break;
+        // The closing point keeps the contour closed: the other of the pair goes.
+        if (j != r.last) {
+          w.k[j] = kGone;
+        } else if (i != r.first) {
+          w.k[i] = kGone;
+        } else {
+          break;
+        }
+        *marked = true;
+        report(w.cb(), "    corrected by deleting one anchor point");
       }
-      *marked = true;
-      report(w.cb(), "    corrected by deleting one anchor point");
     }
   });
   per_contour(w, [&](const Range& r, bool*) {
