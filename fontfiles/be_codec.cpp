@@ -103,8 +103,15 @@ void encode(Kind kind, float p, std::int16_t* area, int area_cap, float* header,
       X = ftn::nint(-p * at1(x, k));
       Y = ftn::nint(-p);
     } else {
-      X = ftn::nint((at1(x, k) - xmin) / fs + 1.0f);
-      Y = ftn::nint((at1(y, k) - ymin) / fs + 1.0f);
+      if (kind == Kind::Bw && div > 1) {
+        // Coded against the stored, divided minima so that decoding gives
+        // each point back within s / 2; a word of 0 would lose its sign.
+        X = std::max(1, ftn::nint(at1(x, k) / fs + s.at(9) + 1.0f));
+        Y = std::max(1, ftn::nint(at1(y, k) / fs - s.at(11) + 1.0f));
+      } else {
+        X = ftn::nint((at1(x, k) - xmin) / fs + 1.0f);
+        Y = ftn::nint((at1(y, k) - ymin) / fs + 1.0f);
+      }
       const bool after_control = k > 1 && at1(codes, k - 1) == 14;
       if (code == 12) {
         X = -X;
