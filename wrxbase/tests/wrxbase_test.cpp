@@ -140,3 +140,23 @@ TEST(WrxBaseProgram, ExportWithoutItsEngineFailsAndKeepsTheRecord) {
 }
 
 }  // namespace
+
+// The tool dialog as the program opens it (the grab lands in test-output).
+#include "platform/gui/harness.h"
+
+namespace {
+
+TEST(WrxBaseDialog, OpensWithTheBaseToolFrame) {
+  orl::gui::test::InitApplication();
+  wrxbase::CWrxBaseTool tool;
+  tool.SetSettingsFileName("WRXBase-wrxbase-test.prf");
+  orl::gui::test::RunModal(tool, [&](orl::gui::test::DialogDriver& d) {
+    EXPECT_TRUE(d.Visible(kIdApplyTool));
+    EXPECT_TRUE(d.Visible(kIdResultList));
+    EXPECT_EQ(d.Text(kIdApplyTool), "Apply Tool");
+    EXPECT_TRUE(d.SavePng(std::string(ORL_BINARY_DIR) + "/test-output/wrxbase/dialog.png"));
+    d.Click(kIdQuit);
+  });
+}
+
+}  // namespace
