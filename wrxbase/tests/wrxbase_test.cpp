@@ -2,6 +2,7 @@
 // with the real importers on Debian's fonts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +36,7 @@ std::string read_file(const std::string& p) {
 
 orl::ChildRun run(std::vector<std::string> args) {
   args.insert(args.begin(), kProgram);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);  // the program inherits it: no display needed
   orl::ChildOptions o;
   o.time_limit_ms = 240000;
   return orl::run_child(args, o);
