@@ -17,6 +17,7 @@
 #include "outline/bezk_convert.h"
 #include "outside/tesmor/tesmor.h"
 #include "pipeline/dialogs/export_fonts_dlg.h"
+#include "pipeline/dialogs/font_info_dialogs.h"
 #include "pipeline/font_info.h"
 #include "pipeline/layout_check.h"
 #include "platform/core/msgbox.h"
@@ -148,6 +149,10 @@ std::string str(const CString& s) { return s.str(); }
 
 void RegisterPipelineTexts() {
   static orl::StringTableRegistration registration("pipeline_run", orl::ModuleKind::Library, kPipelineTexts);
+  // The Export Fonts dialog and the record's sheets open from export mode:
+  // their templates must exist before the first one is shown.
+  static const bool dialogs = (RegisterFontInfoDialogs(), true);
+  (void)dialogs;
 }
 
 PipelineEngines PipelineEngines::Defaults() {

@@ -451,6 +451,38 @@ TEST_F(PipelineExport, ALayoutWithoutPostScriptNamesStopsTheExport) {
   });
 }
 
+TEST_F(PipelineExport, TheExportFontsDialogAnsweredByStartAndQuit) {
+  in_dialog([&] {
+    export_setup(dir + "f.be");
+    dlg.m_nExportFormat = 1;
+    PipelineEngines e = fakes();
+    int result = -1;
+    e.export_dialog = [&](CExportFontsDlg& d) {  // the real dialog, answered by the script
+      result = PipelineEngines::Defaults().export_dialog(d);
+      return result;
+    };
+    ConversionPipeline p(dlg, e);
+    std::string button;
+    orl::gui::test::ExpectModal([&](orl::gui::test::DialogDriver& d) {
+      button = d.Text(IDOK);
+      d.Click(IDOK);
+    });
+    EXPECT_EQ(p.ProcessFile(), 0);
+    EXPECT_EQ(button, "Start");
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(calls, (std::vector<std::string>{"t1 zk=0 otf=0 f.pfb ANNumLat1"}));
+    EXPECT_TRUE(vtm_at_export && par_at_export);
+    EXPECT_EQ(dlg.m_bCancel, 0);
+
+    calls.clear();
+    orl::gui::test::ExpectModal([](orl::gui::test::DialogDriver& d) { d.Click(IDCANCEL); });
+    EXPECT_EQ(p.ProcessFile(), 0);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(dlg.m_bCancel, 1) << "Quit ends the batch";
+  });
+}
+
 TEST(PipelineKerning, KerningFileNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"", ""}, {"/a/b.afm", "wrxfont.af"}, {"/a/b.AFM", "wrxfont.af"}, {"/a/b.tfm", "wrxfont.tf"},
