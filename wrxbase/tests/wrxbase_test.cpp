@@ -1,0 +1,164 @@
+// WRX Base's command line: its parsing, and whole batches of the program
+// with the real importers on Debian's fonts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/child_process.h"
+#include "wrxbase/wrxbase_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = std::string(ORL_BINARY_DIR) + "/bin/wrxbase";
+const std::string kPfb = "/usr/share/fonts/X11/Type1/lmr10.pfb";
+const std::string kAfm = "/usr/share/fonts/X11/Type1/lmr10.afm";
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string fresh_dir(const std::string& name) {
+  const fs::path d = fs::path(ORL_BINARY_DIR) / "test-output" / "wrxbase" / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d.string() + "/";
+}
+std::string read_file(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+orl::ChildRun run(std::vector<std::string> args) {
+  args.insert(args.begin(), kProgram);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);  // the program inherits it: no display needed
+  orl::ChildOptions o;
+  o.time_limit_ms = 240000;
+  return orl::run_child(args, o);
+}
+
+TEST(WrxBaseArguments, RequestsAndRefusals) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, true, ""},
+      {{"--convert", "zk", "--to", "/o", "a.be", "b.be"}, true, ""},
+      {{"--export", "2", "--to", "/o", "--standard", "--skip-dialog", "--overwrite", "f.zk"}, true, ""},
+      {{"--export", "1", "--to", "/o", "--layout", "x.cha", "--key", "ANNum", "f.be"}, true, ""},
+      {{"--export", "4", "--to", "/o", "f.be"}, false, "export format must be 0, 1, 2 or 3"},
+      {{"--convert", "ttf", "--to", "/o", "f.be"}, false, "conversion target must be be or zk"},
+      {{"--convert", "be", "--export", "1", "--to", "/o", "f.be"}, false, "give one of --export and --convert"},
+      {{"--convert", "be", "f.be"}, false, "--to DIR is needed"},
+      {{"--convert", "be", "--to", "/o"}, false, "no font given"},
+      {{"--convert", "be", "--to", "/o", "--layout", "x.cha", "f.be"}, false, "--layout and --key go together"},
+      {{"--convert", "be", "--to", "/o", "--standard", "--key", "K", "--layout", "x", "f.be"}, false,
+       "give --layout and --key or --standard"},
+      {{"--convert", "be", "--to"}, false, "missing value after --to"},
+      {{"--frobnicate"}, false, "unknown option --frobnicate"},
+      {{"f.be"}, false, "give --export or --convert for a batch"},
+  };
+  for (const Case& c : cases) {
+    wrxbase::BatchRequest r;
+    std::string error;
+    EXPECT_EQ(wrxbase::ParseArguments(c.args, r, error), c.ok) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+  wrxbase::BatchRequest r;
+  std::string error;
+  ASSERT_TRUE(wrxbase::ParseArguments({"--export", "3", "--to", "/o", "--skip-dialog", "a.zk", "b.zk"}, r, error));
+  EXPECT_TRUE(r.batch && r.export_mode && r.skip_dialog && !r.overwrite && !r.standard);
+  EXPECT_EQ(r.format, 3);
+  EXPECT_EQ(r.to, "/o");
+  EXPECT_EQ(r.fonts, (std::vector<std::string>{"a.zk", "b.zk"}));
+}
+
+TEST(WrxBaseProgram, BadCommandLineAndMissingFont) {
+  const orl::ChildRun bad = run({"--convert", "ttf", "--to", "/tmp", "x.be"});
+  ASSERT_TRUE(bad.started) << bad.error;
+  EXPECT_EQ(bad.exit_code, 2);
+  EXPECT_NE(bad.err.find("conversion target must be be or zk"), std::string::npos) << bad.err;
+
+  const std::string dir = fresh_dir("missing");
+  const orl::ChildRun missing = run({"--convert", "be", "--to", dir, dir + "nothere.pfb"});
+  ASSERT_TRUE(missing.started) << missing.error;
+  EXPECT_EQ(missing.exit_code, 1) << missing.out << missing.err;
+}
+
+TEST(WrxBaseProgram, RealConversionsToBeAndZk) {
+  for (const std::string& f : {kPfb, kAfm, kDejaVu})
+    if (!fs::exists(f)) GTEST_SKIP() << f << " not installed";
+  struct Case {
+    std::string font;
+    const char* target;
+    const char* output;
+  };
+  const Case cases[] = {
+      {kPfb, "be", "lmr10.be"},
+      {kDejaVu, "be", "DejaVuSans.be"},
+      {kDejaVu, "zk", "DejaVuSans.zk"},
+  };
+  const std::string src = fresh_dir("real/src");
+  for (const std::string& f : {kPfb, kAfm, kDejaVu}) fs::copy_file(f, src + fs::path(f).filename().string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    const std::string out = fresh_dir(std::string("real/") + c.output);
+    const std::string input = src + fs::path(c.font).filename().string();
+    const orl::ChildRun r = run({"--convert", c.target, "--to", out, "--standard", input});
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("+ input: \"" + input + "\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("*** error"), std::string::npos) << r.out;
+    EXPECT_GT(fs::file_size(out + c.output), 10000u);
+    const std::string stem = fs::path(c.output).stem().string();
+    EXPECT_TRUE(fs::exists(out + stem + ".vtm"));
+    if (c.font == kPfb) {
+      EXPECT_EQ(read_file(out + "lmr10.afm"), read_file(kAfm)) << "the AFM goes with the BE font";
+    }
+    // Nothing of the staging is left beside the outputs.
+    for (const auto& e : fs::directory_iterator(out)) EXPECT_NE(e.path().filename().string()[0], '~');
+  }
+}
+
+TEST(WrxBaseProgram, ExportWithoutItsEngineFailsAndKeepsTheRecord) {
+  const std::string dir = fresh_dir("export");
+  std::ofstream(dir + "f.be") << "not really a font";
+  fs::create_directories(dir + "out");
+  std::ofstream(dir + "out/f.pfb") << "old export";
+  const orl::ChildRun r = run({"--export", "1", "--to", dir + "out", "--standard", "--skip-dialog", dir + "f.be"});
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("* skipping font export dialog"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("*** error : conversion failed ***"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(dir + "f.vtm") && fs::exists(dir + "f.par")) << "the record is written before the export";
+  EXPECT_EQ(read_file(dir + "out/f.pfb"), "old export");
+}
+
+}  // namespace
+
+// The tool dialog as the program opens it (the grab lands in test-output).
+#include "platform/gui/harness.h"
+
+namespace {
+
+TEST(WrxBaseDialog, OpensWithTheBaseToolFrame) {
+  orl::gui::test::InitApplication();
+  wrxbase::CWrxBaseTool tool;
+  tool.SetSettingsFileName("WRXBase-wrxbase-test.prf");
+  orl::gui::test::RunModal(tool, [&](orl::gui::test::DialogDriver& d) {
+    EXPECT_TRUE(d.Visible(kIdApplyTool));
+    EXPECT_TRUE(d.Visible(kIdResultList));
+    EXPECT_EQ(d.Text(kIdApplyTool), "Apply Tool");
+    EXPECT_TRUE(d.SavePng(std::string(ORL_BINARY_DIR) + "/test-output/wrxbase/dialog.png"));
+    d.Click(kIdQuit);
+  });
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// WRX Base: the base tool dialog with the conversion pipeline as its
+// operation, and a command line that runs one batch of it.
+//
+//   wrxbase                                  the dialog ("Apply Tool" converts)
+//   wrxbase --convert be|zk --to DIR [layout] FONT...
+//   wrxbase --export 0..3 --to DIR [layout] [--skip-dialog] [--overwrite] FONT...
+//     layout: --layout CHA --key KEY | --standard
+//
+// A batch from the command line fills selector A, sets the mode, the output
+// directory and the export settings, runs RunBatch in the opened dialog,
+// prints the listing on standard output and ends with status 1 when a file
+// failed (2 for a bad command line). Questions of the batch are answered
+// "Cancel" (nothing is overwritten without --overwrite) and printed on
+// standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checker/wrxbase_dlg.h"
+#include "platform/gui/app.h"
+
+namespace wrxbase {
+
+struct BatchRequest {
+  bool batch = false;        // a mode was given
+  bool export_mode = false;  // --export
+  int format = 0;            // export format 0..3
+  bool zk = false;           // --convert zk
+  std::string to;            // output or export directory
+  std::string layout, key;   // --layout/--key
+  bool standard = false;     // --standard
+  bool skip_dialog = false;
+  bool overwrite = false;
+  std::vector<std::string> fonts;
+};
+
+// Parses the arguments after the program name; false with `error` set when
+// they do not form a request.
+bool ParseArguments(const std::vector<std::string>& args, BatchRequest& request, std::string& error);
+
+class CWrxBaseTool : public CWRXBaseDlg {
+ public:
+  explicit CWrxBaseTool(const BatchRequest* request = nullptr);
+  int failed_files() const { return failed_; }
+
+  void CreateFileFilters() override;
+  int BeginBatch() override;
+  int ProcessFile() override;
+  void EndFile(int beginFileResult) override;
+
+ protected:
+  BOOL OnInitDialog() override;
+
+ private:
+  void RunRequest();
+  const BatchRequest* request_;
+  int failed_ = 0;
+  int result_ = 0;
+};
+
+class CWrxBaseApp : public CWinApp {
+ public:
+  CWrxBaseApp();
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  BatchRequest request;
+  std::string parse_error;
+  bool parsed = false;
+
+ private:
+  int exit_code_ = 0;
+};
+
+}  // namespace wrxbase
