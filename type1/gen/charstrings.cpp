@@ -256,13 +256,36 @@ struct StemArrays {
   std::vector<std::int16_t> edge, width;
   CsStemList list() const { return CsStemList{edge, width}; }
 };
-StemArrays set_stems(const std::vector<std::int16_t>& set, const StemHintList& stems) {
+std::int16_t shifted(std::int32_t v, std::int32_t shift) {
+  return static_cast<std::int16_t>(std::clamp<std::int32_t>(v + shift, -32768, 32767));
+}
+
+// The stems of one hint set, their edges moved by `shift` (the part shift
+// of a part Subr, 0 for a character of its own).
+StemArrays set_stems(const std::vector<std::int16_t>& set, const StemHintList& stems, std::int32_t shift) {
   StemArrays a;
   for (std::int16_t s : set) {
-    a.edge.push_back(stems.stems[static_cast<std::size_t>(s - 1)].edge);
+    a.edge.push_back(shifted(stems.stems[static_cast<std::size_t>(s - 1)].edge, shift));
     a.width.push_back(stems.stems[static_cast<std::size_t>(s - 1)].width);
   }
   return a;
+}
+
+// Moves the counter groups of a part: the first edge of each group is a
+// position (the later values are distances), horizontal groups (of the
+// horizontal stems) by dy, vertical ones by dx.
+void shift_counters(std::vector<std::int16_t>& values, std::int32_t dx, std::int32_t dy) {
+  const std::size_t n = values.size();
+  std::size_t k = 0;
+  for (const std::int32_t shift : {dy, dx}) {
+    if (k >= n) return;
+    const int groups = values[k++];
+    for (int g = 0; g < groups && k < n; ++g) {
+      values[k] = shifted(values[k], shift);
+      while (k + 1 < n && values[k + 1] >= 0) k += 2;
+      k += 2;
+    }
+  }
 }
 
 // Writes the counter values for OtherSubrs 12 and 13 (at most 44). The
@@ -321,9 +344,11 @@ struct Built {
   std::int32_t start_x = 0, start_y = 0, end_x = 0, end_y = 0;
 };
 
-// Builds one glyph or part: 0, or -1.
+// Builds one glyph or part: 0, or -1. A part's stems (and counter groups)
+// are moved by (shift_x, shift_y).
 int build_entry(const T1CharstringArgs& a, const T1GlyphInput& in, bool part, bool zi_variant,
-                const std::vector<std::int16_t>& counter_in, std::int32_t subr_number, Built& built) {
+                const std::vector<std::int16_t>& counter_in, std::int32_t subr_number, Built& built,
+                std::int32_t shift_x = 0, std::int32_t shift_y = 0) {
   const std::int32_t n = std::max(in.metrics.points, 0);
   std::vector<HintPoint> pts;
   try {
@@ -366,6 +391,7 @@ int build_entry(const T1CharstringArgs& a, const T1GlyphInput& in, bool part, bo
       } else {
         counters = counter_in;
       }
+      if (part) shift_counters(counters, shift_x, shift_y);
       if (t1_hint_sets(pts.data(), n, hs, vs, hsets, vsets) != 0) return -1;
     }
     if (part) {
@@ -410,17 +436,17 @@ int build_entry(const T1CharstringArgs& a, const T1GlyphInput& in, bool part, bo
       };
       if (hsets.size() == 1) {
         cur_h = 1;
-        cs_put_hstem_group(set_stems(hsets[0], hs).list(), w.p, divisor);
+        cs_put_hstem_group(set_stems(hsets[0], hs, shift_y).list(), w.p, divisor);
       } else if (hsets.size() > 1) {
         cur_h = first_set(false);
-        cs_put_hstems(set_stems(hsets[static_cast<std::size_t>(cur_h - 1)], hs).list(), w.p, divisor);
+        cs_put_hstems(set_stems(hsets[static_cast<std::size_t>(cur_h - 1)], hs, shift_y).list(), w.p, divisor);
       }
       if (vsets.size() == 1) {
         cur_v = 1;
-        cs_put_vstem_group(set_stems(vsets[0], vs).list(), w.p, divisor);
+        cs_put_vstem_group(set_stems(vsets[0], vs, shift_x).list(), w.p, divisor);
       } else if (vsets.size() > 1) {
         cur_v = first_set(true);
-        cs_put_vstems(set_stems(vsets[static_cast<std::size_t>(cur_v - 1)], vs).list(), w.p, divisor);
+        cs_put_vstems(set_stems(vsets[static_cast<std::size_t>(cur_v - 1)], vs, shift_x).list(), w.p, divisor);
       }
     }
     std::vector<HintSetPair> pairs(1, HintSetPair{cur_h, cur_v});
@@ -431,9 +457,9 @@ int build_entry(const T1CharstringArgs& a, const T1GlyphInput& in, bool part, bo
       cs_hint_replacement(pts.data(), &pts[k], pairs, pair_index, cur_h, cur_v, n, w.p);
       if (w.p == before) return;
       if (cur_h > 0 && static_cast<std::size_t>(cur_h) <= hsets.size())
-        cs_put_hstems(set_stems(hsets[static_cast<std::size_t>(cur_h - 1)], hs).list(), w.p, divisor);
+        cs_put_hstems(set_stems(hsets[static_cast<std::size_t>(cur_h - 1)], hs, shift_y).list(), w.p, divisor);
       if (cur_v > 0 && static_cast<std::size_t>(cur_v) <= vsets.size())
-        cs_put_vstems(set_stems(vsets[static_cast<std::size_t>(cur_v - 1)], vs).list(), w.p, divisor);
+        cs_put_vstems(set_stems(vsets[static_cast<std::size_t>(cur_v - 1)], vs, shift_x).list(), w.p, divisor);
     };
     built.start_x = pts[0].x;
     built.start_y = pts[0].y;
@@ -503,9 +529,10 @@ int build_entry(const T1CharstringArgs& a, const T1GlyphInput& in, bool part, bo
   return 0;
 }
 
-const T1PartRecord* find_part(const std::vector<T1PartRecord>& parts, std::int32_t number) {
+const T1PartRecord* find_part(const std::vector<T1PartRecord>& parts, std::int32_t number, std::int32_t shift_x,
+                              std::int32_t shift_y) {
   for (const T1PartRecord& p : parts)
-    if (p.number == number) return &p;
+    if (p.number == number && p.shift_x == shift_x && p.shift_y == shift_y) return &p;
   return nullptr;
 }
 
@@ -550,14 +577,23 @@ int build(T1CharstringState& state, const T1CharstringArgs& a, bool zi_variant) 
     // 2., 3. The entries to build.
     const std::vector<std::int16_t> no_counters;
     if (a.composite) {
+      // A part point (x, y) lies at (x - dx, y - dy) in the composite, both
+      // relative to their side-bearing points: its stems move as much.
+      // Without hints every composite shares one Subr of a part.
+      const bool hints = a.hint_mode != 0;
       const T1GlyphInput* entries[2] = {&a.part1, &a.part2};
-      for (const T1GlyphInput* e : entries) {
-        if (find_part(parts, e->number) != nullptr) continue;
+      const std::int32_t shift_x[2] = {hints ? -a.part1_dx : 0, hints ? -a.part2_dx : 0};
+      const std::int32_t shift_y[2] = {hints ? -a.part1_dy : 0, hints ? -a.part2_dy : 0};
+      for (int k = 0; k < 2; ++k) {
+        const T1GlyphInput* e = entries[k];
+        if (find_part(parts, e->number, shift_x[k], shift_y[k]) != nullptr) continue;
         T1PartRecord rec;
         rec.number = e->number;
         rec.subr = state.subrs_counter + 1;
+        rec.shift_x = shift_x[k];
+        rec.shift_y = shift_y[k];
         Built b;
-        if (build_entry(a, *e, true, zi_variant, no_counters, rec.subr, b) != 0) return -1;
+        if (build_entry(a, *e, true, zi_variant, no_counters, rec.subr, b, rec.shift_x, rec.shift_y) != 0) return -1;
         ++state.subrs_counter;
         rec.start_x = b.start_x;
         rec.start_y = b.start_y;
@@ -565,13 +601,15 @@ int build(T1CharstringState& state, const T1CharstringArgs& a, bool zi_variant) 
         rec.end_y = b.end_y;
         parts.push_back(rec);
       }
-      const T1PartRecord* p1 = find_part(parts, a.part1.number);
-      const T1PartRecord* p2 = find_part(parts, a.part2.number);
+      const T1PartRecord* p1 = find_part(parts, a.part1.number, shift_x[0], shift_y[0]);
+      const T1PartRecord* p2 = find_part(parts, a.part2.number, shift_x[1], shift_y[1]);
       if (p1 == nullptr || p2 == nullptr) return -1;
       const T1PartRecord r1 = *p1, r2 = *p2;
       composite_charstring(a, r1, &r2);
-    } else if (const T1PartRecord* self = find_part(parts, a.glyph.number)) {
-      // 4. A glyph that an earlier composite took as a part calls its Subr.
+    } else if (const T1PartRecord* self = find_part(parts, a.glyph.number, 0, 0)) {
+      // 4. A glyph that an earlier composite took as a part at its own
+      // place calls that Subr; one whose Subrs all have moved stems is
+      // written as a character of its own.
       const T1PartRecord r = *self;
       composite_charstring(a, r, nullptr);
     } else {

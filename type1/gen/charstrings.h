@@ -2,7 +2,8 @@
 // stream (type1/hints/hint_stream.h) becomes HintPoint records, its stems,
 // hint sets and outline become one encrypted charstring appended to the
 // CharStrings text; the two parts of a composite become Subrs that the
-// composite's charstring calls.
+// composite's charstring calls (a Subr per part and stem shift, see
+// T1PartRecord).
 //
 //   T1CharstringState state;              // one per t1gen call
 //   T1CharstringArgs a;  a.glyph = {stream, metrics, &href, &vref, number};
@@ -44,11 +45,18 @@ struct T1GlyphInput {
 };
 
 // A part Subr of the job: its number, where its outline starts and ends
-// (in the part's own coordinates) and the character it was made of.
+// (in the part's own coordinates), the character it was made of and the
+// shift of its stem hints. Stems are declared relative to the side-bearing
+// point of the calling charstring, so a part drawn elsewhere in a
+// composite than in its own character needs its stems moved by the
+// composite's coordinates minus the part's (shift_x, shift_y; the same
+// units as the points). A part is shared by every charstring that needs
+// the same shift; one at no shift is the part as its own character has it.
 struct T1PartRecord {
   std::int32_t subr = 0;
   std::int32_t start_x = 0, start_y = 0, end_x = 0, end_y = 0;
   std::int32_t number = 0;
+  std::int32_t shift_x = 0, shift_y = 0;
 };
 
 // What lives for a whole t1gen call: the part lists (one per variant), the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "type1/gen/charstrings.h"
 #include "type1/gen/dumps.h"
@@ -419,6 +420,82 @@ TEST(T1Charstrings, PartsBecomeSubrsFromFive) {
   zi_char_free(*accent);
 }
 
+// Stems are relative to the side-bearing point of the calling charstring:
+// a part drawn elsewhere than in its own character gets a Subr of its own
+// with the stems moved as far as its points (the part minus composite
+// offset, negated), shared by every composite that needs the same move; a
+// part at no move keeps the one shared Subr, and a character whose only
+// Subrs are moved ones is written as a character of its own. Without
+// hints every composite shares the one Subr of a part.
+TEST(T1Charstrings, PartSubrsCarryTheirStemsToTheCompositesPlace) {
+  // Base: a 100 square with stems y 0..100, x 0..100; accent: a 40 square
+  // with stems y 0..40, x 0..40, each in its own coordinates.
+  auto base = polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  auto accent = polygon({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+  for (ZiChar* c : {base.get(), accent.get()}) {
+    add_hint(*c, RELHORIZLINE, {2, 1, 0});
+    add_hint(*c, RELVERTLINE, {1, 0, 0});
+  }
+  Packed pb = pack(*base), pa = pack(*accent);
+  Builder b;
+  auto composite = [&](std::string_view name, int dx, int dy, std::int16_t hint_mode) {
+    T1CharstringArgs a = b.args(name);
+    a.composite = true;
+    a.hint_mode = hint_mode;
+    a.fixed_zones = 1;
+    a.glyph.metrics.advance = 150;
+    a.glyph.metrics.lsb = 20;
+    a.part1 = pb.input(1, 150, 20);
+    a.part1.metrics.extent = a.part1.metrics.ymax = 100;
+    a.part2 = pa.input(2, 60, 0);
+    a.part2.metrics.extent = a.part2.metrics.ymax = 40;
+    a.part2_dx = static_cast<std::int16_t>(dx);
+    a.part2_dy = static_cast<std::int16_t>(dy);
+    EXPECT_EQ(t1_charstrings(b.state, a), 0) << name;
+    return decode_entries(b.chars)[std::string(name)];
+  };
+  const std::string shape = "40 vlineto 40 hlineto -40 vlineto closepath return";
+  // The accent's (0, 0) at (30, 200) from the composite's side bearing.
+  EXPECT_EQ(composite("one", -30, -200, 1), "20 150 hsbw 0 0 rmoveto 5 callsubr -70 200 rmoveto 6 callsubr endchar");
+  auto subrs = decode_entries(b.subrs);
+  EXPECT_EQ(subrs["5"], "0 100 hstem 0 100 vstem 100 vlineto 100 hlineto -100 vlineto closepath return");
+  EXPECT_EQ(subrs["6"], "200 40 hstem 30 40 vstem " + shape);
+  // The same place: the same Subr; another place: a further Subr.
+  EXPECT_EQ(composite("two", -30, -200, 1), "20 150 hsbw 0 0 rmoveto 5 callsubr -70 200 rmoveto 6 callsubr endchar");
+  EXPECT_EQ(decode_entries(b.subrs).size(), 7u);
+  EXPECT_EQ(composite("three", -55, 10, 1), "20 150 hsbw 0 0 rmoveto 5 callsubr -45 -10 rmoveto 7 callsubr endchar");
+  subrs = decode_entries(b.subrs);
+  ASSERT_EQ(subrs.size(), 8u);
+  EXPECT_EQ(subrs["7"], "-10 40 hstem 55 40 vstem " + shape);
+  // The base was never moved: it calls its Subr; the accent has its stems
+  // at its own place only in a charstring of its own.
+  T1CharstringArgs plain = b.args("base");
+  plain.hint_mode = 1;
+  plain.fixed_zones = 1;
+  plain.glyph = pb.input(1, 150, 20);
+  plain.glyph.metrics.extent = plain.glyph.metrics.ymax = 100;
+  ASSERT_EQ(t1_charstrings(b.state, plain), 0);
+  EXPECT_EQ(decode_entries(b.chars)["base"], "20 150 hsbw 0 0 rmoveto 5 callsubr endchar");
+  plain = b.args("accent");
+  plain.hint_mode = 1;
+  plain.fixed_zones = 1;
+  plain.glyph = pa.input(2, 60, 0);
+  plain.glyph.metrics.extent = plain.glyph.metrics.ymax = 40;
+  ASSERT_EQ(t1_charstrings(b.state, plain), 0);
+  EXPECT_EQ(decode_entries(b.chars)["accent"], "0 60 hsbw 0 40 hstem 0 40 vstem 0 0 rmoveto 40 vlineto 40 hlineto "
+                                               "-40 vlineto closepath endchar");
+  EXPECT_EQ(decode_entries(b.subrs).size(), 8u);
+
+  // Without hints the two places share the accent's Subr.
+  Builder nb;
+  std::swap(b, nb);
+  EXPECT_EQ(composite("one", -30, -200, 0), "20 150 hsbw 0 0 rmoveto 5 callsubr -70 200 rmoveto 6 callsubr endchar");
+  EXPECT_EQ(composite("three", -55, 10, 0), "20 150 hsbw 0 0 rmoveto 5 callsubr -45 -10 rmoveto 6 callsubr endchar");
+  EXPECT_EQ(decode_entries(b.subrs).size(), 7u);
+  zi_char_free(*base);
+  zi_char_free(*accent);
+}
+
 TEST(T1Charstrings, CounterValuesForOtherSubrs12And13) {
   auto c = polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
   Packed p = pack(*c);
@@ -452,6 +529,61 @@ TEST(T1Charstrings, CounterValuesForOtherSubrs12And13) {
   ASSERT_EQ(t1_charstrings_zb(b.state, a), 0);
   EXPECT_EQ(decode_entries(b.chars)["c"].find("callothersubr"), std::string::npos);
   zi_char_free(*c);
+}
+
+// The counter groups of a moved part move with its stems: the first edge
+// of a group is a position, the others are distances.
+TEST(T1Charstrings, CounterGroupsOfAMovedPart) {
+  // An upside-down U: vertical stems x 0..50 and 150..200 round a clean
+  // counter, a horizontal one y 200..300.
+  auto arch = polygon({{0, 0}, {50, 0}, {50, 200}, {150, 200}, {150, 0}, {200, 0}, {200, 300}, {0, 300}});
+  add_hint(*arch, RELVERTLINE, {1, 0, 0});
+  add_hint(*arch, RELVERTLINE, {5, 4, 0});
+  add_hint(*arch, RELHORIZLINE, {3, 6, 0});
+  auto dot = polygon({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
+  Packed pa = pack(*arch), pd = pack(*dot);
+  Builder b;
+  auto args = [&](std::string_view name) {
+    T1CharstringArgs a = b.args(name);
+    a.hint_mode = 1;
+    a.fixed_zones = 1;
+    a.counter_mode = 1;
+    return a;
+  };
+  T1CharstringArgs a = args("pair");
+  a.composite = true;
+  a.glyph.metrics.advance = 300;
+  a.part1 = pd.input(1, 300, 0);
+  a.part1.metrics.extent = a.part1.metrics.ymax = 40;
+  a.part2 = pa.input(2, 300, 0);
+  a.part2.metrics.extent = 200;
+  a.part2.metrics.ymax = 300;
+  a.part2_dx = -70;
+  a.part2_dy = 5;
+  ASSERT_EQ(t1_charstrings(b.state, a), 0);
+  T1CharstringArgs plain = args("arch");
+  plain.glyph = a.part2;
+  ASSERT_EQ(t1_charstrings(b.state, plain), 0);
+  // The counter call of the plain character and of the moved part's Subr.
+  auto counters = [](const std::string& cs) {
+    const std::size_t end = cs.find(" 13 callothersubr");
+    if (end == std::string::npos) return std::vector<int>{};
+    std::vector<int> v;
+    std::istringstream in(cs.substr(0, end));
+    std::string t;
+    while (in >> t) {
+      if (t == "hsbw") v.clear();
+      else v.push_back(std::stoi(t));
+    }
+    return v;
+  };
+  const std::vector<int> own = counters(decode_entries(b.chars)["arch"]);
+  const std::vector<int> moved = counters(decode_entries(b.subrs)["6"]);
+  // No horizontal group; one vertical group of the two stems: e1 w1 g2+w2 -w2.
+  ASSERT_EQ(own, (std::vector<int>{0, 1, 0, 50, 150, -50, 6})) << decode_entries(b.chars)["arch"];
+  EXPECT_EQ(moved, (std::vector<int>{0, 1, 70, 50, 150, -50, 6})) << decode_entries(b.subrs)["6"];
+  zi_char_free(*arch);
+  zi_char_free(*dot);
 }
 
 TEST(T1Charstrings, StreamWithoutItsFirstWhiteVector) {

@@ -459,11 +459,79 @@ TEST(T1GenRun, ZbHintsAreLmr10sStems) {
     part_subrs.insert(std::stoi(m[3]));
     part_subrs.insert(std::stoi(m[4]));
   }
-  // o, dieresis, e, acute, O: five parts, Subrs 5 to 9.
-  EXPECT_EQ(part_subrs, (std::set<int>{5, 6, 7, 8, 9}));
-  // A glyph an earlier composite used as a part calls that part's Subr.
-  const std::string o_prog = glyph_program(d, "o");
-  EXPECT_NE(o_prog.find("\t5 callsubr\n"), std::string::npos) << o_prog;
+  // o, dieresis, e, acute, O, dieresis again (at another place than in
+  // odieresis): six parts, Subrs 5 to 10.
+  EXPECT_EQ(part_subrs, (std::set<int>{5, 6, 7, 8, 9, 10}));
+  // A glyph an earlier composite used as a part at its own place calls
+  // that part's Subr; the accents, used only elsewhere, are charstrings of
+  // their own.
+  for (auto [name, subr] : {std::pair{"o", 5}, {"e", 7}, {"O", 9}}) {
+    const std::string prog = glyph_program(d, name);
+    EXPECT_NE(prog.find("\t" + std::to_string(subr) + " callsubr\n"), std::string::npos) << name << prog;
+  }
+  for (const char* name : {"dieresis", "acute"}) {
+    const std::string prog = glyph_program(d, name);
+    EXPECT_EQ(prog.find("callsubr"), std::string::npos) << name << prog;
+  }
+}
+
+// The stems of every glyph in a "tx -dump -6" listing (Subrs followed,
+// vertical edges absolute), by glyph name, in the "H"/"V" edge, width form
+// of font_stems.
+std::map<std::string, StemSet> tx_stems(const std::string& dump) {
+  std::map<std::string, StemSet> stems;
+  std::istringstream in(dump);
+  std::string line, name;
+  const std::regex glyph("^glyph\\[[0-9]+\\] \\{([^,]+),"), stem("^ +(-?[0-9.]+) (-?[0-9.]+) ([hv])stem$");
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (std::regex_search(line, m, glyph)) name = m[1];
+    else if (std::regex_match(line, m, stem)) {
+      const int a = static_cast<int>(std::lround(std::stod(m[1]))), b = static_cast<int>(std::lround(std::stod(m[2])));
+      stems[name].insert({m[3] == "h" ? 'H' : 'V', std::min(a, b), std::abs(b - a)});
+    }
+  }
+  return stems;
+}
+
+// The stems of a composite, with its Subrs followed, are the stems of its
+// two parts written as characters of their own, each moved to where the
+// part sits in the composite (within 1 unit): the accents' stems follow
+// them to the composite's place. Judged by fontTools and by tx, for the
+// ZB typeface and for the ZI one (curve-converted at 15000 units, counter
+// mode on).
+TEST(T1GenRun, CompositeStemsSitOnTheirParts) {
+  for (const char kind : {'b', 'i'}) {
+    SCOPED_TRACE(kind);
+    auto p = produce(kind, kind == 'i' ? 3 : 0);
+    if (!p) GTEST_SKIP() << "no lmr10 dump";
+    EXPECT_EQ(std::count(p->messages.begin(), p->messages.end(), "successful completion\n"), 1);
+    std::vector<std::pair<std::string, std::map<std::string, StemSet>>> judges = {
+        {"fontTools", font_stems(p->pfb(), p->dir.file("stems.txt"))}};
+    if (have(kTx)) {
+      std::string dump;
+      EXPECT_TRUE(run_capture({kTx, "-dump", "-6", p->pfb()}, &dump));
+      judges.emplace_back("tx", tx_stems(dump));
+    }
+    for (const auto& [judge, stems] : judges) {
+      SCOPED_TRACE(judge);
+      int moved = 0;
+      for (const CompositeSpec& c : composite_specs()) {
+        auto of = [&](const char* name) { return stems.count(name) ? stems.at(name) : StemSet{}; };
+        StemSet want = of(c.base);
+        const StemSet accent = of(c.accent), got = of(c.name);
+        for (const auto& [k, e, w] : accent) want.insert({k, e + (k == 'V' ? c.dx : c.dy), w});
+        for (const auto& [k, e, w] : want)
+          EXPECT_TRUE(has_stem(got, k, e, w)) << c.name << " lacks " << k << " " << e << " " << w;
+        for (const auto& [k, e, w] : got)
+          EXPECT_TRUE(has_stem(want, k, e, w)) << c.name << " has " << k << " " << e << " " << w;
+        // The accent's own stems (at its own place) are not where the
+        // composite needs them.
+        for (const auto& [k, e, w] : accent) moved += !has_stem(got, k, e, w);
+      }
+      if (kind == 'b') EXPECT_GT(moved, 0);  // the ZI fixture's accents hold no stem that moves
+    }
+  }
 }
 
 // Counter hints: fli 3 puts the counter groups of m and E into OtherSubrs
