@@ -7,6 +7,7 @@
 
 #include "pipeline/run/conversion_pipeline.h"
 #include "platform/core/msgbox.h"
+#include "truetype/job/generate/tt_generator.h"
 
 namespace wrxbase {
 
@@ -163,6 +164,8 @@ BOOL CWrxBaseApp::InitInstance() {
     return FALSE;
   }
   ConversionPipeline::Install();
+  // The command system runs TrueType jobs through the generators.
+  orl::truetype::install_tt_job();
   if (request.batch) {
     orl::SetMessageBoxHook([](const orl::MessageBoxRequest& q) {
       std::fprintf(stderr, "[%s] %s\n", q.caption.c_str(), q.text.c_str());
