@@ -1,6 +1,6 @@
 // Jastro: outline functions for BE characters. This header holds the
 // contour checks that the contour checker and the character editor call;
-// the editor's point and contour operations come with the editor.
+// the editor's point and contour operations are in jastro_edit.h.
 //
 // BE characters: anchors labelled 12 (contour start), 13 and 15, control
 // points 14; a cubic section is an anchor, two controls and an anchor; a

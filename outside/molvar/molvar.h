@@ -1,6 +1,7 @@
 // Molvar: outline functions on ZKCharData. This header holds the contour
 // checks of ZK characters that the contour checker calls; the editor's
-// point, contour and character operations come with the editor.
+// point, contour and character operations are in molvar_edit.h, its
+// contouring in molvar_contouring.h.
 //
 // ZK characters: points labelled 12 (contour start), 13 corner, 14 curve
 // point, 15 tangent point; a closed contour ends with a copy of its first
