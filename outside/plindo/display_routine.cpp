@@ -175,8 +175,20 @@ void DisplayRoutine::DrawClipLine(CDC* dc, long x1, long y1, long x2, long y2) {
   // Cut the segment a pixel outside the clip rectangle, so that its ends
   // (clamped, far-off coordinates) never bend it, and let the context's own
   // clip give the exact edge.
+  // The context's visible area limits the cut as well: the drawing layer
+  // steps along every pixel of a line, visible or not.
+  CRect box;
+  dc->GetClipBox(&box);
+  box.NormalizeRect();
+  const CClipRegion own = m_clip;
+  m_clip.left = std::max<long>(own.left, box.left - 2L);
+  m_clip.top = std::max<long>(own.top, box.top - 2L);
+  m_clip.right = std::min<long>(own.right, box.right + 2L);
+  m_clip.bottom = std::min<long>(own.bottom, box.bottom + 2L);
   double ax = x1, ay = y1, bx = x2, by = y2;
-  if (!ClipSegment(ax, ay, bx, by)) return;
+  const bool any = m_clip.left <= m_clip.right && m_clip.top <= m_clip.bottom && ClipSegment(ax, ay, bx, by);
+  m_clip = own;
+  if (!any) return;
   Clipped(dc, m_clip, [&] {
     dc->MoveTo(static_cast<int>(std::lround(ax)), static_cast<int>(std::lround(ay)));
     dc->LineTo(static_cast<int>(std::lround(bx)), static_cast<int>(std::lround(by)));

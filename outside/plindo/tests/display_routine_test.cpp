@@ -202,6 +202,14 @@ TEST_F(DrawTest, EveryFigureStaysInsideTheClip) {
   EXPECT_FALSE(Black(40, 30));
 }
 
+TEST_F(DrawTest, FarOffLinesUnderTheDefaultClip) {
+  d.m_zoomScreen = 1000000;
+  d.DrawClipLine(&dc, -1e20f, 0.03f, 1e20f, 0.03f);  // clamped, cut to the bitmap
+  d.DrawClipLine(&dc, 1e20f, 1e20f, 2e20f, 2e20f);   // nowhere near
+  EXPECT_GT(BlackCount(), 50);
+  EXPECT_EQ(BlackCount(), 60);  // one full row, nothing else
+}
+
 TEST_F(DrawTest, LineWhollyOutsideDrawsNothing) {
   CRect clip(10, 10, 20, 20);
   d.m_clip = CClipRegion(clip);
