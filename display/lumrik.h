@@ -18,7 +18,7 @@
 
 #define LUMRIK_API __attribute__((visibility("default")))
 
-enum DisplayMode { DisplayFill = 0, DisplayOutline = 1, DisplayLayers = 2 };
+enum DisplayMode : int { DisplayFill = 0, DisplayOutline = 1, DisplayLayers = 2 };
 
 class LUMRIK_API Lumrik : public virtual DisplayRoutine {
  public:
