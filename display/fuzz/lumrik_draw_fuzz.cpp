@@ -1,0 +1,90 @@
+// Random character records, consistent or not, through every drawing of
+// Lumrik onto a small memory bitmap: no input may crash, hang or read
+// outside a block.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "display/lumrik.h"
+#include "memory/haspin/haspin.h"
+#include "platform/core/msgbox.h"
+#include "platform/gui/harness.h"
+
+namespace {
+
+HGLOBAL Block(const std::uint8_t*& data, std::size_t& size, std::size_t bytes) {
+  HGLOBAL h = nullptr;
+  GetMemory(&h, static_cast<int>(bytes));
+  const std::size_t n = std::min(bytes, size);
+  if (n > 0 && h != nullptr) {
+    std::memcpy(GlobalLock(h), data, n);
+    GlobalUnlock(h);
+  }
+  data += n, size -= n;
+  return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static bool ready = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    orl::gui::test::InitApplication();
+    return true;
+  }();
+  (void)ready;
+  static orl::MessageBoxRecorder boxes;
+  boxes.clear();
+  if (size < 8) return 0;
+  const unsigned points = data[0] | (data[1] << 8);
+  const int contours = static_cast<int>(data[2] | (data[3] << 8)) - 4;  // may be negative
+  const int mode = data[4] % 5 - 1;
+  const int zoom = 1 + data[5] * 97;
+  const int pick = data[6];
+  data += 8, size -= 8;
+  const unsigned stored = std::min(points, 512u) + (pick & 3);  // arrays may be shorter or longer
+  ZKCharData ch;
+  ch.m_header[ZKCharData::kPointCount] = static_cast<std::uint16_t>(points);
+  ch.m_nContours = contours;
+  ch.m_hContours = Block(data, size, 12u * static_cast<unsigned>(std::max(0, std::min(contours, 256))));
+  ch.m_hKind = Block(data, size, 2u * stored);
+  ch.m_hX = Block(data, size, 4u * stored);
+  ch.m_hY = Block(data, size, 4u * stored);
+  ch.m_hSelect = Block(data, size, 4u * stored);
+  for (std::uint16_t& w : ch.m_header) {
+    if (size < 2) break;
+    std::memcpy(&w, data, 2);
+    data += 2, size -= 2;
+  }
+  ch.m_header[ZKCharData::kPointCount] = static_cast<std::uint16_t>(points);
+
+  CBitmap bmp;
+  CDC dc;
+  bmp.CreateCompatibleBitmap(nullptr, 24, 24);
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap* old = dc.SelectObject(&bmp);
+  Lumrik lum;
+  lum.m_zoomScreen = zoom;
+  lum.m_yOrigin = 24;
+  const DisplayMode m = static_cast<DisplayMode>(mode);
+  Lumrik_DisplayCharacter(&dc, &ch, mode, RGB(0, 0, 0));
+  Lumrik_DisplayCharacterROP(&dc, &ch, mode, RGB(0, 0, 0));
+  Lumrik_DisplayContour(&dc, &ch, pick % 8 - 1, mode, 0, 0);
+  Lumrik_DisplaySelContour(&dc, &ch, mode, 0);
+  lum.DisplayBECharacter(&dc, &ch, m, 0);
+  lum.DisplayCharacterROP(&dc, &ch, m, 0);
+  lum.DisplayBEContour(&dc, &ch, pick % 8 - 1, m, 0, 0);
+  lum.DisplayBESelContour(&dc, &ch, m, 0, pick & 1);
+  int f = 0, l = static_cast<int>(points) - 1;
+  lum.GetSectionIndex(&ch, &f, &l, pick);
+  DisplayParameter p{};
+  Lumrik_InitDisplayParameter(&p);
+  p.scaleX = p.scaleY = 1.0f;
+  Lumrik_CreateXYContourCoord(&ch, pick % 16, pick % 16 + (pick >> 4), 0, 0, &p);
+  Lumrik_FreeDisplayParameter(&p);
+  float xs[4] = {}, ys[4] = {};
+  lum.DrawBezierCurve(&dc, xs, ys, 4);
+  dc.SelectObject(old);
+  return 0;
+}
