@@ -376,7 +376,7 @@ extern "C" void rws_char(const char* op, const int* unit, int* number, char* mod
   if (!whole) {
     // Write the records the new record touches; the first keeps the words
     // before the record's start.
-    std::FILE* fp = fp_rwsrwb[u];
+    std::FILE* fp = unit_table()[u];
     auto p0 = ftn::position_of(start);
     auto pe = ftn::position_of(start + L - 1);
     long done = 0;

@@ -30,12 +30,17 @@ struct UnitInfo {
 };
 UnitInfo g_units[kMaxUnit + 1];
 
+std::FILE** g_files = nullptr;  // null: Haspin's process-wide table
+bool g_stamp_dates = true;
+
+std::FILE** unit_files() { return g_files != nullptr ? g_files : fp_rwsrwb; }
+
 constexpr const char* kPendingSuffix = "_NEW";
 
 UnitInfo* known_unit(int unit) {
   if (unit < 1 || unit > kMaxUnit) return nullptr;
   UnitInfo& u = g_units[unit];
-  if (u.fp == nullptr || u.fp != fp_rwsrwb[unit]) return nullptr;
+  if (u.fp == nullptr || u.fp != unit_files()[unit]) return nullptr;
   return &u;
 }
 
@@ -43,14 +48,14 @@ bool pending(const UnitInfo& u) { return u.path != u.target; }
 
 void close_unit(int unit) {
   UnitInfo* u = known_unit(unit);
-  if (fp_rwsrwb[unit] != nullptr) std::fclose(fp_rwsrwb[unit]);
+  if (unit_files()[unit] != nullptr) std::fclose(unit_files()[unit]);
   if (u != nullptr && pending(*u)) ::unlink(u->path.c_str());
-  fp_rwsrwb[unit] = nullptr;
+  unit_files()[unit] = nullptr;
   g_units[unit] = UnitInfo{};
 }
 
 void attach(int unit, std::FILE* fp, std::string path, std::string target, bool read_only) {
-  fp_rwsrwb[unit] = fp;
+  unit_files()[unit] = fp;
   g_units[unit] = UnitInfo{fp, std::move(path), std::move(target), read_only};
 }
 
@@ -127,7 +132,7 @@ int save_whole_safely(int unit, UnitInfo& u, const std::int16_t* buffer, long er
   if (was_pending) ::unlink(old_path.c_str());
   std::FILE* f = std::fopen(u.target.c_str(), "r+b");
   if (f == nullptr) {
-    fp_rwsrwb[unit] = nullptr;
+    unit_files()[unit] = nullptr;
     g_units[unit] = UnitInfo{};
     return kWriteError;
   }
@@ -140,7 +145,7 @@ int save_whole_safely(int unit, UnitInfo& u, const std::int16_t* buffer, long er
 // record keeps the character data behind the header.
 int save_in_place(int unit, std::int16_t* buffer, long last, long last_covered, bool whole, bool swapped,
                   bool* new_file) {
-  std::FILE* f = fp_rwsrwb[unit];
+  std::FILE* f = unit_files()[unit];
   std::int16_t old[kRecordWords];
   long first = 1;
   *new_file = read_words(f, 1, kRecordWords, old, swapped) != kOk;
@@ -188,7 +193,7 @@ void do_open(int op, int unit, const std::string& path, std::int16_t* buffer, lo
     *status = kMissing;
     return;
   }
-  if (fp_rwsrwb[unit] != nullptr) close_unit(unit);  // a unit reused without a close
+  if (unit_files()[unit] != nullptr) close_unit(unit);  // a unit reused without a close
   attach(unit, f, path, path, op == 4);
   forget_index(buffer);  // the buffer is about to hold another header
   // Every failure after this point frees the unit again.
@@ -227,7 +232,7 @@ void do_open(int op, int unit, const std::string& path, std::int16_t* buffer, lo
 }
 
 void do_save(int unit, std::int16_t* buffer, long capacity, char mode, int* status) {
-  std::FILE* f = fp_rwsrwb[unit];
+  std::FILE* f = unit_files()[unit];
   if (f == nullptr) {
     *status = kWriteError;
     return;
@@ -237,8 +242,8 @@ void do_save(int unit, std::int16_t* buffer, long capacity, char mode, int* stat
     *status = kWriteError;
     return;
   }
-  int d, m, y;
-  rws_today(&d, &m, &y);
+  int d = 0, m = 0, y = 0;
+  if (g_stamp_dates) rws_today(&d, &m, &y);
   buffer[53] = ftn::to_word(d);
   buffer[54] = ftn::to_word(m);
   buffer[55] = ftn::to_word(y);
@@ -260,7 +265,7 @@ void do_save(int unit, std::int16_t* buffer, long capacity, char mode, int* stat
   if (u != nullptr && whole) {
     bool new_file = unit_file_words(unit) < kRecordWords;
     *status = save_whole_safely(unit, *u, buffer, last, covered, swapped);
-    if (*status != kOk && new_file && fp_rwsrwb[unit] != nullptr) close_unit(unit);
+    if (*status != kOk && new_file && unit_files()[unit] != nullptr) close_unit(unit);
     return;
   }
   bool new_file = false;
@@ -278,16 +283,23 @@ void do_save(int unit, std::int16_t* buffer, long capacity, char mode, int* stat
 
 }  // namespace
 
+void use_unit_table(std::FILE** files, bool stamp_change_date) {
+  g_files = files;
+  g_stamp_dates = stamp_change_date;
+}
+
+std::FILE** unit_table() { return unit_files(); }
+
 long unit_file_words(int unit) {
-  if (unit < 1 || unit > kMaxUnit || fp_rwsrwb[unit] == nullptr) return -1;
-  std::fflush(fp_rwsrwb[unit]);
+  if (unit < 1 || unit > kMaxUnit || unit_files()[unit] == nullptr) return -1;
+  std::fflush(unit_files()[unit]);
   struct stat st {};
-  if (::fstat(::fileno(fp_rwsrwb[unit]), &st) != 0) return -1;
+  if (::fstat(::fileno(unit_files()[unit]), &st) != 0) return -1;
   return static_cast<long>(st.st_size / 2);
 }
 
 int read_file_words(int unit, long first, long count, std::int16_t* dest, char mode) {
-  std::FILE* f = (unit >= 1 && unit <= kMaxUnit) ? fp_rwsrwb[unit] : nullptr;
+  std::FILE* f = (unit >= 1 && unit <= kMaxUnit) ? unit_files()[unit] : nullptr;
   if (f == nullptr || first < 1 || count < 0) return kReadError;
   bool swapped = is_swapped_mode(mode);
   std::int16_t rec[kRecordWords];
@@ -303,7 +315,7 @@ int read_file_words(int unit, long first, long count, std::int16_t* dest, char m
 }
 
 int shift_file_records(int unit, long first, long last, char mode) {
-  std::FILE* f = (unit >= 1 && unit <= kMaxUnit) ? fp_rwsrwb[unit] : nullptr;
+  std::FILE* f = (unit >= 1 && unit <= kMaxUnit) ? unit_files()[unit] : nullptr;
   if (f == nullptr || first < 1 || last < first) return kReadError;
   bool swapped = is_swapped_mode(mode);
   const auto p0 = ftn::position_of(first);
@@ -336,7 +348,7 @@ int shift_file_records(int unit, long first, long last, char mode) {
     std::fclose(u->fp);
     std::FILE* nf = std::fopen(u->path.c_str(), "r+b");
     if (nf == nullptr) {
-      fp_rwsrwb[unit] = nullptr;
+      unit_files()[unit] = nullptr;
       g_units[unit] = UnitInfo{};
       return kWriteError;
     }
@@ -388,7 +400,7 @@ extern "C" void rws_file(const int* op, const int* unit, const char* path, std::
         *status = kBadUnit;
         return;
       }
-      if (fp_rwsrwb[u] != nullptr) close_unit(u);
+      if (unit_files()[u] != nullptr) close_unit(u);
       struct stat st {};
       bool exists = ::stat(p.c_str(), &st) == 0;
       if (exists && S_ISDIR(st.st_mode)) {
@@ -411,7 +423,7 @@ extern "C" void rws_file(const int* op, const int* unit, const char* path, std::
       do_save(u, buffer, *capacity, *mode, status);
       return;
     case 5:
-      if (fp_rwsrwb[u] != nullptr) close_unit(u);
+      if (unit_files()[u] != nullptr) close_unit(u);
       return;
     default:
       if (take_path(path, path_len, &p) && ::access(p.c_str(), F_OK) == 0 && ::access(p.c_str(), R_OK) != 0)

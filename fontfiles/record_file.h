@@ -72,6 +72,14 @@ namespace orl::rws {
 inline bool is_swapped_mode(char m) { return m == 'S' || m == 'B'; }
 inline bool is_whole_mode(char m) { return m == 's' || m == 'S'; }
 
+// The table of open streams by unit this copy of the layer works on:
+// Haspin's fp_rwsrwb, unless a library that carries its own copy of the
+// layer passes a table of its own (100 entries; nullptr goes back to
+// fp_rwsrwb). With stamp_change_date false a save writes 0 into the change
+// date instead of today.
+void use_unit_table(std::FILE** files, bool stamp_change_date = true);
+std::FILE** unit_table();
+
 // Number of 16-bit words the file of an open unit holds (its size / 2), or -1.
 long unit_file_words(int unit);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 struct OrlGlobalBlock {
@@ -15,6 +16,7 @@ namespace {
 
 struct Heap {
   std::unordered_set<HGLOBAL> live;
+  std::unordered_map<const void*, HGLOBAL> by_address;  // blocks with data, by their address
   long fail_after = 0;
   long fail_count = 0;
 
@@ -52,6 +54,7 @@ HGLOBAL GlobalAlloc(UINT /*flags*/, std::size_t bytes) {
   }
   b->size = bytes;
   hp.live.insert(b);
+  if (b->data != nullptr) hp.by_address[b->data] = b;
   return b;
 }
 
@@ -71,6 +74,7 @@ HGLOBAL GlobalFree(HGLOBAL h) {
   Heap& hp = heap();
   if (!hp.known(h)) return h;
   hp.live.erase(h);
+  if (h->data != nullptr) hp.by_address.erase(h->data);
   std::free(h->data);
   delete h;
   return nullptr;
@@ -82,6 +86,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, UINT /*flags*/) {
   if (hp.should_fail()) return nullptr;
   if (bytes == h->size) return h;
   if (bytes == 0) {
+    if (h->data != nullptr) hp.by_address.erase(h->data);
     std::free(h->data);
     h->data = nullptr;
     h->size = 0;
@@ -90,6 +95,8 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, UINT /*flags*/) {
   auto* p = static_cast<unsigned char*>(std::realloc(h->data, bytes));
   if (p == nullptr) return nullptr;
   if (bytes > h->size) std::memset(p + h->size, 0, bytes - h->size);
+  if (h->data != nullptr) hp.by_address.erase(h->data);
+  hp.by_address[p] = h;
   h->data = p;
   h->size = bytes;
   return h;
@@ -98,6 +105,13 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, UINT /*flags*/) {
 std::size_t GlobalSize(HGLOBAL h) { return heap().known(h) ? h->size : 0; }
 
 UINT GlobalFlags(HGLOBAL h) { return heap().known(h) ? (h->locks & 0xFFu) : 0; }
+
+HGLOBAL GlobalHandle(const void* p) {
+  if (p == nullptr) return nullptr;
+  const Heap& hp = heap();
+  auto it = hp.by_address.find(p);
+  return it == hp.by_address.end() ? nullptr : it->second;
+}
 
 namespace orl::winmem {
 

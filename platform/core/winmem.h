@@ -19,6 +19,8 @@
 //                              h, or 0 on failure (then h stays valid, as it was).
 //   GlobalSize(h)              size in bytes, 0 for an unknown handle.
 //   GlobalFlags(h)             the lock count of the block (low byte).
+//   GlobalHandle(p)            the handle of the live block whose address is p
+//                              (as a lock returned it), 0 for any other address.
 //
 // For tests: orl::winmem::live_blocks() counts blocks not yet freed, and
 // orl::winmem::fail_allocations(after, count) makes allocations fail.
@@ -43,6 +45,7 @@ HGLOBAL GlobalFree(HGLOBAL h);
 HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, UINT flags);
 std::size_t GlobalSize(HGLOBAL h);
 UINT GlobalFlags(HGLOBAL h);
+HGLOBAL GlobalHandle(const void* p);
 
 namespace orl::winmem {
 
