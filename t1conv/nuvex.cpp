@@ -127,9 +127,10 @@ class Conversion {
 
     choose_numbering();
 
-    // The clear-text part ends at "eexec" (the whole text when none).
+    // The clear-text part ends at "eexec"; a font without it cannot be parsed.
     long eexec = 0;
-    const long clear = find_key(data_.data(), length, "eexec", &eexec) != 0 ? eexec : length;
+    if (find_key(data_.data(), length, "eexec", &eexec) == 0) return 2;
+    const long clear = eexec;
     std::vector<std::uint8_t> clear_text(data_.begin(), data_.begin() + clear);
     clear_text.push_back(0);
 
