@@ -2,6 +2,7 @@
 // same glyphs, AFM advances, the metrics file and the PFA twin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -54,16 +55,31 @@ void check_font(const std::string& name, int body) {
     ++checked;
   }
   EXPECT_EQ(checked, static_cast<int>(d.glyphs.size()));
-  // The reference characters set cap height, x-height and the stem word.
-  EXPECT_EQ(h[59], extent(d.glyphs.at(108).points).ymax);
-  EXPECT_EQ(h[61], extent(d.glyphs.at(324).points).ymax);
-  const Extent u = extent(d.glyphs.at(1154).points);
-  EXPECT_EQ(h[64], u.ymax - u.ymin);
+  // The reference characters set cap height, x-height and the stem word
+  // (fonts without them keep the values of the first character written).
+  if (d.glyphs.count(108)) EXPECT_EQ(h[59], extent(d.glyphs.at(108).points).ymax);
+  if (d.glyphs.count(324)) EXPECT_EQ(h[61], extent(d.glyphs.at(324).points).ymax);
+  if (d.glyphs.count(1154)) {
+    const Extent u = extent(d.glyphs.at(1154).points);
+    EXPECT_EQ(h[64], u.ymax - u.ymin);
+  }
 }
 
-TEST(NuvexFonts, LatinModernAgainstFontTools) {
-  for (const char* name : {"lmr10", "lmb10", "lmri10", "lmtt10", "lmssbo10"}) check_font(name, 1000);
+// Every Latin Modern Type 1 font of the lmodern package, one test each.
+std::vector<std::string> latin_modern_fonts() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(kLmDir))
+    if (e.path().extension() == ".pfb") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
+
+class NuvexLatinModern : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NuvexLatinModern, AgainstFontTools) { check_font(GetParam(), 1000); }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NuvexLatinModern, ::testing::ValuesIn(latin_modern_fonts()),
+                         [](const auto& info) { return info.param; });
 
 TEST(NuvexFonts, Body2048) { check_font("lmr10", 2048); }
 
