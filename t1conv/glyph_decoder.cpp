@@ -7,6 +7,15 @@ namespace {
 
 constexpr int kStack = 6;
 
+// An operand used as a number (subroutine, othersubr, count, code):
+// quotients of div may lie far outside the integers.
+int as_int(double v) {
+  if (!(v == v)) return -1;
+  if (v > 2147483647.0) return 2147483647;
+  if (v < -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
 class Decoder {
  public:
   Decoder(const Type1Font& font, NuvexGlyph& out) : font_(font), out_(out) {}
@@ -110,7 +119,7 @@ class Decoder {
     if (sp_ < 5) return kNuvexStackUnderflow;
     if (in_seac_) return kNuvexBadCommand;
     const double asb = stack_[0], adx = stack_[1], ady = stack_[2];
-    const int bchar = static_cast<int>(stack_[3]), achar = static_cast<int>(stack_[4]);
+    const int bchar = as_int(stack_[3]), achar = as_int(stack_[4]);
     sp_ = 0;
     const Type1CharString* base = find_standard(bchar);
     const Type1CharString* accent = find_standard(achar);
@@ -217,7 +226,7 @@ class Decoder {
           break;
         case 10: {  // callsubr
           if (sp_ < 1) return kNuvexStackUnderflow;
-          const int n = static_cast<int>(stack_[--sp_]);
+          const int n = as_int(stack_[--sp_]);
           if (flex_ && flex_step_ >= 7) {
             flex_ = false;
           } else if (!flex_ && n == 1) {
@@ -249,7 +258,7 @@ class Decoder {
         case 48: {  // callothersubr
           if (sp_ < 2) return kNuvexStackUnderflow;
           sp_ -= 1;  // the othersubr number
-          const int n = static_cast<int>(stack_[--sp_]);
+          const int n = as_int(stack_[--sp_]);
           if (n < 0 || n > sp_) return kNuvexStackUnderflow;
           for (int k = 0; k < n; ++k) {
             if (ps_ >= kStack) return kNuvexStackOverflow;

@@ -61,6 +61,14 @@ int round_half(double v) {
   return static_cast<int>(r);
 }
 
+// A header word from a value that may lie outside 16 bits.
+std::int16_t to_word(double v) {
+  if (!(v == v)) return 0;
+  if (v > 32767) return 32767;
+  if (v < -32768) return -32768;
+  return static_cast<std::int16_t>(std::trunc(v));
+}
+
 std::string trim_right(const char* s) {
   std::string t = s != nullptr ? s : "";
   while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -217,9 +225,9 @@ class Conversion {
     open_ = true;
     const std::string name = font_name(be_path_.c_str());
     rws_init_header(header_.data(), name.c_str(), "be", 10, 2);
-    header_[60] = static_cast<std::int16_t>(body_);
-    header_[61] = static_cast<std::int16_t>(body_ * 2 / 3);
-    header_[62] = static_cast<std::int16_t>(body_ / 4);
+    header_[60] = to_word(body_);
+    header_[61] = to_word(static_cast<double>(body_) * 2 / 3);
+    header_[62] = to_word(body_ / 4);
     return true;
   }
 
@@ -246,7 +254,7 @@ class Conversion {
     const int unit_size = h[60] != 0 ? h[60] : 1000;
     const double r = 15000.0 / unit_size;
     auto fill = [&](int k, double v) {
-      if (h[k] == 0) h[k] = static_cast<std::int16_t>(std::trunc(v));
+      if (h[k] == 0) h[k] = to_word(v);
     };
     fill(60, unit_size);
     fill(59, 10000 / r);
@@ -286,9 +294,9 @@ class Conversion {
     ch[14] = ymin;
     ch[15] = ymax;
     for (int k = 0; k < n; ++k) x_[static_cast<std::size_t>(k)] -= xmin;
-    if (number == 108) h[59] = static_cast<std::int16_t>(std::trunc(ymax));
-    if (number == 324) h[61] = static_cast<std::int16_t>(std::trunc(ymax));
-    if (number == 1154) h[64] = static_cast<std::int16_t>(std::trunc(ymax - ymin));
+    if (number == 108) h[59] = to_word(ymax);
+    if (number == 324) h[61] = to_word(ymax);
+    if (number == 1154) h[64] = to_word(static_cast<double>(ymax) - ymin);
 
     int points = n, st = 0, dir_cap = kDirWords;
     be_contour_directory(codes_.data(), x_.data(), y_.data(), &points, dir_.data(), &dir_cap, &st);

@@ -193,6 +193,9 @@ TEST(NuvexDecoder, RawCharstrings) {
       {"a two-byte number cut off", {139, 239, 13, 247}, kNuvexTruncated},
       {"an escape at the end", {139, 239, 13, 12}, kNuvexTruncated},
       {"a 32-bit width", {139, 255, 0, 1, 0, 0, 13, 14}, 0},
+      {"a quotient far beyond the integers as a subroutine number",
+       {255, 127, 255, 255, 255, 140, 250, 124, 12, 12, 12, 12, 10}, kNuvexSubrMissing},
+      {"division by zero", {140, 139, 12, 12, 14}, kNuvexBadCommand},
       {"no endchar: the data ends the glyph", {139, 239, 13}, 0},
   };
   for (const auto& c : cases) {
@@ -258,6 +261,13 @@ TEST(NuvexStatus, BadInput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run_nuvex(c.be, c.font, c.metrics, dir.file("l.cha"), 1000), c.status);
+  }
+
+  // An absurd body size scales far past 16 bits: no crash, header words
+  // held at their limits.
+  {
+    const int st = run_nuvex(dir.file("huge.be"), pfb, "", dir.file("l.cha"), 2000000000);
+    EXPECT_TRUE(st == 0 || st == 7) << st;
   }
 
   // An existing font survives a failed conversion.
