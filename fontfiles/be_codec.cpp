@@ -79,7 +79,7 @@ void encode(Kind kind, float p, std::int16_t* area, int area_cap, float* header,
     coord_min_max(codes, x, &n, &xmin, &xmax);
     coord_min_max(codes, y, &n, &ymin, &ymax);
   }
-  s.at(9) = kind == Kind::Cn ? 0.0f : kind == Kind::Bw ? static_cast<float>(ftn::nint(-xmin)) : -xmin;
+  s.at(9) = kind == Kind::Cn ? 0.0f : -xmin;
   s.at(10) = static_cast<float>(ftn::nint(xmax - xmin));
   s.at(11) = static_cast<float>(ftn::nint(ymin));
   s.at(12) = static_cast<float>(ftn::nint(ymax));
@@ -103,10 +103,9 @@ void encode(Kind kind, float p, std::int16_t* area, int area_cap, float* header,
       X = ftn::nint(-p * at1(x, k));
       Y = ftn::nint(-p);
     } else {
-      if (kind == Kind::Bw) {
-        // Coded against the stored (rounded, divided) minima so that
-        // decoding gives each point back within s / 2; a word of 0 would
-        // lose its sign.
+      if (kind == Kind::Bw && div > 1) {
+        // Coded against the stored, divided minima so that decoding gives
+        // each point back within s / 2; a word of 0 would lose its sign.
         X = std::max(1, ftn::nint(at1(x, k) / fs + s.at(9) + 1.0f));
         Y = std::max(1, ftn::nint(at1(y, k) / fs - s.at(11) + 1.0f));
       } else {

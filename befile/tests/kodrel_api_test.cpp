@@ -195,24 +195,41 @@ TEST(KodrelInitFontHeader, WritesTheNameFromByte6AndAnEmptyIndex) {
 
 TEST(KodrelInitFontHeader, ATargetStartedAfreshKeepsNothingOfTheOldFile) {
   ScratchDir dir;
-  std::string path = three_char_font(dir);
+  // An old font held whole, and one far larger than the buffer (record mode).
+  const std::string small = three_char_font(dir), large = dir.file("large.be");
   {
+    Points big;
+    for (int i = 0; i < 2400; ++i) big.add(i == 0 ? 12 : 13, static_cast<float>(i % 89), static_cast<float>(i / 89));
     Font f(25);
-    ASSERT_EQ(f.open(path), 0);
-    f.init("target");
-    ASSERT_EQ(f.write(300, square(0, 0, 10)), 0);
-    EXPECT_EQ(f.buf[72], 300);  // index entry (300, 1, 1025)
-    EXPECT_EQ(f.buf[73], 1);
-    EXPECT_EQ(f.buf[74], 1025);
+    ASSERT_EQ(f.open(large), 0);
+    for (int c = 1; c <= 80; ++c) ASSERT_EQ(f.write(c, big), 0);
     ASSERT_EQ(f.update(), 0);
   }
-  Font g(26);
-  ASSERT_EQ(g.open(path), 0);
-  int n = -1;
-  std::vector<int> seen;
-  while (g.read(&n, nullptr, true) == 0) seen.push_back(n);
-  EXPECT_EQ(seen, std::vector<int>{300});
-  EXPECT_EQ(read_bytes(path).size(), 4096u);
+  for (const std::string& path : {small, large}) {
+    SCOPED_TRACE(path);
+    {
+      Font f(25);
+      ASSERT_EQ(f.open(path), 0);
+      f.init("target");
+      ASSERT_EQ(f.write(300, square(0, 0, 10)), 0);
+      EXPECT_EQ(f.buf[72], 300);  // index entry (300, 1, 1025)
+      EXPECT_EQ(f.buf[73], 1);
+      EXPECT_EQ(f.buf[74], 1025);
+      ASSERT_EQ(f.update(), 0);
+    }
+    Font g(26);
+    ASSERT_EQ(g.open(path), 0);
+    EXPECT_EQ(g.mode, 's');
+    int n = -1;
+    std::vector<int> seen;
+    Points p;
+    while (g.read(&n, &p, true) == 0) seen.push_back(n);
+    EXPECT_EQ(seen, std::vector<int>{300});
+    n = 300;
+    ASSERT_EQ(g.read(&n, &p), 0);
+    EXPECT_EQ(p, square(0, 0, 10));
+    EXPECT_EQ(read_bytes(path).size(), 4096u);
+  }
 }
 
 TEST(KodrelMemory, AllocationIsAllOrNothingAndReleaseFreesEveryBlock) {
@@ -438,6 +455,33 @@ TEST(KodrelByteOrder, ASwappedFontReadsTheSameAndSavesBackSwapped) {
   Points p;
   ASSERT_EQ(c.read(&n, &p), 0);
   EXPECT_EQ(p, square(1, 2, 3));
+}
+
+TEST(KodrelByteOrder, ASwappedFontThatOutgrowsTheBufferGoesToSwappedRecordMode) {
+  ScratchDir dir;
+  const std::string path = dir.file("sw.be");
+  write_bytes(path, swapped_copy(read_bytes(three_char_font(dir))));
+  Points big;
+  for (int i = 0; i < 2400; ++i) big.add(i == 0 ? 12 : 13, static_cast<float>(i % 89), static_cast<float>(i / 89));
+  {
+    Font f(48);
+    ASSERT_EQ(f.open(path), 0);
+    EXPECT_EQ(f.mode, 'S');
+    for (int c = 100; c < 170; ++c) ASSERT_EQ(f.write(c, big), 0) << c;
+    EXPECT_EQ(f.mode, 'B');
+    ASSERT_EQ(f.update(), 0);
+  }
+  EXPECT_EQ(orl::test::word_be(read_bytes(path), 1), 55);
+  Font g(49);
+  ASSERT_EQ(g.open(path), 0);
+  EXPECT_EQ(g.mode, 'B');
+  int n = -1, count = 0;
+  Points p;
+  while (g.read(&n, &p, true) == 0) {
+    if (n >= 100 && n < 170) EXPECT_TRUE(p == big) << n;
+    ++count;
+  }
+  EXPECT_EQ(count, 73);
 }
 
 TEST(KodrelBadInput, DamagedFilesGiveAStatusNotACrash) {

@@ -144,7 +144,10 @@ TEST_P(KodrelRealFont, BothWritersMakeTheSameFontAndReadEachOthers) {
   for (const auto& [n, rec] : k.records) words += static_cast<long>(rec.size());
   if (std::string(name) == "DejaVuSans") EXPECT_GT(words, 800000);
 
-  // Each reads the other's font alike, and both give the dump's points.
+  // Each reads the other's font alike, and both give the dump's points: the
+  // plain BE coding stores whole units from the fractional minimum and reads
+  // them back from its truncated (x) or rounded (y) stored form, so a
+  // fractional coordinate comes back within 1.5 units in x and 1 in y.
   const auto kk = read_all_kodrel(kpath, 43), kr = read_all_kodrel(rpath, 44);
   const auto rk = read_all_record_font(kpath);
   ASSERT_EQ(kk.size(), glyphs.size());
@@ -154,8 +157,8 @@ TEST_P(KodrelRealFont, BothWritersMakeTheSameFontAndReadEachOthers) {
     const Points& p = kk.at(g.number());
     ASSERT_EQ(p.kinds, g.points.kinds) << g.name;
     for (int i = 0; i < p.size(); ++i) {
-      ASSERT_LE(std::fabs(p.x[i] - g.points.x[i]), 0.5f) << g.name << " point " << i + 1;
-      ASSERT_LE(std::fabs(p.y[i] - g.points.y[i]), 0.5f) << g.name << " point " << i + 1;
+      ASSERT_LE(std::fabs(p.x[i] - g.points.x[i]), 1.5f) << g.name << " point " << i + 1;
+      ASSERT_LE(std::fabs(p.y[i] - g.points.y[i]), 1.0f) << g.name << " point " << i + 1;
     }
   }
 
