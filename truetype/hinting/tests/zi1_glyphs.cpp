@@ -130,7 +130,8 @@ std::map<std::string, int> characters_by_name(const std::string& path) {
 
 }  // namespace
 
-bool load_zi1_font(const std::string& font, const std::string& path, int body, RealFont& out, std::string& why) {
+bool load_zi1_font(const std::string& font, const std::string& path, int body, RealFont& out, std::string& why,
+                   unsigned limit) {
   const std::vector<cst::NumberedGlyph> glyphs = cst::numbered_glyphs(font.c_str(), 100000);
   if (glyphs.empty()) return why = "no glyph dump of " + font, false;
   const std::string zi = zi_target(font, body, glyphs, why);
@@ -142,7 +143,9 @@ bool load_zi1_font(const std::string& font, const std::string& path, int body, R
   const double f = kBody / body;
   const std::map<std::string, int> unicode = characters_by_name(path);
   std::map<int, int> uses[2];  // stem index -> entries naming it, y and x
+  unsigned read = 0;
   for (const cst::NumberedGlyph& g : glyphs) {
+    if (read++ >= limit) break;
     if (g.kinds.empty()) continue;
     auto c = z.read(static_cast<std::uint32_t>(g.code));
     if (!c) return why = "character " + std::to_string(g.code) + " (" + g.name + ") missing from the ZI target", false;

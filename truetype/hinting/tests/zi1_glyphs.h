@@ -17,8 +17,10 @@ namespace orl::truetype::testing {
 
 // `font` names a glyph dump of the test build ("DejaVuSans",
 // "LiberationSans", "lmr10") made of the font file at `path` (its glyphs'
-// characters are read from there); `body` is its units per em. False (the reason
+// characters are read from there); `body` is its units per em; the first
+// `limit` glyphs of the dump are read (zi1 hints them all). False (the reason
 // in why) when a step fails.
-bool load_zi1_font(const std::string& font, const std::string& path, int body, RealFont& out, std::string& why);
+bool load_zi1_font(const std::string& font, const std::string& path, int body, RealFont& out, std::string& why,
+                   unsigned limit = 0xFFFFFFFFu);
 
 }  // namespace orl::truetype::testing
