@@ -1,5 +1,5 @@
-// Hinting quality against ttfautohint applied to the same outlines: our
-// plain-mode font and ttfautohint's version of our unhinted font, both
+// Hinting quality against ttfautohint applied to the same outlines (hinted
+// by the simple stem finder of real_glyphs.h, or by zi1): our plain-mode font and ttfautohint's version of our unhinted font, both
 // rendered through FreeType at 9-20 ppem, measured on the hinted outlines:
 //  - baseline points (y = 0 in the design) land on y = 0;
 //  - the flat tops at the x-height (lower case) and the cap height
@@ -24,6 +24,7 @@
 
 #include "platform/core/child_process.h"
 #include "truetype/hinting/tests/font_writer.h"
+#include "truetype/hinting/tests/zi1_glyphs.h"
 
 namespace orl::truetype {
 namespace {
@@ -189,8 +190,19 @@ void write_sheet(const std::string& ours, const std::string& theirs, const std::
 struct Font {
   const char* name;
   const char* path;
+  int body;
+  bool zi1;  // hinted by zi1 (else by the simple stem finder)
+  // Whether the height measures are compared. zi1's hint lists of the two
+  // sans fonts put few flat lines on a height (16 entries in the letters
+  // and figures, where H and x have none), so the baseline and top rows
+  // there show zi1's lists, not the glyph programs: printed, not compared.
+  bool heights = true;
 };
-void PrintTo(const Font& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Font& f, std::ostream* os) { *os << f.name << (f.zi1 ? " zi1" : ""); }
+
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr const char* kLmr10 = "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb";
 
 class Quality : public ::testing::TestWithParam<Font> {};
 
@@ -198,11 +210,19 @@ TEST_P(Quality, AtLeastAsConsistentAsTtfautohint) {
   const Font& f = GetParam();
   const std::string dir = std::string(ORL_BINARY_DIR) + "/tthint_scratch";
   std::filesystem::create_directories(dir);
-  const std::string ours = dir + "/" + f.name + "_q0.ttf", plain = dir + "/" + f.name + "_q1.ttf",
-                    theirs = dir + "/" + f.name + "_auto.ttf";
+  const std::string tag = std::string(f.name) + (f.zi1 ? "_zi1" : "");
+  const std::string ours = dir + "/" + tag + "_q0.ttf", plain = dir + "/" + tag + "_q1.ttf",
+                    theirs = dir + "/" + tag + "_auto.ttf";
   testing::GeneratedFont hinted, unhinted;
-  ASSERT_TRUE(testing::load_real_font(f.path, hinted.font, 400));
-  ASSERT_TRUE(testing::load_real_font(f.path, unhinted.font, 400));
+  std::string why;
+  // The basic Latin letters and figures are among the first 400 glyphs of
+  // the sans fonts; lmr10's dump comes in another order (all 816 are read).
+  const unsigned limit = f.body == 1000 ? 100000u : 400u;
+  for (testing::GeneratedFont* g : {&hinted, &unhinted})
+    if (f.zi1)
+      ASSERT_TRUE(testing::load_zi1_font(f.name, f.path, f.body, g->font, why, limit)) << why;
+    else
+      ASSERT_TRUE(testing::load_real_font(f.path, g->font, 400));
   testing::generate_glyphs(hinted, true);
   testing::generate_glyphs(unhinted, false);
   ASSERT_EQ(hinted.records.size(), unhinted.records.size());
@@ -214,23 +234,30 @@ TEST_P(Quality, AtLeastAsConsistentAsTtfautohint) {
   ASSERT_TRUE(run.started && run.exit_code == 0) << run.err;
 
   std::vector<Subject> subjects;
+  long line_zones = 0, curve_zones = 0;  // height entries in the subjects' hint lists
   for (FT_UInt gid = 0; gid < by_gid.size(); ++gid) {
     if (by_gid[gid] < 0) continue;
     const std::size_t k = static_cast<std::size_t>(by_gid[gid]);
     const int u = hinted.font.glyphs[hinted.source[k]].unicode;
     const int cls = (u >= 'a' && u <= 'z') ? 1 : (u >= 'A' && u <= 'Z') ? 2 : (u >= '0' && u <= '9') ? 4 : 0;
-    if (cls) subjects.push_back({gid, cls, hinted.stems[k]});
+    if (!cls) continue;
+    subjects.push_back({gid, cls, hinted.stems[k]});
+    const ZiChar& zk = hinted.font.glyphs[hinted.source[k]].zk;
+    if (zk.hints) line_zones += (*zk.hints)[RELLINEFOGL - 1].count, curve_zones += (*zk.hints)[RELCURVFOGL - 1].count;
   }
   ASSERT_GE(subjects.size(), 62u);
   const int cap = cv_heights(hinted.cv).first[0], xh = cv_heights(hinted.cv).first[1];
+  const bool zoned = f.heights;
+  std::printf("%s: %ld line and %ld curve entries on heights in its letters and figures%s\n", tag.c_str(), line_zones,
+              curve_zones, zoned ? "" : " (height measures not compared)");
   for (FT_UInt version : {35u, 40u}) {
     const Measures a = measure(ours, subjects, version, xh, cap);
     const Measures b = measure(theirs, subjects, version, xh, cap);
-    std::printf("%s v%u      ours / ttfautohint\n", f.name, version);
+    std::printf("%s v%u      ours / ttfautohint\n", tag.c_str(), version);
     const struct { const char* what; const Ratio& ours; const Ratio& theirs; bool compared; } rows[] = {
-        {"baseline points on 0", a.baseline, b.baseline, true},
-        {"x-height tops one row", a.x_tops, b.x_tops, true},
-        {"cap tops one row", a.cap_tops, b.cap_tops, true},
+        {"baseline points on 0", a.baseline, b.baseline, zoned},
+        {"x-height tops one row", a.x_tops, b.x_tops, zoned},
+        {"cap tops one row", a.cap_tops, b.cap_tops, zoned},
         {"y stems whole pixels", a.y_whole, b.y_whole, true},
         {"y stems equal per stem", a.y_equal, b.y_equal, true},
         {"x stems whole pixels", a.x_whole, b.x_whole, false},
@@ -243,15 +270,16 @@ TEST_P(Quality, AtLeastAsConsistentAsTtfautohint) {
     }
     if (version == 35) EXPECT_GE(a.x_whole.value(), 0.99) << f.name << ": x stems whole pixels under v35";
   }
-  write_sheet(ours, theirs, dir + "/" + f.name + "_sheet.png");
-  write_sheet(ours, theirs, dir + "/" + f.name + "_small.png", 2);
+  write_sheet(ours, theirs, dir + "/" + tag + "_sheet.png");
+  write_sheet(ours, theirs, dir + "/" + tag + "_small.png", 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFonts, Quality,
-                         ::testing::Values(Font{"DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-                                           Font{"LiberationSans", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
-                                           Font{"lmr10", "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(Font{"DejaVuSans", kDejaVu, 2048, false}, Font{"LiberationSans", kLiberation, 2048, false},
+                                           Font{"lmr10", kLmr10, 1000, false}, Font{"DejaVuSans", kDejaVu, 2048, true, false},
+                                           Font{"LiberationSans", kLiberation, 2048, true, false},
+                                           Font{"lmr10", kLmr10, 1000, true}),
+                         [](const auto& info) { return std::string(info.param.name) + (info.param.zi1 ? "Zi1" : ""); });
 
 }  // namespace
 }  // namespace orl::truetype
