@@ -16,12 +16,6 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-std::vector<int16_t> entry(const ZiChar& c, int kind, int i) {
-  const ZiHintList& l = (*c.hints)[kind - 1];
-  const int w = l.entry_size / 2;
-  return {l.entries.begin() + i * w, l.entries.begin() + (i + 1) * w};
-}
-
 // The characters of a BE font as stored (points as they are).
 std::map<int, orl::rws::Character> be_characters(const std::string& path) {
   std::map<int, orl::rws::Character> out;
@@ -149,11 +143,11 @@ TEST_F(BezbRun, LatinModernIntoZbKeepsTheBezierPointsAndCountsTheWhiteOfM) {
   std::set<int> edges;
   for (int kind : {RELVERTLINE, RELVERTCURVE})
     for (int i = 0; i < (*m->hints)[kind - 1].count; ++i)
-      for (int w = 0; w < 2; ++w) edges.insert(static_cast<int>(m->points.x[entry(*m, kind, i)[w]]));
+      for (int w = 0; w < 2; ++w) edges.insert(static_cast<int>(m->points.x[hint_entry(*m, kind, i)[w]]));
   const ZiHintList& vc = (*m->hints)[VERTCOUNTER - 1];
   ASSERT_GT(vc.count, 0) << "m has vertical counters";
   for (int i = 0; i < vc.count; ++i) {
-    const auto e = entry(*m, VERTCOUNTER, i);
+    const auto e = hint_entry(*m, VERTCOUNTER, i);
     for (int w = 0; w < 2; ++w) {
       ASSERT_GE(e[w], 0);
       ASSERT_LT(e[w], m->points.count);

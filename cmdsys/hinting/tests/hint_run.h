@@ -34,6 +34,13 @@ namespace orl::cmdsys::testing {
 
 namespace ct = contourcheck::test;
 
+// Entry i of the hint list of the given kind (1-based), as its words.
+inline std::vector<int16_t> hint_entry(const ZiChar& c, int kind, int i) {
+  const ZiHintList& l = (*c.hints)[kind - 1];
+  const int w = l.entry_size / 2;
+  return {l.entries.begin() + i * w, l.entries.begin() + (i + 1) * w};
+}
+
 inline int pipeline_code(const std::string& name, int index) {
   if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return 101 + (name[0] - 'A');
   if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return 301 + (name[0] - 'a');

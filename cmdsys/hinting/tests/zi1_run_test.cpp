@@ -21,19 +21,13 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-std::vector<int16_t> entry(const ZiChar& c, int kind, int i) {
-  const ZiHintList& l = (*c.hints)[kind - 1];
-  const int w = l.entry_size / 2;
-  return {l.entries.begin() + i * w, l.entries.begin() + (i + 1) * w};
-}
-
 // Whether a stem entry of the kinds has its two points on the edges a and b
 // (font units of the glyph, x shifted by x0) within tol.
 bool stem_on_edges(const ZiChar& c, bool vertical, double a, double b, double x0, double tol) {
   auto at = [&](int p) { return vertical ? c.points.x[p] + x0 : c.points.y[p]; };
   for (int kind : vertical ? std::vector<int>{RELVERTLINE, RELVERTCURVE} : std::vector<int>{RELHORIZLINE, RELHORCURVE})
     for (int i = 0; i < (*c.hints)[kind - 1].count; ++i) {
-      const auto e = entry(c, kind, i);
+      const auto e = hint_entry(c, kind, i);
       if (e[0] < 0 || e[1] < 0 || e[0] >= c.points.count || e[1] >= c.points.count) continue;
       const double p = at(e[0]), q = at(e[1]);
       if ((std::fabs(p - a) <= tol && std::fabs(q - b) <= tol) || (std::fabs(p - b) <= tol && std::fabs(q - a) <= tol))
@@ -169,7 +163,7 @@ TEST_F(Zi1Run, LatinModernEveryGlyphIsHintedOnItsType1Stems) {
           for (int kind : {RELLINEFOGL, RELCURVFOGL}) {
             bool hit = false;
             for (int i = 0; i < (*c->hints)[kind - 1].count && !hit; ++i)
-              hit = std::fabs(c->points.y[entry(*c, kind, i)[0]] - v * 15) <= tol;
+              hit = std::fabs(c->points.y[hint_entry(*c, kind, i)[0]] - v * 15) <= tol;
             if (hit) {
               ++zoned;
               break;
