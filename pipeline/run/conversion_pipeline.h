@@ -221,6 +221,7 @@ class ConversionPipeline {
   int write_text_file(const std::string& path, const std::string& text);
   int fill_iofile(const char* title, const std::string& command, const std::string& parameter, bool units);
   int engine_messages(const char* title);
+  int keep_pairs_of_font(const std::string& featkern, const std::string& names_file, bool afm);
   int write_main_feature_file(const std::string& dir, const FontInfoRecord& record);
 
   CWRXBaseDlg& dlg_;

@@ -61,6 +61,7 @@ const std::vector<orl::StringEntry> kExportTexts = {
     {297, "*** error: the path \"%s\" does not fit the engines' 79-character file fields ***"},
     {298, "*** error: unable to enter the work directory \"%s\" ***"},
     {299, "*** error: unable to place the exported file \"%s\" ***"},
+    {300, "*** warning: %s kerning pairs name glyphs that are not in the font and are left out ***"},
 };
 
 std::string text_of(int id, const std::string& arg = {}) {
@@ -571,6 +572,61 @@ int ConversionPipeline::RunType1Generation(std::string typeface, std::string lay
 
 // ---- feature files and kerning data ----
 
+namespace {
+
+// The glyph names of a generated font: from its AFM ("C ... ; N name ;")
+// or its name-to-GID file ("gid; name"). Empty when the file is missing.
+std::set<std::string> glyph_names(const std::string& path, bool afm) {
+  std::set<std::string> names;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (afm) {
+      if (line.rfind("C ", 0) != 0) continue;
+      const std::size_t n = line.find("; N ");
+      if (n == std::string::npos) continue;
+      std::istringstream fields(line.substr(n + 4));
+      std::string name;
+      if (fields >> name) names.insert(name);
+    } else {
+      const std::size_t semi = line.find(';');
+      if (semi == std::string::npos || semi == 0 || line.find_first_not_of("0123456789") != semi) continue;
+      std::istringstream fields(line.substr(semi + 1));
+      std::string name;
+      if (fields >> name) names.insert(name);
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+// The compiler refuses a feature file that names a glyph the font lacks,
+// and a font's kerning source often covers more glyphs than its layout
+// exports: the pairs of other glyphs are left out of "featkern.txt".
+int ConversionPipeline::keep_pairs_of_font(const std::string& featkern, const std::string& names_file, bool afm) {
+  const std::set<std::string> names = glyph_names(names_file, afm);
+  if (names.empty()) return 0;
+  std::ifstream in(featkern, std::ios::binary);
+  if (!in) return 0;
+  std::string kept;
+  int dropped = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string pos, a, b;
+    if (fields >> pos >> a >> b && pos == "pos" && (names.count(a) == 0 || names.count(b) == 0)) {
+      ++dropped;
+      continue;
+    }
+    kept += line + "\n";
+  }
+  in.close();
+  if (dropped == 0) return 0;
+  if (write_text_file(featkern, kept) != 0) return 1;
+  list(text_of(300, std::to_string(dropped)));
+  return 0;
+}
+
 int ConversionPipeline::CopyKerningSource(const FontInfoRecord& record, std::string work_dir) {
   const std::string source = str(record.KerningSource);
   if (source.empty()) return 0;
@@ -608,6 +664,8 @@ int ConversionPipeline::PrepareCffFeatureFiles(std::string dir, const FontInfoRe
   const std::string k = GetKerningFileName(record);
   if (k != "featkern.txt")
     status = engines_.afm_kern_to_feature(k.empty() ? std::string() : dir + k, dir + "featkern.txt", 1000);
+  if (status == 0 && k != "featkern.txt")
+    status = keep_pairs_of_font(dir + "featkern.txt", dir + kBase + ".afm", true);
   return status;
 }
 
@@ -625,6 +683,8 @@ int ConversionPipeline::PrepareTrueTypeFeatureFiles(std::string dir, const FontI
   if (k != "featkern.txt")
     status = engines_.afm_kern_to_feature(k.empty() ? std::string() : dir + k, dir + "featkern.txt",
                                           record.RasterSize);
+  if (status == 0 && k != "featkern.txt")
+    status = keep_pairs_of_font(dir + "featkern.txt", dir + kBase + ".n2g", false);
   return status;
 }
 
@@ -689,6 +749,20 @@ struct ExportNames {
   }
 };
 
+// A path that stays valid when the run enters the work directory.
+std::string absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  std::error_code ec;
+  const std::filesystem::path a = std::filesystem::absolute(path, ec);
+  return ec ? path : a.string();
+}
+void absolute_paths(std::string& source, std::string& layout, std::string& vtm, std::string& output,
+                    FontInfoRecord& record) {
+  source = absolute(source), layout = absolute(layout), vtm = absolute(vtm), output = absolute(output);
+  if (!record.KerningSource.IsEmpty()) record.KerningSource = absolute(str(record.KerningSource)).c_str();
+  if (!record.FeatureFile.IsEmpty()) record.FeatureFile = absolute(str(record.FeatureFile)).c_str();
+}
+
 // Removes what a run left in the work directory: the named work files and
 // every other file that was not there before the run.
 void sweep(const ExportNames& names, const std::set<std::string>& before, const std::vector<std::string>& files) {
@@ -704,6 +778,7 @@ int ConversionPipeline::ExportTrueType(std::string source, std::string layout, s
                                        std::string work_dir) {
   if (engines_.export_truetype)
     return engines_.export_truetype({source, layout, key, vtm, zk, opentype, &record, output, work_dir}, sink());
+  absolute_paths(source, layout, vtm, output, record);
   const ExportNames names(work_dir, source, output);
   bool refused = false;
   int status = 0;
@@ -767,6 +842,7 @@ int ConversionPipeline::ExportType1(std::string source, std::string layout, std:
                                     std::string work_dir) {
   if (engines_.export_type1)
     return engines_.export_type1({source, layout, key, vtm, zk, opentype, &record, output, work_dir}, sink());
+  absolute_paths(source, layout, vtm, output, record);
   const ExportNames names(work_dir, source, output);
   const std::string out_afm = names.out_dir + names.out_name + ".afm";
   const std::string out_pfm = names.out_dir + names.out_name + ".pfm";
