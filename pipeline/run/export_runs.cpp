@@ -627,13 +627,36 @@ int ConversionPipeline::keep_pairs_of_font(const std::string& featkern, const st
   return 0;
 }
 
+namespace {
+
+// AFM metrics are thousandths of the em unless the file says otherwise; the
+// kerning converter takes a file without "Comment UnitsPerEm" as being in
+// the target's units, which halves the kerning of a 2048-unit TrueType
+// font. The work copy of such an AFM says so after its first line.
+void name_afm_units(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string text = bytes.str();
+  in.close();
+  if (text.find("Comment UnitsPerEm") != std::string::npos || text.rfind("StartFontMetrics", 0) != 0) return;
+  const std::size_t eol = text.find('\n');
+  if (eol == std::string::npos) return;
+  text.insert(eol + 1, "Comment UnitsPerEm 1000\n");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+}  // namespace
+
 int ConversionPipeline::CopyKerningSource(const FontInfoRecord& record, std::string work_dir) {
   const std::string source = str(record.KerningSource);
   if (source.empty()) return 0;
-  if (copy_file(source, work_dir + GetKerningFileName(record)) != 0) {
+  const std::string name = GetKerningFileName(record);
+  if (copy_file(source, work_dir + name) != 0) {
     list(text_of(227, source));
     return 1;
   }
+  if (name == std::string(kBase) + ".af") name_afm_units(work_dir + name);
   return 0;
 }
 
