@@ -33,9 +33,25 @@ def glyph_set(path):
 
 
 def recording(gs, name):
+    """The glyph's drawing without contours of a single point (marks that
+    draw nothing, which some fonts carry)."""
     pen = DecomposingRecordingPen(gs)
     gs[name].draw(pen)
-    return pen.value
+    out, contour = [], []
+    for op, args in pen.value:
+        contour.append((op, args))
+        if op in ('closePath', 'endPath'):
+            if not (len(contour) == 2 and contour[0][0] == 'moveTo'):
+                out.extend(contour)
+            contour = []
+    out.extend(contour)
+    return out
+
+
+def scaled(value, s):
+    if s == 1:
+        return value
+    return [(op, tuple(None if p is None else (p[0] * s, p[1] * s) for p in args)) for op, args in value]
 
 
 def on_curve_points(value):
@@ -99,18 +115,39 @@ def flatten(value, steps=16):
     return polys
 
 
-def distance_to_polys(p, polys):
-    best = float('inf')
-    for poly in polys:
-        n = len(poly)
-        for i in range(n):
-            a, b = poly[i], poly[(i + 1) % n]
-            dx, dy = b[0] - a[0], b[1] - a[1]
-            ll = dx * dx + dy * dy
-            t = 0 if ll == 0 else max(0, min(1, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / ll))
-            d = math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy)
-            best = min(best, d)
-    return best
+class Segments:
+    """The segments of closed polylines in a grid of cells, for the distance
+    of a point to the nearest one; distances beyond `reach` are reported as
+    `reach` or more."""
+
+    def __init__(self, polys, reach, cell=16.0):
+        self.cell, self.reach, self.grid = cell, reach, {}
+        for poly in polys:
+            n = len(poly)
+            for i in range(n):
+                a, b = poly[i], poly[(i + 1) % n]
+                x0, x1 = sorted((a[0], b[0]))
+                y0, y1 = sorted((a[1], b[1]))
+                for gx in range(int(math.floor(x0 / cell)), int(math.floor(x1 / cell)) + 1):
+                    for gy in range(int(math.floor(y0 / cell)), int(math.floor(y1 / cell)) + 1):
+                        self.grid.setdefault((gx, gy), []).append((a, b))
+
+    def distance(self, p):
+        r = int(math.ceil(self.reach / self.cell))
+        cx, cy = int(math.floor(p[0] / self.cell)), int(math.floor(p[1] / self.cell))
+        best = float('inf')
+        for gx in range(cx - r, cx + r + 1):
+            for gy in range(cy - r, cy + r + 1):
+                for a, b in self.grid.get((gx, gy), ()):
+                    dx, dy = b[0] - a[0], b[1] - a[1]
+                    ll = dx * dx + dy * dy
+                    t = 0 if ll == 0 else max(0, min(1, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / ll))
+                    best = min(best, math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy))
+        return best if best != float('inf') else self.reach
+
+
+def distance_to_polys(p, polys, reach=64.0):
+    return Segments(polys, reach).distance(p)
 
 
 def t1points(out, source, limit):
@@ -118,18 +155,20 @@ def t1points(out, source, limit):
     of the exported glyph's outline, and every on-curve point of the
     exported glyph (extremum points the hinting added included) within
     `limit` of the source's outline; the glyphs within 1 unit are counted."""
-    og, _ = glyph_set(out)
-    sg, _ = glyph_set(source)
+    og, ou = glyph_set(out)
+    sg, su = glyph_set(source)
+    scale = ou / su
     checked, exact, worst_all, bad = 0, 0, 0.0, []
     for name in og.keys():
         if name == '.notdef' or name not in sg:
             continue
-        ov, sv = recording(og, name), recording(sg, name)
+        ov, sv = recording(og, name), scaled(recording(sg, name), scale)
         opolys, spolys = flatten(ov, 64), flatten(sv, 64)
         a, b = on_curve_points(ov), on_curve_points(sv)
         if not a and not b:
             continue
-        worst = max([distance_to_polys(p, opolys) for p in b] + [distance_to_polys(p, spolys) for p in a] + [0])
+        so, ss = Segments(opolys, 4 * limit), Segments(spolys, 4 * limit)
+        worst = max([so.distance(p) for p in b] + [ss.distance(p) for p in a] + [0])
         checked += 1
         exact += worst <= 1
         worst_all = max(worst_all, worst)
@@ -160,7 +199,11 @@ def tx_dump(tx, path):
             a, b = float(m.group(1)), float(m.group(2))
             glyphs[name]['stems'].append((m.group(3), min(a, b), abs(b - a)))
         elif re.search(r' (move|line|curve)$', s) or s in ('endchar', 'closepath'):
-            glyphs[name]['path'].append(s)
+            path = glyphs[name]['path']
+            # A contour of one point draws nothing; a compiler may drop it.
+            if path and path[-1].endswith(' move') and (s.endswith(' move') or s == 'endchar'):
+                path.pop()
+            path.append(s)
     return r.returncode, glyphs
 
 
@@ -197,8 +240,8 @@ def ttcurves(ttf, source, tolerance):
             continue
         tpoints = [p for poly in tpolys for p in poly]
         scaled = [[(x * scale, y * scale) for (x, y) in poly] for poly in spolys]
-        worst = max(max(distance_to_polys(p, tpolys) for p in spoints),
-                    max(distance_to_polys(p, scaled) for p in tpoints))
+        st, ss = Segments(tpolys, 4 * tolerance), Segments(scaled, 4 * tolerance)
+        worst = max(max(st.distance(p) for p in spoints), max(ss.distance(p) for p in tpoints))
         worst_all = max(worst_all, worst)
         if worst > tolerance:
             bad.append('%s %.2f' % (name, worst))
