@@ -62,6 +62,7 @@ const std::vector<orl::StringEntry> kExportTexts = {
     {298, "*** error: unable to enter the work directory \"%s\" ***"},
     {299, "*** error: unable to place the exported file \"%s\" ***"},
     {300, "*** warning: %s kerning pairs name glyphs that are not in the font and are left out ***"},
+    {301, "*** error: another export run is active in this program ***"},
 };
 
 std::string text_of(int id, const std::string& arg = {}) {
@@ -241,6 +242,21 @@ std::set<std::string> directory_files(const std::string& dir) {
     if (e.is_regular_file(ec)) out.insert(e.path().filename().string());
   return out;
 }
+
+// One export run at a time per process: the current directory and the
+// engines' blocks are process-wide.
+class RunGuard {
+ public:
+  RunGuard() : ok_(!active_) { active_ = true; }
+  ~RunGuard() {
+    if (ok_) active_ = false;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static inline bool active_ = false;
+  bool ok_;
+};
 
 // The results of a run, placed together: each is written beside its target
 // through the safe writer and renamed over it only when all were written.
@@ -801,6 +817,11 @@ int ConversionPipeline::ExportTrueType(std::string source, std::string layout, s
                                        std::string work_dir) {
   if (engines_.export_truetype)
     return engines_.export_truetype({source, layout, key, vtm, zk, opentype, &record, output, work_dir}, sink());
+  const RunGuard guard;
+  if (!guard.ok()) {
+    list(text_of(301));
+    return 1;
+  }
   absolute_paths(source, layout, vtm, output, record);
   const ExportNames names(work_dir, source, output);
   bool refused = false;
@@ -865,6 +886,11 @@ int ConversionPipeline::ExportType1(std::string source, std::string layout, std:
                                     std::string work_dir) {
   if (engines_.export_type1)
     return engines_.export_type1({source, layout, key, vtm, zk, opentype, &record, output, work_dir}, sink());
+  const RunGuard guard;
+  if (!guard.ok()) {
+    list(text_of(301));
+    return 1;
+  }
   absolute_paths(source, layout, vtm, output, record);
   const ExportNames names(work_dir, source, output);
   const std::string out_afm = names.out_dir + names.out_name + ".afm";

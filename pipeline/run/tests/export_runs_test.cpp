@@ -92,12 +92,12 @@ int python(const std::vector<std::string>& args, std::string* out = nullptr) {
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
-// Liberation Sans without its layout tables (made once per process); ""
-// when the fonts are not installed.
-std::string font_without_layout_tables() {
-  static std::string made;
-  if (!made.empty() || !exists(kDejaVu) || !exists(kLiberation)) return made;
-  const std::string path = fresh_dir("plain-font") + "plain.ttf";
+// Liberation Sans without its layout tables, made in `dir`; "" when the
+// fonts are not installed.
+std::string font_without_layout_tables(const std::string& dir) {
+  std::string made;
+  if (!exists(kDejaVu) || !exists(kLiberation)) return made;
+  const std::string path = dir + "plain.ttf";
   std::string text;
   const int code = python({"-c",
                            "import sys\nfrom fontTools.ttLib import TTFont\nf=TTFont(sys.argv[1])\n"
@@ -212,6 +212,7 @@ class ExportRun : public ::testing::Test {
     e.afm_kern_to_feature = [this](const std::string& afm, const std::string& out, int units) {
       calls.push_back("afm_kern " + (afm.empty() ? std::string("-") : rel(afm)) + " " + rel(out) + " " +
                       std::to_string(units));
+      seen["afm"] = afm.empty() ? std::string() : read_file(afm);
       write_file(out, afm.empty() ? "" : "feature kern {\npos A B -50;\npos A Z -20;\n} kern;\n");
       return 0;
     };
@@ -509,6 +510,28 @@ TEST_F(ExportRun, NoWorkDirectoryOrNoMemoryRunsNoEngine) {
   });
 }
 
+TEST_F(ExportRun, OneRunAtATime) {
+  in_dialog([&] {
+    PipelineEngines e = fakes();
+    auto hint = e.bezb;
+    int inner = -1;
+    ConversionPipeline* outer = nullptr;
+    e.bezb = [&](char* target, const PipelineEngines::Message& m) {
+      // A second run started while this one works (a message pump could).
+      inner = outer->ExportType1(source, kLayout, "ANNumLat1", vtm, record, 0, 0, dir + "out/g.pfb", work);
+      return hint(target, m);
+    };
+    ConversionPipeline p(dlg, e);
+    outer = &p;
+    EXPECT_EQ(p.ExportType1(source, kLayout, "ANNumLat1", vtm, record, 0, 0, dir + "out/f.pfb", work), 0);
+    EXPECT_EQ(inner, 1);
+    EXPECT_TRUE(listed("*** error: another export run is active in this program ***"));
+    EXPECT_FALSE(exists(dir + "out/g.pfb"));
+    EXPECT_EQ(read_file(dir + "out/f.pfb"), "new pfb");
+    EXPECT_TRUE(files_in(work).empty());
+  });
+}
+
 TEST_F(ExportRun, LongLayoutPathsAndUnwritableWorkFiles) {
   in_dialog([&] {
     const std::string deep = dir + std::string(60, 'd') + "/";
@@ -539,7 +562,7 @@ TEST_F(ExportRun, FeatureFilesOfTheOpenTypeFormats) {
   in_dialog([&] {
     // CFF with an AFM kerning source (upper-case extension), subroutinized
     // and bold italic; the pair of a glyph the font lacks is left out.
-    write_file(dir + "font.AFM", "KPX A B -50\n");
+    write_file(dir + "font.AFM", "StartFontMetrics 2.0\nKPX A B -50\nEndFontMetrics\n");
     record.KerningSource = (dir + "font.AFM").c_str();
     record.Subroutinize = 1;
     record.MacStyle = 3;
@@ -547,6 +570,8 @@ TEST_F(ExportRun, FeatureFilesOfTheOpenTypeFormats) {
     EXPECT_EQ(calls[2], "afm_kern W/wrxfont.af W/featkern.txt 1000");
     EXPECT_EQ(calls[3], "make_otf_font W/ W/features.txt W/fdb.txt wrxfont.pfb wrxfont.otf W/hotlog.txt 32 3");
     EXPECT_EQ(seen["features.txt"], kDefault);
+    EXPECT_EQ(seen["afm"], "StartFontMetrics 2.0\nComment UnitsPerEm 1000\nKPX A B -50\nEndFontMetrics\n")
+        << "the work copy names the AFM's units";
     EXPECT_EQ(seen["featkern.txt"], "feature kern {\npos A B -50;\n} kern;\n");
     EXPECT_TRUE(listed("*** warning: 1 kerning pairs name glyphs that are not in the font and are left out ***"));
     EXPECT_TRUE(files_in(work).empty());
@@ -561,7 +586,7 @@ TEST_F(ExportRun, FeatureFilesOfTheOpenTypeFormats) {
     record.FeatureFile = (dir + "main.fea").c_str();
     dlg.m_bOverwriteAll = 1;
     features_source = kDejaVu;
-    ttf_source = font_without_layout_tables();
+    ttf_source = font_without_layout_tables(dir);
     if (ttf_source.empty()) GTEST_SKIP() << "Debian's fonts are not installed";
     ASSERT_EQ(export_truetype(0, 1, dir + "out/f.ttf"), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"bezb", "zbtt", "make_tt_features W/ W/features.txt W/wrxfont.n2g W/hotlog.txt"}));
@@ -603,10 +628,10 @@ TEST_F(ExportRun, SourcesThatCannotBeCopied) {
 // ---- the table move on real fonts, judged by fontTools ----
 
 TEST(MoveSfntTable, CopiesLayoutTablesAndRefusesDuplicates) {
-  const std::string plain = font_without_layout_tables();
+  const std::string dir = fresh_dir("move");
+  const std::string plain = font_without_layout_tables(dir);
   if (plain.empty()) GTEST_SKIP() << "Debian's fonts are not installed";
   const std::string dejavu = kDejaVu;
-  const std::string dir = fresh_dir("move");
   const std::string target = dir + "target.ttf";
   fs::copy_file(plain, target);
   std::string text;
