@@ -119,6 +119,16 @@ inline constexpr int kEngineCapacity[4] = {1000000, 300000, 15600, 1000000};
 // character records.
 void init_engine_limits();
 
+// The kerning feature text without the "pos" rules that name a glyph
+// missing from the font's glyph list (the text of its AFM, or with `afm`
+// false of its name-to-GID file); `dropped` counts them. The text is kept
+// as it is when the list names no glyph or nothing is dropped.
+std::string KeepPairsOfFont(const std::string& feature, const std::string& names_text, bool afm, int& dropped);
+// An AFM text that names no units per em, with "Comment UnitsPerEm 1000"
+// after its StartFontMetrics line (AFM metrics are thousandths of the em);
+// any other text unchanged.
+std::string NameAfmUnits(const std::string& afm);
+
 // Copies the table `tag` (four characters, big-endian) of the SFNT file
 // `source` into the SFNT file `target`, which is rewritten with a new
 // directory, checksums and head checksum adjustment. 0 (also when the source

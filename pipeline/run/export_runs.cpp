@@ -591,42 +591,42 @@ int ConversionPipeline::RunType1Generation(std::string typeface, std::string lay
 namespace {
 
 // The glyph names of a generated font: from its AFM ("C ... ; N name ;")
-// or its name-to-GID file ("gid; name"). Empty when the file is missing.
-std::set<std::string> glyph_names(const std::string& path, bool afm) {
+// or its name-to-GID file ("gid; name").
+std::set<std::string> glyph_names(const std::string& text, bool afm) {
   std::set<std::string> names;
-  std::ifstream in(path, std::ios::binary);
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t at = std::string::npos;
     if (afm) {
-      if (line.rfind("C ", 0) != 0) continue;
-      const std::size_t n = line.find("; N ");
-      if (n == std::string::npos) continue;
-      std::istringstream fields(line.substr(n + 4));
-      std::string name;
-      if (fields >> name) names.insert(name);
+      if (line.rfind("C ", 0) == 0 && (at = line.find("; N ")) != std::string::npos) at += 4;
     } else {
       const std::size_t semi = line.find(';');
-      if (semi == std::string::npos || semi == 0 || line.find_first_not_of("0123456789") != semi) continue;
-      std::istringstream fields(line.substr(semi + 1));
-      std::string name;
-      if (fields >> name) names.insert(name);
+      if (semi != std::string::npos && semi > 0 && line.find_first_not_of("0123456789") == semi) at = semi + 1;
     }
+    if (at == std::string::npos) continue;
+    std::istringstream fields(line.substr(at));
+    std::string name;
+    if (fields >> name) names.insert(name);
   }
   return names;
 }
 
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 }  // namespace
 
-// The compiler refuses a feature file that names a glyph the font lacks,
-// and a font's kerning source often covers more glyphs than its layout
-// exports: the pairs of other glyphs are left out of "featkern.txt".
-int ConversionPipeline::keep_pairs_of_font(const std::string& featkern, const std::string& names_file, bool afm) {
-  const std::set<std::string> names = glyph_names(names_file, afm);
-  if (names.empty()) return 0;
-  std::ifstream in(featkern, std::ios::binary);
-  if (!in) return 0;
+std::string KeepPairsOfFont(const std::string& feature, const std::string& names_text, bool afm, int& dropped) {
+  dropped = 0;
+  const std::set<std::string> names = glyph_names(names_text, afm);
+  if (names.empty()) return feature;
   std::string kept;
-  int dropped = 0;
+  std::istringstream in(feature);
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     std::string pos, a, b;
@@ -636,7 +636,15 @@ int ConversionPipeline::keep_pairs_of_font(const std::string& featkern, const st
     }
     kept += line + "\n";
   }
-  in.close();
+  return dropped == 0 ? feature : kept;
+}
+
+// The compiler refuses a feature file that names a glyph the font lacks,
+// and a font's kerning source often covers more glyphs than its layout
+// exports: the pairs of other glyphs are left out of "featkern.txt".
+int ConversionPipeline::keep_pairs_of_font(const std::string& featkern, const std::string& names_file, bool afm) {
+  int dropped = 0;
+  const std::string kept = KeepPairsOfFont(read_all(featkern), read_all(names_file), afm, dropped);
   if (dropped == 0) return 0;
   if (write_text_file(featkern, kept) != 0) return 1;
   list(text_of(300, std::to_string(dropped)));
@@ -648,21 +656,26 @@ namespace {
 // AFM metrics are thousandths of the em unless the file says otherwise; the
 // kerning converter takes a file without "Comment UnitsPerEm" as being in
 // the target's units, which halves the kerning of a 2048-unit TrueType
-// font. The work copy of such an AFM says so after its first line.
+// font. The work copy of such an AFM says so.
 void name_afm_units(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  std::string text = bytes.str();
   in.close();
-  if (text.find("Comment UnitsPerEm") != std::string::npos || text.rfind("StartFontMetrics", 0) != 0) return;
-  const std::size_t eol = text.find('\n');
-  if (eol == std::string::npos) return;
-  text.insert(eol + 1, "Comment UnitsPerEm 1000\n");
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  const std::string text = bytes.str(), named = NameAfmUnits(text);
+  if (named != text) std::ofstream(path, std::ios::binary | std::ios::trunc) << named;
 }
 
 }  // namespace
+
+std::string NameAfmUnits(const std::string& afm) {
+  if (afm.find("Comment UnitsPerEm") != std::string::npos || afm.rfind("StartFontMetrics", 0) != 0) return afm;
+  const std::size_t eol = afm.find('\n');
+  if (eol == std::string::npos) return afm;
+  std::string out = afm;
+  out.insert(eol + 1, "Comment UnitsPerEm 1000\n");
+  return out;
+}
 
 int ConversionPipeline::CopyKerningSource(const FontInfoRecord& record, std::string work_dir) {
   const std::string source = str(record.KerningSource);
