@@ -71,10 +71,9 @@ struct Glyph {
 };
 
 void init_lists(ZiHintBlock& lists) {
-  auto c = zi_char_new(1, 1);
-  ASSERT_TRUE(c);
-  lists = *c->hints;
-  zi_char_free(*c);
+  auto h = zi_hints_new();
+  ASSERT_TRUE(h);
+  lists = *h;
 }
 
 TEST(HeightLines, OneEntryPerHeightTheEdgesTouch) {
