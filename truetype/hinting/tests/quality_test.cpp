@@ -16,6 +16,7 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -122,8 +123,10 @@ void write_sheet(const std::string& ours, const std::string& theirs, const std::
             const int px = pen + ft.face->glyph->bitmap_left + static_cast<int>(xx);
             const int py = base - ft.face->glyph->bitmap_top + static_cast<int>(yy);
             if (px < 0 || py < 0 || px >= width || py >= height) continue;
-            img[static_cast<std::size_t>(py * width + px)] =
-                static_cast<std::uint8_t>(255 - b.buffer[yy * static_cast<unsigned>(b.pitch) + xx]);
+            // Ink only darkens: a neighbour's blank box edge must not
+            // wipe the stem it overlaps.
+            std::uint8_t& at = img[static_cast<std::size_t>(py * width + px)];
+            at = std::min(at, static_cast<std::uint8_t>(255 - b.buffer[yy * static_cast<unsigned>(b.pitch) + xx]));
           }
         pen += static_cast<int>(ft.face->glyph->advance.x >> 6);
       }
