@@ -211,6 +211,22 @@ void judge_type1(const std::string& pfb) {
     EXPECT_EQ(t.exit_code, 0) << t.err;
     EXPECT_EQ(t.err.find("error"), std::string::npos) << t.err;
   }
+  // Ghostscript loads the font and draws every glyph of its encoding.
+  if (fs::exists("/usr/bin/gs") && fs::exists("/usr/bin/t1ascii")) {
+    const orl::ChildRun a = run({"/usr/bin/t1ascii", pfb, pfb + ".pfa"});
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("/FontName /([^ ]+) def")));
+    const std::string program = "(" + pfb + ".pfa) run /" + m[1].str() +
+                                " findfont 40 scalefont setfont 0 1 255 { 10 10 moveto "
+                                "currentfont /Encoding get exch get glyphshow } for "
+                                "(drawn) = quit";
+    const orl::ChildRun g = run({"/usr/bin/gs", "-q", "-dNOSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox",
+                                 "-c", program});
+    EXPECT_EQ(g.exit_code, 0) << g.out << g.err;
+    EXPECT_NE(g.out.find("drawn"), std::string::npos) << g.out << g.err;
+    EXPECT_EQ(g.out.find("Error"), std::string::npos) << g.out;
+  }
 }
 
 struct FontCase {

@@ -655,3 +655,42 @@ TEST(MoveSfntTable, CopiesLayoutTablesAndRefusesDuplicates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KerningText, PairsOfGlyphsTheFontLacksAreLeftOut) {
+  const std::string feature = "feature kern {\npos A B -50;\npos A Z -20;\npos Z B 5;\n} kern;\n";
+  const std::string afm = "C 65 ; WX 500 ; N A ; B 0 0 1 1 ;\r\nC -1 ; WX 500 ; N B ; B 0 0 1 1 ;\nKPX A Z -20\n";
+  const std::string n2g = "# glyph order\n0; .notdef\n1; A\n2;  B\nx; Z\n";
+  struct Case {
+    const char* what;
+    std::string names;
+    bool afm;
+    std::string kept;
+    int dropped;
+  };
+  const Case cases[] = {
+      {"AFM names", afm, true, "feature kern {\npos A B -50;\n} kern;\n", 2},
+      {"name-to-GID names", n2g, false, "feature kern {\npos A B -50;\n} kern;\n", 2},
+      {"no list: kept as it is", "", true, feature, 0},
+      {"every glyph present", afm + "C 90 ; WX 1 ; N Z ;\n", true, feature, 0},
+  };
+  for (const Case& c : cases) {
+    int dropped = -1;
+    EXPECT_EQ(KeepPairsOfFont(feature, c.names, c.afm, dropped), c.kept) << c.what;
+    EXPECT_EQ(dropped, c.dropped) << c.what;
+  }
+}
+
+TEST(KerningText, AnAfmWithoutUnitsIsNamedThousandths) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"StartFontMetrics 2.0\nKPX A B -50\n", "StartFontMetrics 2.0\nComment UnitsPerEm 1000\nKPX A B -50\n"},
+      {"StartFontMetrics 2.0\r\nKPX A B -50\r\n", "StartFontMetrics 2.0\r\nComment UnitsPerEm 1000\nKPX A B -50\r\n"},
+      {"StartFontMetrics 2.0\nComment UnitsPerEm 2048\n", "StartFontMetrics 2.0\nComment UnitsPerEm 2048\n"},
+      {"not an AFM\n", "not an AFM\n"},
+      {"StartFontMetrics", "StartFontMetrics"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(NameAfmUnits(in), want) << in;
+}
+
+}  // namespace
