@@ -16,6 +16,7 @@
 // editor on the cell's position, or activates the editor already open on it.
 #pragma once
 
+#include "fontfiles/zkchardata.h"
 #include "platform/gui/wnd.h"
 
 class CFrameWnd;

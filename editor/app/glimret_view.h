@@ -105,10 +105,16 @@ class CGlimretView : public CScrollView {
   afx_msg void OnCloseAllWindows();
   afx_msg void OnMetricsTable();
   afx_msg void OnDestroy();
+  afx_msg void OnHScroll(UINT code, UINT pos, CWnd* bar);
+  afx_msg void OnVScroll(UINT code, UINT pos, CWnd* bar);
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint p);
+  afx_msg void OnSize(UINT type, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
  private:
-  // Set while the Delete key's question is answered, so that the key then
-  // goes to the default handling once.
-  bool m_bInDelete = false;
+  // The Delete key's steps; false when it stopped before the question.
+  bool RunDelete();
+  // The cells are child windows: they follow the scroll position.
+  void PlaceCellsForScroll();
+  CPoint m_ptCellsPlaced{0, 0};
 };

@@ -84,17 +84,19 @@ class CMainFrame : public CMDIFrameWnd {
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
-  afx_msg void OnInitMenu(CMenu* menu);
+  afx_msg LRESULT OnInitMenuMessage(WPARAM wParam, LPARAM lParam);
+  void OnInitMenu(CMenu* menu);
   afx_msg void OnClose();
   afx_msg void OnWindowArrange(UINT id);
   afx_msg void OnUpdateWindowArrange(CCmdUI* ui);
   afx_msg void OnNothing();
-  afx_msg void OnTimer(UINT id);
   DECLARE_MESSAGE_MAP()
 
  private:
   void CascadeEditors();
   void TileEditors();
   void SetPaneFitted(int index, UINT id, const std::string& text);
+  // Docks `bar` beside `leftOf` (its window rectangle moved one pixel right).
+  void DockBeside(CControlBar* bar, CControlBar* leftOf);
   CMenu* m_pHelpMenu = nullptr;  // the Help popup found last
 };

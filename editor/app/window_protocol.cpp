@@ -71,7 +71,7 @@ int AddChar(BrennoFileAccessParam& rec, int flag, int number, const ZKCharData& 
   return st;
 }
 
-int DeleteChar(BrennoFileAccessParam& rec, std::uint16_t* header, HGLOBAL& index, int& count, int number) {
+int DeleteChar(BrennoFileAccessParam& rec, std::uint16_t* header, HGLOBAL& index, int number) {
   int st = 0;
   {
     ModeScope mode(rec, "del  ");
@@ -85,12 +85,7 @@ int DeleteChar(BrennoFileAccessParam& rec, std::uint16_t* header, HGLOBAL& index
   Zeprin_GetRecIndex(&rec, nullptr, &h);
   FreeIndex(index);
   index = h;
-  if (header != nullptr) {
-    if (header[kHeaderCount] != 0) --header[kHeaderCount];
-    count = header[kHeaderCount];
-  } else {
-    count = std::max(0, count - 1);
-  }
+  if (header != nullptr && header[kHeaderCount] != 0) --header[kHeaderCount];
   return 0;
 }
 

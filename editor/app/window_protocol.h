@@ -9,7 +9,7 @@
 //   glimret::OpenFont(rec, header, index, count);   // "read " afterwards
 //   int number = glimret::IndexCharNumber(index, 0);
 //   glimret::WriteChar(rec, number, ch);            // "write" around the call
-//   glimret::DeleteChar(rec, header, index, count, number);
+//   glimret::DeleteChar(rec, header, index, number);
 //   glimret::CloseFont(rec, index);
 //
 // The record index is outside data: entries are 6 bytes (three 16-bit
@@ -61,10 +61,11 @@ int WriteChar(BrennoFileAccessParam& rec, int number, const ZKCharData& ch);
 int AddChar(BrennoFileAccessParam& rec, int flag, int number, const ZKCharData& ch, bool* exists = nullptr);
 
 // Step 5: "del  " around Zeprin_DeleteChar, then the index reloaded and
-// word 58 (and `count`) one less, never below 0. A delete that the font
-// refuses changes nothing: the index, word 58 and `count` stay as they
-// were, and its status is returned.
-int DeleteChar(BrennoFileAccessParam& rec, std::uint16_t* header, HGLOBAL& index, int& count, int number);
+// header word 58 one less, never below 0 (the window's own character count
+// is the window's to change). A delete that the font refuses changes
+// nothing: the index and word 58 stay as they were, and its status is
+// returned.
+int DeleteChar(BrennoFileAccessParam& rec, std::uint16_t* header, HGLOBAL& index, int number);
 
 // Step 7: Plindo_UpdateFontHeader with the record's locked I/O buffer.
 int UpdateHeader(BrennoFileAccessParam& rec, const std::uint16_t* header);
