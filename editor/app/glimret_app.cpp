@@ -228,10 +228,12 @@ CGlimretApp::CGlimretApp() : CWinApp("glimret") {
   m_pUnitPool = new FileUnitPool;
   CurrentFormat = 3;
   glimret::SetWindows(this);
+  glimret::SetEditorHost(&m_editorHost);
 }
 
 CGlimretApp::~CGlimretApp() {
   if (&glimret::Windows() == this) glimret::SetWindows(nullptr);
+  if (&glimret::Host() == &m_editorHost) glimret::SetEditorHost(nullptr);
   delete m_pUnitPool;
   m_pUnitPool = nullptr;
   if (pColTable == &m_rasterColors) pColTable = nullptr;
@@ -572,9 +574,17 @@ void CGlimretApp::CreateNewCharacter(int number) {
   glimret::WriteChar(doc->m_fileParam, number, ch);
   ch.ReleaseAll();
   Zeprin_GetCharKXY(&doc->m_fileParam, number, &ch);
-  doc->ReloadIndex();
-  const int position = doc->FindCharPosition(number);
-  CCharCellWnd* cell = view->InsertCharCell(position);
+  doc->ReloadIndex(false);
+  const int position = doc->FindIndexPosition(number);
+  // A number the font had already (overwritten after the question) keeps
+  // its cell; a new one gets its cell now.
+  CCharCellWnd* cell = nullptr;
+  if (position < doc->m_nCharacters) {
+    for (int i = 0; i < view->CellCount() && cell == nullptr; ++i)
+      if (view->CellAt(i) != nullptr && view->CellAt(i)->m_nPosition == position) cell = view->CellAt(i);
+  } else {
+    cell = view->InsertCharCell(position);
+  }
   // The editor on it (none while no character editor is installed).
   CFrameWnd* frame = glimret::Host().OpenEditor(doc, cell, position, SelectionSensitivity());
   if (frame != nullptr) {

@@ -208,7 +208,14 @@ int CGlimretDoc::FindCharPosition(int number) const {
   return m_nCharacters;
 }
 
-void CGlimretDoc::ReloadIndex() {
+int CGlimretDoc::FindIndexPosition(int number) const {
+  const int n = glimret::IndexEntries(m_hRecordIndex);
+  for (int i = 0; i < n; ++i)
+    if (glimret::IndexCharNumber(m_hRecordIndex, i) == number) return i;
+  return n;
+}
+
+void CGlimretDoc::ReloadIndex(bool takeCount) {
   if (m_fileParam.m_pOpen == nullptr) return;
   HGLOBAL h = nullptr;
   Zeprin_GetRecIndex(&m_fileParam, m_fontHeader, &h);
@@ -218,7 +225,7 @@ void CGlimretDoc::ReloadIndex() {
   }
   m_pRecordIndex = nullptr;
   m_hRecordIndex = h;
-  m_nCharacters = m_fontHeader[glimret::kHeaderCount];
+  if (takeCount) m_nCharacters = m_fontHeader[glimret::kHeaderCount];
 }
 
 // ---------------------------------------------------------------- Save As
