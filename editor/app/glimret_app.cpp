@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScreen>
+#include <QWidget>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
@@ -304,14 +306,20 @@ BOOL CGlimretApp::InitInstance() {
   m_pDocTemplate = new CMultiDocTemplate(glimret::kStrDocTemplate, RUNTIME_CLASS(CGlimretDoc),
                                          RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CGlimretView));
   AddDocTemplate(m_pDocTemplate);
-  // 4. The main frame.
+  // 4. The main frame, with the main menu and its accelerators (the main
+  // frame's resources are registered under the main menu's id).
   auto* frame = new CMainFrame;
-  if (!frame->LoadFrame(128, 0xCF8000)) {
+  if (!frame->LoadFrame(glimret::kMenuMain, 0xCF8000)) {
     delete frame;
     return FALSE;
   }
   // 5. Main window, dropped files, the hand-over socket.
   m_pMainWnd = frame;
+  // The window takes the screen's free area at once: a font window opened
+  // from the command line gets its height from it, and the window fills the
+  // screen also where no window manager maximises it.
+  if (QWidget* w = frame->GetWidget())
+    if (QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
   frame->DragAcceptFiles();
   StartInstanceServer();
   // 6. The shell command.
