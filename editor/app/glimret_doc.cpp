@@ -277,8 +277,15 @@ BOOL CGlimretDoc::SaveFontTo(const char* chosen, BOOL askReplace) {
     for (int i = 0; i < n && ok; ++i) {
       const int number = glimret::IndexCharNumber(m_hRecordIndex, i);
       if (number < 0) continue;
-      if (Zeprin_GetCharKXY(&m_fileParam, number, &ch) != 0) ok = false;
-      else if (Zeprin_SaveCharKXY(&copy, number, &ch) != 0) ok = false;
+      if (Zeprin_GetCharKXY(&m_fileParam, number, &ch) != 0) {
+        ok = false;
+      } else {
+        // The copy keeps the stored widths and side bearings as they are:
+        // without side-bearing lines the save takes them from the header
+        // instead of working them out again.
+        ch.m_leftLine = ch.m_rightLine = 0;
+        if (Zeprin_SaveCharKXY(&copy, number, &ch) != 0) ok = false;
+      }
       ch.ReleaseAll();
     }
     if (Zeprin_CloseFont(&copy) != 0) ok = false;
@@ -339,7 +346,7 @@ void CGlimretDoc::SaveFontAs() {
 
 BOOL CGlimretDoc::CloseEditor(const glimret::EditorInfo& e) {
   glimret::EditorHost& host = glimret::Host();
-  if (e.view) host.SettlePendingPoints(e.view);
+  host.SettlePendingPoints(e.view);
   if (e.modified) {
     CString q;
     q.Format(glimret::Text(glimret::kStrCharChanged), e.charNumber);
