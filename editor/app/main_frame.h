@@ -93,7 +93,7 @@ class CMainFrame : public CMDIFrameWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void CascadeEditors();
+  void CascadeEditors(CWnd* focus);
   void TileEditors();
   void SetPaneFitted(int index, UINT id, const std::string& text);
   // Docks `bar` beside `leftOf` (its window rectangle moved one pixel right).
