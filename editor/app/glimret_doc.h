@@ -29,6 +29,9 @@
 
 class CGlimretView;
 class CFrameWnd;
+namespace glimret {
+struct EditorInfo;
+}
 
 class CGlimretDoc : public CDocument {
   ORL_DECLARE_DYNCREATE(CGlimretDoc)
@@ -65,6 +68,11 @@ class CGlimretDoc : public CDocument {
   void ReloadIndex();
   // Body size (header word 60), 1000 when the header holds none.
   int BodySize() const;
+  // Closes one editor of the font: its pending points settled, the question
+  // for a changed character (Yes writes it, and its cell repaints; Cancel
+  // clears m_bCloseAllowed and returns FALSE), then its frame destroyed
+  // and taken off the application's list.
+  BOOL CloseEditor(const glimret::EditorInfo& editor);
 
   int m_bCloseRequested = 0;
   CSize m_sizeDocument{2000, 2000};
