@@ -46,6 +46,10 @@ constexpr int kDefaultPlace = static_cast<int>(0x80000000u);
 }  // namespace
 }  // namespace glimret
 
+const char* CGlimretView::s_pszFontAdminClass = "FontAdminFrm";
+const char* CGlimretView::s_pszMetricsFrameClass = "MetricsFrmWnd";
+const char* CGlimretView::s_pszMetricsTableClass = "CMetricsTableDlg";
+
 CGlimretView::CGlimretView() = default;
 
 CGlimretView::~CGlimretView() {
@@ -312,6 +316,7 @@ CFrameWnd* CGlimretView::OpenDocumentFrame(const char* className, const char* wi
   }
   CCreateContext ctx;
   ctx.m_pCurrentDoc = doc;
+  frame->m_strTitle = windowName;  // the frame's title stays the window name
   BOOL made = FALSE;
   const CRect place(glimret::kDefaultPlace, glimret::kDefaultPlace, 0, 0);
   if (auto* child = dynamic_cast<CMDIChildWnd*>(frame))
@@ -334,7 +339,7 @@ void CGlimretView::OnFontAdministration() {
   }
   CloseCharEditors();
   CloseFrame(m_pMetricsFrame);
-  m_pFontAdminFrame = OpenDocumentFrame("FontAdminFrm", "FontAdmin");
+  m_pFontAdminFrame = OpenDocumentFrame(s_pszFontAdminClass, "FontAdmin");
 }
 
 void CGlimretView::OnMetricsEditor() {
@@ -344,7 +349,7 @@ void CGlimretView::OnMetricsEditor() {
   }
   CloseCharEditors();
   CloseFrame(m_pFontAdminFrame);
-  m_pMetricsFrame = OpenDocumentFrame("MetricsFrmWnd", "Metrics Window");
+  m_pMetricsFrame = OpenDocumentFrame(s_pszMetricsFrameClass, "Metrics Window");
 }
 
 void CGlimretView::OnCloseAllWindows() { CloseCharEditors(); }
@@ -352,7 +357,7 @@ void CGlimretView::OnCloseAllWindows() { CloseCharEditors(); }
 void CGlimretView::OnMetricsTable() {
   CloseCharEditors();
   CGlimretDoc* doc = GetDocument();
-  const CRuntimeClass* cls = CRuntimeClass::FromName("CMetricsTableDlg");
+  const CRuntimeClass* cls = CRuntimeClass::FromName(s_pszMetricsTableClass);
   if (doc == nullptr || cls == nullptr || cls->m_pfnCreateObject == nullptr) return;
   CObject* obj = cls->CreateObject();
   auto* dlg = dynamic_cast<CDialog*>(obj);
