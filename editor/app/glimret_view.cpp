@@ -136,9 +136,7 @@ void CGlimretView::PlaceCellsForScroll() {
 void CGlimretView::OnInitialUpdate() {
   CScrollView::OnInitialUpdate();
   CWaitCursor wait;
-  for (POSITION pos = m_cellList.GetHeadPosition(); pos;) delete static_cast<CCharCellWnd*>(m_cellList.GetNext(pos));
-  m_cellList.RemoveAll();
-  m_pSelectedCell = nullptr;
+  DeleteCells();
   CGlimretDoc* doc = GetDocument();
   const int count = doc ? doc->m_nCharacters : 0;
   // A font whose rows of 45 pixels would pass the scroll range takes
@@ -155,6 +153,12 @@ void CGlimretView::OnInitialUpdate() {
   const int cells = doc ? glimret::IndexWalkCount(doc->m_hRecordIndex, count) : 0;
   for (int i = 0; i < cells; ++i)
     if (CCharCellWnd* cell = MakeCell(i)) m_cellList.AddTail(cell);
+}
+
+void CGlimretView::DeleteCells() {
+  for (POSITION pos = m_cellList.GetHeadPosition(); pos;) delete static_cast<CCharCellWnd*>(m_cellList.GetNext(pos));
+  m_cellList.RemoveAll();
+  m_pSelectedCell = nullptr;
 }
 
 CCharCellWnd* CGlimretView::InsertCharCell(int position) {
@@ -408,9 +412,7 @@ void CGlimretView::CloseCharEditors() {
 void CGlimretView::OnDestroy() {
   CloseFrame(m_pMetricsFrame);
   CloseFrame(m_pFontAdminFrame);
-  for (POSITION pos = m_cellList.GetHeadPosition(); pos;) delete static_cast<CCharCellWnd*>(m_cellList.GetNext(pos));
-  m_cellList.RemoveAll();
-  m_pSelectedCell = nullptr;
+  DeleteCells();
   CScrollView::OnDestroy();
 }
 

@@ -121,5 +121,7 @@ class CGlimretView : public CScrollView {
   bool RunDelete();
   // The cells are child windows: they follow the scroll position.
   void PlaceCellsForScroll();
+  // Frees every cell (destroying its window).
+  void DeleteCells();
   CPoint m_ptCellsPlaced{0, 0};
 };
