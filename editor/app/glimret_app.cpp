@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScreen>
+#include <QWidget>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
@@ -228,10 +230,12 @@ CGlimretApp::CGlimretApp() : CWinApp("glimret") {
   m_pUnitPool = new FileUnitPool;
   CurrentFormat = 3;
   glimret::SetWindows(this);
+  glimret::SetEditorHost(&m_editorHost);
 }
 
 CGlimretApp::~CGlimretApp() {
   if (&glimret::Windows() == this) glimret::SetWindows(nullptr);
+  if (&glimret::Host() == &m_editorHost) glimret::SetEditorHost(nullptr);
   delete m_pUnitPool;
   m_pUnitPool = nullptr;
   if (pColTable == &m_rasterColors) pColTable = nullptr;
@@ -302,14 +306,20 @@ BOOL CGlimretApp::InitInstance() {
   m_pDocTemplate = new CMultiDocTemplate(glimret::kStrDocTemplate, RUNTIME_CLASS(CGlimretDoc),
                                          RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CGlimretView));
   AddDocTemplate(m_pDocTemplate);
-  // 4. The main frame.
+  // 4. The main frame, with the main menu and its accelerators (the main
+  // frame's resources are registered under the main menu's id).
   auto* frame = new CMainFrame;
-  if (!frame->LoadFrame(128, 0xCF8000)) {
+  if (!frame->LoadFrame(glimret::kMenuMain, 0xCF8000)) {
     delete frame;
     return FALSE;
   }
   // 5. Main window, dropped files, the hand-over socket.
   m_pMainWnd = frame;
+  // The window takes the screen's free area at once: a font window opened
+  // from the command line gets its height from it, and the window fills the
+  // screen also where no window manager maximises it.
+  if (QWidget* w = frame->GetWidget())
+    if (QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
   frame->DragAcceptFiles();
   StartInstanceServer();
   // 6. The shell command.
@@ -572,9 +582,17 @@ void CGlimretApp::CreateNewCharacter(int number) {
   glimret::WriteChar(doc->m_fileParam, number, ch);
   ch.ReleaseAll();
   Zeprin_GetCharKXY(&doc->m_fileParam, number, &ch);
-  doc->ReloadIndex();
-  const int position = doc->FindCharPosition(number);
-  CCharCellWnd* cell = view->InsertCharCell(position);
+  doc->ReloadIndex(false);
+  const int position = doc->FindIndexPosition(number);
+  // A number the font had already (overwritten after the question) keeps
+  // its cell; a new one gets its cell now.
+  CCharCellWnd* cell = nullptr;
+  if (position < doc->m_nCharacters) {
+    for (int i = 0; i < view->CellCount() && cell == nullptr; ++i)
+      if (view->CellAt(i) != nullptr && view->CellAt(i)->m_nPosition == position) cell = view->CellAt(i);
+  } else {
+    cell = view->InsertCharCell(position);
+  }
   // The editor on it (none while no character editor is installed).
   CFrameWnd* frame = glimret::Host().OpenEditor(doc, cell, position, SelectionSensitivity());
   if (frame != nullptr) {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/app/dlg_select_char.h"
 #include "editor/app/editor_host.h"
 #include "editor/app/profile.h"
 #include "memory/haspin/raster_tables.h"
@@ -151,6 +152,9 @@ class CGlimretApp : public CWinApp, public GlimretSettings, public glimret::Wind
   std::string m_strProfilePath;
   // Files handed over by a second start, opened when the event loop runs.
   QLocalServer* m_pInstanceServer = nullptr;
+  // The editor host of the application (the Select Character dialog); the
+  // character editor installs one derived from it.
+  glimret::AppEditorHost m_editorHost;
 
  protected:
   void StartInstanceServer();

@@ -208,7 +208,14 @@ int CGlimretDoc::FindCharPosition(int number) const {
   return m_nCharacters;
 }
 
-void CGlimretDoc::ReloadIndex() {
+int CGlimretDoc::FindIndexPosition(int number) const {
+  const int n = glimret::IndexEntries(m_hRecordIndex);
+  for (int i = 0; i < n; ++i)
+    if (glimret::IndexCharNumber(m_hRecordIndex, i) == number) return i;
+  return n;
+}
+
+void CGlimretDoc::ReloadIndex(bool takeCount) {
   if (m_fileParam.m_pOpen == nullptr) return;
   HGLOBAL h = nullptr;
   Zeprin_GetRecIndex(&m_fileParam, m_fontHeader, &h);
@@ -218,7 +225,7 @@ void CGlimretDoc::ReloadIndex() {
   }
   m_pRecordIndex = nullptr;
   m_hRecordIndex = h;
-  m_nCharacters = m_fontHeader[glimret::kHeaderCount];
+  if (takeCount) m_nCharacters = m_fontHeader[glimret::kHeaderCount];
 }
 
 // ---------------------------------------------------------------- Save As
@@ -270,8 +277,15 @@ BOOL CGlimretDoc::SaveFontTo(const char* chosen, BOOL askReplace) {
     for (int i = 0; i < n && ok; ++i) {
       const int number = glimret::IndexCharNumber(m_hRecordIndex, i);
       if (number < 0) continue;
-      if (Zeprin_GetCharKXY(&m_fileParam, number, &ch) != 0) ok = false;
-      else if (Zeprin_SaveCharKXY(&copy, number, &ch) != 0) ok = false;
+      if (Zeprin_GetCharKXY(&m_fileParam, number, &ch) != 0) {
+        ok = false;
+      } else {
+        // The copy keeps the stored widths and side bearings as they are:
+        // without side-bearing lines the save takes them from the header
+        // instead of working them out again.
+        ch.m_leftLine = ch.m_rightLine = 0;
+        if (Zeprin_SaveCharKXY(&copy, number, &ch) != 0) ok = false;
+      }
       ch.ReleaseAll();
     }
     if (Zeprin_CloseFont(&copy) != 0) ok = false;
@@ -332,7 +346,7 @@ void CGlimretDoc::SaveFontAs() {
 
 BOOL CGlimretDoc::CloseEditor(const glimret::EditorInfo& e) {
   glimret::EditorHost& host = glimret::Host();
-  if (e.view) host.SettlePendingPoints(e.view);
+  host.SettlePendingPoints(e.view);
   if (e.modified) {
     CString q;
     q.Format(glimret::Text(glimret::kStrCharChanged), e.charNumber);

@@ -64,8 +64,12 @@ class CGlimretDoc : public CDocument {
   int FindCharPosition(int number) const;
   // Character number of the entry at `position`, or -1 outside the index.
   int CharNumberAt(int position) const;
-  // Reloads the record index after a character was added.
-  void ReloadIndex();
+  // Reloads the record index after a character was added; with
+  // `takeCount` m_nCharacters becomes the new header word 58 (otherwise the
+  // font window counts the new cell itself when it inserts it).
+  void ReloadIndex(bool takeCount = true);
+  // As FindCharPosition over every entry the index block holds.
+  int FindIndexPosition(int number) const;
   // Body size (header word 60), 1000 when the header holds none.
   int BodySize() const;
   // Closes one editor of the font: its pending points settled, the question
