@@ -26,6 +26,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(glimret::kPaneDate, UpdateDatePane)
   ON_UPDATE_COMMAND_UI(glimret::kPaneTime, UpdateTimePane)
   ON_COMMAND(glimret::kCmdNothing, OnNothing)
+  ON_WM_SHOWWINDOW()
+  ON_MESSAGE(glimret::kMsgLayoutBars, OnLayoutBars)
 END_MESSAGE_MAP()
 
 namespace glimret {
@@ -172,6 +174,19 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   DockBeside(&m_wndMeasureBar, &m_wndDisplayBar);
   ShowControlBar(&m_wndMeasureBar, FALSE, FALSE);
   m_wndMeasureBar.SetWindowText("Measurment");
+  PostMessage(glimret::kMsgLayoutBars);
+  return 0;
+}
+
+// The docked bars of a frame that is not shown yet count as hidden, so the
+// layout runs again once the frame is on the screen.
+void CMainFrame::OnShowWindow(BOOL show, UINT status) {
+  CMDIFrameWnd::OnShowWindow(show, status);
+  if (show) PostMessage(glimret::kMsgLayoutBars);
+}
+
+LRESULT CMainFrame::OnLayoutBars(WPARAM, LPARAM) {
+  RecalcLayout();
   return 0;
 }
 

@@ -34,6 +34,7 @@ constexpr UINT kBitmapDisplayBar = 26633, kBitmapPalette = 148;
 constexpr UINT kIdMainToolBar = 59392, kIdStatusBar = 59393, kIdDisplayBar = 59396, kIdPalette = 59397,
                kIdCharInfoBar = 59399, kIdMeasureBar = 163;
 constexpr UINT kPaneDate = 111, kPaneTime = 112, kTimerClock = 4096;
+constexpr UINT kMsgLayoutBars = 0x0400 + 0x42;  // WM_USER + 0x42: lay the docked bars out again
 constexpr UINT kCmdResetView = 32773, kCmdNothing = 32786, kCmdTipOfTheDay = 104;
 constexpr UINT kTemplateCharInfo = 118, kTemplateMeasureBar = 157, kDialogSelectChar = 139,
                kDialogMeasureTool = 134;
@@ -90,6 +91,8 @@ class CMainFrame : public CMDIFrameWnd {
   afx_msg void OnWindowArrange(UINT id);
   afx_msg void OnUpdateWindowArrange(CCmdUI* ui);
   afx_msg void OnNothing();
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg LRESULT OnLayoutBars(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:

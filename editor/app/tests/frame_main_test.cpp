@@ -56,6 +56,21 @@ TEST_F(FrameTest, BarsPanesAndWindowsAreMadeAsTheFrameOpens) {
   EXPECT_TRUE(main->m_wndMeasureBar.IsWindowVisible());
 }
 
+TEST_F(FrameTest, BarsAreLaidOutWhenAFrameSizedWhileHiddenIsShown) {
+  auto* other = new CMainFrame;
+  ASSERT_TRUE(other->LoadFrame(kMenuMain));
+  other->MoveWindow(0, 0, 900, 700);  // sized while hidden: no bar counts yet
+  other->ShowWindow(SW_SHOW);
+  orl::gui::test::Pump(50);
+  CRect bar, client;
+  other->m_wndToolBar.GetWindowRect(&bar);
+  other->ScreenToClient(&bar);
+  other->GetClientRect(&client);
+  EXPECT_GT(bar.Height(), 10);
+  EXPECT_EQ(bar.Width(), client.Width());
+  other->DestroyWindow();
+}
+
 TEST(FramePanes, DateAndTimeTextsInTheCLocale) {
   struct Case {
     int h, m, s;

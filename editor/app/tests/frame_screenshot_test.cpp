@@ -15,6 +15,9 @@ class ScreenshotTest : public FontWindowTest {};
 TEST_F(ScreenshotTest, FrameBarsPaletteAndCells) {
   const std::time_t t = CTime(2026, 12, 27, 14, 30, 0).GetTime();
   orl::gui::SetClockForTesting([t] { return t; });
+  // A copy of the font stays in the build folder for running the program on it.
+  const std::string kept = std::string(ORL_BINARY_DIR) + "/DejaVuSans.be";
+  fs::copy_file(DejaVuFont(), kept, fs::copy_options::overwrite_existing);
   CGlimretView* view = nullptr;
   Open(DejaVuFont(), &view);
   ASSERT_NE(view, nullptr);
