@@ -46,6 +46,10 @@ constexpr int kDefaultPlace = static_cast<int>(0x80000000u);
 }  // namespace
 }  // namespace glimret
 
+const char* CGlimretView::s_pszFontAdminClass = "FontAdminFrm";
+const char* CGlimretView::s_pszMetricsFrameClass = "MetricsFrmWnd";
+const char* CGlimretView::s_pszMetricsTableClass = "CMetricsTableDlg";
+
 CGlimretView::CGlimretView() = default;
 
 CGlimretView::~CGlimretView() {
@@ -132,9 +136,7 @@ void CGlimretView::PlaceCellsForScroll() {
 void CGlimretView::OnInitialUpdate() {
   CScrollView::OnInitialUpdate();
   CWaitCursor wait;
-  for (POSITION pos = m_cellList.GetHeadPosition(); pos;) delete static_cast<CCharCellWnd*>(m_cellList.GetNext(pos));
-  m_cellList.RemoveAll();
-  m_pSelectedCell = nullptr;
+  DeleteCells();
   CGlimretDoc* doc = GetDocument();
   const int count = doc ? doc->m_nCharacters : 0;
   // A font whose rows of 45 pixels would pass the scroll range takes
@@ -151,6 +153,12 @@ void CGlimretView::OnInitialUpdate() {
   const int cells = doc ? glimret::IndexWalkCount(doc->m_hRecordIndex, count) : 0;
   for (int i = 0; i < cells; ++i)
     if (CCharCellWnd* cell = MakeCell(i)) m_cellList.AddTail(cell);
+}
+
+void CGlimretView::DeleteCells() {
+  for (POSITION pos = m_cellList.GetHeadPosition(); pos;) delete static_cast<CCharCellWnd*>(m_cellList.GetNext(pos));
+  m_cellList.RemoveAll();
+  m_pSelectedCell = nullptr;
 }
 
 CCharCellWnd* CGlimretView::InsertCharCell(int position) {
@@ -312,6 +320,7 @@ CFrameWnd* CGlimretView::OpenDocumentFrame(const char* className, const char* wi
   }
   CCreateContext ctx;
   ctx.m_pCurrentDoc = doc;
+  frame->m_strTitle = windowName;  // the frame's title stays the window name
   BOOL made = FALSE;
   const CRect place(glimret::kDefaultPlace, glimret::kDefaultPlace, 0, 0);
   if (auto* child = dynamic_cast<CMDIChildWnd*>(frame))
@@ -334,7 +343,7 @@ void CGlimretView::OnFontAdministration() {
   }
   CloseCharEditors();
   CloseFrame(m_pMetricsFrame);
-  m_pFontAdminFrame = OpenDocumentFrame("FontAdminFrm", "FontAdmin");
+  m_pFontAdminFrame = OpenDocumentFrame(s_pszFontAdminClass, "FontAdmin");
 }
 
 void CGlimretView::OnMetricsEditor() {
@@ -344,7 +353,7 @@ void CGlimretView::OnMetricsEditor() {
   }
   CloseCharEditors();
   CloseFrame(m_pFontAdminFrame);
-  m_pMetricsFrame = OpenDocumentFrame("MetricsFrmWnd", "Metrics Window");
+  m_pMetricsFrame = OpenDocumentFrame(s_pszMetricsFrameClass, "Metrics Window");
 }
 
 void CGlimretView::OnCloseAllWindows() { CloseCharEditors(); }
@@ -352,7 +361,7 @@ void CGlimretView::OnCloseAllWindows() { CloseCharEditors(); }
 void CGlimretView::OnMetricsTable() {
   CloseCharEditors();
   CGlimretDoc* doc = GetDocument();
-  const CRuntimeClass* cls = CRuntimeClass::FromName("CMetricsTableDlg");
+  const CRuntimeClass* cls = CRuntimeClass::FromName(s_pszMetricsTableClass);
   if (doc == nullptr || cls == nullptr || cls->m_pfnCreateObject == nullptr) return;
   CObject* obj = cls->CreateObject();
   auto* dlg = dynamic_cast<CDialog*>(obj);
@@ -403,9 +412,7 @@ void CGlimretView::CloseCharEditors() {
 void CGlimretView::OnDestroy() {
   CloseFrame(m_pMetricsFrame);
   CloseFrame(m_pFontAdminFrame);
-  for (POSITION pos = m_cellList.GetHeadPosition(); pos;) delete static_cast<CCharCellWnd*>(m_cellList.GetNext(pos));
-  m_cellList.RemoveAll();
-  m_pSelectedCell = nullptr;
+  DeleteCells();
   CScrollView::OnDestroy();
 }
 

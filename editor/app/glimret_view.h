@@ -70,6 +70,11 @@ class CGlimretView : public CScrollView {
   int CellCount() const { return static_cast<int>(m_cellList.GetCount()); }
   CCharCellWnd* CellAt(int i) const;
 
+  // The runtime class names of the windows opened by name.
+  static const char* s_pszFontAdminClass;     // "FontAdminFrm"
+  static const char* s_pszMetricsFrameClass;  // "MetricsFrmWnd"
+  static const char* s_pszMetricsTableClass;  // "CMetricsTableDlg"
+
   CFrameWnd* m_pMetricsFrame = nullptr;
   CFrameWnd* m_pFontAdminFrame = nullptr;
   int m_nCellWidth = 30;
@@ -116,5 +121,7 @@ class CGlimretView : public CScrollView {
   bool RunDelete();
   // The cells are child windows: they follow the scroll position.
   void PlaceCellsForScroll();
+  // Frees every cell (destroying its window).
+  void DeleteCells();
   CPoint m_ptCellsPlaced{0, 0};
 };

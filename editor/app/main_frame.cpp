@@ -1,5 +1,6 @@
 #include "editor/app/main_frame.h"
 
+#include <QMdiSubWindow>
 #include <cmath>
 
 #include "checker/splash_wnd.h"
@@ -25,6 +26,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(glimret::kPaneDate, UpdateDatePane)
   ON_UPDATE_COMMAND_UI(glimret::kPaneTime, UpdateTimePane)
   ON_COMMAND(glimret::kCmdNothing, OnNothing)
+  ON_WM_SHOWWINDOW()
+  ON_MESSAGE(glimret::kMsgLayoutBars, OnLayoutBars)
 END_MESSAGE_MAP()
 
 namespace glimret {
@@ -171,6 +174,19 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   DockBeside(&m_wndMeasureBar, &m_wndDisplayBar);
   ShowControlBar(&m_wndMeasureBar, FALSE, FALSE);
   m_wndMeasureBar.SetWindowText("Measurment");
+  PostMessage(glimret::kMsgLayoutBars);
+  return 0;
+}
+
+// The docked bars of a frame that is not shown yet count as hidden, so the
+// layout runs again once the frame is on the screen.
+void CMainFrame::OnShowWindow(BOOL show, UINT status) {
+  CMDIFrameWnd::OnShowWindow(show, status);
+  if (show) PostMessage(glimret::kMsgLayoutBars);
+}
+
+LRESULT CMainFrame::OnLayoutBars(WPARAM, LPARAM) {
+  RecalcLayout();
   return 0;
 }
 
@@ -266,6 +282,9 @@ void CMainFrame::OnUpdateWindowArrange(CCmdUI* ui) { ui->Enable(MDIGetActive() !
 void CMainFrame::OnNothing() {}
 
 void CMainFrame::ArrangeWindows(UINT id) {
+  // The focus decides what the cascade moves; it is taken before the font
+  // windows are disabled (a disabled window loses the focus).
+  CWnd* focus = CWnd::GetFocus();
   std::vector<CWnd*> fonts;
   for (POSITION pos = m_fontFrames.GetHeadPosition(); pos;) {
     auto* w = static_cast<CWnd*>(m_fontFrames.GetNext(pos));
@@ -276,11 +295,12 @@ void CMainFrame::ArrangeWindows(UINT id) {
   }
   if (id == ID_WINDOW_CASCADE) {
     MDICascade(MDITILE_SKIPDISABLED);
-    CascadeEditors();
+    CascadeEditors(focus);
   } else {
     TileEditors();
   }
   for (CWnd* w : fonts) w->EnableWindow(TRUE);
+  if (focus != nullptr && CWnd::FromHandlePermanent(focus->GetSafeHwnd()) == focus) focus->SetFocus();
 }
 
 namespace {
@@ -290,6 +310,15 @@ CSize FrameSize(CFrameWnd* f) {
   f->GetWindowRect(&r);
   return r.Size();
 }
+// Places a frame: an MDI child by its sub-window, in the MDI client's
+// coordinates (as its window rectangle is given).
+void PlaceFrame(CFrameWnd* f, const CRect& r) {
+  if (auto* child = dynamic_cast<CMDIChildWnd*>(f); child && child->GetSubWindow()) {
+    child->GetSubWindow()->setGeometry(r.left, r.top, r.Width(), r.Height());
+    return;
+  }
+  f->MoveWindow(&r, TRUE);
+}
 CPoint FramePlace(CFrameWnd* f) {
   if (auto* child = dynamic_cast<CMDIChildWnd*>(f)) return child->GetMDIChildRect().TopLeft();
   CRect r;
@@ -298,17 +327,16 @@ CPoint FramePlace(CFrameWnd* f) {
 }
 }  // namespace
 
-void CMainFrame::CascadeEditors() {
+void CMainFrame::CascadeEditors(CWnd* focus) {
   glimret::WindowRegistry& windows = glimret::Windows();
   const int d = glimret::ArrangeShift();
-  CWnd* focus = CWnd::GetFocus();
   if (focus != nullptr && glimret::Host().IsEditorView(focus)) {
     for (POSITION pos = windows.m_editorFrames.GetHeadPosition(); pos;) {
       auto* f = static_cast<CFrameWnd*>(windows.m_editorFrames.GetNext(pos));
       if (f == nullptr || f->GetSafeHwnd() == nullptr) continue;
       const CPoint at = FramePlace(f);
       const CSize s = FrameSize(f);
-      f->MoveWindow(at.x + d + 130, at.y, s.cx, s.cy);
+      PlaceFrame(f, CRect(CPoint(at.x + d + 130, at.y), s));
       f->SendMessage(WM_COMMAND, glimret::kCmdResetView);
     }
     return;
@@ -327,7 +355,7 @@ void CMainFrame::CascadeEditors() {
       CFrameWnd* f = view ? view->GetParentFrame() : nullptr;
       if (f == nullptr) continue;
       const CSize s = FrameSize(f);
-      f->MoveWindow(x, y, s.cx, s.cy);
+      PlaceFrame(f, CRect(CPoint(x, y), s));
       f->SendMessage(WM_COMMAND, glimret::kCmdResetView);
       x += d;
       y += caption;
@@ -353,7 +381,7 @@ void CMainFrame::TileEditors() {
       if (auto* child = dynamic_cast<CMDIChildWnd*>(f)) child->MDIRestore();
       else f->ShowWindow(SW_RESTORE);
     }
-    f->MoveWindow(&rects[i], TRUE);
+    PlaceFrame(f, rects[i]);
     f->SendMessage(WM_COMMAND, glimret::kCmdResetView);
   }
 }

@@ -34,6 +34,7 @@ constexpr UINT kBitmapDisplayBar = 26633, kBitmapPalette = 148;
 constexpr UINT kIdMainToolBar = 59392, kIdStatusBar = 59393, kIdDisplayBar = 59396, kIdPalette = 59397,
                kIdCharInfoBar = 59399, kIdMeasureBar = 163;
 constexpr UINT kPaneDate = 111, kPaneTime = 112, kTimerClock = 4096;
+constexpr UINT kMsgLayoutBars = 0x0400 + 0x42;  // WM_USER + 0x42: lay the docked bars out again
 constexpr UINT kCmdResetView = 32773, kCmdNothing = 32786, kCmdTipOfTheDay = 104;
 constexpr UINT kTemplateCharInfo = 118, kTemplateMeasureBar = 157, kDialogSelectChar = 139,
                kDialogMeasureTool = 134;
@@ -90,10 +91,12 @@ class CMainFrame : public CMDIFrameWnd {
   afx_msg void OnWindowArrange(UINT id);
   afx_msg void OnUpdateWindowArrange(CCmdUI* ui);
   afx_msg void OnNothing();
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg LRESULT OnLayoutBars(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
-  void CascadeEditors();
+  void CascadeEditors(CWnd* focus);
   void TileEditors();
   void SetPaneFitted(int index, UINT id, const std::string& text);
   // Docks `bar` beside `leftOf` (its window rectangle moved one pixel right).

@@ -1,7 +1,7 @@
 // Time per cell of the font window's initial update (one cell window per
-// character) and of a repaint of every cell (read through Zeprin, drawn
-// through Lumrik), for fonts of 500 to 5000 squares: both should stay flat
-// per cell as the font grows.
+// character) and per cell painted when the font window repaints (read
+// through Zeprin, drawn through Lumrik), for fonts of 500 to 5000 squares:
+// both should stay flat per cell as the font grows.
 #include <benchmark/benchmark.h>
 
 #include "editor/app/tests/view_fixture.h"
@@ -43,18 +43,25 @@ Scene& TheScene() {
   return s;
 }
 
+// Opening a font window: the document, the frame and the initial update
+// that makes one cell window per character. Closing it, and the event loop
+// that runs between two openings in the program, are not timed.
 void BM_InitialUpdate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string path = SyntheticFont(n);
   Scene& s = TheScene();
-  CGlimretView* view = s.Open(path);
   for (auto _ : state) {
-    view->OnInitialUpdate();
+    CGlimretView* view = s.Open(path);
     benchmark::DoNotOptimize(view->CellCount());
+    state.PauseTiming();
+    view->GetDocument()->OnCloseDocument();
+    orl::gui::test::Pump(0);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
-  view->GetDocument()->OnCloseDocument();
 }
+
+constexpr int kInSight = 200;
 
 void BM_RepaintCells(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -62,13 +69,18 @@ void BM_RepaintCells(benchmark::State& state) {
   Scene& s = TheScene();
   CGlimretView* view = s.Open(path);
   for (auto _ : state) {
-    for (int i = 0; i < view->CellCount(); ++i) {
-      CCharCellWnd* cell = view->CellAt(i);
+    // A repaint paints the cells in sight (a window holds fewer than 200 of
+    // them): each is read through Zeprin and drawn through Lumrik, in a font
+    // window that holds all n cells.
+    int k = 0;
+    for (POSITION pos = view->m_cellList.GetHeadPosition(); pos && k < kInSight; ++k) {
+      auto* cell = static_cast<CCharCellWnd*>(view->m_cellList.GetNext(pos));
       cell->Invalidate(FALSE);
       cell->UpdateWindow();
     }
+    orl::gui::test::Pump(0);
   }
-  state.SetItemsProcessed(state.iterations() * n);
+  state.SetItemsProcessed(state.iterations() * kInSight);
   view->GetDocument()->OnCloseDocument();
 }
 

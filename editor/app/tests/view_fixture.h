@@ -129,6 +129,7 @@ class TestFontDoc : public CGlimretDoc {
 // An editor: a plain MDI child frame with what the font window reads.
 struct FakeEditor {
   CMDIChildWnd* frame = nullptr;
+  HWND hwnd = nullptr;
   CGlimretDoc* doc = nullptr;
   CCharCellWnd* cell = nullptr;
   int position = -1;
@@ -143,8 +144,11 @@ class FakeEditorHost : public EditorHost {
   ~FakeEditorHost() override {
     SetEditorHost(nullptr);
     for (auto& e : editors)
-      if (e->frame && e->frame->GetSafeHwnd()) e->frame->DestroyWindow();
+      if (e->frame && Alive(*e)) e->frame->DestroyWindow();
   }
+  // Whether the editor's frame still exists (the main frame's closing
+  // destroys its children too).
+  static bool Alive(const FakeEditor& e) { return e.hwnd && CWnd::FromHandlePermanent(e.hwnd) == e.frame; }
 
   CFrameWnd* OpenEditor(CGlimretDoc* doc, CCharCellWnd* cell, int position, int sensitivity) override {
     ++opened;
@@ -157,6 +161,7 @@ class FakeEditorHost : public EditorHost {
     const CRect place(static_cast<int>(0x80000000u), 0, 0, 0);
     if (!e->frame->Create(nullptr, "avoid two be ext filename", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, place))
       return nullptr;
+    e->hwnd = e->frame->GetSafeHwnd();
     e->doc = doc;
     e->cell = cell;
     e->position = position;
@@ -254,3 +259,10 @@ class FontWindowTest : public ::testing::Test {
 };
 
 }  // namespace glimret::test
+
+// Readable rectangles, points and sizes in failure messages.
+inline void PrintTo(const CRect& r, std::ostream* os) {
+  *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+inline void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+inline void PrintTo(const CSize& s, std::ostream* os) { *os << s.cx << "x" << s.cy; }
