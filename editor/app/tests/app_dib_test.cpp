@@ -14,6 +14,7 @@
 #include "editor/app/dib_image.h"
 #include "platform/core/child_process.h"
 #include "platform/gui/harness.h"
+#include "platform/gui/resources.h"
 
 namespace {
 
@@ -251,6 +252,59 @@ TEST(DibImageTest, PackedRowsAreSpreadWhenWritten) {
   ASSERT_TRUE(back.LoadFile(path.c_str()));
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelOf(back, x, y), PixelOf(img, x, y));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DibImageTest, DrawsDarkeningAndCopiesFromTheTop) {
+  orl::gui::test::InitApplication();
+  CDibImage img;
+  MakeImage(img, 24, 5, 3);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap target;
+  ASSERT_TRUE(target.CreateBitmap(20, 20, 1, 32, nullptr));
+  CBitmap* old = dc.SelectObject(&target);
+  dc.FillSolidRect(0, 0, 20, 20, RGB(255, 255, 255));
+  // SRCAND on white gives the image's own pixels.
+  ASSERT_TRUE(img.DrawAt(&dc, 2, 3));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const COLORREF c = dc.GetPixel(2 + x, 3 + y);
+      EXPECT_EQ((Rgb{GetRValue(c), GetGValue(c), GetBValue(c)}), PixelOf(img, x, y)) << x << "," << y;
+    }
+  // On black, SRCAND leaves black.
+  dc.FillSolidRect(0, 0, 20, 20, RGB(0, 0, 0));
+  ASSERT_TRUE(img.StretchPaint(&dc, 0, 0, 10, 6));
+  EXPECT_EQ(dc.GetPixel(4, 4), RGB(0, 0, 0));
+  // Paint copies a source rectangle counted from the top.
+  dc.FillSolidRect(0, 0, 20, 20, RGB(255, 255, 255));
+  ASSERT_TRUE(img.Paint(&dc, CRect(10, 10, 12, 11), CRect(3, 2, 5, 3)));
+  const COLORREF c = dc.GetPixel(10, 10);
+  EXPECT_EQ((Rgb{GetRValue(c), GetGValue(c), GetBValue(c)}), PixelOf(img, 3, 2));
+  dc.SelectObject(old);
+  // An empty image draws nothing.
+  CDibImage empty;
+  EXPECT_FALSE(empty.DrawAt(&dc, 0, 0));
+  EXPECT_FALSE(empty.SaveFile(Scratch("empty.bmp").c_str()));
+}
+
+TEST(DibImageTest, TakesTheBitsOfABitmapResource) {
+  orl::gui::test::InitApplication();
+  QImage pic(7, 4, QImage::Format_RGB32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 7; ++x) pic.setPixel(x, y, qRgb(x * 30, y * 60, 200));
+  orl::res::AddBitmap(4711, pic, 24);
+  CDibImage img;
+  ASSERT_TRUE(img.LoadFromResource(4711));
+  EXPECT_EQ(img.Width(), 7);
+  EXPECT_EQ(img.Height(), 4);
+  EXPECT_EQ(img.BitCount(), 24);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(PixelOf(img, x, y), (Rgb{x * 30, y * 60, 200})) << x << "," << y;
+  EXPECT_FALSE(img.LoadFromResource(4712));
 }
 
 }  // namespace
