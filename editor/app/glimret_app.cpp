@@ -350,6 +350,7 @@ void CGlimretApp::ReadSettingsAndTables() {
   m_currentDisplay.iSensitiveOfSelection = 10.0f;
   // 9. The profile.
   LoadProfileSettings(ProfileFilePath());
+  m_bSettingsRead = true;
   // 10. The start directory.
   char cwd[261];
   if (::getcwd(cwd, sizeof cwd - 1) != nullptr) {
@@ -397,7 +398,7 @@ int CGlimretApp::ExitInstance() {
     delete m_pInstanceServer;
     m_pInstanceServer = nullptr;
   }
-  if (m_pDocTemplate != nullptr) SaveProfileSettings(ProfileFilePath());
+  if (m_bSettingsRead) SaveProfileSettings(ProfileFilePath());
   FreeGuideLines();
   if (pColTable == &m_rasterColors) pColTable = nullptr;
   if (pRasterFile == &m_raster) pRasterFile = nullptr;
