@@ -220,6 +220,20 @@ TEST_F(DocTest, FullDiskDuringSaveAsLeavesTheFontAsItWasAndOpen) {
   }
 }
 
+TEST_F(DocTest, FontWindowIsOneCellColumnWideAndJoinsTheMainFramesList) {
+  CGlimretDoc* doc = Open(Font("frame.be", 3));
+  ASSERT_NE(doc, nullptr);
+  auto* frame = dynamic_cast<CChildFrame*>(ViewOf(doc)->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  const CRect r = frame->GetMDIChildRect();
+  EXPECT_EQ(r.Width(), GetSystemMetrics(SM_CXVSCROLL) + GetSystemMetrics(SM_CXEDGE) + 130);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_GT(r.Height(), 60);
+  ASSERT_EQ(Main()->m_fontFrames.GetCount(), 1);
+  EXPECT_EQ(Main()->m_fontFrames.GetHead(), frame);
+}
+
 // Two changed editors on the font; the font window had the focus last.
 class DocCloseTest : public DocTest {
  protected:
