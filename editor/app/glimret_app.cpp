@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QScreen>
@@ -294,8 +295,10 @@ BOOL CGlimretApp::InitInstance() {
   CCommandLineInfo cmdInfo;
   ParseGlimretCommandLine(*this, cmdInfo);
   // A second start with a file hands it to the running program.
+  // (The path goes absolute: the running program has a folder of its own.)
   if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen &&
-      glimret::HandToRunningInstance(glimret::SlashPath(cmdInfo.m_strFileName)))
+      glimret::HandToRunningInstance(
+          QFileInfo(QString::fromStdString(glimret::SlashPath(cmdInfo.m_strFileName))).absoluteFilePath().toStdString()))
     return FALSE;
   CSplashWnd::c_nBitmapId = glimret::kBmpSplash;
   CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
