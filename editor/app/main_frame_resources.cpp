@@ -1,0 +1,255 @@
+// The main frame's resources, made in code: menus 129 and 141, tool bar 128
+// with its button images, accelerator table 128, the display-function and
+// palette strips 26633 and 148, the templates of the Char Info and
+// Measurement bars (118, 157) and of the Measurement window and Select
+// Character dialog (134, 139), and the texts of the main frame and the
+// font window. Templates and menus another part of the program registered
+// already are kept.
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+
+#include "editor/app/glimret_view.h"
+#include "editor/app/main_frame.h"
+#include "platform/core/resources.h"
+#include "platform/gui/resources.h"
+
+namespace {
+
+constexpr int kW = 16, kH = 15;
+using Glyph = std::function<void(QPainter&)>;
+
+// A strip of 16 × 15 images, one glyph each, on the button face colour.
+QImage Strip(const std::vector<Glyph>& glyphs) {
+  QImage img(kW * static_cast<int>(glyphs.size()), kH, QImage::Format_RGB32);
+  img.fill(QColor(192, 192, 192));
+  QPainter p(&img);
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    p.save();
+    p.translate(static_cast<int>(i) * kW, 0);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    glyphs[i](p);
+    p.restore();
+  }
+  return img;
+}
+
+Glyph Page() {
+  return [](QPainter& p) {
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygon({QPoint(3, 1), QPoint(9, 1), QPoint(12, 4), QPoint(12, 13), QPoint(3, 13)}));
+    p.drawLine(9, 1, 9, 4);
+    p.drawLine(9, 4, 12, 4);
+  };
+}
+Glyph Folder() {
+  return [](QPainter& p) {
+    p.setBrush(QColor(255, 255, 0));
+    p.drawPolygon(QPolygon({QPoint(1, 4), QPoint(5, 4), QPoint(6, 5), QPoint(13, 5), QPoint(13, 12), QPoint(1, 12)}));
+  };
+}
+Glyph Disk() {
+  return [](QPainter& p) {
+    p.setBrush(QColor(0, 0, 128));
+    p.drawRect(2, 2, 11, 11);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 2, 7, 4);
+    p.fillRect(5, 9, 5, 4, QColor(192, 192, 192));
+  };
+}
+Glyph Scissors() {
+  return [](QPainter& p) {
+    p.drawEllipse(2, 9, 4, 4);
+    p.drawEllipse(9, 9, 4, 4);
+    p.drawLine(5, 9, 10, 1);
+    p.drawLine(10, 9, 5, 1);
+  };
+}
+Glyph Copy() {
+  return [](QPainter& p) {
+    p.setBrush(Qt::white);
+    p.drawRect(1, 1, 7, 9);
+    p.drawRect(6, 4, 7, 9);
+  };
+}
+Glyph Paste() {
+  return [](QPainter& p) {
+    p.setBrush(QColor(128, 64, 0));
+    p.drawRect(2, 2, 9, 11);
+    p.setBrush(Qt::white);
+    p.drawRect(6, 6, 7, 8);
+  };
+}
+Glyph Printer() {
+  return [](QPainter& p) {
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 7, 5);
+    p.setBrush(QColor(128, 128, 128));
+    p.drawRect(1, 6, 13, 5);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 7, 3);
+  };
+}
+Glyph Letter(const char* text, QColor color = Qt::black) {
+  return [text, color](QPainter& p) {
+    QFont f("DejaVu Sans");
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(QRect(0, 0, kW, kH), Qt::AlignCenter, text);
+  };
+}
+Glyph Shape(std::function<void(QPainter&)> f) { return f; }
+
+}  // namespace
+
+void RegisterMainFrameResources() {
+  using namespace orl::res;
+  using namespace glimret;
+  // Texts (the program's own table overrides them).
+  orl::RegisterStringTable(
+      "glimret_windows", orl::ModuleKind::Library,
+      {{kMenuMain, "Glimret\n\nGlimret\n\n\n"},
+       {105, "Ti&p of the Day..."},
+       {109, "&Help"},
+       {172, "Do you really want to delete this glyph ?"},
+       {32774, "Character %d  has been changed do you want to save it?"},
+       {ID_INDICATOR_CAPS, "CAP"},
+       {ID_INDICATOR_NUM, "NUM"},
+       {ID_INDICATOR_SCRL, "SCRL"},
+       {kPaneDate, "Wednesday, September 30, 2000 "},
+       {kPaneTime, "00:00 00 AM "},
+       {ID_FILE_NEW, "Create a new font\nNew"},
+       {ID_FILE_OPEN, "Open an existing font\nOpen"},
+       {ID_FILE_SAVE, "Save the font\nSave"},
+       {57635, "Cut the selection\nCut"},
+       {57634, "Copy the selection\nCopy"},
+       {57637, "Insert the clipboard\nPaste"},
+       {ID_FILE_PRINT, "Print the font\nPrint"},
+       {57664, "Program information\nAbout"},
+       {57670, "Help on the clicked item\nHelp"},
+       {32773, "Reset the view\nReset View"},
+       {32799, "Show the point marks\nMarks"},
+       {32778, "Fill the character\nFill"},
+       {32781, "Cross cursor\nCross cursor"},
+       {32772, "Show the grids\nGrids"},
+       {32839, "Vertical guide lines\nVertical guidelines"},
+       {32840, "Horizontal guide lines\nHorizontal guidelines"},
+       {32857, "Background on or off\nBackground on/off"}});
+
+  // Tool bar 128.
+  AddToolBar(kToolBarMain, kW, kH,
+             {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, 57635, 57634, 57637, ID_SEPARATOR,
+              ID_FILE_PRINT, 57664, 57670});
+  AddBitmap(kToolBarMain, Strip({Page(), Folder(), Disk(), Scissors(), Copy(), Paste(), Printer(),
+                                 Letter("?", QColor(0, 0, 128)), Letter("?\xE2\x86\x96", Qt::black)}));
+  // 26633: Reset View, Marks, Fill, Cross cursor, Grids, vertical and
+  // horizontal guide lines, Background.
+  AddBitmap(kBitmapDisplayBar,
+            Strip({Shape([](QPainter& p) {
+                     p.drawRect(3, 3, 9, 8);
+                     p.drawLine(1, 7, 14, 7);
+                   }),
+                   Shape([](QPainter& p) {
+                     p.fillRect(2, 2, 3, 3, Qt::red);
+                     p.fillRect(11, 2, 3, 3, Qt::green);
+                     p.fillRect(2, 10, 3, 3, Qt::blue);
+                     p.fillRect(11, 10, 3, 3, Qt::black);
+                   }),
+                   Shape([](QPainter& p) { p.fillRect(3, 2, 10, 11, Qt::black); }),
+                   Shape([](QPainter& p) {
+                     p.drawLine(7, 1, 7, 13);
+                     p.drawLine(1, 7, 14, 7);
+                   }),
+                   Shape([](QPainter& p) {
+                     for (int k = 2; k <= 13; k += 4) {
+                       p.drawLine(k, 1, k, 13);
+                       p.drawLine(1, k, 14, k);
+                     }
+                   }),
+                   Shape([](QPainter& p) {
+                     p.setPen(Qt::blue);
+                     p.drawLine(4, 1, 4, 13);
+                     p.drawLine(11, 1, 11, 13);
+                   }),
+                   Shape([](QPainter& p) {
+                     p.setPen(Qt::blue);
+                     p.drawLine(1, 4, 14, 4);
+                     p.drawLine(1, 11, 14, 11);
+                   }),
+                   Shape([](QPainter& p) {
+                     p.fillRect(2, 2, 12, 11, QColor(128, 128, 128));
+                     p.drawText(QRect(0, 0, kW, kH), Qt::AlignCenter, "B");
+                   })}));
+  // 148: the 24 editor tools (600 ... 623), drawn as small figures.
+  std::vector<Glyph> tools;
+  const char* labels[24] = {"\xE2\x86\x96", "+", "-", "\xE2\x97\x8B", "\xE2\x96\xA1", "/", "~", "\xE2\x80\xA2",
+                            "S",            "R", "M", "X",            "Y",            "Z", "L", "C",
+                            "T",            "H", "K", "D",            "E",            "P", "G", "A"};
+  for (const char* l : labels) tools.push_back(Letter(l));
+  AddBitmap(kBitmapPalette, Strip(tools));
+
+  // Menus: 129 the main menu; 141 the editor's, which the editor completes.
+  const auto fileMenu = Popup("&File", {MenuItem("&New\tCtrl+N", ID_FILE_NEW), MenuItem("&Open...\tCtrl+O", ID_FILE_OPEN),
+                                        MenuItem("&Close", ID_FILE_CLOSE), MenuItem("&Save\tCtrl+S", ID_FILE_SAVE),
+                                        Separator(), MenuItem("&Print...\tCtrl+P", ID_FILE_PRINT),
+                                        MenuItem("Print Pre&view", ID_FILE_PRINT_PREVIEW), Separator(),
+                                        MenuItem("E&xit", 57665)});
+  const auto fontMenu =
+      Popup("F&ont", {MenuItem("Select Character", kCmdSelectCharacter),
+                      MenuItem("Delete Character\tDelete", kCmdDeleteCharacter),
+                      MenuItem("Change Font Header\tCtrl+Shift+F", kCmdFontHeader), Separator(),
+                      MenuItem("Printing Option\tCtrl+Alt+P", kCmdPrintOptions),
+                      MenuItem("Font Administration\tCtrl+U", kCmdFontAdmin),
+                      MenuItem("Metrics Editor", kCmdMetricsEditor), MenuItem("Metrics Table", kCmdMetricsTable),
+                      Separator(), MenuItem("Close All windows", kCmdCloseAllWindows)});
+  const auto viewMenu = Popup("&View", {MenuItem("&Toolbar", kIdMainToolBar), MenuItem("&Status Bar", kIdStatusBar),
+                                        MenuItem("&Display Functions", kIdDisplayBar),
+                                        MenuItem("&Func Palette", kIdPalette), MenuItem("&Measurement", kIdMeasureBar)});
+  const auto windowMenu = Popup("&Window", {MenuItem("&Cascade", ID_WINDOW_CASCADE),
+                                            MenuItem("&Tile\tCtrl+J", ID_WINDOW_TILE_HORZ),
+                                            MenuItem("&Arrange Icons", ID_WINDOW_ARRANGE)});
+  const auto helpMenu = Popup("&Help", {MenuItem("&About Glimret...", 57664)});
+  if (FindMenu(kMenuMain) == nullptr) AddMenu(kMenuMain, {fileMenu, fontMenu, viewMenu, windowMenu, helpMenu});
+  if (FindMenu(kMenuEditor) == nullptr) AddMenu(kMenuEditor, {fileMenu, fontMenu, viewMenu, windowMenu, helpMenu});
+  AddAccelerators(kAccelMain, {{FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},
+                               {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
+                               {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},
+                               {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
+                               {FVIRTKEY | FCONTROL | FSHIFT, 'F', static_cast<WORD>(kCmdFontHeader)},
+                               {FVIRTKEY | FCONTROL | FALT, 'P', static_cast<WORD>(kCmdPrintOptions)},
+                               {FVIRTKEY | FCONTROL, 'U', static_cast<WORD>(kCmdFontAdmin)},
+                               {FVIRTKEY | FCONTROL, 'J', static_cast<WORD>(ID_WINDOW_TILE_HORZ)},
+                               {FVIRTKEY, VK_DELETE, static_cast<WORD>(kCmdDeleteCharacter)}});
+
+  // Templates of the bars and modeless windows; the editor registers its own.
+  if (FindDialog(kTemplateCharInfo) == nullptr)
+    AddDialog(DialogTemplate(kTemplateCharInfo, 0, 0, 80, 160, "", WS_CHILD, 8, "MS Sans Serif")
+                  .Add(LText("Character:", IDC_STATIC, 4, 4, 40, 8))
+                  .Add(LText("", 1002, 46, 4, 30, 8))
+                  .Add(LText("Width:", IDC_STATIC, 4, 14, 40, 8))
+                  .Add(LText("", 1003, 46, 14, 30, 8))
+                  .Add(Control("", 1001, kStatic, 0x7 /* SS_BLACKFRAME */, 4, 28, 72, 72)));
+  if (FindDialog(kTemplateMeasureBar) == nullptr)
+    AddDialog(DialogTemplate(kTemplateMeasureBar, 0, 0, 220, 14, "", WS_CHILD, 8, "MS Sans Serif")
+                  .Add(LText("dx:", IDC_STATIC, 2, 3, 12, 8))
+                  .Add(LText("", 1010, 16, 3, 30, 8))
+                  .Add(LText("dy:", IDC_STATIC, 50, 3, 12, 8))
+                  .Add(LText("", 1011, 64, 3, 30, 8))
+                  .Add(LText("Distance:", IDC_STATIC, 100, 3, 34, 8))
+                  .Add(LText("", 1012, 136, 3, 40, 8)));
+  if (FindDialog(kDialogMeasureTool) == nullptr)
+    AddDialog(DialogTemplate(kDialogMeasureTool, 0, 0, 120, 40, "Measurement",
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU, 8, "MS Sans Serif")
+                  .Add(LText("", 1010, 4, 4, 110, 8))
+                  .Add(LText("", 1011, 4, 16, 110, 8)));
+  if (FindDialog(kDialogSelectChar) == nullptr)
+    AddDialog(DialogTemplate(kDialogSelectChar, 0, 0, 120, 160, "Select Character",
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU, 8, "MS Sans Serif")
+                  .Add(ListBox(1000, 4, 4, 112, 130))
+                  .Add(DefPushButton("OK", IDOK, 4, 140, 50, 14))
+                  .Add(PushButton("Cancel", IDCANCEL, 66, 140, 50, 14)));
+}
