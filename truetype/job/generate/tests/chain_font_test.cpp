@@ -6,6 +6,7 @@
 // letters are named as composites of their parts where the parts have
 // codes of their own.
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -30,7 +31,6 @@ std::set<std::uint32_t> typeface_numbers(const std::string& path) {
 struct ChainCase {
   const char* name;
   const char* path;
-  int plain_composites;  // composites the contour identification does not find
 };
 
 class ChainJob : public GeneratorTest, public ::testing::WithParamInterface<ChainCase> {};
@@ -76,12 +76,9 @@ TEST_P(ChainJob, Tt1ThreeModesAgainstTheSource) {
   }
   e.n2g_least = static_cast<int>(present.size()) / 2;
   EXPECT_GE(e.composites.size(), 20u) << "accented letters of coded parts";
-  // Scaled from 2048 to 15000 units, a component's points round by a unit
-  // differently at its place in the composite than on its own; where that
-  // leaves the identification incomplete (Liberation's ring above U) the
-  // character is a plain glyph.
-  e.max_plain_composites = cc.plain_composites;
   layout(rows);
+  const FontFacts source = font_facts(font.source);
+  ASSERT_TRUE(source.ok);
   for (int mode : {0, 1, 2}) {
     SCOPED_TRACE(std::string(cc.name) + " mode " + std::to_string(mode));
     fs::remove("face.ttf");
@@ -95,6 +92,15 @@ TEST_P(ChainJob, Tt1ThreeModesAgainstTheSource) {
     const FontFacts f = font_facts("face.ttf");
     ASSERT_TRUE(f.ok);
     EXPECT_EQ(f.rows("upem").at(0).at(0), std::to_string(font.upem));
+    // The import's VTM items (in typeface units) in hhea, OS/2, post and
+    // name: the source's values, within a unit of rounding.
+    for (const auto& [table, key] : std::vector<std::pair<std::string, std::string>>{
+             {"hhea", "ascent"}, {"hhea", "descent"}, {"os2", "usWinAscent"}, {"os2", "usWinDescent"},
+             {"os2", "sTypoAscender"}, {"os2", "sTypoDescender"}, {"post", "underlinePosition"},
+             {"post", "underlineThickness"}})
+      EXPECT_NEAR(std::stoi(f.value(table, key)), std::stoi(source.value(table, key)), 1) << table << " " << key;
+    EXPECT_EQ(f.value("os2", "fsType"), source.value("os2", "fsType"));
+    EXPECT_EQ(f.value("name", "1"), source.value("name", "1"));
     if (mode == 2) {
       EXPECT_EQ(f.value("len", "prep"), "516");
       EXPECT_EQ(f.value("len", "fpgm"), "1407");
@@ -104,9 +110,9 @@ TEST_P(ChainJob, Tt1ThreeModesAgainstTheSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chain, ChainJob,
-                         ::testing::Values(ChainCase{"DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
+                         ::testing::Values(ChainCase{"DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
                                            ChainCase{"LiberationSans",
-                                                     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 1}),
+                                                     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ChainZbJob : public GeneratorTest {};

@@ -121,6 +121,13 @@ int hint_run(const fs::path& run, bool zb, std::string& said) {
 // says the set is complete).
 bool keep(const fs::path& run, const std::vector<std::pair<std::string, fs::path>>& files, std::string& why) {
   std::error_code ec;
+  // The outputs of earlier builds of this font go.
+  const std::string stem = files.back().second.stem().string();
+  const std::string prefix = stem.substr(0, stem.rfind('-') + 1);
+  for (const auto& entry : fs::directory_iterator(cache_dir(), ec)) {
+    const std::string n = entry.path().filename().string();
+    if (n.rfind(prefix, 0) == 0 && entry.path().stem().string() != stem) fs::remove(entry.path(), ec);
+  }
   for (const auto& [name, to] : files) {
     fs::rename(run / name, to, ec);
     if (ec) {
@@ -169,8 +176,7 @@ bool truetype_chain(const std::string& name, const std::string& ttf, const std::
     write_layout(run / "import.cha", rows);
     char format[3] = "be";
     const int r = ttf2bezk((run / "source.ttf").c_str(), (run / "wrxfont.be").c_str(), (run / "import.cha").c_str(),
-                           (run / "wrxfont.vtm").c_str(), "", static_cast<int>(src.face->units_per_EM), format,
-                           quiet);
+                           (run / "wrxfont.vtm").c_str(), "", 15000, format, quiet);
     if (r != 0) return why = "ttf2bezk result " + std::to_string(r), false;
     if (cst::convert_to_zk((run / "wrxfont.be").string(), (run / "wrxfont.zk").string(), why).empty()) return false;
     cst::write_group_files(run);

@@ -1,7 +1,8 @@
 // Typefaces made by the suite's own chain, as the conversion pipeline makes
 // them before a TrueType export: a TrueType font subset by fontTools to a
-// range of characters, imported by ttf2bezk into a BE font (with its VTM),
-// converted to ZK at 15000 units and hinted by zi1 into a ZI typeface; a
+// range of characters, imported by ttf2bezk into a BE font at 15000 units
+// (with its VTM, in the same units), converted to ZK and hinted by zi1 into
+// a ZI typeface; a
 // Type 1 font imported into a BE font at 15000 units and hinted by bezb
 // into a ZB typeface. Both runs use the pipeline's group and command files
 // (cmdsys/hinting/tests/hint_run.h): letters numbered A-Z from 101, a-z

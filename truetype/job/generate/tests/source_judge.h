@@ -95,7 +95,6 @@ struct Expectations {
   std::map<int, unsigned> source_gid;   // the source's glyph of a code (advances, rasters)
   std::vector<SourceComposite> composites;
   int n2g_least = 0;                    // lines the name-to-GID file lists at least
-  int max_plain_composites = 0;         // composites that may come out as plain glyphs
   bool rasters = false;                 // compare the 64-ppem rasters
   double mean_iou = 0.97, least_iou = 0.9;
 };
@@ -150,7 +149,7 @@ inline void judge_font(const std::string& font, const Expectations& e, const std
   EXPECT_EQ(wrong, 0);
 
   // Composites keep the source's offsets.
-  int mismatched = 0, plain = 0;
+  int mismatched = 0;
   for (const SourceComposite& c : e.composites) {
     if (!cmap.count(c.unicode)) {
       ++mismatched;
@@ -164,8 +163,8 @@ inline void judge_font(const std::string& font, const Expectations& e, const std
     for (const auto& p : c.parts)
       theirs.push_back({static_cast<int>(std::lround(p.dx * e.scale)), static_cast<int>(std::lround(p.dy * e.scale))});
     if (ours.empty()) {
-      ++plain;
-      std::printf("  U+%04X: a plain glyph\n", c.unicode);
+      ++mismatched;
+      ADD_FAILURE() << "U+" << std::hex << c.unicode << " is a plain glyph";
       continue;
     }
     std::sort(ours.begin(), ours.end());
@@ -179,7 +178,6 @@ inline void judge_font(const std::string& font, const Expectations& e, const std
     }
   }
   EXPECT_EQ(mismatched, 0);
-  EXPECT_LE(plain, e.max_plain_composites) << "composites of " << e.composites.size() << " that came out plain";
 
   if (!e.rasters) return;
   SourceFace ours(font);
