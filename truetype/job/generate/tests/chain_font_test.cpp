@@ -47,6 +47,12 @@ TEST_P(ChainJob, Tt1ThreeModesAgainstTheSource) {
   fs::copy_file(font.vtm, "face.vtm");
   const std::set<std::uint32_t> present = typeface_numbers("face.zi");
   ASSERT_GT(present.size(), 300u);
+  int stems = 0;  // zi1's stem list
+  {
+    cmdsys::testing::ZiReader z("face.zi");
+    ASSERT_TRUE(z.ok() && z.file().pairs);
+    stems = z.file().pairs->fort.count;
+  }
   SourceFace src(font.source);
   ASSERT_NE(src.face, nullptr);
 
@@ -104,6 +110,7 @@ TEST_P(ChainJob, Tt1ThreeModesAgainstTheSource) {
     if (mode == 2) {
       EXPECT_EQ(f.value("len", "prep"), "516");
       EXPECT_EQ(f.value("len", "fpgm"), "1407");
+      EXPECT_EQ(f.value("len", "cvt_"), std::to_string(2 * (65 + 92 + stems))) << stems << " stems";
       EXPECT_FALSE(f.rows("tsi3").empty()) << "zi1's hints give hint texts";
     }
   }
