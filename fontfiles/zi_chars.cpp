@@ -2,6 +2,7 @@
 // previous, read the four parts, write, delete.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "fontfiles/zi_file.h"
 #include "fontfiles/zi_internal.h"
@@ -115,7 +116,32 @@ void finish_entry(ZiFile& f, const Placement& pl) {
 
 int zi_find_char(const ZiFile& f, uint32_t code, ZiCharEntry& e) {
   code = masked(f, code);
-  for (uint32_t i = 0, n = entries(f); i < n; ++i)
+  const uint32_t n = entries(f);
+  ZiCodeIndex& ix = f.code_index;
+  // Fewer entries than indexed: some were removed behind the index's back.
+  if (!ix.valid || ix.covered > n) {
+    ix.drop();
+    ix.valid = true;
+  }
+  try {
+    // emplace keeps the first entry of a code that a damaged directory repeats.
+    for (; ix.covered < n; ++ix.covered) ix.first.emplace(entry_code(f, ix.covered), ix.covered);
+  } catch (const std::bad_alloc&) {
+    ix.drop();
+    for (uint32_t i = 0; i < n; ++i)
+      if (entry_code(f, i) == code) { e = entry_at(f, i); return 0; }
+    return zi_status::char_not_found;
+  }
+  const auto it = ix.first.find(code);
+  if (it == ix.first.end()) return zi_status::char_not_found;
+  if (it->second < n && entry_code(f, it->second) == code) {
+    e = entry_at(f, it->second);
+    return 0;
+  }
+  // An entry changed in place: search the directory itself and index anew
+  // on the next look-up.
+  ix.drop();
+  for (uint32_t i = 0; i < n; ++i)
     if (entry_code(f, i) == code) { e = entry_at(f, i); return 0; }
   return zi_status::char_not_found;
 }
@@ -288,6 +314,7 @@ int zi_delete_char(ZiFile& f, uint32_t code) {
   ZiRecord& zkdr = f.rec[ZI_ZKDR];
   const uint32_t es = f.entry_size();
   const uint32_t last = entries(f) - 1;
+  f.code_index.drop();  // the last entry moves into the deleted one's place
   if (e.index != last) {
     std::memcpy(zkdr.data.data() + uint64_t(e.index) * es, zkdr.data.data() + uint64_t(last) * es, es);
     if (!f.whole)

@@ -435,6 +435,7 @@ ZiFile* zi_file_new() {
 
 int zi_open(ZiFile& f, int mode, const char* path, uint32_t size) try {
   f.char_count = 0xFFFFFFFFu;
+  f.code_index.drop();
   if (int s = open_handle(f, mode, path)) return s;
   const uint64_t file_size = physical_size(f.fp);
   uint8_t w[4];
@@ -505,6 +506,7 @@ int zi_open(ZiFile& f, int mode, const char* path, uint32_t size) try {
 }
 
 int zi_create(ZiFile& f, const char* path, uint32_t size) try {
+  f.code_index.drop();
   if (int s = open_handle(f, 2, path)) return s;
   const uint32_t layout[8][2] = {{112, 8}, {120, 132}, {252, 16}, {268, 0}, {268, 0}, {268, 16}, {284, 12}, {296, 0}};
   for (int i = ZI_FDBL; i < ZI_RECORDS; ++i) {
@@ -594,6 +596,7 @@ void zi_file_close(ZiFile& f) {
     if (f.mode == 2 && f.char_count == 0 && !f.got_characters && !f.path.empty()) std::remove(f.path.c_str());
   }
   for (ZiRecord& r : f.rec) { std::vector<uint8_t>().swap(r.data); r.length = 0; r.offset = 0; }
+  f.code_index.drop();
   for (int i = 0; i < 4; ++i) {
     std::vector<uint8_t>().swap(f.rd_buf[i]);
     std::vector<uint8_t>().swap(f.wr_buf[i]);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fontfiles/zi_char.h"
@@ -102,6 +103,16 @@ struct ZiPairsBlock {
   ZiValuePairs fogl;  // list 2: the font's global heights first
 };
 
+// Where the first directory entry of each code stands: built on the first
+// look-up, extended by appended entries, dropped when entries are removed
+// or the directory is read anew. A hit is checked against the entry.
+struct ZiCodeIndex {
+  std::unordered_map<uint32_t, uint32_t> first;  // code -> entry index
+  uint32_t covered = 0;                           // entries 0..covered-1 are in `first`
+  bool valid = false;
+  void drop() { first.clear(); covered = 0; valid = false; }
+};
+
 // Record indexes inside ZiFile::rec.
 enum ZiRec : int { ZI_HEAD = 0, ZI_FDBL, ZI_FOHD, ZI_SCAL, ZI_FINF, ZI_FORT, ZI_FOGL, ZI_ZKDR, ZI_ZKDT, ZI_RECORDS };
 
@@ -140,6 +151,7 @@ struct ZiFile {
   FontInfoTable info;
   ZiFohdValues fohd;
   bool got_characters = false;  // a character was written through this object
+  mutable ZiCodeIndex code_index;
 
   // Accessor shorthands on a buffer position.
   uint32_t ld32(const uint8_t* p) const { uint32_t v; get32(p, v); return v; }

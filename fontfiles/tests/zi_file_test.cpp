@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "fontfiles/tests/zi_test_util.h"
 #include "fontfiles/zi_file.h"
@@ -611,4 +612,107 @@ TEST_F(ZiFileTest, FailedUpdateOpenOfAnEmptyFontKeepsIt) {
   ZiFile* f = nullptr;
   EXPECT_EQ(zi_call(1, f, path), zi_status::cannot_sort);
   EXPECT_EQ(slurp(path), odd);
+}
+
+namespace {
+
+// The directory searched entry by entry, as a reference for the code index.
+int linear_find(const ZiFile& f, uint32_t code, ZiCharEntry& e) {
+  const uint32_t w = f.code_width(), es = f.entry_size();
+  if (w == 2) code &= 0xFFFFu;
+  const ZiRecord& z = f.rec[ZI_ZKDR];
+  const uint64_t n = std::min<uint64_t>(f.char_count, std::min<uint64_t>(z.length, z.data.size()) / es);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* p = z.data.data() + uint64_t(i) * es;
+    const uint32_t c = w == 2 ? f.ld16(p) : f.ld32(p);
+    if (c == code) {
+      e = {i, f.ld32(p + w), f.ld32(p + w + 4)};
+      return 0;
+    }
+  }
+  return zi_status::char_not_found;
+}
+
+// Every code from 0 to `top` found alike by zi_find_char and the linear
+// search; the number of codes that differ.
+int index_mismatches(const ZiFile& f, uint32_t top) {
+  int bad = 0;
+  for (uint32_t code = 0; code <= top; ++code) {
+    ZiCharEntry a{}, b{};
+    const int sa = zi_find_char(f, code, a), sb = linear_find(f, code, b);
+    if (sa != sb || (sa == 0 && (a.index != b.index || a.offset != b.offset || a.length != b.length))) {
+      ADD_FAILURE() << "code " << code << ": " << sa << " at " << a.index << " vs " << sb << " at " << b.index;
+      ++bad;
+    }
+  }
+  return bad;
+}
+
+}  // namespace
+
+// The code index answers as the directory read entry by entry: on a damaged
+// directory whose codes repeat (the first entry of a code wins), and
+// through a sequence of writes, appends, rewrites and deletes in both memory and file
+// mode, the same object reopened on another file included.
+TEST_F(ZiFileTest, CodeIndexAgreesWithTheLinearSearch) {
+  write_font(path, 40, 0);  // codes 1, 4, ..., 118
+  Bytes b = slurp(path);
+  const uint32_t zkdr = le32(b, 92);
+  put_le32(b, zkdr + 12 * 9, le32(b, zkdr + 12 * 3));    // entry 9 repeats entry 3's code
+  put_le32(b, zkdr + 12 * 30, le32(b, zkdr + 12 * 31));  // entry 30 takes entry 31's code first
+  put_le32(b, zkdr + 12 * 20, 5000);                     // a code beyond the others
+  const std::string damaged = dir + "/damaged.zi";
+  spit(damaged, b);
+  {
+    ZiFile* f = nullptr;
+    ASSERT_EQ(zi_call(4, f, damaged), 0);
+    EXPECT_EQ(index_mismatches(*f, 130), 0);
+    ZiCharEntry e;
+    ASSERT_EQ(zi_find_char(*f, le32(b, zkdr + 12 * 3), e), 0);
+    EXPECT_EQ(e.index, 3u) << "a repeated code finds its first entry";
+    ASSERT_EQ(zi_find_char(*f, le32(b, zkdr + 12 * 31), e), 0);
+    EXPECT_EQ(e.index, 30u);
+    EXPECT_EQ(zi_find_char(*f, 5000, e), 0);
+    // The same object on another file forgets the first one's directory.
+    zi_call(6, f, damaged);
+    f = nullptr;
+    ASSERT_EQ(zi_call(4, f, path), 0);
+    EXPECT_EQ(zi_find_char(*f, 5000, e), zi_status::char_not_found);
+    EXPECT_EQ(index_mismatches(*f, 130), 0);
+    zi_call(6, f, path);
+  }
+  for (int32_t size : {0, 1 << 20}) {
+    SCOPED_TRACE(size);
+    ZiFile* f = nullptr;
+    const std::string work = dir + "/work.zi";
+    fs::remove(work);
+    ASSERT_EQ(zi_call(2, f, work, size), 0);
+    std::mt19937 rng(7);
+    std::vector<ZiChar> keep;
+    keep.reserve(400);
+    for (int step = 0; step < 300; ++step) {
+      const uint32_t pick = 1 + rng() % 90;
+      const int op = static_cast<int>(rng() % 6);
+      if (op <= 2) {  // write (replace or append), write new only, append at the next code
+        keep.push_back(make_char(pick, 1 + step % 3));
+        keep.back().pairs = f->pairs.get();
+        uint32_t code = pick;
+        const int function = op == 0 ? 3 : op == 1 ? 4 : 5;
+        const int s = zi_char_access(function, *f, keep.back(), code);
+        EXPECT_TRUE(s == 0 || s == zi_status::not_superseded || s == zi_status::code_overflow) << s;
+      } else if (op == 3) {
+        zi_delete_char(*f, pick);
+      } else {
+        ZiCharEntry a{}, r{};
+        EXPECT_EQ(zi_find_char(*f, pick, a), linear_find(*f, pick, r));
+      }
+      if (step % 25 == 24) {
+        ASSERT_EQ(index_mismatches(*f, 400), 0) << "after step " << step;
+      }
+    }
+    EXPECT_GT(f->char_count, 10u);
+    ASSERT_EQ(zi_call(3, f, work), 0);
+    EXPECT_EQ(index_mismatches(*f, 400), 0);
+    zi_call(6, f, work);
+  }
 }

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "fontfiles/fortran_style.h"
 #include "import/sfnt/sfnt_file.h"
 #include "outline/afident.h"
 #include "truetype/hinting/glyph_class.h"
@@ -45,6 +46,41 @@ char* copy_text(const char* s) {
   return c;
 }
 
+// The smallest x of a character's points (0 without points).
+float min_x(const ZiChar& c) {
+  float m = 0;
+  for (int i = 0; i < c.points.count && i < static_cast<int>(c.points.x.size()); ++i)
+    if (i == 0 || c.points.x[static_cast<std::size_t>(i)] < m) m = c.points.x[static_cast<std::size_t>(i)];
+  return m;
+}
+
+// A ZB character's side bearing is measured to the box of all its points,
+// the cubics' control points included, while the glyph description puts the
+// leftmost on-curve point of the converted outline at the side bearing it
+// is given. Where a control point lies left of every anchor (the rounded
+// stroke ends of a Type 1 font) that would move the glyph left by the
+// difference: the side bearing handed on is the one of the on-curve
+// points, so that the outline keeps the source's position.
+void zb_side_bearing(const ZiChar& source, float scale, ZiChar& work) {
+  const int n = std::min<int>(work.points.count, static_cast<int>(std::min(work.points.x.size(), work.points.code.size())));
+  if (n <= 0 || source.points.count <= 0) return;
+  int on_min = 0;
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    if ((work.points.code[static_cast<std::size_t>(i)] & 15) == 14) continue;
+    const int x = ftn::nint(work.points.x[static_cast<std::size_t>(i)]);
+    if (!any || x < on_min) on_min = x;
+    any = true;
+  }
+  if (!any) return;
+  const float factor = static_cast<float>(source.scale) * scale;
+  // Where the source's box minimum goes: its side bearing, as for a ZK
+  // character; the converted points keep their places relative to it.
+  const int shift = ftn::nint(factor * source.lsb) - ftn::nint(scale * min_x(source));
+  work.lsb = static_cast<float>(shift + on_min);
+  work.rsb = work.advance - work.lsb - work.extent;
+}
+
 // A plain character into `record`: the outline for the grid, then its
 // glyph description.
 int convert_plain(const ZiChar& source, float cto, float scale, ZiChar& work, ControlValueLists& cv, bool editable,
@@ -52,15 +88,8 @@ int convert_plain(const ZiChar& source, float cto, float scale, ZiChar& work, Co
   std::vector<std::uint32_t> table;
   int st = zb ? prepare_tt_char_zb(source, cto, scale, work, table) : prepare_tt_char(source, cto, scale, work, table);
   if (st != 0) return st;
+  if (zb) zb_side_bearing(source, scale, work);
   return encode_tt_glyph(cv, work, editable, record);
-}
-
-// The smallest x of a character's points (0 without points).
-float min_x(const ZiChar& c) {
-  float m = 0;
-  for (int i = 0; i < c.points.count && i < static_cast<int>(c.points.x.size()); ++i)
-    if (i == 0 || c.points.x[static_cast<std::size_t>(i)] < m) m = c.points.x[static_cast<std::size_t>(i)];
-  return m;
 }
 
 void put16(std::uint8_t* p, std::int32_t v) {

@@ -112,6 +112,10 @@ int add_pair(SfntFile* sfnt, std::uint32_t index_tag, const std::vector<TsiEntry
              const std::string& text) {
   std::vector<std::uint8_t> index = write_tsi_index(entries.data(), static_cast<int>(entries.size()));
   if (int st = add_table_bytes(sfnt, index_tag, index)) return st;
+  // No text at all: every entry of the index has length 0 and none refers
+  // into the text table, so it is left out; a table of no bytes is refused
+  // by font sanitisers.
+  if (text.empty()) return 0;
   return add_table_bytes(sfnt, text_tag, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 

@@ -11,7 +11,9 @@
 // capped at 0x8000, offset): the glyphs, then 0xFFFE (offset 0xABFC1F34),
 // 0xFFFA, 0xFFFD, 0xFFFB and 0xFFFC. Texts end their lines with CR only.
 // Each builder returns 0, 7002, or the container's status; an index table
-// stays when its text table cannot be added.
+// stays when its text table cannot be added. When no glyph has a hint text
+// 'TSI3' is left out ('TSI2' then gives every text length 0): a table of
+// no bytes is refused by font sanitisers.
 #pragma once
 
 #include <cstdint>

@@ -177,12 +177,15 @@ TEST_F(Generator, HintingModesAndTheirPrograms) {
   struct Case {
     int mode;
     bool cvt, fpgm, tsi;
+    bool glyph0_row = false;
   };
-  for (const Case c : {Case{0, true, true, false}, Case{1, false, false, false}, Case{2, true, true, true}}) {
-    SCOPED_TRACE("mode " + std::to_string(c.mode));
+  for (const Case c : {Case{0, true, true, false}, Case{1, false, false, false}, Case{2, true, true, true},
+                       Case{2, true, true, true, true}}) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.glyph0_row ? " with the glyph-0 row" : ""));
     fs::remove("face.ttf");
-    // Without the glyph-0 row the font gets the placeholder and its text.
-    layout(std::string(kLayout).substr(0, std::string(kLayout).rfind("21;")));
+    // Without the glyph-0 row the font gets the placeholder and its text;
+    // with it, and the boxes unhinted, no glyph has a hint text.
+    layout(c.glyph0_row ? std::string(kLayout) : std::string(kLayout).substr(0, std::string(kLayout).rfind("21;")));
     const std::string out = job(c.mode);
     ASSERT_NE(out.find("successful completion."), std::string::npos) << out;
     EXPECT_EQ(ots_verdict("face.ttf"), "");
@@ -191,7 +194,9 @@ TEST_F(Generator, HintingModesAndTheirPrograms) {
     EXPECT_TRUE(f.has_table("prep"));
     EXPECT_EQ(f.has_table("cvt_"), c.cvt);
     EXPECT_EQ(f.has_table("fpgm"), c.fpgm);
-    for (const char* t : {"TSI0", "TSI1", "TSI2", "TSI3", "TSI5"}) EXPECT_EQ(f.has_table(t), c.tsi) << t;
+    for (const char* t : {"TSI0", "TSI1", "TSI2", "TSI5"}) EXPECT_EQ(f.has_table(t), c.tsi) << t;
+    // No glyph has a hint text with the glyph-0 row: no text table.
+    EXPECT_EQ(f.has_table("TSI3"), c.tsi && !c.glyph0_row);
     if (c.mode == 2) {
       EXPECT_EQ(f.value("len", "prep"), "516");
       EXPECT_EQ(f.value("len", "fpgm"), "1407");

@@ -50,30 +50,12 @@ struct ZbBuilder {
   }
 };
 
-// A ZB character of a glyph's outline: each contour from its code-12 start
-// to the closing point back at the start.
-bool zb_char(FT_Face face, unsigned gid, ZiChar& c) {
-  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return false;
-  ZbBuilder b;
-  FT_Outline_Funcs funcs{ZbBuilder::move_to, ZbBuilder::line_to, ZbBuilder::conic_to, ZbBuilder::cubic_to, 0, 0};
-  if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &b)) return false;
-  if (b.code.empty()) return false;
-  // FreeType leaves the closing line of a contour implicit.
-  std::vector<std::int32_t> ends = b.ends;
-  ends.push_back(static_cast<std::int32_t>(b.code.size()) - 1);
+// A ZB character of contours given as codes and points (each contour from
+// its code-12 start to its last point), its side bearing at the box of all
+// its points.
+void zb_from(const std::vector<std::int16_t>& code, const std::vector<float>& xs, const std::vector<float>& ys,
+             const std::vector<std::int32_t>& last, float advance, ZiChar& c) {
   zi_char_init(c);
-  std::vector<std::int16_t> code;
-  std::vector<float> xs, ys;
-  std::vector<std::int32_t> last;
-  std::size_t start = 0;
-  for (std::int32_t e : ends) {
-    for (std::size_t i = start; i <= static_cast<std::size_t>(e); ++i)
-      code.push_back(b.code[i]), xs.push_back(b.x[i]), ys.push_back(b.y[i]);
-    if (b.x[static_cast<std::size_t>(e)] != b.x[start] || b.y[static_cast<std::size_t>(e)] != b.y[start])
-      code.push_back(13), xs.push_back(b.x[start]), ys.push_back(b.y[start]);
-    last.push_back(static_cast<std::int32_t>(code.size()) - 1);
-    start = static_cast<std::size_t>(e) + 1;
-  }
   zi_points_grow(c.points, static_cast<std::uint32_t>(code.size()));
   zi_contours_grow(c.contours, static_cast<std::uint32_t>(last.size()));
   float xmin = 1e9f, xmax = -1e9f, ymin = 1e9f, ymax = -1e9f;
@@ -88,9 +70,35 @@ bool zb_char(FT_Face face, unsigned gid, ZiChar& c) {
   c.xmin = xmin, c.xmax = xmax, c.ymin = ymin, c.ymax = ymax;
   c.lsb = xmin;
   c.extent = xmax - xmin;
-  c.advance = static_cast<float>(face->glyph->metrics.horiAdvance * kBodyScale);
+  c.advance = advance;
   c.scale = 1;
   c.hints = zi_hints_new();
+}
+
+// A ZB character of a glyph's outline: each contour from its code-12 start
+// to the closing point back at the start.
+bool zb_char(FT_Face face, unsigned gid, ZiChar& c) {
+  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) return false;
+  ZbBuilder b;
+  FT_Outline_Funcs funcs{ZbBuilder::move_to, ZbBuilder::line_to, ZbBuilder::conic_to, ZbBuilder::cubic_to, 0, 0};
+  if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &b)) return false;
+  if (b.code.empty()) return false;
+  // FreeType leaves the closing line of a contour implicit.
+  std::vector<std::int32_t> ends = b.ends;
+  ends.push_back(static_cast<std::int32_t>(b.code.size()) - 1);
+  std::vector<std::int16_t> code;
+  std::vector<float> xs, ys;
+  std::vector<std::int32_t> last;
+  std::size_t start = 0;
+  for (std::int32_t e : ends) {
+    for (std::size_t i = start; i <= static_cast<std::size_t>(e); ++i)
+      code.push_back(b.code[i]), xs.push_back(b.x[i]), ys.push_back(b.y[i]);
+    if (b.x[static_cast<std::size_t>(e)] != b.x[start] || b.y[static_cast<std::size_t>(e)] != b.y[start])
+      code.push_back(13), xs.push_back(b.x[start]), ys.push_back(b.y[start]);
+    last.push_back(static_cast<std::int32_t>(code.size()) - 1);
+    start = static_cast<std::size_t>(e) + 1;
+  }
+  zb_from(code, xs, ys, last, static_cast<float>(face->glyph->metrics.horiAdvance * kBodyScale), c);
   return true;
 }
 
@@ -180,14 +188,58 @@ TEST_F(ZbJob, Lmr10CubicsThroughZbtt) {
     std::printf("lmr10 through zbtt: 64 ppem IoU mean %.4f, least %.4f (U+%04X) over %d glyphs\n", sum / count, worst,
                 worst_code, count);
     EXPECT_GE(sum / count, 0.97);
-    // The currency sign and the multiplication sign of lmr10 come out far
-    // from their source (their cubics are fitted badly by the ZB curve
-    // conversion); every other glyph lies above 0.9.
-    EXPECT_LE(poor, 2) << "least U+" << std::hex << worst_code;
+    // The rounded stroke ends of the currency and the multiplication sign
+    // have control points left of every anchor: they keep their place too.
+    EXPECT_EQ(poor, 0) << "least U+" << std::hex << worst_code;
+    EXPECT_GE(worst, 0.9);
   }
   for (auto& c : chars) zi_char_free(c.second);
   FT_Done_Face(src);
   FT_Done_FreeType(lib);
+}
+
+// A cubic bulging left of its anchors: its control points set the ZB
+// character's box and side bearing (0), its anchors stand 3000 units right
+// of it. The TrueType glyph keeps every anchor where the source has it
+// (scaled to 1000 units: x 200 and 600), so the glyph does not move left by
+// the distance between the control points and the anchors.
+TEST_F(ZbJob, ControlPointsLeftOfTheAnchorsKeepTheOutlineInPlace) {
+  ZiChar c;
+  zb_from({12, 14, 14, 13, 13, 13, 13}, {3000, 0, 0, 3000, 9000, 9000, 3000}, {0, 4500, 10500, 15000, 15000, 0, 0},
+          {6}, 10500, c);
+  ZiPairsBlock lists;
+  TypefaceHeader h;
+  h.unit_size = 15000;
+  h.cap = 15000;
+  h.descent = 3000;
+  ASSERT_TRUE(write_typeface("face.zb", {{1000, &c}}, &lists, h));
+  vtm("face.vtm");
+  layout("BrennoNum;UNINum;PSName\n1000;65;A\n");
+  const std::string out = run_job("arc 9999\ntyp face.zb\nsgr 1000\nfli 1\nrun\nend\n", true);
+  ASSERT_NE(out.find("successful completion."), std::string::npos) << out;
+  EXPECT_EQ(ots_verdict("face.ttf"), "");
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(lib, "face.ttf", 0, &face), 0);
+  ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, 65), FT_LOAD_NO_SCALE), 0);
+  const FT_Outline& o = face->glyph->outline;
+  std::set<std::pair<long, long>> on;
+  long least = 1 << 20;
+  for (int i = 0; i < o.n_points; ++i) {
+    least = std::min(least, o.points[i].x);
+    if (FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON) on.insert({o.points[i].x, o.points[i].y});
+  }
+  for (const auto& p : std::vector<std::pair<long, long>>{{200, 0}, {200, 1000}, {600, 1000}, {600, 0}})
+    EXPECT_TRUE(on.count(p)) << "anchor " << p.first << "," << p.second;
+  // The quadratics' control points lie left of the anchors, where the cubic
+  // bulges (its leftmost point at x 50).
+  EXPECT_LT(least, 200);
+  EXPECT_GE(least, 0);
+  EXPECT_EQ(face->glyph->metrics.horiAdvance, 700);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  zi_char_free(c);
 }
 
 }  // namespace

@@ -81,6 +81,18 @@ TEST(TsiTables, GlyphTextsByIndexWithGapsAndSharedRecords) {
   EXPECT_EQ(f.table("TSI5"), (std::vector<std::uint8_t>{0, 7, 0, 10, 0, 1, 0, 12})) << "a gap has class 1";
 }
 
+// No hint text anywhere: the index says length 0 for every glyph and the
+// text table, which would hold no byte, is left out.
+TEST(TsiTables, NoTextLeavesTheTextTableOut) {
+  Font f(3, {{1, ""}, {2, ""}}, "");
+  ASSERT_EQ(build_tsi2_tsi3_tables(f.store, f.sfnt), 0);
+  const auto e = entries(f.table("TSI2"));
+  ASSERT_EQ(e.size(), 8u);
+  for (const Entry& x : e) EXPECT_EQ(x.length, 0) << x.glyph;
+  SfntTable* t = nullptr;
+  EXPECT_FALSE(find_sfnt_table(f.sfnt, sfnt_tag("TSI3"), &t));
+}
+
 TEST(TsiTables, LongTextIsStoredWholeWithItsLengthCapped) {
   Font f(3, {{1, std::string(40000, 'x')}}, "");
   ASSERT_EQ(build_tsi2_tsi3_tables(f.store, f.sfnt), 0);
