@@ -189,6 +189,46 @@ TEST_F(ViewTest, InsertedCellsTakeTheirPositionAndRenumber) {
   EXPECT_EQ(view->GetTotalSize(), CSize(100, 45 * (6 / 4 + 1)));
 }
 
+TEST_F(ViewTest, CellsKeepTheirPlacesAcrossRenumberingAndScrolling) {
+  // Enough cells for several blocks of the font window's cell holders.
+  CGlimretView* view = nullptr;
+  TestFontDoc* doc = Open(CopyFont(SyntheticFont(300, 101), "blocks.be"), &view);
+  ASSERT_NE(view, nullptr);
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (int i : {0, 1, 126, 127, 128, 129, 255, 256, view->CellCount() - 1}) {
+      CCharCellWnd* cell = view->CellAt(i);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->m_nPosition, i);
+      CRect expected = ExpectedCell(i, 30, 4);
+      const CPoint scroll = view->GetDeviceScrollPosition();
+      expected.OffsetRect(-scroll.x, -scroll.y);
+      EXPECT_EQ(ChildRect(view, cell), expected) << "cell " << i;
+      EXPECT_EQ(cell->GetFontView(), view);
+    }
+  };
+  check("opened");
+  CCharCellWnd* at128 = view->CellAt(128);
+  view->CellAt(5)->Select();
+  {
+    orl::MessageBoxRecorder boxes({IDYES});
+    view->SendMessage(WM_KEYDOWN, VK_DELETE);
+  }
+  ASSERT_EQ(view->CellCount(), 299);
+  EXPECT_EQ(view->CellAt(127), at128);  // moved back over a block's edge
+  check("after a delete");
+  view->InsertCharCell(0);
+  view->InsertCharCell(0);
+  ASSERT_EQ(view->CellCount(), 301);
+  EXPECT_EQ(view->CellAt(129), at128);
+  check("after two inserts");
+  view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0));
+  view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0));
+  ASSERT_GT(view->GetDeviceScrollPosition().y, 0);
+  check("scrolled");
+  EXPECT_EQ(doc->m_nCharacters, 301);
+}
+
 TEST_F(ViewTest, CancelAtTheSecondOfThreeChangedEditorsKeepsTheRest) {
   CGlimretView* view = nullptr;
   TestFontDoc* doc = Open(CopyFont(SyntheticFont(8, 101), "editors.be"), &view);
