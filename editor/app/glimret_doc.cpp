@@ -390,7 +390,10 @@ void CGlimretDoc::OnFileClose() {
     // The font window had the focus: every editor of the font asks in view
     // order, then the font window closes.
     for (const glimret::EditorInfo& e : host.Editors(this))
-      if (!CloseEditor(e)) return;
+      if (!CloseEditor(e)) {
+        m_bCloseRequested = 0;
+        return;
+      }
     CFrameWnd* frame = fontView->GetParentFrame();
     // The close may delete this document: nothing of it is touched after.
     if (frame != nullptr) frame->SendMessage(WM_CLOSE);
@@ -410,4 +413,6 @@ void CGlimretDoc::OnFileClose() {
       break;
     v = next;
   }
+  // The editors are closed (the font window stays): the Close has ended.
+  m_bCloseRequested = 0;
 }

@@ -300,8 +300,9 @@ std::vector<std::int32_t> GlimretSettings::VertGuideLines() const {
   return read_lines(m_hVertGuideLines, m_nVertGuideLines);
 }
 
-void GlimretSettings::LoadProfileSettings(const std::string& path) {
-  const glimret::IniSnapshot ini(path);
+void GlimretSettings::LoadProfileSettings(const std::string& path) { LoadProfileSettings(glimret::IniSnapshot(path)); }
+
+void GlimretSettings::LoadProfileSettings(const glimret::IniSnapshot& ini) {
   DisplaySettings& d = m_currentDisplay;
   DisplayColours& c = m_currentColours;
   d.iSensitiveOfSelection = 10.0f;

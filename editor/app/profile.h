@@ -31,6 +31,10 @@
 #include "platform/core/windef.h"
 #include "platform/core/winmem.h"
 
+namespace glimret {
+class IniSnapshot;
+}
+
 // The display switches, sizes and colours: 39 words. The application holds
 // a current and a default copy; every character editor copies the current
 // one when it opens. Words without a profile key are marked "no key".
@@ -132,6 +136,8 @@ struct GlimretSettings {
   // Reads every key from the INI file `path` (a missing file gives the start
   // values). Guide-line blocks held before are freed first.
   void LoadProfileSettings(const std::string& path);
+  // The same from a file already read.
+  void LoadProfileSettings(const glimret::IniSnapshot& ini);
   // Writes every key to `path`; false when the file could not be written
   // (it is then unchanged).
   bool SaveProfileSettings(const std::string& path) const;

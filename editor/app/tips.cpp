@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -170,7 +171,10 @@ void CTipOfTheDayDlg::OnPaint() {
     CDC mem;
     mem.CreateCompatibleDC(&dc);
     CBitmap* old = mem.SelectObject(&bmp);
-    dc.BitBlt(r.left, r.top, r.Width(), r.Height(), &mem, 0, 0, SRCCOPY);
+    // The picture's own size at most: beyond it the memory context holds
+    // nothing to copy.
+    dc.BitBlt(r.left, r.top, std::min<int>(r.Width(), info.bmWidth), std::min<int>(r.Height(), info.bmHeight), &mem,
+              0, 0, SRCCOPY);
     mem.SelectObject(old);
   }
   CRect text = r;

@@ -72,6 +72,7 @@ class AppTest : public ::testing::Test {
     dir = FreshDir("app");
     app = std::make_unique<CGlimretApp>();
     app->m_strProfilePath = dir + "/glimret.ini";
+    app->m_pszProfileName = app->m_strProfilePath.c_str();  // the Tip section too
     app->m_strTableDirectory = dir;
     RegisterGlimretResources();
     // Raster tables beside the program (a test that wants none removes them).

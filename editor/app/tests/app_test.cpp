@@ -13,6 +13,7 @@
 #include "memory/haspin/haspin_data.h"
 #include "outside/zeprin/zeprin.h"
 #include "platform/core/profile.h"
+#include "platform/core/registry.h"
 
 namespace glimret::test {
 namespace {
@@ -431,6 +432,40 @@ TEST_F(AppTest, AboutShowsTheSplashUntilTheFirstPress) {
   EXPECT_TRUE(app->PreTranslateMessage(&msg));
   orl::gui::test::Pump();
   EXPECT_EQ(CSplashWnd::Shown(), nullptr);
+}
+
+TEST_F(AppTest, CharacterListPathComesFromTheRegistry) {
+  fs::remove(orl::RegistryStorePath());
+  EXPECT_EQ(std::string(app->GetCharListPath().GetString()), "TTBAS.CHA");
+  app->SetCharListPath("/fonts/list.cha");
+  app->m_strCharListPath.Empty();
+  EXPECT_EQ(std::string(app->GetCharListPath().GetString()), "/fonts/list.cha");
+  EXPECT_EQ(std::string(app->m_strCharListPath.GetString()), "/fonts/list.cha");
+  fs::remove(orl::RegistryStorePath());
+}
+
+TEST_F(AppTest, TipsAtStartUpFollowTheirSwitch) {
+  ASSERT_TRUE(Start());
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir);
+  WriteBytes("tips.txt", "A tip\n");
+  int shown = 0;
+  ExpectModal([&](DialogDriver& d) {
+    ++shown;
+    d.Click(1001);  // clear "Show Tips on StartUp"
+    d.Click(IDOK);
+  });
+  app->ShowTipAtStartup();
+  EXPECT_EQ(shown, 1);
+  app->ShowTipAtStartup();  // switched off now: nothing shows
+  EXPECT_EQ(shown, 1);
+  ExpectModal([&](DialogDriver& d) {
+    ++shown;
+    d.Click(IDOK);
+  });
+  app->ShowTipOfTheDay();  // the command shows it anyway
+  EXPECT_EQ(shown, 2);
+  fs::current_path(cwd);
 }
 
 }  // namespace

@@ -265,6 +265,7 @@ TEST_F(DocCloseTest, FileCloseAsksOncePerChangedEditorAndCancelStops) {
   EXPECT_EQ(host->settled, 2);
   EXPECT_EQ(host->destroyed.size(), 1u);
   EXPECT_EQ(doc->m_bCloseAllowed, 0);
+  EXPECT_EQ(doc->m_bCloseRequested, 0);
   EXPECT_EQ(Docs().size(), 1u);  // the font window stays
   EXPECT_EQ(app->m_editorFrames.GetCount(), 1);
   EXPECT_EQ(app->m_pActiveEditorFrame, app->m_editorFrames.GetTail());
