@@ -71,6 +71,17 @@ TEST_F(FrameTest, BarsAreLaidOutWhenAFrameSizedWhileHiddenIsShown) {
   other->DestroyWindow();
 }
 
+TEST_F(FrameTest, DroppedFontsOpenInFontWindows) {
+  main->DragAcceptFiles();
+  const std::string a = SyntheticFont(3, 501), b = SyntheticFont(4, 601);
+  orl::gui::test::DropFiles(*main, {a, b});
+  ASSERT_TRUE(orl::gui::test::PumpUntil([&] { return tpl->GetFirstDocPosition() != nullptr; }, 3000));
+  orl::gui::test::Pump(50);
+  std::vector<std::string> paths;
+  for (POSITION p = tpl->GetFirstDocPosition(); p;) paths.push_back(tpl->GetNextDoc(p)->GetPathName().GetString());
+  EXPECT_EQ(paths, (std::vector<std::string>{a, b}));
+}
+
 TEST(FramePanes, DateAndTimeTextsInTheCLocale) {
   struct Case {
     int h, m, s;
