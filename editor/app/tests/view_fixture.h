@@ -193,6 +193,18 @@ class FakeEditorHost : public EditorHost {
     if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
   }
   bool IsEditorView(const CWnd* w) override { return w != nullptr && editorFocus.count(w) > 0; }
+  void FillCharList(CDialog* dlg, HGLOBAL index, const std::uint16_t* header, BrennoFileAccessParam* rec,
+                    CGlimretView* view) override {
+    filled.push_back({dlg, index, header, rec, view});
+  }
+  struct Fill {
+    CDialog* dlg;
+    HGLOBAL index;
+    const std::uint16_t* header;
+    BrennoFileAccessParam* rec;
+    CGlimretView* view;
+  };
+  std::vector<Fill> filled;
   int RunFontHeaderDialog(FontHeaderFields& f) override {
     if (!headerScript) return IDCANCEL;
     return headerScript(f);

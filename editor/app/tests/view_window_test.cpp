@@ -349,6 +349,38 @@ TEST_F(ViewTest, LongFontNameIsCutAndLeavesTheHeaderWordsAfterIt) {
   CloseFont(rec, index);
 }
 
+TEST_F(ViewTest, SelectCharacterShowsTheDialogFilledWithThisFont) {
+  CGlimretView* view = nullptr;
+  TestFontDoc* doc = Open(SyntheticFont(5), &view);
+  ASSERT_NE(view, nullptr);
+  FakeEditorHost& h = Host();
+  ASSERT_NE(main->m_pSelectCharDlg, nullptr);
+  view->SendMessage(WM_COMMAND, kCmdSelectCharacter);
+  EXPECT_TRUE(main->m_pSelectCharDlg->IsWindowVisible());
+  ASSERT_EQ(h.filled.size(), 1u);
+  EXPECT_EQ(h.filled[0].dlg, main->m_pSelectCharDlg);
+  EXPECT_EQ(h.filled[0].index, doc->m_hRecordIndex);
+  EXPECT_EQ(h.filled[0].header, doc->m_fontHeader);
+  EXPECT_EQ(h.filled[0].rec, &doc->m_fileParam);
+  EXPECT_EQ(h.filled[0].view, view);
+}
+
+TEST_F(ViewTest, SaveWritesTheFontFileNow) {
+  CGlimretView* view = nullptr;
+  const std::string path = CopyFont(SyntheticFont(3, 101), "save.be");
+  TestFontDoc* doc = Open(path, &view);
+  ASSERT_NE(view, nullptr);
+  ZKCharData ch;
+  MakeSquare(ch, 7);
+  ASSERT_EQ(AddChar(doc->m_fileParam, 1, 444, ch), 0);
+  view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+  // A second reader of the file sees the new character while the font is open.
+  contourcheck::test::FontReader reader(path, false);
+  ASSERT_TRUE(reader.is_open());
+  ZKCharData back;
+  EXPECT_EQ(reader.read(444, back), 0);
+}
+
 TEST_F(ViewTest, CancelledFontHeaderChangesNothing) {
   CGlimretView* view = nullptr;
   TestFontDoc* doc = Open(SyntheticFont(3), &view);
