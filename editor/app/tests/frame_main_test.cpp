@@ -45,6 +45,18 @@ TEST_F(FrameTest, BarsPanesAndWindowsAreMadeAsTheFrameOpens) {
   EXPECT_FALSE(main->m_pCharInfoBar->IsWindowVisible());
   EXPECT_EQ(main->m_wndMeasureBar.GetWindowText(), "Measurment");
   EXPECT_FALSE(main->m_wndMeasureBar.IsWindowVisible());
+  // The preview sits over control 1001 of the Char Info bar.
+  CWnd* place = main->m_pCharInfoBar->GetDlgItem(1001);
+  ASSERT_NE(place, nullptr);
+  CCharPreviewWnd* preview = nullptr;
+  for (CWnd* w : main->m_pCharInfoBar->GetChildren())
+    if (auto* p = dynamic_cast<CCharPreviewWnd*>(w)) preview = p;
+  ASSERT_NE(preview, nullptr);
+  CRect pr, cr;
+  preview->GetWindowRect(&pr);
+  place->GetWindowRect(&cr);
+  EXPECT_EQ(pr, cr);
+  EXPECT_TRUE(preview->GetStyle() & WS_BORDER);
   ASSERT_NE(main->m_pSelectCharDlg, nullptr);
   EXPECT_NE(main->m_pSelectCharDlg->GetSafeHwnd(), nullptr);
   ASSERT_NE(main->m_pMeasureToolWnd, nullptr);
