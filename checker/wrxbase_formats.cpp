@@ -217,6 +217,8 @@ int CWRXBaseDlg::GetGuideLines(BrennoFileAccessParam* access, const std::uint16_
   return result;
 }
 
-int CWRXBaseDlg::mac_type1_to_pc_type1(const char*, const char*) { return 0; }
-int CWRXBaseDlg::mac_sfnt_to_ttf(const char*, const char*) { return 0; }
+// Macintosh resource forks do not exist on this platform: both steps fail,
+// so that no import reads a missing or stale intermediate file.
+int CWRXBaseDlg::mac_type1_to_pc_type1(const char*, const char*) { return 1; }
+int CWRXBaseDlg::mac_sfnt_to_ttf(const char*, const char*) { return 1; }
 int CWRXBaseDlg::set_mac_file_type(const char*, const char*, const char*) { return 0; }

@@ -12,6 +12,7 @@
 #include "cmdsys/command_loop.h"
 #include "cmdsys/hint_builders.h"
 #include "cmdsys/hint_setup.h"
+#include "cmdsys/hinting/height_lines.h"
 #include "cmdsys/hinting/stem_statistics.h"
 #include "cmdsys/messages.h"
 #include "cmdsys/terminal.h"
@@ -548,6 +549,7 @@ int Program::write_hinted(StemOutline& o, std::uint32_t code, StemParams& p, con
   if (s == 0)
     s = hints_from_index_lists(o, pairs->fort, pairs->fogl, *c->hints, p, L[kYsm], L[kXsm], L[kYbm], L[kXbm]);
   if (s == 0) s = hints_from_point_flags(o, *c->hints, pairs->fort, pairs->fogl, p, L[kYcm], L[kXcm], L[kSlm]);
+  if (s == 0) s = hints_from_height_lines(o, p, pairs->fogl, *c->hints);
   if (s == 0 && zb_) s = hint_char_be_points(*c, o, be_work.codes, be_work.x, be_work.y);
   if (s != 0) {
     zi_char_free(*c);

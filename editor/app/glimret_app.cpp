@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QScreen>
@@ -294,8 +295,10 @@ BOOL CGlimretApp::InitInstance() {
   CCommandLineInfo cmdInfo;
   ParseGlimretCommandLine(*this, cmdInfo);
   // A second start with a file hands it to the running program.
+  // (The path goes absolute: the running program has a folder of its own.)
   if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen &&
-      glimret::HandToRunningInstance(glimret::SlashPath(cmdInfo.m_strFileName)))
+      glimret::HandToRunningInstance(
+          QFileInfo(QString::fromStdString(glimret::SlashPath(cmdInfo.m_strFileName))).absoluteFilePath().toStdString()))
     return FALSE;
   CSplashWnd::c_nBitmapId = glimret::kBmpSplash;
   CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
@@ -350,6 +353,7 @@ void CGlimretApp::ReadSettingsAndTables() {
   m_currentDisplay.iSensitiveOfSelection = 10.0f;
   // 9. The profile.
   LoadProfileSettings(ProfileFilePath());
+  m_bSettingsRead = true;
   // 10. The start directory.
   char cwd[261];
   if (::getcwd(cwd, sizeof cwd - 1) != nullptr) {
@@ -397,7 +401,7 @@ int CGlimretApp::ExitInstance() {
     delete m_pInstanceServer;
     m_pInstanceServer = nullptr;
   }
-  if (m_pDocTemplate != nullptr) SaveProfileSettings(ProfileFilePath());
+  if (m_bSettingsRead) SaveProfileSettings(ProfileFilePath());
   FreeGuideLines();
   if (pColTable == &m_rasterColors) pColTable = nullptr;
   if (pRasterFile == &m_raster) pRasterFile = nullptr;

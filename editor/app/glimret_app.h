@@ -150,6 +150,10 @@ class CGlimretApp : public CWinApp, public GlimretSettings, public glimret::Wind
   std::string m_strTableDirectory;
   // The profile file (the program's INI in its settings folder when empty).
   std::string m_strProfilePath;
+  // Set once the profile was read: only then does the exit write it (a
+  // start that ends early, such as printing or a missing file, keeps the
+  // user's settings as they are).
+  bool m_bSettingsRead = false;
   // Files handed over by a second start, opened when the event loop runs.
   QLocalServer* m_pInstanceServer = nullptr;
   // The editor host of the application (the Select Character dialog); the

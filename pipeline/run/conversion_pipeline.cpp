@@ -1,6 +1,7 @@
 // The pipeline driver, its conversion and import steps and the staging of
 // outputs under temporary names (see conversion_pipeline.h).
 #include "pipeline/run/conversion_pipeline.h"
+#include "pipeline/run/pipeline_internal.h"
 
 #include <unistd.h>
 
@@ -31,11 +32,15 @@ namespace {
 // time per process).
 const PipelineEngines::Message* g_sink = nullptr;
 
-void engine_message(int, const char* text) {
+}  // namespace
+
+void pipeline_engine_message(int, const char* text) {
   if (g_sink != nullptr && text != nullptr && *text != '\0') (*g_sink)(text);
 }
+namespace {
+
 int layout_message(int, char* text) {
-  engine_message(0, text);
+  pipeline_engine_message(0, text);
   return 0;
 }
 
@@ -127,6 +132,7 @@ const std::vector<orl::StringEntry> kPipelineTexts = {
     {294, "*** error: the converted font \"%1\" could not be put in place ***"},
 };
 
+
 int type1_error_id(int status) {
   switch (status) {
     case 1: return 10114;
@@ -151,7 +157,7 @@ void RegisterPipelineTexts() {
   static orl::StringTableRegistration registration("pipeline_run", orl::ModuleKind::Library, kPipelineTexts);
   // The Export Fonts dialog and the record's sheets open from export mode:
   // their templates must exist before the first one is shown.
-  static const bool dialogs = (RegisterFontInfoDialogs(), true);
+  static const bool dialogs = (RegisterFontInfoDialogs(), RegisterExportTexts(), true);
   (void)dialogs;
 }
 
@@ -161,19 +167,19 @@ PipelineEngines PipelineEngines::Defaults() {
                       const std::string& fout, int units, const Message&) {
     std::int32_t status = 0;
     orl::outline::convert_bezk_font(
-        {in.c_str(), out.c_str(), fin.c_str(), fout.c_str(), units, 1, &status, engine_message});
+        {in.c_str(), out.c_str(), fin.c_str(), fout.c_str(), units, 1, &status, pipeline_engine_message});
     return static_cast<int>(status);
   };
   e.import_type1 = [](const std::string& in, const std::string& out, const std::string& layout,
                       const std::string& vtm, int units, const std::string& format, const Message&) {
     char code[8] = {};
     std::snprintf(code, sizeof code, "%.2s", format.c_str());
-    return import_type1_font(in.c_str(), out.c_str(), layout.c_str(), vtm.c_str(), units, code, engine_message);
+    return import_type1_font(in.c_str(), out.c_str(), layout.c_str(), vtm.c_str(), units, code, pipeline_engine_message);
   };
   e.import_otf = [](const std::string& in, const std::string& layout, const std::string& out,
                     const std::string& vtm, const std::string& format, int units, const Message&) {
     return import_otf_font(in.c_str(), layout.c_str(), out.c_str(), vtm.c_str(), format.c_str(), units,
-                           engine_message);
+                           pipeline_engine_message);
   };
   e.import_truetype = [](const std::string& in, const std::string& out, const std::string& layout,
                          const std::string& vtm, const std::string& tfm, int units, const std::string& format,
@@ -181,20 +187,17 @@ PipelineEngines PipelineEngines::Defaults() {
     char code[8] = {};
     std::snprintf(code, sizeof code, "%.2s", format.c_str());
     return ttf2bezk(in.c_str(), out.c_str(), layout.c_str(), vtm.c_str(), tfm.c_str(), units, code,
-                    engine_message);
+                    pipeline_engine_message);
   };
   // Macintosh resource files cannot be read on this platform: the steps
   // fail, so that no font is reported as converted that was not.
-  e.mac_type1_to_pc_type1 = [](const std::string&, const std::string&) { return 1; };
-  e.mac_sfnt_to_ttf = [](const std::string&, const std::string&) { return 1; };
-  auto unavailable = [](const ExportRequest&, const Message&) {
-    std::string text;
-    orl::LoadResourceString(293, text);
-    if (g_sink != nullptr) (*g_sink)(text);
-    return 1;
+  e.mac_type1_to_pc_type1 = [](const std::string& s, const std::string& i) {
+    return CWRXBaseDlg::mac_type1_to_pc_type1(s.c_str(), i.c_str());
   };
-  e.export_truetype = unavailable;
-  e.export_type1 = unavailable;
+  e.mac_sfnt_to_ttf = [](const std::string& s, const std::string& i) {
+    return CWRXBaseDlg::mac_sfnt_to_ttf(s.c_str(), i.c_str());
+  };
+  SetExportEngines(e);
   e.export_dialog = [](CExportFontsDlg& d) { return static_cast<int>(d.DoModal()); };
   return e;
 }
@@ -526,16 +529,4 @@ int ConversionPipeline::CopyAfmFile(std::string source, std::string output) {
   }
   if (error != 0) list_id(229);
   return error;
-}
-
-int ConversionPipeline::ExportTrueType(std::string source, std::string layout, std::string key, std::string vtm,
-                                       int zk, int opentype, FontInfoRecord& record, std::string output,
-                                       std::string work_dir) {
-  return engines_.export_truetype({source, layout, key, vtm, zk, opentype, &record, output, work_dir}, sink());
-}
-
-int ConversionPipeline::ExportType1(std::string source, std::string layout, std::string key, std::string vtm,
-                                    FontInfoRecord& record, int zk, int opentype, std::string output,
-                                    std::string work_dir) {
-  return engines_.export_type1({source, layout, key, vtm, zk, opentype, &record, output, work_dir}, sink());
 }

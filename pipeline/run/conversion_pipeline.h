@@ -25,8 +25,11 @@
 // One run at a time per process (the engines share process-wide units).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "checker/wrxbase_dlg.h"
 
@@ -69,16 +72,70 @@ struct PipelineEngines {
   // The Macintosh steps (source, intermediate).
   std::function<int(const std::string&, const std::string&)> mac_type1_to_pc_type1;
   std::function<int(const std::string&, const std::string&)> mac_sfnt_to_ttf;
-  // The export runs of the TrueType and Type 1 families.
+  // Whole export runs in place of the pipeline's own ExportTrueType and
+  // ExportType1 (empty in the defaults: the pipeline runs its steps).
   std::function<int(const ExportRequest&, const Message&)> export_truetype;
   std::function<int(const ExportRequest&, const Message&)> export_type1;
   // Runs the prepared Export Fonts dialog; IDOK or IDCANCEL ("Quit").
   std::function<int(CExportFontsDlg&)> export_dialog;
 
-  // The real engines (the export runs report that they are not available
-  // in this build and fail).
+  // The engines of an export run. They work on the files named in the
+  // command system's file block (iofile) in the current directory, which
+  // is the work directory: zi1 and bezb hint the font of the command file
+  // and copy the hinted typeface's path into `target` (260 characters);
+  // call_tt1 and call_zbtt generate a TrueType font, t1gen a Type 1 font
+  // from the job file.
+  std::function<int(char* target, const Message&)> zi1;
+  std::function<int(char* target, const Message&)> bezb;
+  std::function<void(const Message&)> call_tt1;
+  std::function<void(const Message&)> call_zbtt;
+  std::function<void(const Message&)> t1gen;
+  // The OpenType compiler: a CFF font from a Type 1 font, and the layout
+  // tables of a TrueType font ("features.otf" in `directory`).
+  struct OtfFontArgs {
+    std::string directory, feature_file, font_menu_db, font_file, otf_file, log_file;
+    int options = 0;  // 0x20 subroutinize
+    int style = 0;    // 1 bold, 2 italic
+  };
+  std::function<int(const OtfFontArgs&, const Message&)> make_otf_font;
+  std::function<int(const std::string& directory, const std::string& feature_file, const std::string& n2g_file,
+                    const std::string& log_file, const Message&)>
+      make_tt_features;
+  // The kerning feature file from an AFM ("" for none): 0, 1 the AFM
+  // cannot be read, 2 the output cannot be written.
+  std::function<int(const std::string& afm, const std::string& output, int units)> afm_kern_to_feature;
+
+  // The real engines.
   static PipelineEngines Defaults();
 };
+
+// The sizes of the ten engine work blocks of an export run, in bytes.
+inline constexpr std::size_t kEngineBlockBytes[10] = {600000, 2000000, 2000000, 31200, 120000,
+                                                      120000, 60000,   120000,  120000, 60000};
+// The command system's capacity words while the blocks are set.
+inline constexpr int kEngineCapacity[4] = {1000000, 300000, 15600, 1000000};
+
+// Sets the command system's capacity words and its largest accepted
+// character records.
+void init_engine_limits();
+
+// The kerning feature text without the "pos" rules that name a glyph
+// missing from the font's glyph list (the text of its AFM, or with `afm`
+// false of its name-to-GID file); `dropped` counts them. The text is kept
+// as it is when the list names no glyph or nothing is dropped.
+std::string KeepPairsOfFont(const std::string& feature, const std::string& names_text, bool afm, int& dropped);
+// An AFM text that names no units per em, with "Comment UnitsPerEm 1000"
+// after its StartFontMetrics line (AFM metrics are thousandths of the em);
+// any other text unchanged.
+std::string NameAfmUnits(const std::string& afm);
+
+// Copies the table `tag` (four characters, big-endian) of the SFNT file
+// `source` into the SFNT file `target`, which is rewritten with a new
+// directory, checksums and head checksum adjustment. 0 (also when the source
+// has no such table), 7001 the target has the table already (the target is
+// left unchanged), 7002 no memory, 7003 a file cannot be opened, 7004 read
+// error, 7005 write error.
+std::uint16_t move_sfnt_table(std::uint32_t tag, const char* source, const char* target);
 
 class ConversionPipeline {
  public:
@@ -121,6 +178,39 @@ class ConversionPipeline {
   // "wrxfont.af" for an AFM, "wrxfont.tf" for a TFM, else "featkern.txt".
   static std::string GetKerningFileName(const FontInfoRecord& record);
 
+  // ---- the steps of an export run (work files relative to the work
+  // directory, which is the current directory while they run) ----
+  // The character group files and hint parameter file; 0, or 1 when one
+  // cannot be written (listed).
+  int WriteGroupFiles(std::string work_dir, const FontInfoRecord& record);
+  static void RemoveGroupFiles(std::string work_dir);
+  // The two-block command file of one autohinting run; 0 or 1 (listed).
+  int WriteHintCommandFile(std::string font, const FontInfoRecord& record, std::string command_file, int zi,
+                           int truetype);
+  // Autohinting of `font` into `hinted`; 0 or 1. `target` (260 characters)
+  // receives the hinted typeface's path.
+  int RunZBHinting(std::string font, FontInfoRecord& record, std::string hinted, char* target, int truetype);
+  int RunZIHinting(std::string font, FontInfoRecord& record, std::string hinted, char* target, int truetype);
+  // The job files of the generators; 0 or 1 (listed). `zi` picks the
+  // typeface extension ".zi" (1) or ".zb" (0).
+  int WriteTrueTypeJobFile(std::string typeface, std::string key, const FontInfoRecord& record, std::string job,
+                           int zi);
+  int WriteType1JobFile(std::string typeface, std::string key, const FontInfoRecord& record, std::string job,
+                        int zi);
+  // TrueType generation (with the OpenType layout tables for `opentype`);
+  // 0 or a status.
+  int RunTrueTypeGeneration(std::string typeface, std::string layout, std::string key, int opentype,
+                            FontInfoRecord& record, std::string ttf, char* target, int zi);
+  // Type 1 generation into `pfb` (AFM and PFM beside it); 0 or 1.
+  int RunType1Generation(std::string typeface, std::string layout, std::string key, FontInfoRecord& record,
+                         std::string pfb, int zi);
+  // The kerning source into the work directory; 0, or 1 (string 227).
+  int CopyKerningSource(const FontInfoRecord& record, std::string work_dir);
+  // The OpenType compilers' feature files; 0 or a status.
+  int PrepareCffFeatureFiles(std::string dir, const FontInfoRecord& record);
+  int PrepareTrueTypeFeatureFiles(std::string dir, const FontInfoRecord& record);
+  static void RemoveFeatureFiles(std::string dir);
+
   // Format name of the export format line.
   static const char* ExportFormatName(int format);
 
@@ -132,6 +222,17 @@ class ConversionPipeline {
   void list_id(int id, const char* arg = nullptr);
   void list_layout_lines(const CString& layout, const CString& key, int standardAtEntry);
   PipelineEngines::Message sink();
+  // Export run helpers (export_runs.cpp).
+  int run_hinting(const std::string& font, FontInfoRecord& record, const std::string& hinted, char* target,
+                  int truetype, int zi);
+  int ask_overwrite(const std::vector<std::string>& targets, bool& refused);
+  int stage_in(const std::string& source, int zk, FontInfoRecord& record, const std::string& w,
+               const std::string& ext, const std::string& vtm, const std::string& work);
+  int write_text_file(const std::string& path, const std::string& text);
+  int fill_iofile(const char* title, const std::string& command, const std::string& parameter, bool units);
+  int engine_messages(const char* title);
+  int keep_pairs_of_font(const std::string& featkern, const std::string& names_file, bool afm);
+  int write_main_feature_file(const std::string& dir, const FontInfoRecord& record);
 
   CWRXBaseDlg& dlg_;
   PipelineEngines engines_;

@@ -127,18 +127,35 @@ TEST(WrxBaseProgram, RealConversionsToBeAndZk) {
   }
 }
 
-TEST(WrxBaseProgram, ExportWithoutItsEngineFailsAndKeepsTheRecord) {
+TEST(WrxBaseProgram, ExportOfADamagedFontFailsAndKeepsTheRecordAndTheOldExport) {
   const std::string dir = fresh_dir("export");
   std::ofstream(dir + "f.be") << "not really a font";
   fs::create_directories(dir + "out");
   std::ofstream(dir + "out/f.pfb") << "old export";
-  const orl::ChildRun r = run({"--export", "1", "--to", dir + "out", "--standard", "--skip-dialog", dir + "f.be"});
+  const orl::ChildRun r =
+      run({"--export", "1", "--to", dir + "out", "--standard", "--skip-dialog", "--overwrite", dir + "f.be"});
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
   EXPECT_NE(r.out.find("* skipping font export dialog"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("*** error : conversion failed ***"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(dir + "f.vtm") && fs::exists(dir + "f.par")) << "the record is written before the export";
   EXPECT_EQ(read_file(dir + "out/f.pfb"), "old export");
+}
+
+// Without --overwrite the batch answers the overwrite question with Cancel:
+// nothing is touched and the batch stops.
+TEST(WrxBaseProgram, AnExistingExportIsNotOverwrittenUnlessAsked) {
+  const std::string dir = fresh_dir("refused");
+  std::ofstream(dir + "f.be") << "not really a font";
+  fs::create_directories(dir + "out");
+  std::ofstream(dir + "out/f.afm") << "old metrics";
+  const orl::ChildRun r = run({"--export", "1", "--to", dir + "out", "--standard", "--skip-dialog", dir + "f.be"});
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("*** note: user refused to overwrite existing target files ***"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("+ autohinting process is being started"), std::string::npos) << r.out;
+  EXPECT_EQ(read_file(dir + "out/f.afm"), "old metrics");
+  EXPECT_FALSE(fs::exists(dir + "out/f.pfb"));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "cmdsys/hint_builders.h"
 #include "cmdsys/hint_setup.h"
 #include "cmdsys/hinting/char_steps.h"
+#include "cmdsys/hinting/height_lines.h"
 #include "cmdsys/messages.h"
 #include "cmdsys/terminal.h"
 #include "cmdsys/units.h"
@@ -166,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (s == 0) s = hint_char_points(*c, o);
       if (s == 0) s = hints_from_index_lists(o, pairs->fort, pairs->fogl, *c->hints, j.p, L[1], L[0], L[5], L[6]);
       if (s == 0) s = hints_from_point_flags(o, *c->hints, pairs->fort, pairs->fogl, j.p, L[3], L[2], L[4]);
+      if (s == 0) s = hints_from_height_lines(o, j.p, pairs->fogl, *c->hints);
       std::uint32_t code = 65;
       if (s == 0 && zi_char_access(3, *j.zi, *c, code) == 0) {
         auto back = zi_char_new(1, 1);

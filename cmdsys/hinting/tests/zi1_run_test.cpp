@@ -5,6 +5,7 @@
 // stems.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -295,6 +296,57 @@ TEST_F(Zi1Run, DejaVuSansVerticalStemsAsTheOutlineHasThem) {
           << v[k] << " " << v[k + 1];
     zi_char_free(*c);
   }
+}
+
+// The flat edges of the letters and figures that lie on the baseline, the
+// x-height or the cap height (on-curve ends, longer than the least line
+// length of the command file) each have a y entry of their character at
+// their height: a sans-serif stem's foot and top are tied to the height even
+// where no second edge makes them a stem.
+TEST_F(Zi1Run, DejaVuSansFlatEdgesOnTheHeightsAreHinted) {
+  if (!prepare("DejaVuSans", 400)) return;
+  ASSERT_EQ(run().result, 0);
+  ZiReader z((dir_ / "wrxfont.zi").string());
+  ASSERT_TRUE(z.ok());
+  const std::set<float> heights = {0.0f, float(z.file().fohd.ascent), float(z.file().fohd.second_height)};
+  ASSERT_EQ(heights.size(), 3u);
+  const std::set<std::string> figures = {"zero", "one", "two", "three", "four",
+                                         "five", "six", "seven", "eight", "nine"};
+  int edges = 0, glyphs = 0, line_entries = 0;
+  std::vector<std::string> bare;
+  for (const NumberedGlyph& g : glyphs_) {
+    const bool letter = g.name.size() == 1 && std::isalpha(static_cast<unsigned char>(g.name[0]));
+    if (!letter && !figures.count(g.name)) continue;
+    auto c = z.read(static_cast<std::uint32_t>(g.code));
+    ASSERT_TRUE(c) << g.name;
+    ++glyphs;
+    line_entries += (*c->hints)[RELLINEFOGL - 1].count;
+    std::set<float> named;
+    for (int kind : {ABSHORIZLINE, RELLINEFOGL, RELHORIZLINE, HORCURVEXTR, RELCURVFOGL, RELHORCURVE, HORPEAK,
+                     HORIZSERIF})
+      for (int i = 0; i < (*c->hints)[kind - 1].count; ++i)
+        for (int w : {0, 1}) {
+          const auto e = hint_entry(*c, kind, i);
+          if (w == 1 && !(kind == RELHORIZLINE || kind == RELHORCURVE || kind == HORIZSERIF)) continue;
+          if (e[w] >= 0 && e[w] < c->points.count) named.insert(c->points.y[e[w]]);
+        }
+    std::set<float> reported;
+    for (int k = 0, first = 0; k < c->contours.count; first = c->contours.last[k++] + 1)
+      for (int p = first; p < c->contours.last[k]; ++p) {
+        const float y = c->points.y[p];
+        if (c->points.code[p] == 14 || c->points.code[p + 1] == 14 || c->points.y[p + 1] != y || !heights.count(y) ||
+            std::fabs(c->points.x[p + 1] - c->points.x[p]) <= 500)
+          continue;
+        ++edges;
+        if (!named.count(y) && reported.insert(y).second) bare.push_back(g.name + " at " + std::to_string(int(y)));
+      }
+    zi_char_free(*c);
+  }
+  EXPECT_EQ(glyphs, 62);
+  EXPECT_GT(edges, 100);
+  EXPECT_TRUE(bare.empty()) << ::testing::PrintToString(bare);
+  // Before the lone edges were tied, these glyphs had 16 such entries.
+  EXPECT_GT(line_entries, 60);
 }
 
 // A ZI typeface of the same glyphs written through rwbzi from the ZK font.

@@ -213,12 +213,17 @@ TEST_F(AppTest, AbsolutePathsAreFilesAndWindowsSwitchesStaySwitches) {
 }
 
 TEST_F(AppTest, MissingCommandLineFileEndsTheStartWithTheMessage) {
+  const std::string profile = "[GuideLines]\nGridSteps=77\n";
+  WriteBytes(dir + "/glimret.ini", profile);
   orl::MessageBoxRecorder boxes;
   EXPECT_FALSE(Start({dir + "/gone.be"}));
   ASSERT_GE(boxes.boxes().size(), 1u);
   EXPECT_NE(boxes.boxes()[0].text.find("Cannot find this file"), std::string::npos) << Boxes(boxes);
   EXPECT_NE(boxes.boxes()[0].text.find(dir + "/gone.be"), std::string::npos);
   EXPECT_TRUE(Docs().empty());
+  Stop();
+  // The early end keeps the user's settings untouched.
+  EXPECT_EQ(ReadBytes(dir + "/glimret.ini"), profile);
 }
 
 TEST_F(AppTest, OpenProbeRefusesMissingFilesAndOpensReadOnlyOnes) {

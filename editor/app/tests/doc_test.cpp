@@ -4,6 +4,9 @@
 // changed editors.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <set>
+
 #include "editor/app/tests/app_fixture.h"
 #include "outside/zeprin/zeprin.h"
 #include "platform/core/safe_write.h"
@@ -220,6 +223,20 @@ TEST_F(DocTest, FullDiskDuringSaveAsLeavesTheFontAsItWasAndOpen) {
   }
 }
 
+TEST_F(DocTest, FontWindowIsOneCellColumnWideAndJoinsTheMainFramesList) {
+  CGlimretDoc* doc = Open(Font("frame.be", 3));
+  ASSERT_NE(doc, nullptr);
+  auto* frame = dynamic_cast<CChildFrame*>(ViewOf(doc)->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  const CRect r = frame->GetMDIChildRect();
+  EXPECT_EQ(r.Width(), GetSystemMetrics(SM_CXVSCROLL) + GetSystemMetrics(SM_CXEDGE) + 130);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_GT(r.Height(), 60);
+  ASSERT_EQ(Main()->m_fontFrames.GetCount(), 1);
+  EXPECT_EQ(Main()->m_fontFrames.GetHead(), frame);
+}
+
 // Two changed editors on the font; the font window had the focus last.
 class DocCloseTest : public DocTest {
  protected:
@@ -311,6 +328,91 @@ TEST_F(DocCloseTest, UnchangedEditorsCloseWithoutAQuestionAndThenTheFont) {
   doc->OnFileClose();
   EXPECT_TRUE(boxes.boxes().empty());
   EXPECT_EQ(host->destroyed.size(), 2u);
+  EXPECT_TRUE(Docs().empty());
+}
+
+// A stand-in of an editor frame with its view: closing it takes it off the
+// application's list and gives the focus to the editor opened before it
+// (or the font window), as the editor's own frame does.
+class FocusView : public CView {
+ public:
+  void OnDraw(CDC*) override {}
+};
+
+class StandInEditorFrame : public CMDIChildWnd {
+ public:
+  FocusView* view = nullptr;
+  CView* fontView = nullptr;
+  std::vector<StandInEditorFrame*>* all = nullptr;
+  std::set<const CWnd*>* editorViews = nullptr;
+
+ protected:
+  afx_msg void OnDestroy() {
+    if (view) editorViews->erase(view);
+    Windows().RemoveEditorFrame(this);
+    all->erase(std::find(all->begin(), all->end(), this));
+    Windows().m_pLastFocusView = all->empty() ? fontView : static_cast<CView*>(all->back()->view);
+    CMDIChildWnd::OnDestroy();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(StandInEditorFrame, CMDIChildWnd)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+class DocEditorFocusTest : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    host = std::make_unique<FakeEditorHost>();
+    doc = Open(Font("focus.be", 4));
+    ASSERT_NE(doc, nullptr);
+    view = ViewOf(doc);
+    for (int i = 0; i < 3; ++i) {
+      auto* f = new StandInEditorFrame;
+      const CRect place(static_cast<int>(0x80000000u), 0, 0, 0);
+      ASSERT_TRUE(f->Create(nullptr, "editor", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, place));
+      f->view = new FocusView;
+      ASSERT_TRUE(f->view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), f, AFX_IDW_PANE_FIRST));
+      f->fontView = view;
+      f->all = &frames;
+      f->editorViews = &host->editorFocus;
+      host->editorFocus.insert(f->view);
+      frames.push_back(f);
+      app->m_editorFrames.AddTail(f);
+      app->m_pActiveEditorFrame = f;
+    }
+    app->m_pLastFocusView = frames.back()->view;
+  }
+  void TearDown() override {
+    while (!frames.empty()) frames.back()->DestroyWindow();
+    host.reset();
+    DocTest::TearDown();
+  }
+  std::unique_ptr<FakeEditorHost> host;
+  std::vector<StandInEditorFrame*> frames;
+  CGlimretDoc* doc = nullptr;
+  CGlimretView* view = nullptr;
+};
+
+TEST_F(DocEditorFocusTest, CloseInAnEditorClosesThatEditorOnly) {
+  frames.back()->MDIActivate();
+  doc->OnFileClose();
+  EXPECT_EQ(frames.size(), 2u);
+  EXPECT_EQ(app->m_editorFrames.GetCount(), 2);
+  EXPECT_EQ(Docs().size(), 1u);
+}
+
+TEST_F(DocEditorFocusTest, CloseFromTheFontWindowClosesTheEditorsOneAfterAnotherThenTheFont) {
+  static_cast<CMDIChildWnd*>(view->GetParentFrame())->MDIActivate();
+  doc->OnFileClose();
+  EXPECT_TRUE(frames.empty());
+  EXPECT_EQ(app->m_pActiveEditorFrame, nullptr);
+  EXPECT_EQ(Docs().size(), 1u) << "the font window stays for a further Close";
+  EXPECT_EQ(doc->m_bCloseRequested, 0);
+  EXPECT_EQ(app->m_pLastFocusView, view);
+  doc->OnFileClose();
   EXPECT_TRUE(Docs().empty());
 }
 

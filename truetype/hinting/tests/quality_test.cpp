@@ -16,6 +16,7 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -122,8 +123,10 @@ void write_sheet(const std::string& ours, const std::string& theirs, const std::
             const int px = pen + ft.face->glyph->bitmap_left + static_cast<int>(xx);
             const int py = base - ft.face->glyph->bitmap_top + static_cast<int>(yy);
             if (px < 0 || py < 0 || px >= width || py >= height) continue;
-            img[static_cast<std::size_t>(py * width + px)] =
-                static_cast<std::uint8_t>(255 - b.buffer[yy * static_cast<unsigned>(b.pitch) + xx]);
+            // Ink only darkens: a neighbour's blank box edge must not
+            // wipe the stem it overlaps.
+            std::uint8_t& at = img[static_cast<std::size_t>(py * width + px)];
+            at = std::min(at, static_cast<std::uint8_t>(255 - b.buffer[yy * static_cast<unsigned>(b.pitch) + xx]));
           }
         pen += static_cast<int>(ft.face->glyph->advance.x >> 6);
       }
@@ -192,11 +195,6 @@ struct Font {
   const char* path;
   int body;
   bool zi1;  // hinted by zi1 (else by the simple stem finder)
-  // Whether the height measures are compared. zi1's hint lists of the two
-  // sans fonts put few flat lines on a height (16 entries in the letters
-  // and figures, where H and x have none), so the baseline and top rows
-  // there show zi1's lists, not the glyph programs: printed, not compared.
-  bool heights = true;
 };
 void PrintTo(const Font& f, std::ostream* os) { *os << f.name << (f.zi1 ? " zi1" : ""); }
 
@@ -247,17 +245,16 @@ TEST_P(Quality, AtLeastAsConsistentAsTtfautohint) {
   }
   ASSERT_GE(subjects.size(), 62u);
   const int cap = cv_heights(hinted.cv).first[0], xh = cv_heights(hinted.cv).first[1];
-  const bool zoned = f.heights;
-  std::printf("%s: %ld line and %ld curve entries on heights in its letters and figures%s\n", tag.c_str(), line_zones,
-              curve_zones, zoned ? "" : " (height measures not compared)");
+  std::printf("%s: %ld line and %ld curve entries on heights in its letters and figures\n", tag.c_str(), line_zones,
+              curve_zones);
   for (FT_UInt version : {35u, 40u}) {
     const Measures a = measure(ours, subjects, version, xh, cap);
     const Measures b = measure(theirs, subjects, version, xh, cap);
     std::printf("%s v%u      ours / ttfautohint\n", tag.c_str(), version);
     const struct { const char* what; const Ratio& ours; const Ratio& theirs; bool compared; } rows[] = {
-        {"baseline points on 0", a.baseline, b.baseline, zoned},
-        {"x-height tops one row", a.x_tops, b.x_tops, zoned},
-        {"cap tops one row", a.cap_tops, b.cap_tops, zoned},
+        {"baseline points on 0", a.baseline, b.baseline, true},
+        {"x-height tops one row", a.x_tops, b.x_tops, true},
+        {"cap tops one row", a.cap_tops, b.cap_tops, true},
         {"y stems whole pixels", a.y_whole, b.y_whole, true},
         {"y stems equal per stem", a.y_equal, b.y_equal, true},
         {"x stems whole pixels", a.x_whole, b.x_whole, false},
@@ -276,8 +273,8 @@ TEST_P(Quality, AtLeastAsConsistentAsTtfautohint) {
 
 INSTANTIATE_TEST_SUITE_P(RealFonts, Quality,
                          ::testing::Values(Font{"DejaVuSans", kDejaVu, 2048, false}, Font{"LiberationSans", kLiberation, 2048, false},
-                                           Font{"lmr10", kLmr10, 1000, false}, Font{"DejaVuSans", kDejaVu, 2048, true, false},
-                                           Font{"LiberationSans", kLiberation, 2048, true, false},
+                                           Font{"lmr10", kLmr10, 1000, false}, Font{"DejaVuSans", kDejaVu, 2048, true},
+                                           Font{"LiberationSans", kLiberation, 2048, true},
                                            Font{"lmr10", kLmr10, 1000, true}),
                          [](const auto& info) { return std::string(info.param.name) + (info.param.zi1 ? "Zi1" : ""); });
 

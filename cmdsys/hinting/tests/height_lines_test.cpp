@@ -1,0 +1,133 @@
+// Lone flat edges on the font's heights: one RELLINEFOGL entry per height a
+// character touches, none where the height is already hinted, the edge too
+// short, off the height, an extremum or an excluded corner, or the height
+// unflagged; bad entries and short height lists are no trouble.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cmdsys/hinting/height_lines.h"
+
+namespace orl::cmdsys {
+namespace {
+
+using namespace orl::stems;
+
+// Stems as rectangles (start at the foot, up, across the top, down, back),
+// one contour each; y zones baseline, cap height, x-height, descender with
+// FOGL order cap, x-height, baseline, descender.
+struct Glyph {
+  std::vector<uint32_t> flags;
+  std::vector<int32_t> linked;
+  std::vector<double> x, y;
+  std::vector<int32_t> last;
+  std::vector<int16_t> contour_flags;
+  StemOutline o;
+  StemParams p;
+  std::vector<StemZone> zones{{0, 0}, {10935, 10935}, {8203, 8203}, {-3120, -3120}};
+  std::vector<int16_t> zone_flags{zf::kBottom, zf::kTop, zf::kTop, zf::kBottom};
+  ZiValuePairs fogl;
+  ZiHintBlock lists;
+
+  void stem(double x0, double width, double top) {
+    const double xs[5] = {x0, x0, x0 + width, x0 + width, x0}, ys[5] = {0, top, top, 0, 0};
+    for (int k = 0; k < 5; ++k) {
+      flags.push_back((k == 0 ? pf::kStart : pf::kCorner) | pf::kVerticalLine | pf::kHorizontalLine);
+      linked.push_back(0);
+      x.push_back(xs[k]);
+      y.push_back(ys[k]);
+    }
+    last.push_back(static_cast<int32_t>(x.size()) - 1);
+    contour_flags.push_back(cf::kFilled | cf::kNegative);
+  }
+  // The outline over the arrays (taken after every change of them).
+  void bind() {
+    o.points.count = o.points.capacity = static_cast<int32_t>(x.size());
+    o.points.flags = flags.data();
+    o.points.linked = linked.data();
+    o.points.x = x.data();
+    o.points.y = y.data();
+    o.contours.contour_count = static_cast<int32_t>(last.size());
+    o.contours.contour_last = last.data();
+    o.contours.contour_flags = contour_flags.data();
+    p.value_a = 500;
+    p.y_zones.count = p.y_zones.capacity = static_cast<int32_t>(zones.size());
+    p.y_zones.zones = zones.data();
+    p.y_zones.flags = zone_flags.data();
+    if (fogl.count == 0) {
+      fogl.first = {10935, 8203, 0, -3120};
+      fogl.second = {0, 0, 0, 0};
+      fogl.count = fogl.capacity = 4;
+    }
+  }
+  void add(int kind, std::vector<int16_t> words) {
+    ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+    ASSERT_EQ(zi_hint_append(l, words.data()), 0);
+  }
+  std::vector<int16_t> height_entries() const {
+    const ZiHintList& l = lists[RELLINEFOGL - 1];
+    return {l.entries.begin(), l.entries.begin() + l.count * 2};
+  }
+};
+
+void init_lists(ZiHintBlock& lists) {
+  auto h = zi_hints_new();
+  ASSERT_TRUE(h);
+  lists = *h;
+}
+
+TEST(HeightLines, OneEntryPerHeightTheEdgesTouch) {
+  struct Case {
+    const char* what;
+    void (*change)(Glyph&);
+    std::vector<int16_t> expected;  // point, FOGL index pairs
+  } cases[] = {
+      {"a stem: top on the cap height, foot on the baseline", [](Glyph&) {}, {1, 0, 3, 2}},
+      {"two stems: still one entry a height", [](Glyph& g) { g.stem(3000, 1472, 10935); }, {1, 0, 3, 2}},
+      {"a lower-case stem", [](Glyph& g) { g.y[1] = g.y[2] = 8203; }, {1, 1, 3, 2}},
+      {"edges no longer than the least line length", [](Glyph& g) { g.x[2] = g.x[3] = 500; }, {}},
+      {"the top off the height", [](Glyph& g) { g.y[1] = g.y[2] = 10930; }, {3, 2}},
+      {"the top not level", [](Glyph& g) { g.y[2] = 10934; }, {3, 2}},
+      {"the top's end is an extremum", [](Glyph& g) { g.flags[2] |= pf::kYMax; }, {3, 2}},
+      {"the foot's corner excluded", [](Glyph& g) { g.flags[3] |= pf::kExcluded; }, {1, 0}},
+      {"an excluded corner that ends a serif",
+       [](Glyph& g) { g.flags[3] |= pf::kExcluded | pf::kSerifEnd; }, {1, 0, 3, 2}},
+      {"the cap height already has a line entry", [](Glyph& g) { g.add(ABSHORIZLINE, {2}); }, {3, 2}},
+      {"the baseline is a serif's zone", [](Glyph& g) { g.add(HORIZSERIF, {4, 3, -1, 2}); }, {1, 0}},
+      {"a stem entry names the foot", [](Glyph& g) { g.add(RELHORIZLINE, {2, 3, 0}); }, {}},
+      {"entries naming points past the outline", [](Glyph& g) { g.add(ABSHORIZLINE, {500}); g.add(RELHORCURVE, {-3, 9000, 0}); },
+       {1, 0, 3, 2}},
+      {"heights without flags (baselines ignored)",
+       [](Glyph& g) { g.zone_flags = {zf::kBottom, 0, 0, 0}; }, {3, 2}},
+      {"a height list shorter than the zones", [](Glyph& g) {
+         g.fogl.first = {10935, 8203};
+         g.fogl.second = {0, 0};
+         g.fogl.count = g.fogl.capacity = 2;
+       }, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Glyph g;
+    init_lists(g.lists);
+    g.stem(0, 1472, 10935);
+    c.change(g);
+    g.bind();
+    ASSERT_EQ(hints_from_height_lines(g.o, g.p, g.fogl, g.lists), 0);
+    EXPECT_EQ(g.height_entries(), c.expected);
+  }
+}
+
+TEST(HeightLines, OutlinesWithoutEdgesAreLeftAlone) {
+  Glyph g;
+  init_lists(g.lists);
+  g.bind();  // no points
+  EXPECT_EQ(hints_from_height_lines(g.o, g.p, g.fogl, g.lists), 0);
+  g.stem(0, 1472, 10935);
+  g.last[0] = 99;  // a contour past the points
+  g.bind();
+  EXPECT_EQ(hints_from_height_lines(g.o, g.p, g.fogl, g.lists), 0);
+  EXPECT_TRUE(g.height_entries().empty());
+}
+
+}  // namespace
+}  // namespace orl::cmdsys

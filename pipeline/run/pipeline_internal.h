@@ -1,0 +1,14 @@
+// What the pipeline's source files share (not for callers).
+#pragma once
+
+#include "pipeline/run/conversion_pipeline.h"
+
+// The message callback handed to the engines: the running pipeline's
+// listing (level 0 texts at level 1, empty texts dropped).
+void pipeline_engine_message(int level, const char* text);
+
+// Fills the export engines of the table with the real ones.
+void SetExportEngines(PipelineEngines& e);
+
+// Registers the texts of the export runs.
+void RegisterExportTexts();
