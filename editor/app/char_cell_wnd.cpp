@@ -68,8 +68,12 @@ CCharCellWnd::~CCharCellWnd() {
 }
 
 CGlimretView* CCharCellWnd::GetFontView() const {
-  CWnd* parent = GetParent();
-  return parent && parent->IsKindOf(RUNTIME_CLASS(CGlimretView)) ? static_cast<CGlimretView*>(parent) : nullptr;
+  // The cell's parent is the font window's sheet, or the font window itself.
+  for (CWnd* w = GetParent(); w != nullptr; w = w->GetParent()) {
+    if (w->IsKindOf(RUNTIME_CLASS(CGlimretView))) return static_cast<CGlimretView*>(w);
+    if (w->IsKindOf(RUNTIME_CLASS(CFrameWnd))) break;
+  }
+  return nullptr;
 }
 
 void CCharCellWnd::Select() {

@@ -30,7 +30,7 @@ class CCharCellWnd : public CWnd {
   // Makes this cell the font window's selected cell (the previous one is
   // cleared); both are repainted.
   void Select();
-  // The font window this cell lives in (its parent), or null.
+  // The font window this cell lives in, or null.
   CGlimretView* GetFontView() const;
 
   CFrameWnd* m_pEditorFrame = nullptr;  // the editor opened from this cell

@@ -1,5 +1,6 @@
 #include "editor/app/glimret_view.h"
 
+#include <QWidget>
 #include <cstdio>
 
 #include "editor/app/char_cell_wnd.h"
@@ -69,9 +70,57 @@ void CGlimretView::OnDraw(CDC*) {}
 
 void CGlimretView::OnPrepareDC(CDC* dc, CPrintInfo* info) { CScrollView::OnPrepareDC(dc, info); }
 
+// The windows that hold the cells: blocks of kBlockRows rows of the grid,
+// each moved as a whole when the view scrolls (the scroll view itself
+// leaves child windows where they are). A scroll moves one window a block,
+// and a cell's paint is clipped only against the cells of its own block.
+class CCellSheet : public CWnd {
+ protected:
+  afx_msg BOOL OnEraseBkgnd(CDC* dc) {
+    CRect r;
+    GetClientRect(&r);
+    CBrush white(RGB(255, 255, 255));
+    dc->FillRect(&r, &white);
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCellSheet, CWnd)
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+namespace {
+constexpr int kBlockRows = 32;
+}
+
 int CGlimretView::OnCreate(LPCREATESTRUCT cs) {
   if (CScrollView::OnCreate(cs) == -1) return -1;
   return 0;
+}
+
+int CGlimretView::CellsPerBlock() const { return kBlockRows * m_nColumns; }
+
+CPoint CGlimretView::BlockOrigin(int block) const { return CellRect(block * CellsPerBlock()).TopLeft(); }
+
+CWnd* CGlimretView::Block(int block) {
+  while (static_cast<int>(m_blocks.size()) <= block) {
+    auto sheet = std::make_unique<CCellSheet>();
+    const int b = static_cast<int>(m_blocks.size());
+    const CPoint o = BlockOrigin(b);
+    const CPoint scroll = GetDeviceScrollPosition();
+    const int width = m_nColumns * (m_nCellWidth - 1) + 1;
+    const int height = (3 * m_nCellWidth - 2) * kBlockRows / 2 + (3 * m_nCellWidth) / 2;
+    if (!sheet->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(o.x - scroll.x, o.y - scroll.y, o.x - scroll.x + width, o.y - scroll.y + height), this, 0))
+      return nullptr;
+    m_blocks.push_back(std::move(sheet));
+  }
+  return m_blocks[static_cast<std::size_t>(block)].get();
+}
+
+void CGlimretView::DestroyBlocks() {
+  for (auto& b : m_blocks)
+    if (b->GetSafeHwnd()) b->DestroyWindow();
+  m_blocks.clear();
 }
 
 CRect CGlimretView::CellRect(int i) const {
@@ -89,15 +138,33 @@ CCharCellWnd* CGlimretView::CellAt(int i) const {
 void CGlimretView::UpdateScrollSizes(int count) {
   const int rows = std::max(count, 0) / m_nColumns + 1;
   SetScrollSizes(MM_TEXT, CSize(100, m_nCellWidth * rows * 3 / 2));
+  PlaceBlocks();
+}
+
+void CGlimretView::PlaceBlocks() {
+  const CPoint scroll = GetDeviceScrollPosition();
+  m_ptCellsPlaced = scroll;
+  const int width = m_nColumns * (m_nCellWidth - 1) + 1;
+  const int height = (3 * m_nCellWidth - 2) * kBlockRows / 2 + (3 * m_nCellWidth) / 2;
+  for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+    const CPoint o = BlockOrigin(static_cast<int>(b));
+    m_blocks[b]->MoveWindow(o.x - scroll.x, o.y - scroll.y, width, height, TRUE);
+  }
 }
 
 CCharCellWnd* CGlimretView::MakeCell(int position) {
   auto* cell = new CCharCellWnd;
   cell->m_nPosition = position;
+  const int block = std::max(position, 0) / CellsPerBlock();
+  CWnd* parent = Block(block);
   CRect r = CellRect(position);
-  const CPoint scroll = GetDeviceScrollPosition();
-  r.OffsetRect(-scroll.x, -scroll.y);
-  if (!cell->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, 0)) {
+  if (parent == nullptr) {
+    delete cell;
+    return nullptr;
+  }
+  const CPoint o = BlockOrigin(block);
+  r.OffsetRect(-o.x, -o.y);
+  if (!cell->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, r, parent, 0)) {
     delete cell;
     return nullptr;
   }
@@ -105,38 +172,36 @@ CCharCellWnd* CGlimretView::MakeCell(int position) {
 }
 
 void CGlimretView::RenumberCells() {
-  const CPoint scroll = GetDeviceScrollPosition();
+  PlaceBlocks();
   int i = 0;
   for (POSITION pos = m_cellList.GetHeadPosition(); pos; ++i) {
     auto* cell = static_cast<CCharCellWnd*>(m_cellList.GetNext(pos));
     cell->m_nPosition = i;
+    const int block = i / CellsPerBlock();
+    CWnd* sheet = Block(block);
+    // A cell that moved into another block changes its holder.
+    if (sheet && cell->GetWidget() && sheet->GetWidget() && cell->GetWidget()->parentWidget() != sheet->GetWidget()) {
+      cell->GetWidget()->setParent(sheet->GetWidget());
+      cell->GetWidget()->show();
+    }
     CRect r = CellRect(i);
-    r.OffsetRect(-scroll.x, -scroll.y);
+    const CPoint o = BlockOrigin(block);
+    r.OffsetRect(-o.x, -o.y);
     cell->MoveWindow(&r, TRUE);
     cell->Invalidate(TRUE);
   }
-  m_ptCellsPlaced = scroll;
 }
 
 void CGlimretView::PlaceCellsForScroll() {
-  const CPoint scroll = GetDeviceScrollPosition();
-  if (scroll == m_ptCellsPlaced) return;
-  const CSize d = m_ptCellsPlaced - scroll;
-  m_ptCellsPlaced = scroll;
-  for (POSITION pos = m_cellList.GetHeadPosition(); pos;) {
-    auto* cell = static_cast<CCharCellWnd*>(m_cellList.GetNext(pos));
-    CRect r;
-    cell->GetWindowRect(&r);
-    ScreenToClient(&r);
-    r.OffsetRect(d.cx, d.cy);
-    cell->MoveWindow(&r, TRUE);
-  }
+  if (GetDeviceScrollPosition() == m_ptCellsPlaced) return;
+  PlaceBlocks();
 }
 
 void CGlimretView::OnInitialUpdate() {
   CScrollView::OnInitialUpdate();
   CWaitCursor wait;
   DeleteCells();
+  DestroyBlocks();
   CGlimretDoc* doc = GetDocument();
   const int count = doc ? doc->m_nCharacters : 0;
   // A font whose rows of 45 pixels would pass the scroll range takes
@@ -148,7 +213,7 @@ void CGlimretView::OnInitialUpdate() {
   }
   UpdateScrollSizes(count);
   ScrollToPosition(CPoint(0, 0));
-  m_ptCellsPlaced = GetDeviceScrollPosition();
+  PlaceBlocks();
   // The index is outside data: only the entries it really holds get cells.
   const int cells = doc ? glimret::IndexWalkCount(doc->m_hRecordIndex, count) : 0;
   for (int i = 0; i < cells; ++i)
@@ -167,7 +232,7 @@ CCharCellWnd* CGlimretView::InsertCharCell(int position) {
   if (doc) ++doc->m_nCharacters;
   UpdateScrollSizes(doc ? doc->m_nCharacters : CellCount() + 1);
   ScrollToPosition(CPoint(0, 0));
-  m_ptCellsPlaced = GetDeviceScrollPosition();
+  PlaceBlocks();
   CCharCellWnd* cell = MakeCell(position);
   if (cell == nullptr) return nullptr;
   POSITION at = nullptr;
@@ -190,7 +255,7 @@ void CGlimretView::RemoveCharCell(int position) {
   if (doc && doc->m_nCharacters > 0) --doc->m_nCharacters;
   UpdateScrollSizes(doc ? doc->m_nCharacters : CellCount() - 1);
   ScrollToPosition(CPoint(0, 0));
-  m_ptCellsPlaced = GetDeviceScrollPosition();
+  PlaceBlocks();
   for (POSITION pos = m_cellList.GetHeadPosition(); pos;) {
     POSITION here = pos;
     auto* cell = static_cast<CCharCellWnd*>(m_cellList.GetNext(pos));
@@ -413,6 +478,7 @@ void CGlimretView::OnDestroy() {
   CloseFrame(m_pMetricsFrame);
   CloseFrame(m_pFontAdminFrame);
   DeleteCells();
+  DestroyBlocks();
   CScrollView::OnDestroy();
 }
 

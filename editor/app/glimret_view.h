@@ -4,6 +4,8 @@
 //
 //   cell i at x = (i mod C)·(W − 1), y = trunc((1.5·W − 1)·(i div C)),
 //   W × trunc(1.5·W) pixels, neighbours overlapping by one pixel,
+//   in the view's coordinates at scroll position 0 (the cells sit on block
+//   windows of 32 rows that move with the scroll position),
 //
 // W the cell width (30, or 20 once rows·45 would reach 32768 at the initial
 // update) and C the columns (4, or 6 then). The view deletes characters
@@ -17,6 +19,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "editor/app/editor_host.h"
 #include "platform/core/lists.h"
@@ -121,6 +125,14 @@ class CGlimretView : public CScrollView {
   bool RunDelete();
   // The cells are child windows: they follow the scroll position.
   void PlaceCellsForScroll();
+  // The blocks that hold the cells: block b holds the cells from
+  // b·CellsPerBlock() on, at the grid place of its first cell.
+  int CellsPerBlock() const;
+  CPoint BlockOrigin(int block) const;
+  CWnd* Block(int block);  // made when first needed
+  void PlaceBlocks();      // at the scroll position
+  void DestroyBlocks();
+  std::vector<std::unique_ptr<CWnd>> m_blocks;
   // Frees every cell (destroying its window).
   void DeleteCells();
   CPoint m_ptCellsPlaced{0, 0};

@@ -2,6 +2,7 @@
 
 #include <QMdiSubWindow>
 #include <cmath>
+#include <cstring>
 
 #include "checker/splash_wnd.h"
 #include "editor/app/editor_host.h"
@@ -28,6 +29,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(glimret::kCmdNothing, OnNothing)
   ON_WM_SHOWWINDOW()
   ON_MESSAGE(glimret::kMsgLayoutBars, OnLayoutBars)
+  ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 namespace glimret {
@@ -183,6 +185,22 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
 void CMainFrame::OnShowWindow(BOOL show, UINT status) {
   CMDIFrameWnd::OnShowWindow(show, status);
   if (show) PostMessage(glimret::kMsgLayoutBars);
+}
+
+// Files dropped on the window open as fonts, one after the other (the
+// application refuses what is not a BE font with its own message).
+void CMainFrame::OnDropFiles(HDROP drop) {
+  const UINT n = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+  std::vector<std::string> paths;
+  for (UINT i = 0; i < n; ++i) {
+    std::string name(DragQueryFile(drop, i, nullptr, 0) + 1, '\0');
+    DragQueryFile(drop, i, name.data(), static_cast<UINT>(name.size()));
+    name.resize(std::strlen(name.c_str()));
+    if (!name.empty()) paths.push_back(name);
+  }
+  DragFinish(drop);
+  if (CWinApp* app = AfxGetApp())
+    for (const std::string& p : paths) app->OpenDocumentFile(p.c_str());
 }
 
 LRESULT CMainFrame::OnLayoutBars(WPARAM, LPARAM) {

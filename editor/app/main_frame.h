@@ -93,6 +93,7 @@ class CMainFrame : public CMDIFrameWnd {
   afx_msg void OnNothing();
   afx_msg void OnShowWindow(BOOL show, UINT status);
   afx_msg LRESULT OnLayoutBars(WPARAM, LPARAM);
+  afx_msg void OnDropFiles(HDROP drop);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -84,7 +84,25 @@ void BM_RepaintCells(benchmark::State& state) {
   view->GetDocument()->OnCloseDocument();
 }
 
+// One page down and back up in the font window, painted by the event loop:
+// every cell window follows the scroll position.
+void BM_ScrollPage(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string path = SyntheticFont(n);
+  Scene& s = TheScene();
+  CGlimretView* view = s.Open(path);
+  for (auto _ : state) {
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0));
+    orl::gui::test::Pump(0);
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEUP, 0));
+    orl::gui::test::Pump(0);
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * n);
+  view->GetDocument()->OnCloseDocument();
+}
+
 BENCHMARK(BM_InitialUpdate)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintCells)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollPage)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

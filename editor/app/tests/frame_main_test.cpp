@@ -45,6 +45,18 @@ TEST_F(FrameTest, BarsPanesAndWindowsAreMadeAsTheFrameOpens) {
   EXPECT_FALSE(main->m_pCharInfoBar->IsWindowVisible());
   EXPECT_EQ(main->m_wndMeasureBar.GetWindowText(), "Measurment");
   EXPECT_FALSE(main->m_wndMeasureBar.IsWindowVisible());
+  // The preview sits over control 1001 of the Char Info bar.
+  CWnd* place = main->m_pCharInfoBar->GetDlgItem(1001);
+  ASSERT_NE(place, nullptr);
+  CCharPreviewWnd* preview = nullptr;
+  for (CWnd* w : main->m_pCharInfoBar->GetChildren())
+    if (auto* p = dynamic_cast<CCharPreviewWnd*>(w)) preview = p;
+  ASSERT_NE(preview, nullptr);
+  CRect pr, cr;
+  preview->GetWindowRect(&pr);
+  place->GetWindowRect(&cr);
+  EXPECT_EQ(pr, cr);
+  EXPECT_TRUE(preview->GetStyle() & WS_BORDER);
   ASSERT_NE(main->m_pSelectCharDlg, nullptr);
   EXPECT_NE(main->m_pSelectCharDlg->GetSafeHwnd(), nullptr);
   ASSERT_NE(main->m_pMeasureToolWnd, nullptr);
@@ -69,6 +81,17 @@ TEST_F(FrameTest, BarsAreLaidOutWhenAFrameSizedWhileHiddenIsShown) {
   EXPECT_GT(bar.Height(), 10);
   EXPECT_EQ(bar.Width(), client.Width());
   other->DestroyWindow();
+}
+
+TEST_F(FrameTest, DroppedFontsOpenInFontWindows) {
+  main->DragAcceptFiles();
+  const std::string a = SyntheticFont(3, 501), b = SyntheticFont(4, 601);
+  orl::gui::test::DropFiles(*main, {a, b});
+  ASSERT_TRUE(orl::gui::test::PumpUntil([&] { return tpl->GetFirstDocPosition() != nullptr; }, 3000));
+  orl::gui::test::Pump(50);
+  std::vector<std::string> paths;
+  for (POSITION p = tpl->GetFirstDocPosition(); p;) paths.push_back(tpl->GetNextDoc(p)->GetPathName().GetString());
+  EXPECT_EQ(paths, (std::vector<std::string>{a, b}));
 }
 
 TEST(FramePanes, DateAndTimeTextsInTheCLocale) {

@@ -159,6 +159,23 @@ TEST_F(BigScrollTest, TheCentreStaysOnResizeAndFollowsTheTotalSize) {
   EXPECT_EQ(big->GetClientCenter(), CPoint(2400, 2600));
 }
 
+TEST_F(BigScrollTest, YUpwardsModesCentreOnNegativeY) {
+  big = MakeView<BigView>(5009);
+  big->SetScrollSizes(MM_LOMETRIC, CSize(20000, 30000));  // 0.1 mm units, y upwards
+  EXPECT_FALSE(big->OverflowX());
+  big->CenterOnPoint(10000, -15000);
+  const CPoint c = big->GetClientCenter();
+  EXPECT_NEAR(c.x, 10000, 4);
+  EXPECT_NEAR(c.y, -15000, 4);
+  EXPECT_LE(big->GetScrollPosition().y, 0);
+  // Beyond the range in y: the offset carries the rest, with y's sign.
+  big->SetScrollSizes(MM_LOMETRIC, CSize(20000, 100000));
+  EXPECT_TRUE(big->OverflowY());
+  big->CenterOnPoint(10000, -80000);
+  EXPECT_LT(big->ExtraOffset().cy, 0);
+  EXPECT_NEAR(big->GetClientCenter().y, -80000, 4);
+}
+
 TEST_F(BigScrollTest, PageSurroundFramesACentredPage) {
   big = MakeView<BigView>(5007);
   big->SetScrollSizes(MM_TEXT, CSize(400, 300));  // centred: margins 300 and 150

@@ -33,13 +33,22 @@ namespace glimret::test {
 
 namespace fs = std::filesystem;
 
+// The test process's scratch folder, removed when the process ends.
 inline std::string ScratchDir() {
-  static const std::string dir = [] {
-    fs::path p = fs::temp_directory_path() / ("glimret_view_test_" + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p.string();
-  }();
-  return dir;
+  struct Owned {
+    Owned() {
+      fs::path p = fs::temp_directory_path() / ("glimret_view_test_" + std::to_string(::getpid()));
+      fs::create_directories(p);
+      dir = p.string();
+    }
+    ~Owned() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+    std::string dir;
+  };
+  static const Owned owned;
+  return owned.dir;
 }
 
 // A square of side 400 at (100 + 10·k, 0): one contour, start and corners.
@@ -193,6 +202,18 @@ class FakeEditorHost : public EditorHost {
     if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
   }
   bool IsEditorView(const CWnd* w) override { return w != nullptr && editorFocus.count(w) > 0; }
+  void FillCharList(CDialog* dlg, HGLOBAL index, const std::uint16_t* header, BrennoFileAccessParam* rec,
+                    CGlimretView* view) override {
+    filled.push_back({dlg, index, header, rec, view});
+  }
+  struct Fill {
+    CDialog* dlg;
+    HGLOBAL index;
+    const std::uint16_t* header;
+    BrennoFileAccessParam* rec;
+    CGlimretView* view;
+  };
+  std::vector<Fill> filled;
   int RunFontHeaderDialog(FontHeaderFields& f) override {
     if (!headerScript) return IDCANCEL;
     return headerScript(f);

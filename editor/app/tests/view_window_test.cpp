@@ -189,6 +189,46 @@ TEST_F(ViewTest, InsertedCellsTakeTheirPositionAndRenumber) {
   EXPECT_EQ(view->GetTotalSize(), CSize(100, 45 * (6 / 4 + 1)));
 }
 
+TEST_F(ViewTest, CellsKeepTheirPlacesAcrossRenumberingAndScrolling) {
+  // Enough cells for several blocks of the font window's cell holders.
+  CGlimretView* view = nullptr;
+  TestFontDoc* doc = Open(CopyFont(SyntheticFont(300, 101), "blocks.be"), &view);
+  ASSERT_NE(view, nullptr);
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (int i : {0, 1, 126, 127, 128, 129, 255, 256, view->CellCount() - 1}) {
+      CCharCellWnd* cell = view->CellAt(i);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->m_nPosition, i);
+      CRect expected = ExpectedCell(i, 30, 4);
+      const CPoint scroll = view->GetDeviceScrollPosition();
+      expected.OffsetRect(-scroll.x, -scroll.y);
+      EXPECT_EQ(ChildRect(view, cell), expected) << "cell " << i;
+      EXPECT_EQ(cell->GetFontView(), view);
+    }
+  };
+  check("opened");
+  CCharCellWnd* at128 = view->CellAt(128);
+  view->CellAt(5)->Select();
+  {
+    orl::MessageBoxRecorder boxes({IDYES});
+    view->SendMessage(WM_KEYDOWN, VK_DELETE);
+  }
+  ASSERT_EQ(view->CellCount(), 299);
+  EXPECT_EQ(view->CellAt(127), at128);  // moved back over a block's edge
+  check("after a delete");
+  view->InsertCharCell(0);
+  view->InsertCharCell(0);
+  ASSERT_EQ(view->CellCount(), 301);
+  EXPECT_EQ(view->CellAt(129), at128);
+  check("after two inserts");
+  view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0));
+  view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0));
+  ASSERT_GT(view->GetDeviceScrollPosition().y, 0);
+  check("scrolled");
+  EXPECT_EQ(doc->m_nCharacters, 301);
+}
+
 TEST_F(ViewTest, CancelAtTheSecondOfThreeChangedEditorsKeepsTheRest) {
   CGlimretView* view = nullptr;
   TestFontDoc* doc = Open(CopyFont(SyntheticFont(8, 101), "editors.be"), &view);
@@ -307,6 +347,38 @@ TEST_F(ViewTest, LongFontNameIsCutAndLeavesTheHeaderWordsAfterIt) {
   EXPECT_EQ(again[kHeaderCapHeight], 700);
   EXPECT_EQ(count, 3);
   CloseFont(rec, index);
+}
+
+TEST_F(ViewTest, SelectCharacterShowsTheDialogFilledWithThisFont) {
+  CGlimretView* view = nullptr;
+  TestFontDoc* doc = Open(SyntheticFont(5), &view);
+  ASSERT_NE(view, nullptr);
+  FakeEditorHost& h = Host();
+  ASSERT_NE(main->m_pSelectCharDlg, nullptr);
+  view->SendMessage(WM_COMMAND, kCmdSelectCharacter);
+  EXPECT_TRUE(main->m_pSelectCharDlg->IsWindowVisible());
+  ASSERT_EQ(h.filled.size(), 1u);
+  EXPECT_EQ(h.filled[0].dlg, main->m_pSelectCharDlg);
+  EXPECT_EQ(h.filled[0].index, doc->m_hRecordIndex);
+  EXPECT_EQ(h.filled[0].header, doc->m_fontHeader);
+  EXPECT_EQ(h.filled[0].rec, &doc->m_fileParam);
+  EXPECT_EQ(h.filled[0].view, view);
+}
+
+TEST_F(ViewTest, SaveWritesTheFontFileNow) {
+  CGlimretView* view = nullptr;
+  const std::string path = CopyFont(SyntheticFont(3, 101), "save.be");
+  TestFontDoc* doc = Open(path, &view);
+  ASSERT_NE(view, nullptr);
+  ZKCharData ch;
+  MakeSquare(ch, 7);
+  ASSERT_EQ(AddChar(doc->m_fileParam, 1, 444, ch), 0);
+  view->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+  // A second reader of the file sees the new character while the font is open.
+  contourcheck::test::FontReader reader(path, false);
+  ASSERT_TRUE(reader.is_open());
+  ZKCharData back;
+  EXPECT_EQ(reader.read(444, back), 0);
 }
 
 TEST_F(ViewTest, CancelledFontHeaderChangesNothing) {
