@@ -10,8 +10,17 @@
 #include "memory/haspin/raster_tables.h"
 #include "outside/molvar/molvar_edit.h"
 #include "platform/core/msgbox.h"
+#include "platform/gui/app.h"
 
 namespace {
+
+// The library's module object: an empty message map, alive while the
+// library is loaded; never the program's application object.
+class CLumrikModule : public CWinApp {
+ public:
+  CLumrikModule() : CWinApp("Lumrik", orl::gui::kLibraryModule) {}
+};
+CLumrikModule theLumrikModule;
 
 constexpr short kStart = 12, kCorner = 13, kCurve = 14, kTangent = 15;
 
