@@ -712,7 +712,8 @@ int CDC::GetDeviceCaps(int index) const {
   QPaintDevice* dev = DeviceOf(*this, *m_target);
   int w = dev ? dev->width() : 0, h = dev ? dev->height() : 0;
   int dpiX = 96, dpiY = 96;
-  if (m_target->kind == DcTarget::kDevice && dev) dpiX = dev->logicalDpiX(), dpiY = dev->logicalDpiY();
+  // A printer's resolution, or an image's own (96 unless it was given one).
+  if (dev) dpiX = dev->logicalDpiX(), dpiY = dev->logicalDpiY();
   switch (index) {
     case TECHNOLOGY: return m_target->printing ? DT_RASPRINTER : DT_RASDISPLAY;
     case HORZRES: case PHYSICALWIDTH: return w;
