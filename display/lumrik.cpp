@@ -370,11 +370,13 @@ void Draw(CDC* dc, const Polygons& g, int mode, bool polylineEach) {
 }
 
 // Contours in level order; `minPoints` skips shorter ones.
+// Levels 0 up to the contour count (claimed, which may be far larger than
+// the table): by the levels present, so a claimed count costs nothing.
 std::vector<ContourRange> LevelOrder(const CharView& v, int minPoints) {
   std::vector<ContourRange> out;
-  for (int level = 0; level < v.contourTotal; ++level)
-    for (const ContourRange& c : v.contours)
-      if (c.level == level && c.count >= minPoints) out.push_back(c);
+  for (const ContourRange& c : v.contours)
+    if (c.level >= 0 && c.level < v.contourTotal && c.count >= minPoints) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const ContourRange& a, const ContourRange& b) { return a.level < b.level; });
   return out;
 }
 
@@ -599,13 +601,16 @@ void Lumrik::DisplayBECharacter(CDC* dc, ZKCharData* ch, DisplayMode mode, COLOR
     order = LevelOrder(v, 2);
   }
   if (mode == DisplayLayers) {
-    int maxLevel = 0;
-    for (const ContourRange& c : all) maxLevel = std::max(maxLevel, c.level);
-    for (int level = 0; level <= maxLevel; ++level)
-      for (const ContourRange& c : all) {
-        if (c.level != level || c.count <= 0) continue;
+    // Levels 0 up to the largest, each after the ones below, contours of a
+    // level in table order: by the levels present.
+    std::vector<ContourRange> layers;
+    for (const ContourRange& c : all)
+      if (c.level >= 0 && c.count > 0) layers.push_back(c);
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](const ContourRange& a, const ContourRange& b) { return a.level < b.level; });
+    for (const ContourRange& c : layers) {
         CBrush layer;
-        layer.CreateSolidBrush(LayerColor(level, c.colorRaster));
+        layer.CreateSolidBrush(LayerColor(c.level, c.colorRaster));
         CBrush* old = dc->SelectObject(&layer);
         DisplayParameter p{};
         InitDisplayParameter(&p);

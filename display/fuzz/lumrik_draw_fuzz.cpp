@@ -1,9 +1,12 @@
 // Random character records, consistent or not, through every drawing of
 // Lumrik onto a small memory bitmap: no input may crash, hang or read
 // outside a block.
+#include <sanitizer/lsan_interface.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/lumrik.h"
@@ -27,13 +30,28 @@ HGLOBAL Block(const std::uint8_t*& data, std::size_t& size, std::size_t bytes) {
 
 }  // namespace
 
+// The application, and the system's font set, which the first text drawn
+// (point numbers) loads once and which keeps blocks the leak checker cannot
+// reach: made here, before the inputs, with those blocks left out of the
+// leak checks.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  __lsan_disable();
+  orl::gui::test::InitApplication();
+  {
+    CBitmap b;
+    CDC d;
+    b.CreateCompatibleBitmap(nullptr, 8, 8);
+    d.CreateCompatibleDC(nullptr);
+    CBitmap* o = d.SelectObject(&b);
+    d.TextOut(0, 0, std::string("0"));
+    d.SelectObject(o);
+  }
+  __lsan_enable();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool ready = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    orl::gui::test::InitApplication();
-    return true;
-  }();
-  (void)ready;
   static orl::MessageBoxRecorder boxes;
   boxes.clear();
   if (size < 8) return 0;

@@ -297,6 +297,37 @@ TEST(LumrikBadInput, InconsistentCharactersDrawSafely) {
   dc.SelectObject(old);
 }
 
+// A claimed contour count of two billion and levels up to 32767 cost no
+// more than the contours the character holds; a magnifying mapping with the
+// default clip region (the whole logical range) draws without overflow.
+TEST(LumrikBadInput, ClaimedCountsAndFarClipsCostNothing) {
+  orl::gui::test::InitApplication();
+  CBitmap bmp;
+  CDC dc;
+  bmp.CreateCompatibleBitmap(nullptr, 32, 32);
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap* old = dc.SelectObject(&bmp);
+  Contour a = Pattern("AAAA"), b = Pattern("ACCA");
+  a.level = 32767;
+  b.level = 2;
+  auto ch = MakeChar({a, b});
+  ch->m_nContours = 2;
+  Lumrik lum;
+  lum.m_zoomScreen = 1000;
+  for (int n : {2, 0x7FFFFFFF}) {
+    ch->m_nContours = n;
+    lum.DisplayBECharacter(&dc, ch.get(), DisplayLayers, 0);
+    lum.DisplayBECharacter(&dc, ch.get(), DisplayFill, 0);
+    Lumrik_DisplayCharacter(&dc, ch.get(), DisplayOutline, 0);
+  }
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(1, 1);
+  dc.SetViewportExt(64, 64);
+  lum.ImproverMarks(&dc, 1e7f, 1e7f, 1, 1, 1e7f, RGB(255, 0, 0));
+  lum.DrawBECorner(&dc, 3, 3);
+  dc.SelectObject(old);
+}
+
 TEST(LumrikLibrary, ExportsByName) {
   const std::string lib = std::string(ORL_BINARY_DIR) + "/bin/libLumrik.so";
   std::string cmd = "nm -D --defined-only " + lib;

@@ -451,6 +451,9 @@ static GdiRef RegionData(const QRegion& r) {
   return d;
 }
 static QRect QtRect(int l, int t, int r, int b) {
+  // Far beyond any device: clamped, so that the size fits an int.
+  auto near = [](int v) { return std::clamp(v, -(1 << 29), 1 << 29); };
+  l = near(l), t = near(t), r = near(r), b = near(b);
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   return QRect(l, t, r - l, b - t);
