@@ -8,7 +8,6 @@
 #include "memory/haspin/haspin.h"
 #include "memory/haspin/haspin_data.h"
 #include "memory/haspin/raster_tables.h"
-#include "outside/jastro/jastro_edit.h"
 #include "outside/molvar/molvar_edit.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/app.h"
@@ -765,32 +764,16 @@ void PublishCell(ZKCharData* ch, const CharView& v, bool kinds) {
   pCharHeader = ch->m_header;
 }
 
-void OrgBeChar(CDC* dc, ZKCharData* ch, int mode, COLORREF color, long boxWidth, int penWidth, bool exported) {
+// The member's cell drawing (the export's is in lumrik_cells.cpp): points
+// as stored, each stored as trunc(w/2 - trunc((XMax - XMin)/2) + x).
+void OrgBeChar(CDC* dc, ZKCharData* ch, int mode, COLORREF color, long boxWidth) {
   if (dc == nullptr || ch == nullptr) return;
-  DrawState state(dc, penWidth, color, true, true, color, 0, 0);
+  DrawState state(dc, 1, color, true, true, color, 0, 0);
   if (mode != DisplayFill && mode != DisplayOutline) return;
   CharView v(ch);
-  PublishCell(ch, v, exported);
-  const float half = HalfWidth(ch);
-  const float shift = static_cast<float>(boxWidth) / 2.0f - half;
-  const float shiftT = std::trunc(shift);
-  Polygons g = CellPolygons(v, [&](const ContourRange& c, int i, POINT& out) {
-    float x = v.x[i], y = v.y[i];
-    const int F = c.first, L = c.first + c.count - 1;
-    if (exported && v.kinds[i] == kCurve) {
-      // Control points become points of their section at t 1/3 and 2/3.
-      if (i + 1 <= L && v.kinds[i + 1] == kCurve && i - 1 >= F && i + 2 <= L) {
-        const int start = i;
-        const float t = 0.33333334f;
-        bezfun_(v.x, v.y, &start, &t, &x, &y);
-      } else if (i - 1 >= F && v.kinds[i - 1] == kCurve && i - 2 >= F && i + 1 <= L) {
-        const int start = i - 1;
-        const float t = 0.6666667f;
-        bezfun_(v.x, v.y, &start, &t, &x, &y);
-      }
-    }
-    out = exported ? LogicalPoint(x + shiftT, y) : LogicalPoint(shift + x, y);
-  });
+  PublishCell(ch, v, false);
+  const float shift = static_cast<float>(boxWidth) / 2.0f - HalfWidth(ch);
+  Polygons g = CellPolygons(v, [&](const ContourRange&, int i, POINT& out) { out = LogicalPoint(shift + v.x[i], v.y[i]); });
   Draw(dc, g, mode, false);
 }
 
@@ -818,9 +801,7 @@ void OrgBeCharSelected(CDC* dc, ZKCharData* ch, int mode, COLORREF color, int pe
 
 extern "C" {
 
-void Lumrik_DisplayOrgBeChar(CDC* dc, ZKCharData* ch, int mode, COLORREF color, long boxWidth) {
-  OrgBeChar(dc, ch, mode, color, boxWidth, 0, true);
-}
+// Lumrik_DisplayOrgBeChar: lumrik_cells.cpp.
 
 void Lumrik_DisplayOrgBeCharSelectContourOnly(CDC* dc, ZKCharData* ch, int mode, COLORREF color) {
   OrgBeCharSelected(dc, ch, mode, color, 0, true);
@@ -829,7 +810,7 @@ void Lumrik_DisplayOrgBeCharSelectContourOnly(CDC* dc, ZKCharData* ch, int mode,
 }  // extern "C"
 
 void Lumrik::DisplayOrgBeChar(CDC* dc, ZKCharData* ch, DisplayMode mode, COLORREF color, long boxWidth) {
-  OrgBeChar(dc, ch, mode, color, boxWidth, 1, false);
+  OrgBeChar(dc, ch, mode, color, boxWidth);
 }
 
 void Lumrik::DisplayOrgBeCharSelectContourOnly(CDC* dc, ZKCharData* ch, DisplayMode mode, COLORREF color) {
