@@ -25,7 +25,9 @@ CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arr
   BeWorkBuffers& b = *c.buffers;
   outlinedlls::report(c.progress, "Converting Character %d", c.number);
   float* hdr = b.char_header;
-  const float d0 = hdr[12] - hdr[9];
+  // The left line: x minimum less the left side bearing (slot 12 holds
+  // the negated x minimum of the stored outline).
+  const float d0 = -hdr[12] - hdr[9];
 
   // What was read, for a character whose steps fail.
   const int read_count = std::clamp(c.count, 0, b.point_capacity);

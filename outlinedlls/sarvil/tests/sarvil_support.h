@@ -19,14 +19,14 @@ inline std::vector<std::string>& texts() {
 }
 inline void collect(int, const char* text) { texts().emplace_back(text); }
 
-struct Run {
+struct RunResult {
   int status = -1;
   std::vector<std::string> texts;
 };
 
-inline Run run_sarvil(const std::string& source, const std::string& target, char** messages = nullptr) {
+inline RunResult run_sarvil(const std::string& source, const std::string& target, char** messages = nullptr) {
   texts().clear();
-  Run r;
+  RunResult r;
   Sarvilier(source.c_str(), target.c_str(), "Target", &r.status, messages, collect);
   r.texts = texts();
   return r;
