@@ -125,18 +125,37 @@ bool closed(const Dense& d, size_t c) {
   return l > f && std::fabs(d.x[f - 1] - d.x[l - 1]) <= 0.01f && std::fabs(d.y[f - 1] - d.y[l - 1]) <= 0.01f;
 }
 
-// Whether all S samples of contour i lie inside contour j.
-bool all_inside(const Dense& d, size_t i, size_t j, int cap) {
+// Whether all S samples of dense contour i lie inside contour j. The
+// crossing test runs on j's flattened polygon (`poly`, in the dense
+// polygon's units): densifying cuts its edges into collinear steps, which
+// change no crossing, so the answer is the dense polygon's at a fraction
+// of the cost.
+bool all_inside(const Dense& d, size_t i, const Dense& poly, size_t j, int cap) {
   const int fi = d.first[i], li = d.last[i], np = li - fi + 1;
   const int S = std::min(np - 1, cap);
-  int fj = d.first[j], lj = d.last[j];
+  int fj = poly.first[j], lj = poly.last[j];
   for (int s = 1; s <= S; ++s) {
     const int idx = fi + static_cast<int>(round_half(static_cast<float>(s - 1) / S * (np - 1)));
     int r = 1;
-    point_in_contour(d.x.data(), d.y.data(), &fj, &lj, &d.x[idx - 1], &d.y[idx - 1], &r);
+    point_in_contour(poly.x.data(), poly.y.data(), &fj, &lj, &d.x[idx - 1], &d.y[idx - 1], &r);
     if (r != -1) return false;
   }
   return true;
+}
+
+// The flattened polygon brought back to the dense polygon's units, each
+// contour closed on the dense contour's own last point.
+Dense unscaled(const Dense& flat, float scale, const Dense& dense) {
+  Dense out = flat;
+  for (auto& v : out.x) v /= scale;
+  for (auto& v : out.y) v /= scale;
+  for (size_t c = 0; c < out.first.size() && c < dense.first.size(); ++c) {
+    out.x[out.first[c] - 1] = dense.x[dense.first[c] - 1];
+    out.y[out.first[c] - 1] = dense.y[dense.first[c] - 1];
+    out.x[out.last[c] - 1] = dense.x[dense.last[c] - 1];
+    out.y[out.last[c] - 1] = dense.y[dense.last[c] - 1];
+  }
+  return out;
 }
 
 struct Box {
@@ -214,6 +233,7 @@ void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, co
     status = 1;
     return;
   }
+  Dense poly = unscaled(flat, scale, dense);
   std::vector<Box> boxes(n);
   std::vector<bool> is_closed(n);
   for (int c = 0; c < n; ++c) boxes[c] = box_of(dense, c), is_closed[c] = closed(dense, c);
@@ -221,7 +241,7 @@ void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, co
     int nest = 0;
     if (is_closed[i])
       for (int j = 0; j < n; ++j)
-        if (j != i && is_closed[j] && overlap(boxes[i], boxes[j]) && all_inside(dense, i, j, 200)) ++nest;
+        if (j != i && is_closed[j] && overlap(boxes[i], boxes[j]) && all_inside(dense, i, poly, j, 200)) ++nest;
     dir[6 * (i + 1) - 1] = static_cast<std::int16_t>(nest);
   }
 }
@@ -256,7 +276,7 @@ int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, co
   if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), 1, na, scale, flat)) return 0;
   if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), na + 1, total, scale, flat)) return 0;
   if (flat.first.size() != 2 || !densify_polylines(flat, scale, dense)) return 0;
-  return all_inside(dense, 1, 0, 100) ? 1 : 0;
+  return all_inside(dense, 1, unscaled(flat, scale, dense), 0, 100) ? 1 : 0;
 }
 
 void sort_contours(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status) {

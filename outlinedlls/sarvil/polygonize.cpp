@@ -152,10 +152,16 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
             // The corner at P0; at the contour's start the closing edge comes in.
             float corner = 0;
             if (k == first) {
-              std::vector<std::int16_t> wc{E(codes, last - 2), E(codes, last - 1), E(codes, last), E(codes, k + 1)};
-              std::vector<float> wx{E(x, last - 2), E(x, last - 1), E(x, last), cx[1]};
-              std::vector<float> wy{E(y, last - 2), E(y, last - 1), E(y, last), cy[1]};
-              if (last - 2 < first) wc[0] = 0;
+              // Points last - 2, last - 1, the start, and the three after it.
+              std::vector<std::int16_t> wc(6, 0);
+              std::vector<float> wx(6, 0.0f), wy(6, 0.0f);
+              const int from[6] = {last - 2, last - 1, last, first + 1, first + 2, first + 3};
+              for (int j = 0; j < 6; ++j) {
+                const int q = from[j];
+                if (q < first || q > last) continue;
+                wc[j] = E(codes, q), wx[j] = E(x, q), wy[j] = E(y, q);
+              }
+              wx[2] = cx[0], wy[2] = cy[0], wx[3] = cx[1], wy[3] = cy[1], wx[4] = cx[2], wy[4] = cy[2];
               int at = 3;
               corner_angle(wc.data(), wx.data(), wy.data(), &at, &at, &corner);
             } else {
