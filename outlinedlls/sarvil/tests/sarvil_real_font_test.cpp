@@ -1,21 +1,288 @@
+// Sarvilier on every glyph of real fonts (the contour checker's BE fonts),
+// judged by FreeType renders and by GEOS (geos_oracle.py), and on real
+// letters laid over each other.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "fontfiles/char_record.h"
+#include "outlinedlls/sarvil/character.h"
 #include "outlinedlls/sarvil/tests/sarvil_support.h"
 #include "outside/contourcheck/tests/real_fonts.h"
+#include "platform/core/child_process.h"
 
-TEST(Timing, Run) {
-  for (const char* font : {"lmr10", "DejaVuSans"}) {
-    std::string why;
-    const std::string src = contourcheck::test::be_font(font, &why);
-    ASSERT_FALSE(src.empty()) << why;
-    auto t0 = std::chrono::steady_clock::now();
-    auto r = sarvil::test::run_sarvil(src, contourcheck::test::ScratchFonts::get().file(std::string(font) + ".sarvil"));
-    auto t1 = std::chrono::steady_clock::now();
-    int errors = 0;
-    for (auto& t : r.texts) if (t.rfind("Error", 0) == 0) { ++errors; if (errors < 20) printf("%s\n", t.c_str()); }
-    printf("%s status %d texts %zu errors %d time %.1f s\n", font, r.status, r.texts.size(), errors,
-           std::chrono::duration<double>(t1 - t0).count());
+namespace {
+
+using outlinedlls::test::read_chars;
+using outlinedlls::test::ReadChar;
+using sarvil::test::Points;
+
+const char* const kFonts[] = {"lmr10", "DejaVuSans"};
+
+std::string scratch(const std::string& name) { return contourcheck::test::ScratchFonts::get().file(name); }
+
+// Contours of BE points as polylines, cubics cut into `steps` pieces.
+std::vector<std::vector<std::pair<double, double>>> flatten(const Points& p, int steps, double dx = 0) {
+  std::vector<std::vector<std::pair<double, double>>> rings;
+  for (int i = 0; i < p.size(); ++i) {
+    if (p.kinds[i] == 12) rings.emplace_back();
+    if (rings.empty()) continue;
+    auto& r = rings.back();
+    if (p.kinds[i] == 14 && i + 2 < p.size() && p.kinds[i + 1] == 14 && i > 0) {
+      const double x0 = p.x[i - 1], y0 = p.y[i - 1], x1 = p.x[i], y1 = p.y[i], x2 = p.x[i + 1], y2 = p.y[i + 1],
+                   x3 = p.x[i + 2], y3 = p.y[i + 2];
+      for (int s = 1; s <= steps; ++s) {
+        const double t = double(s) / steps, u = 1 - t;
+        r.push_back({u * u * u * x0 + 3 * t * u * u * x1 + 3 * t * t * u * x2 + t * t * t * x3 + dx,
+                     u * u * u * y0 + 3 * t * u * u * y1 + 3 * t * t * u * y2 + t * t * t * y3});
+      }
+      i += 2;
+      continue;
+    }
+    r.push_back({p.x[i] + dx, p.y[i]});
+  }
+  return rings;
+}
+
+double outline_length(const Points& p) {
+  double l = 0;
+  for (const auto& r : flatten(p, 16))
+    for (size_t k = 1; k < r.size(); ++k) l += std::hypot(r[k].first - r[k - 1].first, r[k].second - r[k - 1].second);
+  return l;
+}
+
+// A grey raster at `ppem` of the character moved by dx, in a frame of
+// w x h pixels whose lower left corner is (x0, y0) font units.
+struct Frame {
+  double x0, y0, scale;
+  int w, h;
+};
+std::vector<unsigned char> render(FT_Library lib, const Points& p, const Frame& f, double dx, bool even_odd) {
+  std::vector<unsigned char> px(static_cast<size_t>(f.w) * f.h, 0);
+  if (p.size() == 0) return px;
+  std::vector<FT_Vector> pts;
+  std::vector<char> tags;
+  std::vector<short> ends;
+  for (int i = 0; i < p.size(); ++i) {
+    if (p.kinds[i] == 12 && i > 0) ends.push_back(static_cast<short>(i - 1));
+    pts.push_back({static_cast<FT_Pos>(std::lround((p.x[i] + dx - f.x0) * f.scale * 64)),
+                   static_cast<FT_Pos>(std::lround((p.y[i] - f.y0) * f.scale * 64))});
+    tags.push_back(p.kinds[i] == 14 ? FT_CURVE_TAG_CUBIC : FT_CURVE_TAG_ON);
+  }
+  ends.push_back(static_cast<short>(p.size() - 1));
+  FT_Outline o{};
+  o.n_points = static_cast<short>(pts.size());
+  o.n_contours = static_cast<short>(ends.size());
+  o.points = pts.data();
+  o.tags = tags.data();
+  o.contours = ends.data();
+  o.flags = even_odd ? FT_OUTLINE_EVEN_ODD_FILL : 0;
+  FT_Bitmap bm{};
+  bm.rows = static_cast<unsigned>(f.h);
+  bm.width = static_cast<unsigned>(f.w);
+  bm.pitch = f.w;
+  bm.buffer = px.data();
+  bm.num_grays = 256;
+  bm.pixel_mode = FT_PIXEL_MODE_GRAY;
+  // FreeType gives up on some outlines at this size (raster overflow):
+  // those are compared at a smaller size by the caller.
+  if (FT_Outline_Get_Bitmap(lib, &o, &bm) != 0) px.clear();
+  return px;
+}
+
+// Segments of a contour set, each in a canonical direction, as text.
+std::multiset<std::string> segments(const Points& p, double dx) {
+  std::multiset<std::string> out;
+  auto key = [&](std::vector<std::pair<double, double>> v) {
+    auto r = v;
+    std::reverse(r.begin(), r.end());
+    if (r < v) v = r;
+    std::ostringstream s;
+    for (auto& q : v) s << q.first << "," << q.second << " ";
+    return s.str();
+  };
+  for (int i = 0; i + 1 < p.size(); ++i) {
+    if (p.kinds[i + 1] == 12) continue;
+    if (p.kinds[i + 1] == 14 && i + 3 < p.size()) {
+      std::vector<std::pair<double, double>> v;
+      for (int k = 0; k < 4; ++k) v.push_back({p.x[i + k] + dx, p.y[i + k]});
+      out.insert(key(v));
+      i += 2;
+      continue;
+    }
+    if (p.x[i] == p.x[i + 1] && p.y[i] == p.y[i + 1]) continue;
+    out.insert(key({{p.x[i] + dx, p.y[i]}, {p.x[i + 1] + dx, p.y[i + 1]}}));
+  }
+  return out;
+}
+
+float xmin_of(const Points& p) {
+  float m = 0;
+  for (int i = 0; i < p.size(); ++i) m = i == 0 ? p.x[i] : std::min(m, p.x[i]);
+  return m;
+}
+
+// Runs the character steps in this process on one character (as
+// Sarvilier does), for the polygon figures.
+orl::sarvil::CharacterFigures figures_of(const ReadChar& c, int body, Points* result = nullptr) {
+  static orl::sarvil::RunArrays arrays;
+  std::vector<std::int16_t> kinds(30000), dir(6002);
+  std::vector<float> x(30000), y(30000), hdr(c.header.begin(), c.header.end());
+  hdr.resize(40);
+  BeWorkBuffers b;
+  b.kinds = kinds.data(), b.x = x.data(), b.y = y.data(), b.directory = dir.data();
+  b.directory_capacity = 6002, b.char_header = hdr.data(), b.char_header_capacity = 40, b.point_capacity = 30000;
+  int n = c.points.size(), cap = 6002, st = 0;
+  for (int i = 0; i < n; ++i) kinds[i] = c.points.kinds[i], x[i] = c.points.x[i], y[i] = c.points.y[i];
+  pack_contour_directory(kinds.data(), x.data(), y.data(), &n, dir.data(), &cap, &st);
+  std::int16_t font_header[72] = {};
+  font_header[60] = static_cast<std::int16_t>(body);
+  orl::outlinedlls::PassCharacter pc{c.number, n, &b, font_header, nullptr};
+  auto f = orl::sarvil::convert_character(pc, arrays);
+  if (result) {
+    *result = Points{};
+    for (int i = 0; i < pc.count; ++i) result->add(kinds[i], x[i], y[i]);
+  }
+  return f;
+}
+
+std::string run_oracle(const std::string& file, int& checked, double& worst, std::string& worst_name) {
+  orl::ChildRun r = orl::run_child({"/usr/bin/python3", std::string(ORL_TEST_DIR) + "/geos_oracle.py", file});
+  checked = 0;
+  worst = 0;
+  if (!r.started || r.exit_code != 0) return "oracle failed: " + r.err;
+  std::istringstream in(r.out);
+  std::string line, bad;
+  while (std::getline(in, line)) {
+    std::istringstream l(line);
+    std::string tag, name;
+    l >> tag;
+    if (tag == "BAD") bad += line + "\n";
+    if (tag == "SKIP") std::printf("%s\n", line.c_str());
+    if (tag == "CHECKED") l >> checked;
+    if (tag == "H") {
+      double h = 0;
+      l >> name >> h;
+      if (h > worst) worst = h, worst_name = name;
+    }
+  }
+  return bad;
+}
+
+void put_rings(std::ostream& o, const char* tag, const Points& p, int steps, double dx = 0) {
+  for (const auto& r : flatten(p, steps, dx)) {
+    o << tag;
+    for (auto& q : r) o << " " << q.first << " " << q.second;
+    o << "\n";
   }
 }
+
+class SarvilRealFont : public testing::TestWithParam<const char*> {};
+
+TEST_P(SarvilRealFont, EveryGlyph) {
+  const char* font = GetParam();
+  const int body = contourcheck::test::body_size(font);
+  std::string why;
+  const std::string src = contourcheck::test::be_font(font, &why);
+  ASSERT_FALSE(src.empty()) << why;
+  const std::string tgt = scratch(std::string(font) + ".sarvil.be");
+  auto run = sarvil::test::run_sarvil(src, tgt);
+  ASSERT_EQ(run.status, 0);
+  for (const auto& t : run.texts) EXPECT_EQ(t.rfind("Error", 0), std::string::npos) << t;
+  const auto source = read_chars(src), target = read_chars(tgt);
+  ASSERT_EQ(target.size(), source.size());
+  std::map<int, std::string> names;
+  for (const auto& g : contourcheck::test::load_dump(contourcheck::test::font_dump(font))) names[g.number()] = g.name;
+
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  const double ppem = 1000, scale = ppem / body;
+  const std::string file = scratch(std::string(font) + ".valid.txt");
+  std::ofstream oracle(file);
+  oracle.precision(10);
+  int overlapping = 0, unchanged = 0, changed = 0, cases = 0, small_renders = 0;
+  long src_points = 0, poly_points = 0, tgt_points = 0;
+  double worst_ratio = 0;
+  std::vector<std::string> changed_names;
+  for (size_t i = 0; i < source.size(); ++i) {
+    const ReadChar &s = source[i], &t = target[i];
+    const std::string& name = names[s.number];
+    ASSERT_EQ(t.number, s.number);
+    EXPECT_EQ(t.header[8], s.header[8]) << name;
+    EXPECT_EQ(t.header[9] + t.header[10] + t.header[11], t.header[8]) << name;
+    if (s.points.size() == 0) continue;
+    // The target lies where the source lay: shifted by the source's x
+    // minimum less the target's (0).
+    const double dx = xmin_of(s.points);
+    float x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (int k = 0; k < s.points.size(); ++k)
+      x0 = std::min(x0, s.points.x[k]), x1 = std::max(x1, s.points.x[k]), y0 = std::min(y0, s.points.y[k]),
+      y1 = std::max(y1, s.points.y[k]);
+    Frame f{x0 - 4 / scale, y0 - 4 / scale, scale, int((x1 - x0) * scale) + 8, int((y1 - y0) * scale) + 8};
+    auto snz = render(lib, s.points, f, 0, false), seo = render(lib, s.points, f, 0, true);
+    auto tnz = render(lib, t.points, f, dx, false), teo = render(lib, t.points, f, dx, true);
+    double at = 1.0;
+    if (snz.empty() || seo.empty() || tnz.empty() || teo.empty()) {
+      at = 0.25;
+      f = Frame{f.x0, f.y0, scale * at, int((x1 - x0) * scale * at) + 8, int((y1 - y0) * scale * at) + 8};
+      snz = render(lib, s.points, f, 0, false), seo = render(lib, s.points, f, 0, true);
+      tnz = render(lib, t.points, f, dx, false), teo = render(lib, t.points, f, dx, true);
+      ++small_renders;
+      ASSERT_FALSE(snz.empty() || seo.empty() || tnz.empty() || teo.empty()) << name;
+    }
+    const bool overlap = snz != seo;
+    EXPECT_EQ(tnz, teo) << name << ": non-zero and even-odd fills differ";
+    long differ = 0;
+    for (size_t k = 0; k < snz.size(); ++k) differ += std::abs(int(snz[k]) - int(tnz[k])) > 127;
+    const double length = outline_length(s.points) * scale * at;
+    EXPECT_LE(differ, length) << name;
+    worst_ratio = std::max(worst_ratio, differ / std::max(1.0, length));
+    if (overlap) {
+      ++overlapping;
+      const auto fig = figures_of(s, body);
+      src_points += s.points.size();
+      poly_points += fig.polygon_points;
+      tgt_points += t.points.size();
+      EXPECT_LT(t.points.size(), fig.polygon_points) << name;
+    } else if (segments(s.points, 0) == segments(t.points, dx)) {
+      ++unchanged;
+    } else {
+      ++changed;
+      changed_names.push_back(name);
+    }
+    if (t.points.size() > 0) {
+      oracle << "C " << name << " " << body << "\n";
+      put_rings(oracle, "T", t.points, 32, dx);
+      put_rings(oracle, "P", s.points, 32);
+      ++cases;
+    }
+  }
+  FT_Done_FreeType(lib);
+  oracle.close();
+  int checked = 0;
+  double worst = 0;
+  std::string worst_name;
+  EXPECT_EQ(run_oracle(file, checked, worst, worst_name), "");
+  EXPECT_EQ(checked, cases);
+  std::string list;
+  for (const auto& n : changed_names) list += n + " ";
+  std::printf("%s: %zu characters, %d overlapping (points: source %ld, polygon %ld, target %ld), %d without "
+              "overlap kept their segments, %d changed by the rules: %s\nworst pixel ratio %.3f, %d rendered at 250 "
+              "pixels an em\n",
+              font, source.size(), overlapping, src_points, poly_points, tgt_points, unchanged, changed,
+              list.c_str(), worst_ratio, small_renders);
+  EXPECT_GT(unchanged, 10 * std::max(1, changed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, SarvilRealFont, testing::ValuesIn(kFonts));
+
+}  // namespace
