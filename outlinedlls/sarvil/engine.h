@@ -115,6 +115,13 @@ int split_at_inflections(int n, std::int16_t* codes, float* x, float* y, int roo
 
 // ---- one character ----
 
+// Contours of the visible outline narrower on average (twice the area over
+// the perimeter) than kSliverWidth units (1/1500 em) go: needles that the
+// chords of two polygons leave where they run side by side, no part of the
+// filled outline. Returns the count.
+constexpr double kSliverWidth = 10.0;
+int drop_slivers(int count, std::int16_t* codes, float* x, float* y);
+
 // The hidden-line step: source (ordered, scaled) to target. The polygon
 // arrays are the run's. `polygon_points` receives what lghl_ returned.
 struct PolygonArrays {

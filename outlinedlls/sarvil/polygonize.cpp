@@ -212,6 +212,25 @@ void fix_polygon_codes(int first, int last, std::int16_t* codes) {
   E(codes, first) = 12;
 }
 
+int drop_slivers(int count, std::int16_t* codes, float* x, float* y) {
+  int out = 0;
+  for (int i = 0; i < count;) {
+    int j = i + 1;
+    while (j < count && codes[j] != 12) ++j;
+    double area = 0, perimeter = 0;
+    for (int k = i; k + 1 < j; ++k) {
+      area += static_cast<double>(x[k]) * y[k + 1] - static_cast<double>(x[k + 1]) * y[k];
+      perimeter += std::hypot(static_cast<double>(x[k + 1]) - x[k], static_cast<double>(y[k + 1]) - y[k]);
+    }
+    area = std::fabs(area) / 2;
+    if (perimeter > 0 && 2 * area / perimeter >= kSliverWidth) {
+      for (int k = i; k < j; ++k, ++out) codes[out] = codes[k], x[out] = x[k], y[out] = y[k];
+    }
+    i = j;
+  }
+  return out;
+}
+
 void remove_hidden_lines(const Source& src, const PolygonArrays& poly, Target& tgt, int& status,
                          int* polygon_points) {
   status = 0;
@@ -243,11 +262,12 @@ void remove_hidden_lines(const Source& src, const PolygonArrays& poly, Target& t
     return;
   }
   count = static_cast<int>(round_half(block[7]));
-  if (polygon_points) *polygon_points = count;
   if (count < 0 || count > kCapacity) {
     status = 17;
     return;
   }
+  count = drop_slivers(count, poly.codes, poly.x, poly.y);
+  if (polygon_points) *polygon_points = count;
   pack_contour_directory(poly.codes, poly.x, poly.y, &count, poly.dir, &cap, &st);
   if (st != 0) {
     status = 17;

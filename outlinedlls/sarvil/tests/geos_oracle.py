@@ -108,9 +108,11 @@ def main(path):
                 flush()
                 name, em, letters, target, plain = parts[1], float(parts[2]), [], [], []
                 last_tag = None
-            elif tag == "S" or tag == "N":
-                # "N" starts the rings of a further source letter.
-                if tag == "N" or not letters:
+            elif tag == "N":
+                # The rings of a further source letter follow.
+                letters.append([])
+            elif tag == "S":
+                if not letters:
                     letters.append([])
                 letters[-1].append(ring_of([float(v) for v in parts[1:]]))
             elif tag == "P":
