@@ -192,10 +192,19 @@ void put_rings(std::ostream& o, const char* tag, const Points& p, int steps, dou
   }
 }
 
-class SarvilRealFont : public testing::TestWithParam<const char*> {};
+// A font and the share of its glyphs that one test judges (the glyphs whose
+// index modulo `shards` is `shard`): the judging of DejaVu Sans's glyphs
+// at 1000 pixels an em is split in two to keep each test short under the
+// sanitizers; every test converts the whole font.
+struct Share {
+  const char* font;
+  int shard, shards;
+};
+class SarvilRealFont : public testing::TestWithParam<Share> {};
 
 TEST_P(SarvilRealFont, EveryGlyph) {
-  const char* font = GetParam();
+  const char* font = GetParam().font;
+  const int shard = GetParam().shard, shards = GetParam().shards;
   const int body = contourcheck::test::body_size(font);
   std::string why;
   const std::string src = contourcheck::test::be_font(font, &why);
@@ -223,6 +232,7 @@ TEST_P(SarvilRealFont, EveryGlyph) {
     const ReadChar &s = source[i], &t = target[i];
     const std::string& name = names[s.number];
     ASSERT_EQ(t.number, s.number);
+    if (static_cast<int>(i % shards) != shard) continue;
     EXPECT_EQ(t.header[8], s.header[8]) << name;
     EXPECT_EQ(t.header[9] + t.header[10] + t.header[11], t.header[8]) << name;
     if (s.points.size() == 0) continue;
@@ -281,15 +291,19 @@ TEST_P(SarvilRealFont, EveryGlyph) {
   EXPECT_EQ(checked, cases);
   std::string list;
   for (const auto& n : changed_names) list += n + " ";
-  std::printf("%s: %zu characters, %d overlapping (points: source %ld, polygon %ld, target %ld), %d without "
+  std::printf("%s (share %d of %d): %zu characters, %d overlapping (points: source %ld, polygon %ld, target %ld), %d without "
               "overlap kept their segments, %d changed by the rules: %s\nworst pixel ratio %.3f, %d rendered at 250 "
               "pixels an em\n",
-              font, source.size(), overlapping, src_points, poly_points, tgt_points, unchanged, changed,
+              font, shard + 1, shards, source.size(), overlapping, src_points, poly_points, tgt_points, unchanged, changed,
               list.c_str(), worst_ratio, small_renders);
   EXPECT_GT(unchanged, 10 * std::max(1, changed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, SarvilRealFont, testing::ValuesIn(kFonts));
+INSTANTIATE_TEST_SUITE_P(Fonts, SarvilRealFont,
+                         testing::Values(Share{"lmr10", 0, 1}, Share{"DejaVuSans", 0, 2}, Share{"DejaVuSans", 1, 2}),
+                         [](const testing::TestParamInfo<Share>& i) {
+                           return std::string(i.param.font) + "_" + std::to_string(i.param.shard);
+                         });
 
 // Real letters laid over each other, at offsets that overlap them partly
 // and at none (coincident edges): the visible outline lies within 1/1000
