@@ -200,6 +200,7 @@ struct Share {
   const char* font;
   int shard, shards;
 };
+void PrintTo(const Share& s, std::ostream* o) { *o << s.font << " share " << s.shard + 1 << " of " << s.shards; }
 class SarvilRealFont : public testing::TestWithParam<Share> {};
 
 TEST_P(SarvilRealFont, EveryGlyph) {
