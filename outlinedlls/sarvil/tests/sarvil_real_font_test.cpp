@@ -160,6 +160,25 @@ orl::sarvil::CharacterFigures figures_of(const ReadChar& c, int body, Points* re
   return f;
 }
 
+// Crossings the contour checker finds in the outline: its overlap and
+// self-overlap checks, nothing corrected.
+int checker_crossings(const Points& p) {
+  contourcheck::PointArrays a;
+  for (int i = 0; i < p.size(); ++i) a.kinds.push_back(p.kinds[i]), a.x.push_back(p.x[i]), a.y.push_back(p.y[i]);
+  contourcheck::Outline o = contourcheck::read_outline(contourcheck::Format::BE, a);
+  BECheckOptions opt{};
+  opt.CheckOverlappingContours = 1;
+  opt.CheckSelfOverlContours = 1;
+  BECheckTolerances tol = contourcheck::test::be_tol();
+  tol.LoopTol = 0;  // report every loop, cut none
+  contourcheck::test::Collected got;
+  contourcheck::test::g_run = &got;
+  contourcheck::Reporter r(contourcheck::test::collect, 0, got.sink());
+  contourcheck::check_be(o, tol, opt, false, r);
+  contourcheck::test::g_run = nullptr;
+  return r.findings(contourcheck::CheckId::Overlapping) + r.findings(contourcheck::CheckId::SelfOverlapping);
+}
+
 std::string run_oracle(const std::string& file, int& checked, double& worst, std::string& worst_name) {
   orl::ChildRun r = orl::run_child({"/usr/bin/python3", std::string(ORL_TEST_DIR) + "/geos_oracle.py", file});
   checked = 0;
@@ -263,7 +282,11 @@ TEST_P(SarvilRealFont, EveryGlyph) {
     const double length = outline_length(s.points) * scale * at;
     EXPECT_LE(differ, length) << name;
     worst_ratio = std::max(worst_ratio, differ / std::max(1.0, length));
+    // Where nothing overlaps, the target keeps what crossings the source's
+    // own curves make (a loop of a curve over itself); else it has none.
+    if (!overlap) EXPECT_LE(checker_crossings(t.points), checker_crossings(s.points)) << name;
     if (overlap) {
+      EXPECT_EQ(checker_crossings(t.points), 0) << name;
       ++overlapping;
       const auto fig = figures_of(s, body);
       src_points += s.points.size();
