@@ -134,8 +134,15 @@ bool all_inside(const Dense& d, size_t i, const Dense& poly, size_t j, int cap) 
   const int fi = d.first[i], li = d.last[i], np = li - fi + 1;
   const int S = std::min(np - 1, cap);
   int fj = poly.first[j], lj = poly.last[j];
+  // A sample beyond j's box is outside without a crossing count.
+  float bx0 = poly.x[fj - 1], bx1 = bx0, by0 = poly.y[fj - 1], by1 = by0;
+  for (int k = fj; k <= lj; ++k)
+    bx0 = std::min(bx0, poly.x[k - 1]), bx1 = std::max(bx1, poly.x[k - 1]), by0 = std::min(by0, poly.y[k - 1]),
+    by1 = std::max(by1, poly.y[k - 1]);
   for (int s = 1; s <= S; ++s) {
     const int idx = fi + static_cast<int>(round_half(static_cast<float>(s - 1) / S * (np - 1)));
+    const float sx = d.x[idx - 1], sy = d.y[idx - 1];
+    if (sx < bx0 || sx > bx1 || sy < by0 || sy > by1) return false;
     int r = 1;
     point_in_contour(poly.x.data(), poly.y.data(), &fj, &lj, &d.x[idx - 1], &d.y[idx - 1], &r);
     if (r != -1) return false;
