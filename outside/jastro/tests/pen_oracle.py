@@ -9,6 +9,7 @@ Input file, blocks of lines:
   A / B <points> ...
 Output: "checked N" and one "BAD ..." line per disagreement.
 """
+import math
 import sys
 
 from fontTools.pens.areaPen import AreaPen
@@ -52,6 +53,9 @@ def measure(points, matrix=None):
     return a.value, b.bounds, flat(r)
 
 
+FLAT_TOLERANCE = 0.004
+
+
 def rings(points, em):
     """Closed contours flattened finely as lists of (x, y)."""
     from fontTools.pens.basePen import BasePen
@@ -69,7 +73,14 @@ def rings(points, em):
 
         def _curveToOne(self, p1, p2, p3):
             p0 = self.cur[-1]
-            steps = 64
+            # Steps enough that no chord lies farther than FLAT_TOLERANCE
+            # from its curve (a uniform step h deviates at most |B''| h^2 / 8,
+            # |B''| at most 6 times the larger second difference): operands
+            # and results, whose curves are parts of the operands', are then
+            # cut alike finely and their areas and distances compare.
+            d = max(math.hypot(p0[0] - 2 * p1[0] + p2[0], p0[1] - 2 * p1[1] + p2[1]),
+                    math.hypot(p1[0] - 2 * p2[0] + p3[0], p1[1] - 2 * p2[1] + p3[1]))
+            steps = max(16, int(math.ceil(math.sqrt(6 * d / (8 * FLAT_TOLERANCE)))))
             for s in range(1, steps + 1):
                 t = s / steps
                 u = 1 - t

@@ -170,7 +170,7 @@ TEST(RealGlyphs, HiddenLinesAgreeWithGeos) {
   out.precision(9);
   int cases = 0;
   const char* pairs[][2] = {{"o", "e"}, {"A", "V"}, {"B", "O"}, {"g", "a"}, {"R", "S"}, {"eight", "zero"},
-                            {"H", "I"}, {"w", "x"}, {"D", "C"}, {"ampersand", "at"}};
+                            {"H", "I"}, {"w", "x"}, {"D", "C"}, {"ampersand", "at"}, {"Q", "C"}, {"G", "C"}};
   for (const char* font : kFonts) {
     auto gs = glyphs(font);
     auto find = [&](const char* n) -> const Glyph* {

@@ -1,0 +1,92 @@
+// Time per glyph of Sarvil's character steps (ordering, polygon, visible
+// outline, back conversion) on every glyph of DejaVu Sans with an outline,
+// and on the glyphs whose contours overlap. The figures of the reference
+// tools on the same glyphs come from bench/union_reference.py
+// (booleanOperations) and bench/pathkit_reference.js (Skia's path
+// simplification under node).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "fontfiles/char_record.h"
+#include "outlinedlls/sarvil/character.h"
+#include "outside/contourcheck/tests/real_fonts.h"
+
+namespace {
+
+struct Glyph {
+  std::vector<std::int16_t> kinds;
+  std::vector<float> x, y;
+  bool overlapping = false;
+};
+
+const std::vector<Glyph>& glyphs() {
+  static std::vector<Glyph> all = [] {
+    std::vector<Glyph> out;
+    for (const auto& g : contourcheck::test::load_dump(DEJAVU_DUMP)) {
+      if (g.points.kinds.empty()) continue;
+      Glyph k;
+      k.kinds.assign(g.points.kinds.begin(), g.points.kinds.end());
+      k.x.assign(g.points.x.begin(), g.points.x.end());
+      k.y.assign(g.points.y.begin(), g.points.y.end());
+      out.push_back(std::move(k));
+    }
+    return out;
+  }();
+  return all;
+}
+
+struct Work {
+  std::vector<std::int16_t> kinds = std::vector<std::int16_t>(30000), dir = std::vector<std::int16_t>(6002);
+  std::vector<float> x = std::vector<float>(30000), y = std::vector<float>(30000), hdr = std::vector<float>(40);
+  orl::sarvil::RunArrays arrays;
+  std::int16_t font_header[72] = {};
+
+  orl::sarvil::CharacterFigures run(const Glyph& g) {
+    int n = static_cast<int>(g.kinds.size()), cap = 6002, st = 0;
+    std::copy(g.kinds.begin(), g.kinds.end(), kinds.begin());
+    std::copy(g.x.begin(), g.x.end(), x.begin());
+    std::copy(g.y.begin(), g.y.end(), y.begin());
+    pack_contour_directory(kinds.data(), x.data(), y.data(), &n, dir.data(), &cap, &st);
+    BeWorkBuffers b;
+    b.kinds = kinds.data(), b.x = x.data(), b.y = y.data(), b.directory = dir.data();
+    b.directory_capacity = 6002, b.char_header = hdr.data(), b.char_header_capacity = 40, b.point_capacity = 30000;
+    font_header[60] = 2048;
+    orl::outlinedlls::PassCharacter c{1, n, &b, font_header, nullptr};
+    return orl::sarvil::convert_character(c, arrays);
+  }
+};
+
+void BM_SarvilGlyphs(benchmark::State& state) {
+  static Work w;
+  const bool only_overlapping = state.range(0) != 0;
+  std::vector<const Glyph*> set;
+  for (const Glyph& g : glyphs()) set.push_back(&g);
+  if (only_overlapping) {
+    // The glyphs whose visible outline has fewer contours than the glyph:
+    // contours that overlap were merged.
+    std::vector<const Glyph*> cut;
+    for (const Glyph* g : set) {
+      int n = static_cast<int>(g->kinds.size()), starts = 0;
+      for (int i = 0; i < n; ++i) starts += g->kinds[i] == 12;
+      auto before = w.run(*g);
+      if (starts > 1 && before.status == 0 && w.kinds[0] == 12) {
+        int after = 0;
+        for (int i = 0; i < 30000 && i < before.polygon_points; ++i) after += w.arrays.polygon().codes[i] == 12;
+        if (after < starts) cut.push_back(g);
+      }
+    }
+    set = cut;
+  }
+  for (auto _ : state)
+    for (const Glyph* g : set) benchmark::DoNotOptimize(w.run(*g));
+  state.counters["glyphs"] = static_cast<double>(set.size());
+  state.counters["per_glyph"] =
+      benchmark::Counter(static_cast<double>(set.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SarvilGlyphs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,360 @@
+// Contour nesting on dense polygons that follow the curves, and the order
+// in which every contour is followed by the contours directly inside it.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "fontfiles/char_record.h"
+#include "fontfiles/geometry.h"
+#include "outlinedlls/sarvil/engine.h"
+
+namespace orl::sarvil {
+
+namespace {
+
+template <class T>
+inline const T& E(const T* p, long i) {
+  return p[i - 1];
+}
+
+// A polygon of contours: points and the (1-based, inclusive) ends.
+struct Dense {
+  std::vector<float> x, y;
+  std::vector<int> first, last;
+};
+
+// Flattens points first..last (1-based) at the given scale: every cubic
+// becomes 32 points; false when more than kDensePoints come out.
+bool flatten_bezier_contours(const std::int16_t* codes, const float* x, const float* y, int first, int last,
+                             float scale, Dense& out) {
+  int begin = -1;
+  auto close = [&] {
+    if (begin >= 0 && static_cast<int>(out.x.size()) > begin) {
+      out.first.push_back(begin + 1);
+      out.last.push_back(static_cast<int>(out.x.size()));
+    }
+  };
+  auto add = [&](float px, float py) {
+    out.x.push_back(px * scale);
+    out.y.push_back(py * scale);
+    return out.x.size() <= static_cast<size_t>(kDensePoints);
+  };
+  for (int k = first; k <= last; ++k) {
+    const std::int16_t c = E(codes, k);
+    if (c == 12 || k == first) {
+      close();
+      begin = static_cast<int>(out.x.size());
+      if (!add(E(x, k), E(y, k))) return false;
+      continue;
+    }
+    if (c == 14) {
+      int e = k;
+      while (e <= last && E(codes, e) == 14) ++e;
+      const int run = e - k;
+      if (run == 2 && e <= last && (E(codes, e) == 13 || E(codes, e) == 15)) {
+        float cx[4] = {E(x, k - 1), E(x, k), E(x, k + 1), E(x, e)}, cy[4] = {E(y, k - 1), E(y, k), E(y, k + 1), E(y, e)};
+        for (int j = 1; j <= 32; ++j) {
+          float t = j / 32.0f, px, py;
+          int one = 1;
+          bezier_point(cx, cy, &one, &t, &px, &py);
+          if (!add(px, py)) return false;
+        }
+        k = e;
+        continue;
+      }
+      // Another run: only its last point (the anchor after it, or its own
+      // last point before a contour start).
+      if (e <= last && E(codes, e) != 12) {
+        if (!add(E(x, e), E(y, e))) return false;
+        k = e;
+      } else {
+        if (!add(E(x, e - 1), E(y, e - 1))) return false;
+        k = e - 1;
+      }
+      continue;
+    }
+    if (!add(E(x, k), E(y, k))) return false;
+  }
+  close();
+  return true;
+}
+
+// Cuts every edge into steps of at most one unit of the scaled space.
+bool densify_polylines(const Dense& in, float scale, Dense& out) {
+  for (size_t c = 0; c < in.first.size(); ++c) {
+    const int f = in.first[c], l = in.last[c];
+    const int begin = static_cast<int>(out.x.size());
+    out.x.push_back(in.x[f - 1] / scale);
+    out.y.push_back(in.y[f - 1] / scale);
+    for (int e = f; e < l; ++e) {
+      const float ax = in.x[e - 1], ay = in.y[e - 1], bx = in.x[e], by = in.y[e];
+      const float len = std::hypot(bx - ax, by - ay);
+      if (!std::isfinite(len)) return false;
+      const long m = static_cast<long>(std::floor(len)) + 1;
+      if (out.x.size() + m > static_cast<size_t>(kDensePoints)) return false;
+      for (long s = 1; s <= m; ++s) {
+        const float t = static_cast<float>(s) / static_cast<float>(m);
+        out.x.push_back((ax + t * (bx - ax)) / scale);
+        out.y.push_back((ay + t * (by - ay)) / scale);
+      }
+    }
+    if (in.x[f - 1] == in.x[l - 1] && in.y[f - 1] == in.y[l - 1]) {
+      out.x.push_back(in.x[l - 1] / scale);
+      out.y.push_back(in.y[l - 1] / scale);
+    }
+    out.first.push_back(begin + 1);
+    out.last.push_back(static_cast<int>(out.x.size()));
+  }
+  return true;
+}
+
+// 1000 / f, f the larger of the largest x and y; with both not positive,
+// the larger extent (1 when that is 0).
+float dense_scale(const float* x, const float* y, int first, int last) {
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  coord_range(&E(x, first), last - first + 1, x0, x1);
+  coord_range(&E(y, first), last - first + 1, y0, y1);
+  float f = std::max(x1, y1);
+  if (!(f > 0.0f)) f = std::max(x1 - x0, y1 - y0);
+  if (!(f > 0.0f) || !std::isfinite(f)) f = 1.0f;
+  return 1000.0f / f;
+}
+
+bool closed(const Dense& d, size_t c) {
+  const int f = d.first[c], l = d.last[c];
+  return l > f && std::fabs(d.x[f - 1] - d.x[l - 1]) <= 0.01f && std::fabs(d.y[f - 1] - d.y[l - 1]) <= 0.01f;
+}
+
+// Whether all S samples of dense contour i lie inside contour j. The
+// crossing test runs on j's flattened polygon (`poly`, in the dense
+// polygon's units): densifying cuts its edges into collinear steps, which
+// change no crossing, so the answer is the dense polygon's at a fraction
+// of the cost.
+bool all_inside(const Dense& d, size_t i, const Dense& poly, size_t j, int cap) {
+  const int fi = d.first[i], li = d.last[i], np = li - fi + 1;
+  const int S = std::min(np - 1, cap);
+  int fj = poly.first[j], lj = poly.last[j];
+  // A sample beyond j's box is outside without a crossing count.
+  float bx0 = poly.x[fj - 1], bx1 = bx0, by0 = poly.y[fj - 1], by1 = by0;
+  for (int k = fj; k <= lj; ++k)
+    bx0 = std::min(bx0, poly.x[k - 1]), bx1 = std::max(bx1, poly.x[k - 1]), by0 = std::min(by0, poly.y[k - 1]),
+    by1 = std::max(by1, poly.y[k - 1]);
+  for (int s = 1; s <= S; ++s) {
+    const int idx = fi + static_cast<int>(round_half(static_cast<float>(s - 1) / S * (np - 1)));
+    const float sx = d.x[idx - 1], sy = d.y[idx - 1];
+    if (sx < bx0 || sx > bx1 || sy < by0 || sy > by1) return false;
+    int r = 1;
+    point_in_contour(poly.x.data(), poly.y.data(), &fj, &lj, &d.x[idx - 1], &d.y[idx - 1], &r);
+    if (r != -1) return false;
+  }
+  return true;
+}
+
+// The flattened polygon brought back to the dense polygon's units, each
+// contour closed on the dense contour's own last point.
+Dense unscaled(const Dense& flat, float scale, const Dense& dense) {
+  Dense out = flat;
+  for (auto& v : out.x) v /= scale;
+  for (auto& v : out.y) v /= scale;
+  for (size_t c = 0; c < out.first.size() && c < dense.first.size(); ++c) {
+    out.x[out.first[c] - 1] = dense.x[dense.first[c] - 1];
+    out.y[out.first[c] - 1] = dense.y[dense.first[c] - 1];
+    out.x[out.last[c] - 1] = dense.x[dense.last[c] - 1];
+    out.y[out.last[c] - 1] = dense.y[dense.last[c] - 1];
+  }
+  return out;
+}
+
+struct Box {
+  float x0, x1, y0, y1;
+};
+Box box_of(const Dense& d, size_t c) {
+  Box b{1e30f, -1e30f, 1e30f, -1e30f};
+  for (int k = d.first[c]; k <= d.last[c]; ++k) {
+    b.x0 = std::min(b.x0, d.x[k - 1]), b.x1 = std::max(b.x1, d.x[k - 1]);
+    b.y0 = std::min(b.y0, d.y[k - 1]), b.y1 = std::max(b.y1, d.y[k - 1]);
+  }
+  return b;
+}
+bool overlap(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+
+}  // namespace
+
+void count_contours(const std::int16_t* dir, int& contours, int& last_point) {
+  contours = static_cast<int>((static_cast<long>(static_cast<std::uint16_t>(dir[0])) * 2048 +
+                               static_cast<std::uint16_t>(dir[1]) - 2) / 6);
+  if (contours < 0) contours = 0;
+  last_point = 0;
+  if (contours > 0) {
+    int o, n, f, l, st;
+    get_contour_entry(dir, &contours, &o, &n, &f, &l, &st);
+    if (st == 0) last_point = l;
+  }
+}
+
+void coord_range(const float* values, int count, float& smallest, float& largest) {
+  smallest = largest = 0;
+  if (count <= 0) return;
+  smallest = largest = values[0];
+  for (int i = 1; i < count; ++i) smallest = std::min(smallest, values[i]), largest = std::max(largest, values[i]);
+}
+
+void pack_bezier_directory(const std::int16_t* codes, const float* x, const float* y, int count, std::int16_t* dir,
+                           int dir_capacity, int& status) {
+  status = 0;
+  pack_contour_directory(codes, x, y, &count, dir, &dir_capacity, &status);
+  if (status != 0) return;
+  int st = 0;
+  refine_bezier_nesting(dir, dir_capacity, codes, x, y, st);
+}
+
+void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, const float* x, const float* y,
+                           int& status) {
+  status = 0;
+  int n = 0, last = 0;
+  count_contours(dir, n, last);
+  if (n < 2 || last < 1) return;
+  const float scale = dense_scale(x, y, 1, last);
+  // Flatten contour by contour so that dense contour c is directory contour c.
+  Dense flat;
+  for (int c = 1; c <= n; ++c) {
+    int o, ne, f, l, st;
+    get_contour_entry(dir, &c, &o, &ne, &f, &l, &st);
+    if (st != 0 || l < f) {
+      status = 1;
+      return;
+    }
+    const size_t before = flat.first.size();
+    if (!flatten_bezier_contours(codes, x, y, f, l, scale, flat)) {
+      status = 1;
+      return;
+    }
+    // One dense contour per directory contour.
+    if (flat.first.size() != before + 1) {
+      status = 1;
+      return;
+    }
+  }
+  Dense dense;
+  if (!densify_polylines(flat, scale, dense)) {
+    status = 1;
+    return;
+  }
+  Dense poly = unscaled(flat, scale, dense);
+  std::vector<Box> boxes(n);
+  std::vector<bool> is_closed(n);
+  for (int c = 0; c < n; ++c) boxes[c] = box_of(dense, c), is_closed[c] = closed(dense, c);
+  for (int i = 0; i < n; ++i) {
+    int nest = 0;
+    if (is_closed[i])
+      for (int j = 0; j < n; ++j)
+        if (j != i && is_closed[j] && overlap(boxes[i], boxes[j]) && all_inside(dense, i, poly, j, 200)) ++nest;
+    dir[6 * (i + 1) - 1] = static_cast<std::int16_t>(nest);
+  }
+}
+
+int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, const float* x, const float* y) {
+  if (af == bf || al == bl) return 0;
+  if (al < af || bl < bf) return 0;
+  auto box = [&](int f, int l) {
+    Box b{1e30f, -1e30f, 1e30f, -1e30f};
+    for (int k = f; k <= l; ++k)
+      b.x0 = std::min(b.x0, E(x, k)), b.x1 = std::max(b.x1, E(x, k)), b.y0 = std::min(b.y0, E(y, k)),
+      b.y1 = std::max(b.y1, E(y, k));
+    return b;
+  };
+  if (!overlap(box(af, al), box(bf, bl))) return 0;
+  // A's points, then B's, in work arrays.
+  std::vector<std::int16_t> wc;
+  std::vector<float> wx, wy;
+  for (int k = af; k <= al; ++k) wc.push_back(E(codes, k)), wx.push_back(E(x, k)), wy.push_back(E(y, k));
+  wc[0] = 12;
+  const int na = static_cast<int>(wc.size());
+  for (int k = bf; k <= bl; ++k) wc.push_back(E(codes, k)), wx.push_back(E(x, k)), wy.push_back(E(y, k));
+  wc[na] = 12;
+  const int total = static_cast<int>(wc.size());
+  float x1 = 0, y1 = 0, lo = 0;
+  coord_range(wx.data(), total, lo, x1);
+  coord_range(wy.data(), total, lo, y1);
+  float f = std::max(x1, y1);
+  if (!(f > 0.0f) || !std::isfinite(f)) f = 1.0f;
+  const float scale = 1000.0f / f;
+  Dense flat, dense;
+  if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), 1, na, scale, flat)) return 0;
+  if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), na + 1, total, scale, flat)) return 0;
+  if (flat.first.size() != 2 || !densify_polylines(flat, scale, dense)) return 0;
+  return all_inside(dense, 1, unscaled(flat, scale, dense), 0, 100) ? 1 : 0;
+}
+
+void sort_contours(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status) {
+  status = 0;
+  int n = 0, last = 0;
+  count_contours(dir, n, last);
+  if (n == 0) return;
+  if (last > kSortPoints) {
+    status = 1;
+    return;
+  }
+  struct Entry {
+    int first, last, nest;
+  };
+  auto entries = [&] {
+    std::vector<Entry> e;
+    for (int c = 1; c <= n; ++c) {
+      int o, ne, f, l, st;
+      get_contour_entry(dir, &c, &o, &ne, &f, &l, &st);
+      e.push_back({f, l, ne});
+    }
+    return e;
+  };
+  static std::int16_t wc[kSortPoints];
+  static float wx[kSortPoints], wy[kSortPoints];
+  for (int level = -1;; ++level) {
+    const std::vector<Entry> e = entries();
+    std::vector<int> order;
+    std::vector<bool> placed(n, false);
+    auto place = [&](int c) {
+      if (!placed[c]) placed[c] = true, order.push_back(c);
+    };
+    for (int c = 0; c < n; ++c) {
+      const bool first_part = level < 0 ? e[c].nest == 0 : e[c].nest <= level;
+      if (!first_part || placed[c]) continue;
+      place(c);
+      if (e[c].nest != level) continue;
+      for (int d = 0; d < n; ++d)
+        if (!placed[d] && e[d].nest == level + 1 &&
+            contour_inside(e[c].first, e[c].last, e[d].first, e[d].last, codes, x, y))
+          place(d);
+    }
+    const size_t first_count = order.size();
+    bool deeper = false;
+    for (int c = 0; c < n; ++c)
+      if (!placed[c] && e[c].nest > level + 1) {
+        deeper |= e[c].nest == level + 2;
+        place(c);
+      }
+    // Contours no rule placed keep their place after the second part.
+    for (int c = 0; c < n; ++c) {
+      if (!placed[c]) deeper |= e[c].nest == level + 2;
+      place(c);
+    }
+    int m = 0;
+    for (int c : order)
+      for (int k = e[c].first; k <= e[c].last; ++k) {
+        if (m >= kSortPoints) {
+          status = 1;
+          return;
+        }
+        wc[m] = E(codes, k), wx[m] = E(x, k), wy[m] = E(y, k);
+        ++m;
+      }
+    std::copy(wc, wc + m, codes);
+    std::copy(wx, wx + m, x);
+    std::copy(wy, wy + m, y);
+    int st = 0;
+    pack_bezier_directory(codes, x, y, m, dir, std::min(dir_capacity, 10000), st);
+    if (first_count == static_cast<size_t>(n) || !deeper || level > n) break;
+  }
+}
+
+}  // namespace orl::sarvil

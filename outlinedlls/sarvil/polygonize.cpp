@@ -1,0 +1,280 @@
+// Bezier contours to a polygon with pieces of about 15 degrees of tangent
+// turning, every source anchor kept as a polygon point; and the hidden-line
+// step of one character around the visible-outline routine.
+#include <cmath>
+#include <vector>
+
+#include "fontfiles/char_record.h"
+#include "fontfiles/geometry.h"
+#include "outline/curve_prep.h"
+#include "outlinedlls/sarvil/engine.h"
+#include "outside/molvar/molvar_lghl.h"
+
+namespace orl::sarvil {
+
+namespace {
+
+template <class T>
+inline T& E(T* p, long i) {
+  return p[i - 1];
+}
+template <class T>
+inline const T& E(const T* p, long i) {
+  return p[i - 1];
+}
+
+constexpr float kDegree = 0.01745329f;
+constexpr float kPiece = 15.0f * kDegree;
+
+// Parameter in lo..hi where the tangent angle of the cubic reaches target.
+float bisect(const float* cx, const float* cy, float lo, float hi, float turning, float target) {
+  int one = 1;
+  float t = 0;
+  bezier_bisect(cx, cy, &one, &t, &lo, &hi, &turning, &target);
+  return t;
+}
+
+float angle_at(const float* cx, const float* cy, float t) {
+  int one = 1;
+  float a = 0;
+  bezier_tangent_angle(cx, cy, &one, &t, &a);
+  return a;
+}
+
+float adiff(float a, float b) { return angle_diff(&a, &b); }
+
+// The parameters at which one cubic is cut.
+std::vector<float> cut_parameters(const float* cx, const float* cy, bool corner_start) {
+  int one = 1, found = 0;
+  float ti = 0;
+  bezier_inflections(cx, cy, &one, &found, &ti);
+  const float a0 = angle_at(cx, cy, 0.0f), a1 = angle_at(cx, cy, 1.0f);
+  const float ai = found ? angle_at(cx, cy, ti) : 0.0f;
+  float T, h;
+  if (found) {
+    T = adiff(ai, a0);
+    h = ti;
+  } else {
+    bezier_turning(cx, cy, &one, &T);
+    h = 1.0f;
+  }
+  std::vector<float> ts;
+  int m = static_cast<int>(round_half(std::fabs(T) / kPiece));
+  if (m > 2) {
+    bool fallback = false;
+    for (int j = 1; j < m && !fallback; ++j) {
+      const float t = bisect(cx, cy, 0.0f, h, T, a0 + j * T / m);
+      if (t == 0.0f || t == h) fallback = true;
+      ts.push_back(t);
+    }
+    if (fallback) {
+      ts.clear();
+      for (int j = 1; j < m; ++j) ts.push_back(j * h / m);
+    }
+  } else {
+    m = 2;
+    ts.push_back(h / 2);
+  }
+  if (corner_start && ts.front() > 0.12f) ts.insert(ts.begin(), std::min(ts.front() / 2, 0.12f));
+  if (found) {
+    ts.push_back(ti);
+    const float turn = adiff(a1, ai);
+    const int m2 = std::max(2, static_cast<int>(round_half(std::fabs(turn) / kPiece)));
+    for (int j = 1; j < m2; ++j) ts.push_back(bisect(cx, cy, ti, 1.0f, turn, ai + j * turn / m2));
+  }
+  if (ts.back() < 0.88f) ts.push_back(std::max((ts.back() + 1.0f) / 2, 0.88f));
+  // Gap filling: a gap wider than the limit gets the parameter where the
+  // tangent is halfway, and its second half is looked at again.
+  const float limit = m > 3 ? 1.0f / m : 0.1f;
+  std::vector<float> out;
+  float lo = 0.0f;
+  auto fill = [&](float hi) {
+    for (int guard = 0; hi - lo > limit && guard < 64; ++guard) {
+      const float al = angle_at(cx, cy, lo), ah = angle_at(cx, cy, hi);
+      const float d = adiff(ah, al);
+      float t = bisect(cx, cy, lo, hi, d, al + d / 2);
+      // A bisection that found no inner place halves the gap.
+      if (!(t > lo + 1e-4f && t < hi - 1e-4f)) t = 0.5f * (lo + hi);
+      out.push_back(t);
+      lo = t;
+    }
+  };
+  for (float t : ts) {
+    if (!(t > lo && t < 1.0f)) continue;  // keep the parameters increasing
+    fill(t);
+    out.push_back(t);
+    lo = t;
+  }
+  fill(1.0f);
+  return out;
+}
+
+}  // namespace
+
+void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, const float* x, const float* y,
+                         std::int16_t* pc, float* px, float* py, int capacity, int& count, int& status) {
+  status = 0;
+  count = 0;
+  int contours = 0, lp = 0;
+  count_contours(dir, contours, lp);
+  const float one_f = 1.0f;
+  auto add = [&](int code, float ax, float ay) {
+    add_scaled_point(&capacity, &one_f, &code, &ax, &ay, &count, pc, px, py, &status);
+    return status == 0;
+  };
+  for (int c = 1; c <= contours; ++c) {
+    int o, ne, first, last, st;
+    get_contour_entry(dir, &c, &o, &ne, &first, &last, &st);
+    if (st != 0 || last < first) continue;
+    if (last - first <= 4) {
+      float area = 0;
+      int open = 0;
+      polygon_area(x, y, &first, &last, &area, &open);
+      if (!open && area == 0.0f) continue;
+    }
+    int start = first;  // the contour's start point (moves past empty sections)
+    bool last_added = false;
+    int k = first;
+    while (k < last) {
+      if (k + 3 <= last && E(codes, k + 1) == 14) {
+        // A sweep over consecutive cubic segments.
+        for (;;) {
+          float cx[4], cy[4];
+          for (int j = 0; j < 4; ++j) cx[j] = E(x, k + j), cy[j] = E(y, k + j);
+          int seg = k;
+          straighten_bezier(&seg, &cx[0], &cy[0], &cx[1], &cy[1], &cx[2], &cy[2], &cx[3], &cy[3]);
+          if (cx[3] == cx[0] && cy[3] == cy[0]) {
+            if (k == start) start = k + 3;
+          } else {
+            int one = 1, found = 0;
+            float ti = 0;
+            bezier_inflections(cx, cy, &one, &found, &ti);
+            // The corner at P0; at the contour's start the closing edge comes in.
+            float corner = 0;
+            if (k == first) {
+              // Points last - 2, last - 1, the start, and the three after it.
+              std::vector<std::int16_t> wc(6, 0);
+              std::vector<float> wx(6, 0.0f), wy(6, 0.0f);
+              const int from[6] = {last - 2, last - 1, last, first + 1, first + 2, first + 3};
+              for (int j = 0; j < 6; ++j) {
+                const int q = from[j];
+                if (q < first || q > last) continue;
+                wc[j] = E(codes, q), wx[j] = E(x, q), wy[j] = E(y, q);
+              }
+              wx[2] = cx[0], wy[2] = cy[0], wx[3] = cx[1], wy[3] = cy[1], wx[4] = cx[2], wy[4] = cy[2];
+              int at = 3;
+              corner_angle(wc.data(), wx.data(), wy.data(), &at, &at, &corner);
+            } else {
+              corner_angle(codes, x, y, &k, &k, &corner);
+            }
+            int code = 13;
+            if (k == start) {
+              code = 12;
+            } else if (found && corner == 0.0f) {
+              code = count > 0 && E(pc, count) == 14 ? 14 : 15;
+            }
+            if (!add(code, cx[0], cy[0])) return;
+            for (float t : cut_parameters(cx, cy, code == 12 || code == 13)) {
+              float bx, by;
+              bezier_point(cx, cy, &one, &t, &bx, &by);
+              if (!add(14, bx, by)) return;
+            }
+          }
+          k += 3;
+          if (k + 3 <= last && E(codes, k + 1) == 14) continue;
+          if (!add(k == start ? 12 : 13, E(x, k), E(y, k))) return;
+          if (k == last) last_added = true;
+          ++k;
+          break;
+        }
+        continue;
+      }
+      if (!add(k == start ? 12 : 13, E(x, k), E(y, k))) return;
+      ++k;
+    }
+    if (!last_added && k == last) {
+      if (!add(13, E(x, last), E(y, last))) return;
+    }
+  }
+}
+
+void fix_polygon_codes(int first, int last, std::int16_t* codes) {
+  if (last - first <= 2) return;
+  E(codes, first) = E(codes, last);
+  for (int i = first + 1; i <= last; ++i) {
+    if (E(codes, i) != 15) continue;
+    const std::int16_t prev = E(codes, i - 1), next = i < last ? E(codes, i + 1) : E(codes, first);
+    if (prev == 14 && next == 14)
+      E(codes, i) = 14;
+    else if (prev != 14 && next != 14)
+      E(codes, i) = 13;
+  }
+  E(codes, first) = 12;
+}
+
+int drop_slivers(int count, std::int16_t* codes, float* x, float* y) {
+  int out = 0;
+  for (int i = 0; i < count;) {
+    int j = i + 1;
+    while (j < count && codes[j] != 12) ++j;
+    double area = 0, perimeter = 0;
+    for (int k = i; k + 1 < j; ++k) {
+      area += static_cast<double>(x[k]) * y[k + 1] - static_cast<double>(x[k + 1]) * y[k];
+      perimeter += std::hypot(static_cast<double>(x[k + 1]) - x[k], static_cast<double>(y[k + 1]) - y[k]);
+    }
+    area = std::fabs(area) / 2;
+    if (perimeter > 0 && 2 * area / perimeter >= kSliverWidth) {
+      for (int k = i; k < j; ++k, ++out) codes[out] = codes[k], x[out] = x[k], y[out] = y[k];
+    }
+    i = j;
+  }
+  return out;
+}
+
+void remove_hidden_lines(const Source& src, const PolygonArrays& poly, Target& tgt, int& status,
+                         int* polygon_points) {
+  status = 0;
+  tgt.count = 0;
+  int count = 0;
+  polygonize_contours(src.dir, src.codes, src.x, src.y, poly.codes, poly.x, poly.y, kCapacity, count, status);
+  if (status != 0) return;
+  int cap = kPolyDirWords, st = 0;
+  pack_contour_directory(poly.codes, poly.x, poly.y, &count, poly.dir, &cap, &st);
+  if (st != 0) {
+    status = 17;
+    return;
+  }
+  int contours = 0, lp = 0;
+  count_contours(poly.dir, contours, lp);
+  for (int c = 1; c <= contours; ++c) {
+    int o, ne, first, last;
+    get_contour_entry(poly.dir, &c, &o, &ne, &first, &last, &st);
+    if (st == 0) fix_polygon_codes(first, last, poly.codes);
+  }
+  orl::outline::merge_near_points(count, poly.codes, poly.x, poly.y, 1.0f);
+  float block[17] = {0, 0, 3, 1, 0, 12, 1, static_cast<float>(count), 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  coord_range(poly.x, count, block[12], block[13]);
+  coord_range(poly.y, count, block[14], block[15]);
+  int a1 = 1, a2 = 0, a3 = 3;
+  lghl_(&a1, &a2, &a3, poly.codes, poly.x, poly.y, poly.work[3], poly.work[4], poly.work[5], block, &st);
+  if (st != 0) {
+    status = st;
+    return;
+  }
+  count = static_cast<int>(round_half(block[7]));
+  if (count < 0 || count > kCapacity) {
+    status = 17;
+    return;
+  }
+  count = drop_slivers(count, poly.codes, poly.x, poly.y);
+  if (polygon_points) *polygon_points = count;
+  pack_contour_directory(poly.codes, poly.x, poly.y, &count, poly.dir, &cap, &st);
+  if (st != 0) {
+    status = 17;
+    return;
+  }
+  Work w{poly.work[0], poly.work[1], poly.work[2], poly.work[3], poly.work[4], poly.work[5]};
+  polygon_to_bezier(count, poly.dir, poly.codes, poly.x, poly.y, src, tgt, w, 15.0f, status);
+}
+
+}  // namespace orl::sarvil
