@@ -463,39 +463,26 @@ const TangentWeights& tangent_weights() {
 
 }  // namespace
 
-TurnEstimate turning_estimate(const float* x, const float* y, int i) {
-  Vec start = diff_at(x, y, i + 1, i);
-  if (is_zero(start)) start = diff_at(x, y, i + 2, i);
-  Vec end = diff_at(x, y, i + 3, i + 2);
-  if (is_zero(end)) end = diff_at(x, y, i + 3, i + 1);
-  if (is_zero(start) || is_zero(end)) return {0.0f, 0.0f};  // bezier_turning gives 0 then
-  const Vec first = tangent_direction(x, y, i, 0.0f);
+namespace {
+
+// How far bezier_turning's float sum can lie from the exact sum of the
+// angles between its tangents: its differences of arc tangents telescope,
+// so only the first and the last arc tangent's error stays (a few ulps of pi
+// each), besides the rounding of 100 additions (half an ulp of the partial
+// sum each, the partial sums at most `largest` in size), of the differences
+// (together at most `turned`), and of the float 2 pi of each wrap through
+// pi; the bound takes four times all of that. Larger `largest` or `turned`
+// only widen it.
+float turning_slack(double largest, double turned, int wraps) {
+  return static_cast<float>(4.0 * (2e-6 + 100.0 * largest * 0x1p-24 + turned * 0x1p-24 + wraps * 1e-6 + 1e-6));
+}
+
+// The sum of the arc tangents of every step, each taken by its series where
+// that is close enough, else by atan2: the general case of turning_estimate.
+TurnEstimate turning_by_steps(const float* vx, const float* vy, const double* cs, const double* ds) {
   double total = 0.0, largest = 0.0, turned = 0.0;
   int wraps = 0;
-  // The tangent directions at k / 100 first (tangent_direction, its
-  // weights taken from the table), in one loop the compiler can vectorise.
-  const TangentWeights& tw = tangent_weights();
-  const float x0 = E(x, i), x1 = E(x, i + 1), x2 = E(x, i + 2), x3 = E(x, i + 3);
-  const float y0 = E(y, i), y1 = E(y, i + 1), y2 = E(y, i + 2), y3 = E(y, i + 3);
-  float vx[101], vy[101];
-  for (int k = 1; k < 100; ++k) {
-    vx[k] = tw.a[k] * x0 + tw.b[k] * x1 + tw.c[k] * x2 + tw.e[k] * x3;
-    vy[k] = tw.a[k] * y0 + tw.b[k] * y1 + tw.c[k] * y2 + tw.e[k] * y3;
-  }
-  const Vec last = tangent_direction(x, y, i, 1.0f);
-  vx[100] = last.x;
-  vy[100] = last.y;
-  vx[0] = first.x;
-  vy[0] = first.y;
-  // The cross and dot products of neighbouring tangents and the series of
-  // the arc tangent of their ratio, for every step at once (loops the
-  // compiler can vectorise; a step the series does not serve is taken by
-  // atan2 below, so what the series gives there does not matter).
-  double cs[101], ds[101], series[101];
-  for (int k = 1; k <= 100; ++k) {
-    cs[k] = static_cast<double>(vx[k - 1]) * vy[k] - static_cast<double>(vy[k - 1]) * vx[k];
-    ds[k] = static_cast<double>(vx[k - 1]) * vx[k] + static_cast<double>(vy[k - 1]) * vy[k];
-  }
+  double series[101];
   for (int k = 1; k <= 100; ++k) {
     // atan of z = c / d by its series: below 1e-8 off for |z| <= 0.3
     const double z = cs[k] / ds[k], z2 = z * z;
@@ -511,14 +498,82 @@ TurnEstimate turning_estimate(const float* x, const float* y, int i) {
     if (std::fabs(total) > largest) largest = std::fabs(total);
     if ((vy[k - 1] < 0.0f) != (vy[k] < 0.0f)) ++wraps;
   }
-  // How far bezier_turning's float sum can lie from the exact sum of these
-  // angles: its differences of arc tangents telescope, so only the first
-  // and the last arc tangent's error stays (a few ulps of pi each), besides
-  // the rounding of 100 additions (half an ulp of the partial sum each), of
-  // the differences, and of the float 2 pi of each wrap through pi; the
-  // bound below takes four times all of that.
-  const double slack = 4.0 * (2e-6 + 100.0 * largest * 0x1p-24 + turned * 0x1p-24 + wraps * 1e-6 + 1e-6);
-  return {static_cast<float>(total), static_cast<float>(slack)};
+  return {static_cast<float>(total), turning_slack(largest, turned, wraps)};
+}
+
+}  // namespace
+
+TurnEstimate turning_estimate(const float* x, const float* y, int i) {
+  Vec start = diff_at(x, y, i + 1, i);
+  if (is_zero(start)) start = diff_at(x, y, i + 2, i);
+  Vec end = diff_at(x, y, i + 3, i + 2);
+  if (is_zero(end)) end = diff_at(x, y, i + 3, i + 1);
+  if (is_zero(start) || is_zero(end)) return {0.0f, 0.0f};  // bezier_turning gives 0 then
+  const Vec first = tangent_direction(x, y, i, 0.0f);
+  // The tangent directions at k / 100 first (tangent_direction, its
+  // weights taken from the table), in one loop the compiler can vectorise.
+  const TangentWeights& tw = tangent_weights();
+  const float x0 = E(x, i), x1 = E(x, i + 1), x2 = E(x, i + 2), x3 = E(x, i + 3);
+  const float y0 = E(y, i), y1 = E(y, i + 1), y2 = E(y, i + 2), y3 = E(y, i + 3);
+  float vx[101], vy[101];
+  for (int k = 1; k < 100; ++k) {
+    vx[k] = tw.a[k] * x0 + tw.b[k] * x1 + tw.c[k] * x2 + tw.e[k] * x3;
+    vy[k] = tw.a[k] * y0 + tw.b[k] * y1 + tw.c[k] * y2 + tw.e[k] * y3;
+  }
+  const Vec last = tangent_direction(x, y, i, 1.0f);
+  vx[100] = last.x;
+  vy[100] = last.y;
+  vx[0] = first.x;
+  vy[0] = first.y;
+  // The cross and dot products of neighbouring tangents (the float
+  // products are exact in double).
+  double cs[101], ds[101];
+  for (int k = 1; k <= 100; ++k) {
+    cs[k] = static_cast<double>(vx[k - 1]) * vy[k] - static_cast<double>(vy[k - 1]) * vx[k];
+    ds[k] = static_cast<double>(vx[k - 1]) * vx[k] + static_cast<double>(vy[k - 1]) * vy[k];
+  }
+  // The usual case: every step below 45 degrees (0 < |c| <= d would not
+  // hold for a zero tangent or a step near half a turn). The angles of the
+  // steps sum to the angle from the first tangent to the last, one atan2,
+  // plus a whole number of turns; z = c / d, the tangent of each step,
+  // lies within |z|^3 / 3 above atan z in size, so the sum of the z finds
+  // that number while those errors stay below a radian, and |z| bounds
+  // each step's size from above for the slack. Each step's z, its size and
+  // the size's cube in one loop the compiler can vectorise, then their sums
+  // by four lanes (their order matters to none of these uses).
+  double zs[101], as[101], cubes[101], bad[101];
+  for (int k = 1; k <= 100; ++k) {
+    const double c = cs[k], d = ds[k];
+    const double z = c / d, a = std::fabs(z);
+    zs[k] = z;
+    as[k] = a;
+    cubes[k] = a * a * a;
+    bad[k] = d > 0.0 && std::fabs(c) <= d ? 0.0 : 1.0;
+  }
+  double sum4[4] = {}, turned4[4] = {}, off4[4] = {}, bad4[4] = {};
+  for (int k = 1; k <= 100; k += 4)
+    for (int l = 0; l < 4; ++l) {
+      sum4[l] += zs[k + l];
+      turned4[l] += as[k + l];
+      off4[l] += cubes[k + l];
+      bad4[l] += bad[k + l];
+    }
+  const bool small = (bad4[0] + bad4[1]) + (bad4[2] + bad4[3]) == 0.0;
+  if (!small) return turning_by_steps(vx, vy, cs, ds);
+  const double turned = (turned4[0] + turned4[1]) + (turned4[2] + turned4[3]);
+  const double off = (off4[0] + off4[1]) + (off4[2] + off4[3]);
+  const double sum = (sum4[0] + sum4[1]) + (sum4[2] + sum4[3]);
+  int wraps = 0;
+  for (int k = 1; k <= 100; ++k) wraps += (vy[k - 1] < 0.0f) != (vy[k] < 0.0f);
+  if (off / 3.0 >= 1.0) return turning_by_steps(vx, vy, cs, ds);
+  const double c = static_cast<double>(vx[0]) * vy[100] - static_cast<double>(vy[0]) * vx[100];
+  const double d = static_cast<double>(vx[0]) * vx[100] + static_cast<double>(vy[0]) * vy[100];
+  const double base = std::atan2(c, d);
+  const double turn = 2.0 * 3.14159265358979323846;
+  const double total = base + std::nearbyint((sum - base) / turn) * turn;
+  // No partial sum of the angles is larger in size than the sum of the
+  // step sizes, nor that than the sum of the |z|.
+  return {static_cast<float>(total), turning_slack(turned, turned, wraps)};
 }
 
 float bisect_with_slack(const float* x, const float* y, int i, float lower, float upper, float direction,

@@ -100,10 +100,11 @@ inline float turning(const float* x, const float* y, int i) {
 }
 // A cheap value of bezier_turning, for decisions that need only its sign
 // or its rough size: the angles between the same 101 tangent directions,
-// summed without a transcendental call for the usual small steps. `value`
-// lies within `slack` of what bezier_turning gives; slack 0: the value is
-// exact (a zero start or end leg); slack < 0: no estimate (a zero tangent
-// or a step near half a turn, where bezier_turning's wrap decides).
+// summed; for the usual small steps as the angle from the first tangent to
+// the last (one arc tangent) plus the whole turns the steps' tangents add.
+// `value` lies within `slack` of what bezier_turning gives; slack 0: the
+// value is exact (a zero start or end leg); slack < 0: no estimate (a zero
+// tangent or a step near half a turn, where bezier_turning's wrap decides).
 struct TurnEstimate {
   float value, slack;
 };
