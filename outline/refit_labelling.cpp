@@ -55,6 +55,15 @@ int cubic_pieces(const float* x, const float* y) {
   return std::clamp(static_cast<int>(std::ceil(k)), 4, kMaxPieces);
 }
 
+// geom::nint (nearest, halves away from zero), without the library call
+// for values well inside the int range: the fraction v - trunc(v) is exact.
+int nearest_int(float v) {
+  if (!(std::fabs(v) < 1e9f)) return geom::nint(v);
+  const int t = static_cast<int>(v);
+  const float f = v - static_cast<float>(t);
+  return t + (f >= 0.5f) - (f <= -0.5f);
+}
+
 void cubic_point(const float* x, const float* y, float t, float& px, float& py) {
   const float s = 1.0f - t;
   const float a = s * s * s, b = 3.0f * t * s * s, c = 3.0f * t * t * s, d = t * t * t;
@@ -164,8 +173,8 @@ void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, c
   for (int k = 0; k < count; ++k) {
     sim_codes_[k] = zc[k];
     if (factor > 0.0f) {
-      sim_x_[k] = static_cast<float>(geom::nint(zx[k] * factor - xo * factor)) / factor + xo;
-      sim_y_[k] = static_cast<float>(geom::nint(zy[k] * factor)) / factor;
+      sim_x_[k] = static_cast<float>(nearest_int(zx[k] * factor - xo * factor)) / factor + xo;
+      sim_y_[k] = static_cast<float>(nearest_int(zy[k] * factor)) / factor;
     } else {
       sim_x_[k] = zx[k];
       sim_y_[k] = zy[k];
@@ -454,30 +463,27 @@ void RefitLabelling::Grid::reset() {
   built = false;
   hint = 0;
   misses = 0;
-  // A point farther than reach from a piece's box in x or in y lies
-  // farther than reach from the piece; the unit and the 1e-5 of the
-  // coordinates' size added to the tolerance are far more than the few
-  // units in the last place by which a float distance can be off, so such
-  // a point is never one that segment_distance2 finds within the
-  // tolerance. (A piece with an end that is not a number gets no box that
-  // keeps anything out.)
-  far_box.resize(4 * segs.size());
-  float* box = far_box.data();
-  for (const Seg& s : segs) {
-    const float size = std::fabs(s.ax) + std::fabs(s.ay) + std::fabs(s.bx) + std::fabs(s.by);
-    if (!(size < INFINITY)) {  // not a number, or unbounded
-      box[0] = box[2] = -INFINITY;
-      box[1] = box[3] = INFINITY;
-    } else {
-      const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
-      box[0] = (s.ax < s.bx ? s.ax : s.bx) - reach;
-      box[1] = (s.ax < s.bx ? s.bx : s.ax) + reach;
-      box[2] = (s.ay < s.by ? s.ay : s.by) - reach;
-      box[3] = (s.ay < s.by ? s.by : s.ay) + reach;
-    }
-    box += 4;
-  }
 }
+
+namespace {
+
+// Whether P, widened by `own` (1e-5 of its size), lies outside the box of
+// the piece A B widened by the tolerance and a margin far above the
+// rounding of a distance: a point farther than the tolerance from a piece's
+// box in x or in y lies farther than that from the piece; the unit and the
+// 1e-5 of the coordinates' size added to the tolerance are far more than
+// the few units in the last place by which a float distance can be off, so
+// such a point is never one that segment_distance2 finds within the
+// tolerance. (A piece with an end that is not a number keeps nothing out.)
+bool outside_far_box(float px, float py, float own, float ax, float ay, float bx, float by) {
+  const float size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
+  if (!(size < INFINITY)) return false;  // not a number, or unbounded
+  const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
+  return px + own < (ax < bx ? ax : bx) - reach || px - own > (ax < bx ? bx : ax) + reach ||
+         py + own < (ay < by ? ay : by) - reach || py - own > (ay < by ? by : ay) + reach;
+}
+
+}  // namespace
 
 bool RefitLabelling::Grid::near(float px, float py) {
   const float tol2 = kRefitTolerance * kRefitTolerance;
@@ -485,24 +491,33 @@ bool RefitLabelling::Grid::near(float px, float py) {
   if (count == 0) return false;
   // The point's own size widens the boxes as the pieces' sizes do.
   const float own = 1e-5f * (std::fabs(px) + std::fabs(py));
-  const float lx = px + own, hx = px - own, ly = py + own, hy = py - own;
-  auto within = [&](int i) {
-    const float* b = &far_box[4 * static_cast<std::size_t>(i)];
-    if (lx < b[0] || hx > b[1] || ly < b[2] || hy > b[3]) return false;
+  // The pieces next to the last that answered, by their distance alone;
+  // the others, many far away, first by their boxes.
+  auto close = [&](int i) {
     const Seg& s = segs[static_cast<std::size_t>(i)];
     if (segment_distance2(px, py, s.ax, s.ay, s.bx, s.by) > tol2) return false;
     hint = i;
     return true;
   };
-  // Points asked for in turn follow the outline: the piece that answered
-  // last, or one just after it, usually answers again, without the cells.
-  for (int k = 0, i = hint; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
-    if (within(i)) return true;
-  if (within(hint > 0 ? hint - 1 : count - 1)) return true;
+  auto within = [&](int i) {
+    const Seg& s = segs[static_cast<std::size_t>(i)];
+    return !outside_far_box(px, py, own, s.ax, s.ay, s.bx, s.by) && close(i);
+  };
+  // Points asked for in turn follow the outline: the piece just after the
+  // one that answered last (most often), that one, or one a little further
+  // on usually answers, without the cells. Which piece answers does not
+  // matter, only whether one does.
+  const int last = hint;
+  const int after = last + 1 < count ? last + 1 : 0;
+  if (close(after) || close(last)) return true;
+  for (int k = 2, i = after + 1 < count ? after + 1 : 0; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
+    if (close(i)) return true;
+  if (close(last > 0 ? last - 1 : count - 1)) return true;
   // A few misses (a new contour) are cheaper looked through than the
-  // cells built.
+  // cells built: from the pieces after those tried, where the next
+  // contour usually begins.
   if (!built && ++misses <= kScanMisses) {
-    for (int i = 0; i < count; ++i)
+    for (int k = 0, i = last; k < count; ++k, i = i + 1 < count ? i + 1 : 0)
       if (within(i)) return true;
     return false;
   }

@@ -98,10 +98,6 @@ class RefitLabelling {
     bool built = false;
     int hint = 0;    // the piece that lay near the point asked for last
     int misses = 0;  // points the hint did not answer
-    // Per piece, its box widened by the tolerance and a margin far above
-    // the rounding of a distance (see reset): a point outside it in x or y
-    // is not near the piece, as segment_distance2 itself would say.
-    std::vector<float> far_box;
     void build(float reach);
     // Calls f(piece index) for each piece of cell (gx, gy), by falling
     // index, until f returns true; true when it did.
