@@ -40,80 +40,25 @@ bool opposite_sides(float ya, float yb, float py) { return (ya < py && yb >= py)
 extern "C" {
 
 void point_distance(const float* x1, const float* y1, const float* x2, const float* y2, float* d) {
-  float dx = *x1 - *x2;
-  float dy = *y1 - *y2;
-  *d = std::sqrt(dy * dy + dx * dx);
+  *d = orl::geom::distance_of(*x1, *y1, *x2, *y2);
 }
 
 void unit_direction(const float* x1, const float* y1, const float* x2, const float* y2, float* len, float* ux,
                     float* uy) {
-  float dx = *x2 - *x1;
-  float dy = *y2 - *y1;
-  float l = std::sqrt(dy * dy + dx * dx);
-  if (l < 0.1f) {
-    *len = 0.0f;
-    *ux = 1.0f;
-    *uy = 0.0f;
-    return;
-  }
-  *len = l;
-  *ux = dx / l;
-  *uy = dy / l;
+  orl::geom::unit_direction_of(*x1, *y1, *x2, *y2, *len, *ux, *uy);
 }
 
 void test_between_directions(const float* ax, const float* ay, const float* bx, const float* by, const float* cx,
                              const float* cy, float* cross_ab, float* cross_ac, float* dot_ab, float* dot_ac,
                              int* result) {
-  Vec a{*ax, *ay}, b{*bx, *by}, c{*cx, *cy};
-  *result = 1;
-  *cross_ab = cross(a, b);
-  *cross_ac = cross(a, c);
-  if (*cross_ab * *cross_ac > 0.0f) {
-    *result = 0;
-    return;
-  }
-  if (*cross_ab > 0.0f) *result = -1;
-  *cross_ab = std::fabs(*cross_ab);
-  *cross_ac = std::fabs(*cross_ac);
-  if (*cross_ab < 0.0015f || *cross_ac < 0.0015f) *result = 0;
-  *dot_ab = dot(a, b);
-  *dot_ac = dot(a, c);
-  if (*dot_ab < 0.1f || *dot_ac < 0.1f) *result = 0;
+  orl::geom::between_directions(*ax, *ay, *bx, *by, *cx, *cy, *cross_ab, *cross_ac, *dot_ab, *dot_ac, *result);
 }
 
-float normalize_angle(const float* a) {
-  const float pi = 3.14159f, two_pi = 6.28318f;
-  float v = *a;
-  if (v + pi < 0.0f) return v + two_pi;
-  if (v - pi > 0.0f) return v - two_pi;
-  return v;
-}
+float normalize_angle(const float* a) { return orl::geom::normalize(*a); }
 
-float angle_diff(const float* a, const float* b) {
-  const float pi = 3.1415926f, two_pi = 2.0f * pi;
-  float av = *a, bv = *b;
-  if (std::fabs(av - bv) - pi > 0.0f) {
-    if (bv < 0.0f) bv += two_pi;
-    if (av < 0.0f) av += two_pi;
-  }
-  float d = av - bv;
-  return normalize_angle(&d);
-}
+float angle_diff(const float* a, const float* b) { return orl::geom::diff(*a, *b); }
 
-void angle_delta(const float* a, const float* b, float* result) {
-  const double pi = 3.1415926, two_pi = 6.28318;
-  float av = *a, bv = *b;
-  if (std::fabs(av - bv) - pi > 0.0) {
-    if (bv < 0.0f) bv = static_cast<float>(bv + two_pi);
-    if (av < 0.0f) av = static_cast<float>(av + two_pi);
-  }
-  float d = av - bv;
-  if (d + pi < 0.0)
-    d = static_cast<float>(d + two_pi);
-  else if (d - pi > 0.0)
-    d = static_cast<float>(d - two_pi);
-  *result = d;
-}
+void angle_delta(const float* a, const float* b, float* result) { *result = orl::geom::delta(*a, *b); }
 
 void corner_angle(const std::int16_t* codes, const float* x, const float* y, const int* pi_, const int* pj_,
                   float* angle) {
@@ -356,7 +301,7 @@ void bezier_turning(const float* x, const float* y, const int* pi_, float* total
   for (int k = 1; k <= 100; ++k) {
     float t = static_cast<float>(k) / 100.0f, a;
     bezier_tangent_angle(x, y, &i, &t, &a);
-    *total += angle_diff(&a, &prev);
+    *total += orl::geom::diff(a, prev);
     prev = a;
   }
 }
@@ -589,7 +534,7 @@ float bisect_with_slack(const float* x, const float* y, int i, float lower, floa
     if (tested >= 1000) return t;
     float ang;
     bezier_tangent_angle(x, y, &i, &t, &ang);
-    const float d = angle_diff(&ang, &target);
+    const float d = diff(ang, target);
     if (slack >= 0.0f && (std::fabs(std::fabs(ang - target) - 3.1415926f) <= margin ||
                           std::fabs(d) >= 3.14159f - margin || std::fabs(std::fabs(d) - tol) <= margin ||
                           std::fabs(d) <= margin)) {

@@ -320,7 +320,7 @@ bool RefitLabelling::refit_by_contours(int count) {
 constexpr std::size_t kBuckets = 4096;  // hash buckets of a grid (a power of 2)
 constexpr long kDenseCells = 1L << 16;  // largest dense table of cells
 constexpr int kHintPieces = 4;          // pieces tried after the last that answered
-constexpr int kScanMisses = 8;          // misses looked through before the cells are built
+constexpr long kScanBudget = 8;         // pieces looked through, per piece, before the cells are built
 
 std::size_t bucket_of(std::int64_t key) {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 52) &
@@ -462,7 +462,7 @@ bool RefitLabelling::Grid::each_in_cell(long gx, long gy, F f) const {
 void RefitLabelling::Grid::reset() {
   built = false;
   hint = 0;
-  misses = 0;
+  scanned = 0;
 }
 
 namespace {
@@ -513,12 +513,17 @@ bool RefitLabelling::Grid::near(float px, float py) {
   for (int k = 2, i = after + 1 < count ? after + 1 : 0; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
     if (close(i)) return true;
   if (close(last > 0 ? last - 1 : count - 1)) return true;
-  // A few misses (a new contour) are cheaper looked through than the
-  // cells built: from the pieces after those tried, where the next
-  // contour usually begins.
-  if (!built && ++misses <= kScanMisses) {
+  // Misses (mostly a new contour) are cheaper looked through than the
+  // cells built, from the pieces after those tried, where the next contour
+  // usually begins, until as many pieces as kScanBudget times all of them
+  // have been looked through.
+  if (!built && scanned <= kScanBudget * count) {
     for (int k = 0, i = last; k < count; ++k, i = i + 1 < count ? i + 1 : 0)
-      if (within(i)) return true;
+      if (within(i)) {
+        scanned += k + 1;
+        return true;
+      }
+    scanned += count;
     return false;
   }
   if (!built) {

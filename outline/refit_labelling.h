@@ -97,7 +97,7 @@ class RefitLabelling {
     std::vector<int> piece, next, head;
     bool built = false;
     int hint = 0;    // the piece that lay near the point asked for last
-    int misses = 0;  // points the hint did not answer
+    long scanned = 0;  // pieces looked through for points the hint did not answer
     void build(float reach);
     // Calls f(piece index) for each piece of cell (gx, gy), by falling
     // index, until f returns true; true when it did.
