@@ -521,6 +521,111 @@ TurnEstimate turning_estimate(const float* x, const float* y, int i) {
   return {static_cast<float>(total), turning_slack(turned, turned, wraps)};
 }
 
+namespace {
+
+// The arc tangent of y / x in double, within 1e-10 of the exact angle, or
+// false where atan2f's sign of a zero or an infinite or undefined input
+// would need more care (y zero, x or y not finite).
+bool atan2_close(float yf, float xf, double* angle) {
+  const double x = xf, y = yf;
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  if (yf == 0.0f || !(ax < INFINITY) || !(ay < INFINITY)) return false;
+  const bool steep = ay > ax;
+  double z = steep ? ax / ay : ay / ax;  // 0..1
+  double base = 0.0;
+  // atan z = pi/4 + atan((z - 1) / (z + 1)), the latter within tan(pi/8).
+  if (z > 0.41421356237309503) {
+    z = (z - 1.0) / (z + 1.0);
+    base = 0.78539816339744831;
+  }
+  // The series to z^21: the first term left out is below 1e-10.
+  const double z2 = z * z;
+  double p = 1.0 / 21;
+  p = 1.0 / 19 - z2 * p;
+  p = 1.0 / 17 - z2 * p;
+  p = 1.0 / 15 - z2 * p;
+  p = 1.0 / 13 - z2 * p;
+  p = 1.0 / 11 - z2 * p;
+  p = 1.0 / 9 - z2 * p;
+  p = 1.0 / 7 - z2 * p;
+  p = 1.0 / 5 - z2 * p;
+  p = 1.0 / 3 - z2 * p;
+  p = 1.0 - z2 * p;
+  double r = base + z * p;
+  if (steep) r = 1.5707963267948966 - r;
+  if (x < 0.0) r = 3.141592653589793 - r;
+  *angle = y < 0.0 ? -r : r;
+  return true;
+}
+
+// The steps of a bisection: the point found, or fragile, or the lower or
+// the upper end moved to the midpoint.
+enum class Step { kUnknown, kFound, kFragile, kRaise, kLower };
+
+// A step as bisect_with_slack decides it from the float tangent angle.
+Step exact_step(Vec v, float target, float tol, float sign, float slack, float margin) {
+  const float ang = std::atan2(v.y, v.x);
+  const float d = diff(ang, target);
+  if (slack >= 0.0f && (std::fabs(std::fabs(ang - target) - 3.1415926f) <= margin ||
+                        std::fabs(d) >= 3.14159f - margin || std::fabs(std::fabs(d) - tol) <= margin ||
+                        std::fabs(d) <= margin))
+    return Step::kFragile;
+  if (std::fabs(d) < tol) return Step::kFound;
+  return sign * d < 0.0f ? Step::kRaise : Step::kLower;
+}
+
+// The same step from an angle within 1e-10 of the exact one, where it
+// decides as the float angle would: atan2f lies within a few units in the
+// last place of the exact angle (below 1e-6), and each float operation on
+// the way rounds by at most half a unit of a few (below 1e-6 together), so
+// a comparison whose two sides lie farther apart than kSure gives what the
+// float operations give. kUnknown when one does not.
+Step close_step(Vec v, float target, float tol, float sign, float slack, float margin) {
+  constexpr double kSure = 1e-5;
+  double ang;
+  if (!atan2_close(v.y, v.x, &ang)) return Step::kUnknown;
+  // Whether p > q as the float values would say: 1 yes, 0 no, -1 unsure.
+  auto above = [&](double p, double q) { return p - q > kSure ? 1 : (q - p > kSure ? 0 : -1); };
+  // diff(ang, target) (angle_diff and normalize_angle, their constants).
+  const float pi = 3.1415926f, two_pi = 2.0f * pi;
+  double av = ang;
+  float bv = target;
+  const int wrap = above(std::fabs(av - target) - static_cast<double>(pi), 0.0);
+  if (wrap < 0) return Step::kUnknown;
+  if (wrap == 1) {
+    if (bv < 0.0f) bv += two_pi;
+    const int negative = above(0.0, av);
+    if (negative < 0) return Step::kUnknown;
+    if (negative == 1) av += static_cast<double>(two_pi);
+  }
+  double d = av - static_cast<double>(bv);
+  const double npi = 3.14159f, ntwo_pi = 6.28318f;
+  const int low = above(0.0, d + npi), high = above(d - npi, 0.0);
+  if (low < 0 || high < 0) return Step::kUnknown;
+  if (low == 1)
+    d += ntwo_pi;
+  else if (high == 1)
+    d -= ntwo_pi;
+  const double ad = std::fabs(d);
+  if (slack >= 0.0f) {
+    // Fragile when any of the four holds; sure of no when none can.
+    const int c1 = above(static_cast<double>(margin), std::fabs(std::fabs(ang - target) - static_cast<double>(pi)));
+    const int c2 = above(ad, static_cast<double>(3.14159f - margin));
+    const int c3 = above(static_cast<double>(margin), std::fabs(ad - static_cast<double>(tol)));
+    const int c4 = above(static_cast<double>(margin), ad);
+    if (c1 == 1 || c2 == 1 || c3 == 1 || c4 == 1) return Step::kFragile;
+    if (c1 < 0 || c2 < 0 || c3 < 0 || c4 < 0) return Step::kUnknown;
+  }
+  const int found = above(static_cast<double>(tol), ad);
+  if (found < 0) return Step::kUnknown;
+  if (found == 1) return Step::kFound;
+  const int raise = above(0.0, static_cast<double>(sign) * d);
+  if (raise < 0) return Step::kUnknown;
+  return raise == 1 ? Step::kRaise : Step::kLower;
+}
+
+}  // namespace
+
 float bisect_with_slack(const float* x, const float* y, int i, float lower, float upper, float direction,
                         float target, float slack, bool* fragile) {
   const float tol = 0.005f;
@@ -532,18 +637,18 @@ float bisect_with_slack(const float* x, const float* y, int i, float lower, floa
   for (int tested = 0;; ++tested) {
     t = (a + b) / 2.0f;
     if (tested >= 1000) return t;
-    float ang;
-    bezier_tangent_angle(x, y, &i, &t, &ang);
-    const float d = diff(ang, target);
-    if (slack >= 0.0f && (std::fabs(std::fabs(ang - target) - 3.1415926f) <= margin ||
-                          std::fabs(d) >= 3.14159f - margin || std::fabs(std::fabs(d) - tol) <= margin ||
-                          std::fabs(d) <= margin)) {
+    // The tangent of bezier_tangent_angle; its angle taken without atan2f
+    // wherever the step is sure without it.
+    const Vec v = tangent_direction(x, y, i, t);
+    Step step = close_step(v, target, tol, sign, slack, margin);
+    if (step == Step::kUnknown) step = exact_step(v, target, tol, sign, slack, margin);
+    if (step == Step::kFragile) {
       *fragile = true;
       return t;
     }
-    if (std::fabs(d) < tol) return t;
+    if (step == Step::kFound) return t;
     const float a0 = a, b0 = b;
-    if (sign * d < 0.0f)
+    if (step == Step::kRaise)
       a = t;
     else
       b = t;

@@ -64,11 +64,18 @@ int nearest_int(float v) {
   return t + (f >= 0.5f) - (f <= -0.5f);
 }
 
-void cubic_point(const float* x, const float* y, float t, float& px, float& py) {
-  const float s = 1.0f - t;
-  const float a = s * s * s, b = 3.0f * t * s * s, c = 3.0f * t * t * s, d = t * t * t;
-  px = a * x[0] + b * x[1] + c * x[2] + d * x[3];
-  py = a * y[0] + b * y[1] + c * y[2] + d * y[3];
+// The points of the cubic at t = s / pieces, s = 1..pieces (at most
+// kMaxPieces), into px[s], py[s]: in one loop the compiler can vectorise.
+void cubic_points(const float* x, const float* y, int pieces, float* px, float* py) {
+  const float x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3], y0 = y[0], y1 = y[1], y2 = y[2], y3 = y[3];
+  const float n = static_cast<float>(pieces);
+  for (int k = 1; k <= pieces; ++k) {
+    const float t = static_cast<float>(k) / n;
+    const float s = 1.0f - t;
+    const float a = s * s * s, b = 3.0f * t * s * s, c = 3.0f * t * t * s, d = t * t * t;
+    px[k] = a * x0 + b * x1 + c * x2 + d * x3;
+    py[k] = a * y0 + b * y1 + c * y2 + d * y3;
+  }
 }
 
 }  // namespace
@@ -123,15 +130,12 @@ void fitted_pieces(const std::int16_t* codes, const float* x, const float* y, in
           const float bx = x[k + 2] + shift, by = y[k + 2];
           const float qx[4] = {cx, cx + f * (px - cx), bx + f * (px - bx), bx};
           const float qy[4] = {cy, cy + f * (py - cy), by + f * (py - by), by};
-          float ax = cx, ay = cy;
           const int pieces = cubic_pieces(qx, qy);
-          for (int s = 1; s <= pieces; ++s) {
-            float sx, sy;
-            cubic_point(qx, qy, static_cast<float>(s) / static_cast<float>(pieces), sx, sy);
-            segs.push_back({ax, ay, sx, sy});
-            ax = sx;
-            ay = sy;
-          }
+          float sx[kMaxPieces + 1], sy[kMaxPieces + 1];
+          sx[0] = cx;
+          sy[0] = cy;
+          cubic_points(qx, qy, pieces, sx, sy);
+          for (int s = 1; s <= pieces; ++s) segs.push_back({sx[s - 1], sy[s - 1], sx[s], sy[s]});
           k += 2;
           cx = bx;
           cy = by;
@@ -244,7 +248,8 @@ bool RefitLabelling::refit_by_contours(int count) {
     int e = b + 1;
     while (e < count && sim_codes_[e] != 12) ++e;
     if (e - b < 2) return false;
-    std::string key;
+    std::string& key = key_;
+    key.clear();
     append_bytes(key, &sim_codes_[b], sizeof(std::int16_t) * static_cast<std::size_t>(e - b));
     append_bytes(key, &sim_x_[b], sizeof(float) * static_cast<std::size_t>(e - b));
     append_bytes(key, &sim_y_[b], sizeof(float) * static_cast<std::size_t>(e - b));
@@ -285,7 +290,8 @@ bool RefitLabelling::refit_by_contours(int count) {
   const float shift = 0.0f + (xmin - 0.0f);  // header slot 9 of the whole fit
   long entries = 0;
   for (const auto* entry : keys_) {
-    std::string key = entry->first;
+    std::string& key = key_;
+    key.assign(entry->first);
     append_bytes(key, &xmin, sizeof xmin);
     auto it = fitted_.find(key);
     if (it == fitted_.end()) {
@@ -570,16 +576,15 @@ void RefitLabelling::source_pieces(const std::int16_t* dir, long n) {
         ++i;
         continue;
       }
-      float ax = be_x_[k0], ay = be_y_[k0];
       const int pieces = cubic_pieces(&be_x_[k0], &be_y_[k0]);
-      for (int s = 1; s <= pieces; ++s) {
-        const float t = static_cast<float>(s) / static_cast<float>(pieces);
-        float bx, by;
-        cubic_point(&be_x_[k0], &be_y_[k0], t, bx, by);
-        source_.segs.push_back({ax, ay, bx, by, i, static_cast<float>(s - 1) / static_cast<float>(pieces), t});
-        ax = bx;
-        ay = by;
-      }
+      float px[kMaxPieces + 1], py[kMaxPieces + 1];
+      px[0] = be_x_[k0];
+      py[0] = be_y_[k0];
+      cubic_points(&be_x_[k0], &be_y_[k0], pieces, px, py);
+      const float n = static_cast<float>(pieces);
+      for (int s = 1; s <= pieces; ++s)
+        source_.segs.push_back({px[s - 1], py[s - 1], px[s], py[s], i, static_cast<float>(s - 1) / n,
+                                static_cast<float>(s) / n});
       i += 3;
     }
   }

@@ -144,6 +144,7 @@ class RefitLabelling {
   std::unordered_map<std::string, Prepared> prepared_;
   std::unordered_map<std::string, Fitted> fitted_;
   std::vector<const std::pair<const std::string, Prepared>*> keys_;
+  std::string key_;  // the key being looked up (its room kept between lookups)
   // Contours of the labelling by their BE points and the extra curve
   // parameters asked for on them: the BE points as the labelling leaves
   // them, its ZK points, and the parameters used: for the cubic at the
