@@ -483,34 +483,37 @@ TurnEstimate turning_estimate(const float* x, const float* y, int i) {
   // plus a whole number of turns; z = c / d, the tangent of each step,
   // lies within |z|^3 / 3 above atan z in size, so the sum of the z finds
   // that number while those errors stay below a radian, and |z| bounds
-  // each step's size from above for the slack. Each step's z, its size and
-  // the size's cube in one loop the compiler can vectorise, then their sums
-  // by four lanes (their order matters to none of these uses).
-  double zs[101], as[101], cubes[101], bad[101];
+  // each step's size from above for the slack. Each step's z and its size
+  // in one loop the compiler can vectorise, then their sums by four lanes
+  // (their order matters to none of these uses).
+  double zs[101], as[101], bad[101];
   for (int k = 1; k <= 100; ++k) {
     const double c = cs[k], d = ds[k];
-    const double z = c / d, a = std::fabs(z);
+    const double z = c / d;
     zs[k] = z;
-    as[k] = a;
-    cubes[k] = a * a * a;
+    as[k] = std::fabs(z);
     bad[k] = d > 0.0 && std::fabs(c) <= d ? 0.0 : 1.0;
   }
-  double sum4[4] = {}, turned4[4] = {}, off4[4] = {}, bad4[4] = {};
+  double sum4[4] = {}, turned4[4] = {}, bad4[4] = {};
   for (int k = 1; k <= 100; k += 4)
     for (int l = 0; l < 4; ++l) {
       sum4[l] += zs[k + l];
       turned4[l] += as[k + l];
-      off4[l] += cubes[k + l];
       bad4[l] += bad[k + l];
     }
   const bool small = (bad4[0] + bad4[1]) + (bad4[2] + bad4[3]) == 0.0;
   if (!small) return turning_by_steps(vx, vy, cs, ds);
   const double turned = (turned4[0] + turned4[1]) + (turned4[2] + turned4[3]);
-  const double off = (off4[0] + off4[1]) + (off4[2] + off4[3]);
   const double sum = (sum4[0] + sum4[1]) + (sum4[2] + sum4[3]);
+  // The errors sum to at most the sum of |z|^3 / 3, which is below
+  // turned / 3 as no |z| exceeds 1: counted only when that is not below 1.
+  if (turned >= 3.0) {
+    double off = 0.0;
+    for (int k = 1; k <= 100; ++k) off += as[k] * as[k] * as[k];
+    if (off / 3.0 >= 1.0) return turning_by_steps(vx, vy, cs, ds);
+  }
   int wraps = 0;
   for (int k = 1; k <= 100; ++k) wraps += (vy[k - 1] < 0.0f) != (vy[k] < 0.0f);
-  if (off / 3.0 >= 1.0) return turning_by_steps(vx, vy, cs, ds);
   const double c = static_cast<double>(vx[0]) * vy[100] - static_cast<double>(vy[0]) * vx[100];
   const double d = static_cast<double>(vx[0]) * vx[100] + static_cast<double>(vy[0]) * vy[100];
   const double base = std::atan2(c, d);

@@ -491,10 +491,30 @@ bool outside_far_box(float px, float py, float own, float ax, float ay, float bx
 
 }  // namespace
 
-bool RefitLabelling::Grid::near(float px, float py) {
-  const float tol2 = kRefitTolerance * kRefitTolerance;
+// Points asked for in turn follow the outline: the piece just after the
+// one that answered last (most often), that one, or one a little further on
+// usually answers, without the cells. Which piece answers does not matter,
+// only whether one does. The first two tries inline, the rest in near_far.
+inline bool RefitLabelling::Grid::near(float px, float py) {
   const int count = static_cast<int>(segs.size());
   if (count == 0) return false;
+  const int last = hint;
+  const int after = last + 1 < count ? last + 1 : 0;
+  const Seg& s = segs[static_cast<std::size_t>(after)];
+  // (Not farther than the tolerance: a distance that is not a number
+  // counts as near, as in near_far.)
+  if (!(segment_distance2(px, py, s.ax, s.ay, s.bx, s.by) > kRefitTolerance * kRefitTolerance)) {
+    hint = after;
+    return true;
+  }
+  const Seg& l = segs[static_cast<std::size_t>(last)];
+  if (!(segment_distance2(px, py, l.ax, l.ay, l.bx, l.by) > kRefitTolerance * kRefitTolerance)) return true;
+  return near_far(px, py);
+}
+
+bool RefitLabelling::Grid::near_far(float px, float py) {
+  const float tol2 = kRefitTolerance * kRefitTolerance;
+  const int count = static_cast<int>(segs.size());
   // The point's own size widens the boxes as the pieces' sizes do.
   const float own = 1e-5f * (std::fabs(px) + std::fabs(py));
   // The pieces next to the last that answered, by their distance alone;
@@ -509,13 +529,8 @@ bool RefitLabelling::Grid::near(float px, float py) {
     const Seg& s = segs[static_cast<std::size_t>(i)];
     return !outside_far_box(px, py, own, s.ax, s.ay, s.bx, s.by) && close(i);
   };
-  // Points asked for in turn follow the outline: the piece just after the
-  // one that answered last (most often), that one, or one a little further
-  // on usually answers, without the cells. Which piece answers does not
-  // matter, only whether one does.
   const int last = hint;
   const int after = last + 1 < count ? last + 1 : 0;
-  if (close(after) || close(last)) return true;
   for (int k = 2, i = after + 1 < count ? after + 1 : 0; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
     if (close(i)) return true;
   if (close(last > 0 ? last - 1 : count - 1)) return true;
@@ -742,7 +757,11 @@ int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x
   int status = 0;
   // Without a cubic nothing could ask for a curve point: one labelling.
   bool cubics = false;
-  for (const Seg& s : source_.segs) cubics = cubics || s.segment != 0;
+  for (const Seg& s : source_.segs)
+    if (s.segment != 0) {
+      cubics = true;
+      break;
+    }
   for (int round = 0;; ++round) {
     if (round > 0) {  // the labelling changes the BE points in place
       std::copy(be_codes_.begin(), be_codes_.begin() + n, codes);

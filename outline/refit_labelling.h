@@ -108,6 +108,7 @@ class RefitLabelling {
     // Whether a piece lies within the tolerance; the cells (a reach of
     // the tolerance) are built when first needed.
     bool near(float px, float py);
+    bool near_far(float px, float py);  // near() beyond the pieces tried first
     // Index of the nearest piece whose box, widened by the tolerance,
     // touches the squares of 128 units `cells_around` around, or -1.
     int nearest(float px, float py, int cells_around, float* distance) const;
