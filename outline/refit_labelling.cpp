@@ -155,7 +155,7 @@ void fitted_pieces(const std::int16_t* codes, const float* x, const float* y, in
 // The bytes of a run of points, as a key.
 void append_bytes(std::string& key, const void* p, std::size_t n) { key.append(static_cast<const char*>(p), n); }
 
-constexpr std::size_t kMaxRemembered = 4000;  // contours kept before the memo starts anew
+constexpr std::size_t kMaxRemembered = 8000;  // contours kept before the memo starts anew
 
 }  // namespace
 
