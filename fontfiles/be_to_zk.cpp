@@ -271,7 +271,9 @@ class Labeller {
       if (d.slack > 0.0f) {
         const double lo = (std::fabs(d.value) - 2.0 * d.slack) / kA30;
         const double hi = (std::fabs(d.value) + 2.0 * d.slack) / kA30;
-        if (std::floor(lo + 0.5) != std::floor(hi + 0.5) || lo < 0.0) d = {turning(i), 0.0f};
+        // Below 2.5 steps either value gives fewer than three, which place
+        // their curve point alike: the exact value is needed only above.
+        if (hi >= 2.5 && (std::floor(lo + 0.5) != std::floor(hi + 0.5) || lo < 0.0)) d = {turning(i), 0.0f};
         n = ftn::nint(std::fabs(d.value) / kA30);
       }
       if (n < 3) {

@@ -40,80 +40,25 @@ bool opposite_sides(float ya, float yb, float py) { return (ya < py && yb >= py)
 extern "C" {
 
 void point_distance(const float* x1, const float* y1, const float* x2, const float* y2, float* d) {
-  float dx = *x1 - *x2;
-  float dy = *y1 - *y2;
-  *d = std::sqrt(dy * dy + dx * dx);
+  *d = orl::geom::distance_of(*x1, *y1, *x2, *y2);
 }
 
 void unit_direction(const float* x1, const float* y1, const float* x2, const float* y2, float* len, float* ux,
                     float* uy) {
-  float dx = *x2 - *x1;
-  float dy = *y2 - *y1;
-  float l = std::sqrt(dy * dy + dx * dx);
-  if (l < 0.1f) {
-    *len = 0.0f;
-    *ux = 1.0f;
-    *uy = 0.0f;
-    return;
-  }
-  *len = l;
-  *ux = dx / l;
-  *uy = dy / l;
+  orl::geom::unit_direction_of(*x1, *y1, *x2, *y2, *len, *ux, *uy);
 }
 
 void test_between_directions(const float* ax, const float* ay, const float* bx, const float* by, const float* cx,
                              const float* cy, float* cross_ab, float* cross_ac, float* dot_ab, float* dot_ac,
                              int* result) {
-  Vec a{*ax, *ay}, b{*bx, *by}, c{*cx, *cy};
-  *result = 1;
-  *cross_ab = cross(a, b);
-  *cross_ac = cross(a, c);
-  if (*cross_ab * *cross_ac > 0.0f) {
-    *result = 0;
-    return;
-  }
-  if (*cross_ab > 0.0f) *result = -1;
-  *cross_ab = std::fabs(*cross_ab);
-  *cross_ac = std::fabs(*cross_ac);
-  if (*cross_ab < 0.0015f || *cross_ac < 0.0015f) *result = 0;
-  *dot_ab = dot(a, b);
-  *dot_ac = dot(a, c);
-  if (*dot_ab < 0.1f || *dot_ac < 0.1f) *result = 0;
+  orl::geom::between_directions(*ax, *ay, *bx, *by, *cx, *cy, *cross_ab, *cross_ac, *dot_ab, *dot_ac, *result);
 }
 
-float normalize_angle(const float* a) {
-  const float pi = 3.14159f, two_pi = 6.28318f;
-  float v = *a;
-  if (v + pi < 0.0f) return v + two_pi;
-  if (v - pi > 0.0f) return v - two_pi;
-  return v;
-}
+float normalize_angle(const float* a) { return orl::geom::normalize(*a); }
 
-float angle_diff(const float* a, const float* b) {
-  const float pi = 3.1415926f, two_pi = 2.0f * pi;
-  float av = *a, bv = *b;
-  if (std::fabs(av - bv) - pi > 0.0f) {
-    if (bv < 0.0f) bv += two_pi;
-    if (av < 0.0f) av += two_pi;
-  }
-  float d = av - bv;
-  return normalize_angle(&d);
-}
+float angle_diff(const float* a, const float* b) { return orl::geom::diff(*a, *b); }
 
-void angle_delta(const float* a, const float* b, float* result) {
-  const double pi = 3.1415926, two_pi = 6.28318;
-  float av = *a, bv = *b;
-  if (std::fabs(av - bv) - pi > 0.0) {
-    if (bv < 0.0f) bv = static_cast<float>(bv + two_pi);
-    if (av < 0.0f) av = static_cast<float>(av + two_pi);
-  }
-  float d = av - bv;
-  if (d + pi < 0.0)
-    d = static_cast<float>(d + two_pi);
-  else if (d - pi > 0.0)
-    d = static_cast<float>(d - two_pi);
-  *result = d;
-}
+void angle_delta(const float* a, const float* b, float* result) { *result = orl::geom::delta(*a, *b); }
 
 void corner_angle(const std::int16_t* codes, const float* x, const float* y, const int* pi_, const int* pj_,
                   float* angle) {
@@ -356,7 +301,7 @@ void bezier_turning(const float* x, const float* y, const int* pi_, float* total
   for (int k = 1; k <= 100; ++k) {
     float t = static_cast<float>(k) / 100.0f, a;
     bezier_tangent_angle(x, y, &i, &t, &a);
-    *total += angle_diff(&a, &prev);
+    *total += orl::geom::diff(a, prev);
     prev = a;
   }
 }
@@ -463,39 +408,26 @@ const TangentWeights& tangent_weights() {
 
 }  // namespace
 
-TurnEstimate turning_estimate(const float* x, const float* y, int i) {
-  Vec start = diff_at(x, y, i + 1, i);
-  if (is_zero(start)) start = diff_at(x, y, i + 2, i);
-  Vec end = diff_at(x, y, i + 3, i + 2);
-  if (is_zero(end)) end = diff_at(x, y, i + 3, i + 1);
-  if (is_zero(start) || is_zero(end)) return {0.0f, 0.0f};  // bezier_turning gives 0 then
-  const Vec first = tangent_direction(x, y, i, 0.0f);
+namespace {
+
+// How far bezier_turning's float sum can lie from the exact sum of the
+// angles between its tangents: its differences of arc tangents telescope,
+// so only the first and the last arc tangent's error stays (a few ulps of pi
+// each), besides the rounding of 100 additions (half an ulp of the partial
+// sum each, the partial sums at most `largest` in size), of the differences
+// (together at most `turned`), and of the float 2 pi of each wrap through
+// pi; the bound takes four times all of that. Larger `largest` or `turned`
+// only widen it.
+float turning_slack(double largest, double turned, int wraps) {
+  return static_cast<float>(4.0 * (2e-6 + 100.0 * largest * 0x1p-24 + turned * 0x1p-24 + wraps * 1e-6 + 1e-6));
+}
+
+// The sum of the arc tangents of every step, each taken by its series where
+// that is close enough, else by atan2: the general case of turning_estimate.
+TurnEstimate turning_by_steps(const float* vx, const float* vy, const double* cs, const double* ds) {
   double total = 0.0, largest = 0.0, turned = 0.0;
   int wraps = 0;
-  // The tangent directions at k / 100 first (tangent_direction, its
-  // weights taken from the table), in one loop the compiler can vectorise.
-  const TangentWeights& tw = tangent_weights();
-  const float x0 = E(x, i), x1 = E(x, i + 1), x2 = E(x, i + 2), x3 = E(x, i + 3);
-  const float y0 = E(y, i), y1 = E(y, i + 1), y2 = E(y, i + 2), y3 = E(y, i + 3);
-  float vx[101], vy[101];
-  for (int k = 1; k < 100; ++k) {
-    vx[k] = tw.a[k] * x0 + tw.b[k] * x1 + tw.c[k] * x2 + tw.e[k] * x3;
-    vy[k] = tw.a[k] * y0 + tw.b[k] * y1 + tw.c[k] * y2 + tw.e[k] * y3;
-  }
-  const Vec last = tangent_direction(x, y, i, 1.0f);
-  vx[100] = last.x;
-  vy[100] = last.y;
-  vx[0] = first.x;
-  vy[0] = first.y;
-  // The cross and dot products of neighbouring tangents and the series of
-  // the arc tangent of their ratio, for every step at once (loops the
-  // compiler can vectorise; a step the series does not serve is taken by
-  // atan2 below, so what the series gives there does not matter).
-  double cs[101], ds[101], series[101];
-  for (int k = 1; k <= 100; ++k) {
-    cs[k] = static_cast<double>(vx[k - 1]) * vy[k] - static_cast<double>(vy[k - 1]) * vx[k];
-    ds[k] = static_cast<double>(vx[k - 1]) * vx[k] + static_cast<double>(vy[k - 1]) * vy[k];
-  }
+  double series[101];
   for (int k = 1; k <= 100; ++k) {
     // atan of z = c / d by its series: below 1e-8 off for |z| <= 0.3
     const double z = cs[k] / ds[k], z2 = z * z;
@@ -511,15 +443,191 @@ TurnEstimate turning_estimate(const float* x, const float* y, int i) {
     if (std::fabs(total) > largest) largest = std::fabs(total);
     if ((vy[k - 1] < 0.0f) != (vy[k] < 0.0f)) ++wraps;
   }
-  // How far bezier_turning's float sum can lie from the exact sum of these
-  // angles: its differences of arc tangents telescope, so only the first
-  // and the last arc tangent's error stays (a few ulps of pi each), besides
-  // the rounding of 100 additions (half an ulp of the partial sum each), of
-  // the differences, and of the float 2 pi of each wrap through pi; the
-  // bound below takes four times all of that.
-  const double slack = 4.0 * (2e-6 + 100.0 * largest * 0x1p-24 + turned * 0x1p-24 + wraps * 1e-6 + 1e-6);
-  return {static_cast<float>(total), static_cast<float>(slack)};
+  return {static_cast<float>(total), turning_slack(largest, turned, wraps)};
 }
+
+}  // namespace
+
+TurnEstimate turning_estimate(const float* x, const float* y, int i) {
+  Vec start = diff_at(x, y, i + 1, i);
+  if (is_zero(start)) start = diff_at(x, y, i + 2, i);
+  Vec end = diff_at(x, y, i + 3, i + 2);
+  if (is_zero(end)) end = diff_at(x, y, i + 3, i + 1);
+  if (is_zero(start) || is_zero(end)) return {0.0f, 0.0f};  // bezier_turning gives 0 then
+  const Vec first = tangent_direction(x, y, i, 0.0f);
+  // The tangent directions at k / 100 first (tangent_direction, its
+  // weights taken from the table), in one loop the compiler can vectorise.
+  const TangentWeights& tw = tangent_weights();
+  const float x0 = E(x, i), x1 = E(x, i + 1), x2 = E(x, i + 2), x3 = E(x, i + 3);
+  const float y0 = E(y, i), y1 = E(y, i + 1), y2 = E(y, i + 2), y3 = E(y, i + 3);
+  float vx[101], vy[101];
+  for (int k = 1; k < 100; ++k) {
+    vx[k] = tw.a[k] * x0 + tw.b[k] * x1 + tw.c[k] * x2 + tw.e[k] * x3;
+    vy[k] = tw.a[k] * y0 + tw.b[k] * y1 + tw.c[k] * y2 + tw.e[k] * y3;
+  }
+  const Vec last = tangent_direction(x, y, i, 1.0f);
+  vx[100] = last.x;
+  vy[100] = last.y;
+  vx[0] = first.x;
+  vy[0] = first.y;
+  // The cross and dot products of neighbouring tangents (the float
+  // products are exact in double).
+  double cs[101], ds[101];
+  for (int k = 1; k <= 100; ++k) {
+    cs[k] = static_cast<double>(vx[k - 1]) * vy[k] - static_cast<double>(vy[k - 1]) * vx[k];
+    ds[k] = static_cast<double>(vx[k - 1]) * vx[k] + static_cast<double>(vy[k - 1]) * vy[k];
+  }
+  // The usual case: every step below 45 degrees (0 < |c| <= d would not
+  // hold for a zero tangent or a step near half a turn). The angles of the
+  // steps sum to the angle from the first tangent to the last, one atan2,
+  // plus a whole number of turns; z = c / d, the tangent of each step,
+  // lies within |z|^3 / 3 above atan z in size, so the sum of the z finds
+  // that number while those errors stay below a radian, and |z| bounds
+  // each step's size from above for the slack. Each step's z and its size
+  // in one loop the compiler can vectorise, then their sums by four lanes
+  // (their order matters to none of these uses).
+  double zs[101], as[101], bad[101];
+  for (int k = 1; k <= 100; ++k) {
+    const double c = cs[k], d = ds[k];
+    const double z = c / d;
+    zs[k] = z;
+    as[k] = std::fabs(z);
+    bad[k] = d > 0.0 && std::fabs(c) <= d ? 0.0 : 1.0;
+  }
+  double sum4[4] = {}, turned4[4] = {}, bad4[4] = {};
+  for (int k = 1; k <= 100; k += 4)
+    for (int l = 0; l < 4; ++l) {
+      sum4[l] += zs[k + l];
+      turned4[l] += as[k + l];
+      bad4[l] += bad[k + l];
+    }
+  const bool small = (bad4[0] + bad4[1]) + (bad4[2] + bad4[3]) == 0.0;
+  if (!small) return turning_by_steps(vx, vy, cs, ds);
+  const double turned = (turned4[0] + turned4[1]) + (turned4[2] + turned4[3]);
+  const double sum = (sum4[0] + sum4[1]) + (sum4[2] + sum4[3]);
+  // The errors sum to at most the sum of |z|^3 / 3, which is below
+  // turned / 3 as no |z| exceeds 1: counted only when that is not below 1.
+  if (turned >= 3.0) {
+    double off = 0.0;
+    for (int k = 1; k <= 100; ++k) off += as[k] * as[k] * as[k];
+    if (off / 3.0 >= 1.0) return turning_by_steps(vx, vy, cs, ds);
+  }
+  int wraps = 0;
+  for (int k = 1; k <= 100; ++k) wraps += (vy[k - 1] < 0.0f) != (vy[k] < 0.0f);
+  const double c = static_cast<double>(vx[0]) * vy[100] - static_cast<double>(vy[0]) * vx[100];
+  const double d = static_cast<double>(vx[0]) * vx[100] + static_cast<double>(vy[0]) * vy[100];
+  const double base = std::atan2(c, d);
+  const double turn = 2.0 * 3.14159265358979323846;
+  const double total = base + std::nearbyint((sum - base) / turn) * turn;
+  // No partial sum of the angles is larger in size than the sum of the
+  // step sizes, nor that than the sum of the |z|.
+  return {static_cast<float>(total), turning_slack(turned, turned, wraps)};
+}
+
+namespace {
+
+// The arc tangent of y / x in double, within 1e-10 of the exact angle, or
+// false where atan2f's sign of a zero or an infinite or undefined input
+// would need more care (y zero, x or y not finite).
+bool atan2_close(float yf, float xf, double* angle) {
+  const double x = xf, y = yf;
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  if (yf == 0.0f || !(ax < INFINITY) || !(ay < INFINITY)) return false;
+  const bool steep = ay > ax;
+  double z = steep ? ax / ay : ay / ax;  // 0..1
+  double base = 0.0;
+  // atan z = pi/4 + atan((z - 1) / (z + 1)), the latter within tan(pi/8).
+  if (z > 0.41421356237309503) {
+    z = (z - 1.0) / (z + 1.0);
+    base = 0.78539816339744831;
+  }
+  // The series to z^21: the first term left out is below 1e-10.
+  const double z2 = z * z;
+  double p = 1.0 / 21;
+  p = 1.0 / 19 - z2 * p;
+  p = 1.0 / 17 - z2 * p;
+  p = 1.0 / 15 - z2 * p;
+  p = 1.0 / 13 - z2 * p;
+  p = 1.0 / 11 - z2 * p;
+  p = 1.0 / 9 - z2 * p;
+  p = 1.0 / 7 - z2 * p;
+  p = 1.0 / 5 - z2 * p;
+  p = 1.0 / 3 - z2 * p;
+  p = 1.0 - z2 * p;
+  double r = base + z * p;
+  if (steep) r = 1.5707963267948966 - r;
+  if (x < 0.0) r = 3.141592653589793 - r;
+  *angle = y < 0.0 ? -r : r;
+  return true;
+}
+
+// The steps of a bisection: the point found, or fragile, or the lower or
+// the upper end moved to the midpoint.
+enum class Step { kUnknown, kFound, kFragile, kRaise, kLower };
+
+// A step as bisect_with_slack decides it from the float tangent angle.
+Step exact_step(Vec v, float target, float tol, float sign, float slack, float margin) {
+  const float ang = std::atan2(v.y, v.x);
+  const float d = diff(ang, target);
+  if (slack >= 0.0f && (std::fabs(std::fabs(ang - target) - 3.1415926f) <= margin ||
+                        std::fabs(d) >= 3.14159f - margin || std::fabs(std::fabs(d) - tol) <= margin ||
+                        std::fabs(d) <= margin))
+    return Step::kFragile;
+  if (std::fabs(d) < tol) return Step::kFound;
+  return sign * d < 0.0f ? Step::kRaise : Step::kLower;
+}
+
+// The same step from an angle within 1e-10 of the exact one, where it
+// decides as the float angle would: atan2f lies within a few units in the
+// last place of the exact angle (below 1e-6), and each float operation on
+// the way rounds by at most half a unit of a few (below 1e-6 together), so
+// a comparison whose two sides lie farther apart than kSure gives what the
+// float operations give. kUnknown when one does not.
+Step close_step(Vec v, float target, float tol, float sign, float slack, float margin) {
+  constexpr double kSure = 1e-5;
+  double ang;
+  if (!atan2_close(v.y, v.x, &ang)) return Step::kUnknown;
+  // Whether p > q as the float values would say: 1 yes, 0 no, -1 unsure.
+  auto above = [&](double p, double q) { return p - q > kSure ? 1 : (q - p > kSure ? 0 : -1); };
+  // diff(ang, target) (angle_diff and normalize_angle, their constants).
+  const float pi = 3.1415926f, two_pi = 2.0f * pi;
+  double av = ang;
+  float bv = target;
+  const int wrap = above(std::fabs(av - target) - static_cast<double>(pi), 0.0);
+  if (wrap < 0) return Step::kUnknown;
+  if (wrap == 1) {
+    if (bv < 0.0f) bv += two_pi;
+    const int negative = above(0.0, av);
+    if (negative < 0) return Step::kUnknown;
+    if (negative == 1) av += static_cast<double>(two_pi);
+  }
+  double d = av - static_cast<double>(bv);
+  const double npi = 3.14159f, ntwo_pi = 6.28318f;
+  const int low = above(0.0, d + npi), high = above(d - npi, 0.0);
+  if (low < 0 || high < 0) return Step::kUnknown;
+  if (low == 1)
+    d += ntwo_pi;
+  else if (high == 1)
+    d -= ntwo_pi;
+  const double ad = std::fabs(d);
+  if (slack >= 0.0f) {
+    // Fragile when any of the four holds; sure of no when none can.
+    const int c1 = above(static_cast<double>(margin), std::fabs(std::fabs(ang - target) - static_cast<double>(pi)));
+    const int c2 = above(ad, static_cast<double>(3.14159f - margin));
+    const int c3 = above(static_cast<double>(margin), std::fabs(ad - static_cast<double>(tol)));
+    const int c4 = above(static_cast<double>(margin), ad);
+    if (c1 == 1 || c2 == 1 || c3 == 1 || c4 == 1) return Step::kFragile;
+    if (c1 < 0 || c2 < 0 || c3 < 0 || c4 < 0) return Step::kUnknown;
+  }
+  const int found = above(static_cast<double>(tol), ad);
+  if (found < 0) return Step::kUnknown;
+  if (found == 1) return Step::kFound;
+  const int raise = above(0.0, static_cast<double>(sign) * d);
+  if (raise < 0) return Step::kUnknown;
+  return raise == 1 ? Step::kRaise : Step::kLower;
+}
+
+}  // namespace
 
 float bisect_with_slack(const float* x, const float* y, int i, float lower, float upper, float direction,
                         float target, float slack, bool* fragile) {
@@ -532,18 +640,18 @@ float bisect_with_slack(const float* x, const float* y, int i, float lower, floa
   for (int tested = 0;; ++tested) {
     t = (a + b) / 2.0f;
     if (tested >= 1000) return t;
-    float ang;
-    bezier_tangent_angle(x, y, &i, &t, &ang);
-    const float d = angle_diff(&ang, &target);
-    if (slack >= 0.0f && (std::fabs(std::fabs(ang - target) - 3.1415926f) <= margin ||
-                          std::fabs(d) >= 3.14159f - margin || std::fabs(std::fabs(d) - tol) <= margin ||
-                          std::fabs(d) <= margin)) {
+    // The tangent of bezier_tangent_angle; its angle taken without atan2f
+    // wherever the step is sure without it.
+    const Vec v = tangent_direction(x, y, i, t);
+    Step step = close_step(v, target, tol, sign, slack, margin);
+    if (step == Step::kUnknown) step = exact_step(v, target, tol, sign, slack, margin);
+    if (step == Step::kFragile) {
       *fragile = true;
       return t;
     }
-    if (std::fabs(d) < tol) return t;
+    if (step == Step::kFound) return t;
     const float a0 = a, b0 = b;
-    if (sign * d < 0.0f)
+    if (step == Step::kRaise)
       a = t;
     else
       b = t;

@@ -38,6 +38,7 @@
 //   straighten_bezier(seg, x0, y0, x1, y1, x2, y2, x3, y3)  in place
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 extern "C" {
@@ -78,15 +79,73 @@ void straighten_bezier(const int* segment, float* x0, float* y0, float* x1, floa
 
 }  // extern "C"
 
-// Value-taking forms for C++ callers.
+// Value-taking forms for C++ callers. The small routines are defined here,
+// inline, and the routines above of the same name take them: the same
+// float operations in the same order, so the same results.
 namespace orl::geom {
 
-inline float normalize(float a) { return normalize_angle(&a); }
-inline float diff(float a, float b) { return angle_diff(&a, &b); }
-inline float delta(float a, float b) {
-  float r;
-  angle_delta(&a, &b, &r);
-  return r;
+inline float distance_of(float x1, float y1, float x2, float y2) {
+  const float dx = x1 - x2;
+  const float dy = y1 - y2;
+  return std::sqrt(dy * dy + dx * dx);
+}
+inline void unit_direction_of(float x1, float y1, float x2, float y2, float& len, float& ux, float& uy) {
+  const float dx = x2 - x1;
+  const float dy = y2 - y1;
+  const float l = std::sqrt(dy * dy + dx * dx);
+  if (l < 0.1f) {
+    len = 0.0f;
+    ux = 1.0f;
+    uy = 0.0f;
+    return;
+  }
+  len = l;
+  ux = dx / l;
+  uy = dy / l;
+}
+inline void between_directions(float ax, float ay, float bx, float by, float cx, float cy, float& cross_ab,
+                               float& cross_ac, float& dot_ab, float& dot_ac, int& result) {
+  result = 1;
+  cross_ab = ax * by - ay * bx;
+  cross_ac = ax * cy - ay * cx;
+  if (cross_ab * cross_ac > 0.0f) {
+    result = 0;
+    return;
+  }
+  if (cross_ab > 0.0f) result = -1;
+  cross_ab = std::fabs(cross_ab);
+  cross_ac = std::fabs(cross_ac);
+  if (cross_ab < 0.0015f || cross_ac < 0.0015f) result = 0;
+  dot_ab = ax * bx + ay * by;
+  dot_ac = ax * cx + ay * cy;
+  if (dot_ab < 0.1f || dot_ac < 0.1f) result = 0;
+}
+inline float normalize(float v) {
+  const float pi = 3.14159f, two_pi = 6.28318f;
+  if (v + pi < 0.0f) return v + two_pi;
+  if (v - pi > 0.0f) return v - two_pi;
+  return v;
+}
+inline float diff(float av, float bv) {
+  const float pi = 3.1415926f, two_pi = 2.0f * pi;
+  if (std::fabs(av - bv) - pi > 0.0f) {
+    if (bv < 0.0f) bv += two_pi;
+    if (av < 0.0f) av += two_pi;
+  }
+  return normalize(av - bv);
+}
+inline float delta(float av, float bv) {
+  const double pi = 3.1415926, two_pi = 6.28318;
+  if (std::fabs(av - bv) - pi > 0.0) {
+    if (bv < 0.0f) bv = static_cast<float>(bv + two_pi);
+    if (av < 0.0f) av = static_cast<float>(av + two_pi);
+  }
+  float d = av - bv;
+  if (d + pi < 0.0)
+    d = static_cast<float>(d + two_pi);
+  else if (d - pi > 0.0)
+    d = static_cast<float>(d - two_pi);
+  return d;
 }
 inline float tangent_angle(const float* x, const float* y, int i, float t) {
   float a;
@@ -100,10 +159,11 @@ inline float turning(const float* x, const float* y, int i) {
 }
 // A cheap value of bezier_turning, for decisions that need only its sign
 // or its rough size: the angles between the same 101 tangent directions,
-// summed without a transcendental call for the usual small steps. `value`
-// lies within `slack` of what bezier_turning gives; slack 0: the value is
-// exact (a zero start or end leg); slack < 0: no estimate (a zero tangent
-// or a step near half a turn, where bezier_turning's wrap decides).
+// summed; for the usual small steps as the angle from the first tangent to
+// the last (one arc tangent) plus the whole turns the steps' tangents add.
+// `value` lies within `slack` of what bezier_turning gives; slack 0: the
+// value is exact (a zero start or end leg); slack < 0: no estimate (a zero
+// tangent or a step near half a turn, where bezier_turning's wrap decides).
 struct TurnEstimate {
   float value, slack;
 };

@@ -163,8 +163,10 @@ bool fit_piece_segments(const Samples& sm, float q, Output& out, float tolerance
       accepted = true;
     } else {
       float tx, ty, ratio, error;
+      // Only whether it fits is asked: the measuring may stop at the first
+      // sample beyond the tolerance.
       fit_conic_to_samples(m, &sm.x[a], &sm.y[a], sm.tx[a], sm.ty[a], sm.tx[b], sm.ty[b], tx,
-                           ty, ratio, error);
+                           ty, ratio, error, tolerance);
       if (error <= tolerance) {
         if (!out.add_conic(q, tx, ty, ratio, sm.x[b], sm.y[b])) return false;
         accepted = true;
@@ -274,7 +276,7 @@ void span_turn_sense(int k, const std::int16_t* codes_in, const RunWork& w, int&
 
 void fit_conic_to_samples(int m, const float* sx_in, const float* sy_in, float t0x, float t0y,
                           float t1x, float t1y, float& tx, float& ty, float& ratio,
-                          float& error) {
+                          float& error, float enough) {
   OneBased<const float> sx(sx_in), sy(sy_in);
   error = 1000.0f;
   const float p0x = sx[1], p0y = sy[1], p1x = sx[m], p1y = sy[m];
@@ -334,6 +336,7 @@ void fit_conic_to_samples(int m, const float* sx_in, const float* sy_in, float t
     float dist;
     geom::point_distance(sx[k], sy[k], px, py, dist);
     if (dist > error) error = dist;
+    if (dist > enough) return;
   }
 }
 

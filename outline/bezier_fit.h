@@ -18,6 +18,8 @@
 // the output leaves the code-14 entries alone.
 #pragma once
 
+#include <cmath>
+
 #include <cstdint>
 
 #include "outline/run_smoothing.h"
@@ -53,10 +55,12 @@ void span_turn_sense(int k, const std::int16_t* codes, const RunWork& w, int& se
 
 // Conic through the samples 1..m with end tangents t0, t1: tangent
 // intersection T, handle ratio and the largest sample distance from the
-// conic (1000 when no conic fits).
+// conic (1000 when no conic fits). The measuring stops at the first sample
+// farther than `enough` from the conic: the error is then that sample's
+// distance (above `enough`, not necessarily the largest).
 void fit_conic_to_samples(int m, const float* sx, const float* sy, float t0x, float t0y,
                           float t1x, float t1y, float& tx, float& ty, float& ratio,
-                          float& error);
+                          float& error, float enough = INFINITY);
 
 // Conic between two samples with their tangents: code 15 with T and the
 // ratio, or 0 when the tangents lie on one side of the chord or are

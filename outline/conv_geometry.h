@@ -3,7 +3,8 @@
 // conversion, the fitting and the curve services of the stem library:
 // inputs by value, results through references, 1-based point arrays (codes
 // 12 contour start, 13 corner, 14 curve, 15 tangent point). Each forwards to
-// the routine of the same name, so results are those of that layer.
+// the routine of the same name (the small ones inline), so results are
+// those of that layer.
 //
 //   point_distance       Euclidean distance of two points.
 //   unit_direction       length and unit vector from point 1 to point 2; a
@@ -28,17 +29,23 @@
 
 #include <cstdint>
 
+#include "fontfiles/geometry.h"
+
 namespace orl::outline::geom {
 
-void point_distance(float x1, float y1, float x2, float y2, float& d);
-void unit_direction(float x1, float y1, float x2, float y2, float& length, float& ux,
-                    float& uy);
-void test_between_directions(float ax, float ay, float bx, float by, float cx, float cy,
-                             float& cross_ab, float& cross_ac, float& dot_ab,
-                             float& dot_ac, int& result);
-float normalize_angle(float a);
-float angle_diff(float a, float b);
-void angle_delta(float a, float b, float& result);
+inline void point_distance(float x1, float y1, float x2, float y2, float& d) {
+  d = orl::geom::distance_of(x1, y1, x2, y2);
+}
+inline void unit_direction(float x1, float y1, float x2, float y2, float& length, float& ux, float& uy) {
+  orl::geom::unit_direction_of(x1, y1, x2, y2, length, ux, uy);
+}
+inline void test_between_directions(float ax, float ay, float bx, float by, float cx, float cy, float& cross_ab,
+                                    float& cross_ac, float& dot_ab, float& dot_ac, int& result) {
+  orl::geom::between_directions(ax, ay, bx, by, cx, cy, cross_ab, cross_ac, dot_ab, dot_ac, result);
+}
+inline float normalize_angle(float a) { return orl::geom::normalize(a); }
+inline float angle_diff(float a, float b) { return orl::geom::diff(a, b); }
+inline void angle_delta(float a, float b, float& result) { result = orl::geom::delta(a, b); }
 
 // Codes, x and y point at point 1 of the caller's arrays.
 void reverse_contour(int first, int last, std::int16_t* codes, float* x, float* y);

@@ -55,11 +55,27 @@ int cubic_pieces(const float* x, const float* y) {
   return std::clamp(static_cast<int>(std::ceil(k)), 4, kMaxPieces);
 }
 
-void cubic_point(const float* x, const float* y, float t, float& px, float& py) {
-  const float s = 1.0f - t;
-  const float a = s * s * s, b = 3.0f * t * s * s, c = 3.0f * t * t * s, d = t * t * t;
-  px = a * x[0] + b * x[1] + c * x[2] + d * x[3];
-  py = a * y[0] + b * y[1] + c * y[2] + d * y[3];
+// geom::nint (nearest, halves away from zero), without the library call
+// for values well inside the int range: the fraction v - trunc(v) is exact.
+int nearest_int(float v) {
+  if (!(std::fabs(v) < 1e9f)) return geom::nint(v);
+  const int t = static_cast<int>(v);
+  const float f = v - static_cast<float>(t);
+  return t + (f >= 0.5f) - (f <= -0.5f);
+}
+
+// The points of the cubic at t = s / pieces, s = 1..pieces (at most
+// kMaxPieces), into px[s], py[s]: in one loop the compiler can vectorise.
+void cubic_points(const float* x, const float* y, int pieces, float* px, float* py) {
+  const float x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3], y0 = y[0], y1 = y[1], y2 = y[2], y3 = y[3];
+  const float n = static_cast<float>(pieces);
+  for (int k = 1; k <= pieces; ++k) {
+    const float t = static_cast<float>(k) / n;
+    const float s = 1.0f - t;
+    const float a = s * s * s, b = 3.0f * t * s * s, c = 3.0f * t * t * s, d = t * t * t;
+    px[k] = a * x0 + b * x1 + c * x2 + d * x3;
+    py[k] = a * y0 + b * y1 + c * y2 + d * y3;
+  }
 }
 
 }  // namespace
@@ -114,15 +130,12 @@ void fitted_pieces(const std::int16_t* codes, const float* x, const float* y, in
           const float bx = x[k + 2] + shift, by = y[k + 2];
           const float qx[4] = {cx, cx + f * (px - cx), bx + f * (px - bx), bx};
           const float qy[4] = {cy, cy + f * (py - cy), by + f * (py - by), by};
-          float ax = cx, ay = cy;
           const int pieces = cubic_pieces(qx, qy);
-          for (int s = 1; s <= pieces; ++s) {
-            float sx, sy;
-            cubic_point(qx, qy, static_cast<float>(s) / static_cast<float>(pieces), sx, sy);
-            segs.push_back({ax, ay, sx, sy});
-            ax = sx;
-            ay = sy;
-          }
+          float sx[kMaxPieces + 1], sy[kMaxPieces + 1];
+          sx[0] = cx;
+          sy[0] = cy;
+          cubic_points(qx, qy, pieces, sx, sy);
+          for (int s = 1; s <= pieces; ++s) segs.push_back({sx[s - 1], sy[s - 1], sx[s], sy[s]});
           k += 2;
           cx = bx;
           cy = by;
@@ -142,7 +155,7 @@ void fitted_pieces(const std::int16_t* codes, const float* x, const float* y, in
 // The bytes of a run of points, as a key.
 void append_bytes(std::string& key, const void* p, std::size_t n) { key.append(static_cast<const char*>(p), n); }
 
-constexpr std::size_t kMaxRemembered = 4000;  // contours kept before the memo starts anew
+constexpr std::size_t kMaxRemembered = 8000;  // contours kept before the memo starts anew
 
 }  // namespace
 
@@ -164,8 +177,8 @@ void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, c
   for (int k = 0; k < count; ++k) {
     sim_codes_[k] = zc[k];
     if (factor > 0.0f) {
-      sim_x_[k] = static_cast<float>(geom::nint(zx[k] * factor - xo * factor)) / factor + xo;
-      sim_y_[k] = static_cast<float>(geom::nint(zy[k] * factor)) / factor;
+      sim_x_[k] = static_cast<float>(nearest_int(zx[k] * factor - xo * factor)) / factor + xo;
+      sim_y_[k] = static_cast<float>(nearest_int(zy[k] * factor)) / factor;
     } else {
       sim_x_[k] = zx[k];
       sim_y_[k] = zy[k];
@@ -235,7 +248,8 @@ bool RefitLabelling::refit_by_contours(int count) {
     int e = b + 1;
     while (e < count && sim_codes_[e] != 12) ++e;
     if (e - b < 2) return false;
-    std::string key;
+    std::string& key = key_;
+    key.clear();
     append_bytes(key, &sim_codes_[b], sizeof(std::int16_t) * static_cast<std::size_t>(e - b));
     append_bytes(key, &sim_x_[b], sizeof(float) * static_cast<std::size_t>(e - b));
     append_bytes(key, &sim_y_[b], sizeof(float) * static_cast<std::size_t>(e - b));
@@ -276,7 +290,8 @@ bool RefitLabelling::refit_by_contours(int count) {
   const float shift = 0.0f + (xmin - 0.0f);  // header slot 9 of the whole fit
   long entries = 0;
   for (const auto* entry : keys_) {
-    std::string key = entry->first;
+    std::string& key = key_;
+    key.assign(entry->first);
     append_bytes(key, &xmin, sizeof xmin);
     auto it = fitted_.find(key);
     if (it == fitted_.end()) {
@@ -311,7 +326,7 @@ bool RefitLabelling::refit_by_contours(int count) {
 constexpr std::size_t kBuckets = 4096;  // hash buckets of a grid (a power of 2)
 constexpr long kDenseCells = 1L << 16;  // largest dense table of cells
 constexpr int kHintPieces = 4;          // pieces tried after the last that answered
-constexpr int kScanMisses = 8;          // misses looked through before the cells are built
+constexpr long kScanBudget = 8;         // pieces looked through, per piece, before the cells are built
 
 std::size_t bucket_of(std::int64_t key) {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 52) &
@@ -453,57 +468,83 @@ bool RefitLabelling::Grid::each_in_cell(long gx, long gy, F f) const {
 void RefitLabelling::Grid::reset() {
   built = false;
   hint = 0;
-  misses = 0;
-  // A point farther than reach from a piece's box in x or in y lies
-  // farther than reach from the piece; the unit and the 1e-5 of the
-  // coordinates' size added to the tolerance are far more than the few
-  // units in the last place by which a float distance can be off, so such
-  // a point is never one that segment_distance2 finds within the
-  // tolerance. (A piece with an end that is not a number gets no box that
-  // keeps anything out.)
-  far_box.resize(4 * segs.size());
-  float* box = far_box.data();
-  for (const Seg& s : segs) {
-    const float size = std::fabs(s.ax) + std::fabs(s.ay) + std::fabs(s.bx) + std::fabs(s.by);
-    if (!(size < INFINITY)) {  // not a number, or unbounded
-      box[0] = box[2] = -INFINITY;
-      box[1] = box[3] = INFINITY;
-    } else {
-      const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
-      box[0] = (s.ax < s.bx ? s.ax : s.bx) - reach;
-      box[1] = (s.ax < s.bx ? s.bx : s.ax) + reach;
-      box[2] = (s.ay < s.by ? s.ay : s.by) - reach;
-      box[3] = (s.ay < s.by ? s.by : s.ay) + reach;
-    }
-    box += 4;
-  }
+  scanned = 0;
 }
 
-bool RefitLabelling::Grid::near(float px, float py) {
-  const float tol2 = kRefitTolerance * kRefitTolerance;
+namespace {
+
+// Whether P, widened by `own` (1e-5 of its size), lies outside the box of
+// the piece A B widened by the tolerance and a margin far above the
+// rounding of a distance: a point farther than the tolerance from a piece's
+// box in x or in y lies farther than that from the piece; the unit and the
+// 1e-5 of the coordinates' size added to the tolerance are far more than
+// the few units in the last place by which a float distance can be off, so
+// such a point is never one that segment_distance2 finds within the
+// tolerance. (A piece with an end that is not a number keeps nothing out.)
+bool outside_far_box(float px, float py, float own, float ax, float ay, float bx, float by) {
+  const float size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
+  if (!(size < INFINITY)) return false;  // not a number, or unbounded
+  const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
+  return px + own < (ax < bx ? ax : bx) - reach || px - own > (ax < bx ? bx : ax) + reach ||
+         py + own < (ay < by ? ay : by) - reach || py - own > (ay < by ? by : ay) + reach;
+}
+
+}  // namespace
+
+// Points asked for in turn follow the outline: the piece just after the
+// one that answered last (most often), that one, or one a little further on
+// usually answers, without the cells. Which piece answers does not matter,
+// only whether one does. The first two tries inline, the rest in near_far.
+inline bool RefitLabelling::Grid::near(float px, float py) {
   const int count = static_cast<int>(segs.size());
   if (count == 0) return false;
+  const int last = hint;
+  const int after = last + 1 < count ? last + 1 : 0;
+  const Seg& s = segs[static_cast<std::size_t>(after)];
+  // (Not farther than the tolerance: a distance that is not a number
+  // counts as near, as in near_far.)
+  if (!(segment_distance2(px, py, s.ax, s.ay, s.bx, s.by) > kRefitTolerance * kRefitTolerance)) {
+    hint = after;
+    return true;
+  }
+  const Seg& l = segs[static_cast<std::size_t>(last)];
+  if (!(segment_distance2(px, py, l.ax, l.ay, l.bx, l.by) > kRefitTolerance * kRefitTolerance)) return true;
+  return near_far(px, py);
+}
+
+bool RefitLabelling::Grid::near_far(float px, float py) {
+  const float tol2 = kRefitTolerance * kRefitTolerance;
+  const int count = static_cast<int>(segs.size());
   // The point's own size widens the boxes as the pieces' sizes do.
   const float own = 1e-5f * (std::fabs(px) + std::fabs(py));
-  const float lx = px + own, hx = px - own, ly = py + own, hy = py - own;
-  auto within = [&](int i) {
-    const float* b = &far_box[4 * static_cast<std::size_t>(i)];
-    if (lx < b[0] || hx > b[1] || ly < b[2] || hy > b[3]) return false;
+  // The pieces next to the last that answered, by their distance alone;
+  // the others, many far away, first by their boxes.
+  auto close = [&](int i) {
     const Seg& s = segs[static_cast<std::size_t>(i)];
     if (segment_distance2(px, py, s.ax, s.ay, s.bx, s.by) > tol2) return false;
     hint = i;
     return true;
   };
-  // Points asked for in turn follow the outline: the piece that answered
-  // last, or one just after it, usually answers again, without the cells.
-  for (int k = 0, i = hint; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
-    if (within(i)) return true;
-  if (within(hint > 0 ? hint - 1 : count - 1)) return true;
-  // A few misses (a new contour) are cheaper looked through than the
-  // cells built.
-  if (!built && ++misses <= kScanMisses) {
-    for (int i = 0; i < count; ++i)
-      if (within(i)) return true;
+  auto within = [&](int i) {
+    const Seg& s = segs[static_cast<std::size_t>(i)];
+    return !outside_far_box(px, py, own, s.ax, s.ay, s.bx, s.by) && close(i);
+  };
+  const int last = hint;
+  const int after = last + 1 < count ? last + 1 : 0;
+  for (int k = 2, i = after + 1 < count ? after + 1 : 0; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
+    if (close(i)) return true;
+  if (close(last > 0 ? last - 1 : count - 1)) return true;
+  // Misses (mostly a new contour) are cheaper looked through than the
+  // cells built, from the pieces after those tried, where the next contour
+  // usually begins, until as many pieces as kScanBudget times all of them
+  // have been looked through.
+  if (!built && scanned <= kScanBudget * count) {
+    for (int k = 0, i = last; k < count; ++k, i = i + 1 < count ? i + 1 : 0)
+      if (within(i)) {
+        scanned += k + 1;
+        return true;
+      }
+    scanned += count;
     return false;
   }
   if (!built) {
@@ -550,16 +591,15 @@ void RefitLabelling::source_pieces(const std::int16_t* dir, long n) {
         ++i;
         continue;
       }
-      float ax = be_x_[k0], ay = be_y_[k0];
       const int pieces = cubic_pieces(&be_x_[k0], &be_y_[k0]);
-      for (int s = 1; s <= pieces; ++s) {
-        const float t = static_cast<float>(s) / static_cast<float>(pieces);
-        float bx, by;
-        cubic_point(&be_x_[k0], &be_y_[k0], t, bx, by);
-        source_.segs.push_back({ax, ay, bx, by, i, static_cast<float>(s - 1) / static_cast<float>(pieces), t});
-        ax = bx;
-        ay = by;
-      }
+      float px[kMaxPieces + 1], py[kMaxPieces + 1];
+      px[0] = be_x_[k0];
+      py[0] = be_y_[k0];
+      cubic_points(&be_x_[k0], &be_y_[k0], pieces, px, py);
+      const float n = static_cast<float>(pieces);
+      for (int s = 1; s <= pieces; ++s)
+        source_.segs.push_back({px[s - 1], py[s - 1], px[s], py[s], i, static_cast<float>(s - 1) / n,
+                                static_cast<float>(s) / n});
       i += 3;
     }
   }
@@ -717,7 +757,11 @@ int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x
   int status = 0;
   // Without a cubic nothing could ask for a curve point: one labelling.
   bool cubics = false;
-  for (const Seg& s : source_.segs) cubics = cubics || s.segment != 0;
+  for (const Seg& s : source_.segs)
+    if (s.segment != 0) {
+      cubics = true;
+      break;
+    }
   for (int round = 0;; ++round) {
     if (round > 0) {  // the labelling changes the BE points in place
       std::copy(be_codes_.begin(), be_codes_.begin() + n, codes);

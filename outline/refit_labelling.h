@@ -97,11 +97,7 @@ class RefitLabelling {
     std::vector<int> piece, next, head;
     bool built = false;
     int hint = 0;    // the piece that lay near the point asked for last
-    int misses = 0;  // points the hint did not answer
-    // Per piece, its box widened by the tolerance and a margin far above
-    // the rounding of a distance (see reset): a point outside it in x or y
-    // is not near the piece, as segment_distance2 itself would say.
-    std::vector<float> far_box;
+    long scanned = 0;  // pieces looked through for points the hint did not answer
     void build(float reach);
     // Calls f(piece index) for each piece of cell (gx, gy), by falling
     // index, until f returns true; true when it did.
@@ -112,6 +108,7 @@ class RefitLabelling {
     // Whether a piece lies within the tolerance; the cells (a reach of
     // the tolerance) are built when first needed.
     bool near(float px, float py);
+    bool near_far(float px, float py);  // near() beyond the pieces tried first
     // Index of the nearest piece whose box, widened by the tolerance,
     // touches the squares of 128 units `cells_around` around, or -1.
     int nearest(float px, float py, int cells_around, float* distance) const;
@@ -148,6 +145,7 @@ class RefitLabelling {
   std::unordered_map<std::string, Prepared> prepared_;
   std::unordered_map<std::string, Fitted> fitted_;
   std::vector<const std::pair<const std::string, Prepared>*> keys_;
+  std::string key_;  // the key being looked up (its room kept between lookups)
   // Contours of the labelling by their BE points and the extra curve
   // parameters asked for on them: the BE points as the labelling leaves
   // them, its ZK points, and the parameters used: for the cubic at the

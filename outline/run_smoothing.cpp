@@ -102,14 +102,6 @@ void span_end_tangent(const std::int16_t* codes_in, const RunWork& w, int i, flo
   }
 }
 
-void wrap_angle(float angle, float& result) {
-  if (angle + 3.14159f < 0.0f)
-    result = angle + 6.28318f;
-  else if (angle - 3.14159f > 0.0f)
-    result = angle - 6.28318f;
-  else
-    result = angle;
-}
 
 void limit_tangent_turn(int sense, float a, float b, float c, float d, float& tx, float& ty,
                         int& changed) {

@@ -70,6 +70,13 @@ void limit_tangent_turn(int sense, float prev_start_sine, float prev_end_sine,
 
 // The angle brought once into -pi..pi with the constants 3.14159 and
 // 6.28318 (so 3.1416 gives about -3.14158 and 3.14159 stays).
-void wrap_angle(float angle, float& result);
+inline void wrap_angle(float angle, float& result) {
+  if (angle + 3.14159f < 0.0f)
+    result = angle + 6.28318f;
+  else if (angle - 3.14159f > 0.0f)
+    result = angle - 6.28318f;
+  else
+    result = angle;
+}
 
 }  // namespace orl::outline::smoothing

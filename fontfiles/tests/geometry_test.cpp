@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "fontfiles/char_record.h"
@@ -259,4 +261,155 @@ TEST(ContourDirectory, CoordMinMaxStartsAtZeroWhenFirstPointSkipped) {
   coord_min_max(c.data(), v.data(), &n, &lo, &hi);
   EXPECT_EQ(lo, 0.0f);
   EXPECT_EQ(hi, 9.0f);
+}
+
+namespace {
+
+// The bisection as a loop over bezier_tangent_angle's float angles.
+float bisect_by_angles(const float* x, const float* y, int i, float lower, float upper, float direction,
+                       float target, float slack, bool* fragile) {
+  const float tol = 0.005f;
+  const float sign = direction < 0.0f ? -1.0f : 1.0f;
+  const float margin = slack + 1e-5f;
+  float a = lower, b = upper, t;
+  for (int tested = 0;; ++tested) {
+    t = (a + b) / 2.0f;
+    if (tested >= 1000) return t;
+    float ang;
+    bezier_tangent_angle(x, y, &i, &t, &ang);
+    const float d = angle_diff(&ang, &target);
+    if (slack >= 0.0f && (std::fabs(std::fabs(ang - target) - 3.1415926f) <= margin ||
+                          std::fabs(d) >= 3.14159f - margin || std::fabs(std::fabs(d) - tol) <= margin ||
+                          std::fabs(d) <= margin)) {
+      *fragile = true;
+      return t;
+    }
+    if (std::fabs(d) < tol) return t;
+    const float a0 = a, b0 = b;
+    if (sign * d < 0.0f)
+      a = t;
+    else
+      b = t;
+    if (a == a0 && b == b0) return t;
+  }
+}
+
+}  // namespace
+
+// The bisection takes most of its decisions without atan2f: each must be
+// the one the float angles give, bit for bit, on cubics of every kind and
+// on targets placed right at its thresholds (the tolerance, half a turn,
+// the wrap through pi, the slack's margins).
+TEST(Geometry, BisectionDecidesAsTheFloatAngles) {
+  std::mt19937 rng(20);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f), coord(-3000.0f, 3000.0f), angle(-3.2f, 3.2f);
+  const float slacks[] = {-1.0f, 0.0f, 1e-6f, 3e-4f, 0.02f};
+  // Offsets of the target from a tangent angle of the cubic: on it, at the
+  // tolerance and the margins either side, near half a turn.
+  const float offsets[] = {0.0f,    0.005f,     -0.005f,   0.00499f, 0.00501f, 1e-5f, -1e-5f,
+                           2e-5f,   3.1415926f, -3.14159f, 3.1415f,  0.0049999f, 0.0050001f};
+  long cases = 0, differ = 0;
+  for (int shape = 0; shape < 1200; ++shape) {
+    float x[4], y[4];
+    for (int k = 0; k < 4; ++k) {
+      x[k] = coord(rng);
+      y[k] = coord(rng);
+    }
+    switch (shape % 6) {
+      case 1:  // a zero leg at the start
+        x[1] = x[0];
+        y[1] = y[0];
+        break;
+      case 2:  // horizontal legs (tangents with a zero y)
+        y[1] = y[0];
+        y[3] = y[2];
+        break;
+      case 3:  // small, in whole units
+        for (int k = 0; k < 4; ++k) {
+          x[k] = std::round(x[k] / 300.0f);
+          y[k] = std::round(y[k] / 300.0f);
+        }
+        break;
+      case 4:  // a straight line along x with the ends reversed (tangents through pi)
+        y[0] = y[1] = y[2] = y[3] = -0.0f;
+        x[1] = x[0] - 10.0f;
+        break;
+      default:
+        break;
+    }
+    const int i = 1;
+    for (int rep = 0; rep < 8; ++rep) {
+      float lo = unit(rng), hi = unit(rng);
+      if (rep == 0) lo = 0.0f, hi = 1.0f;
+      if (lo > hi) std::swap(lo, hi);
+      float at = lo + (hi - lo) * unit(rng), base;
+      bezier_tangent_angle(x, y, &i, &at, &base);
+      float targets[sizeof offsets / sizeof offsets[0] + 1];
+      int nt = 0;
+      for (float o : offsets) targets[nt++] = base + o;
+      targets[nt++] = angle(rng);
+      for (int k = 0; k < nt; ++k)
+        for (float slack : slacks)
+          for (float direction : {1.0f, -1.0f}) {
+            bool f1 = false, f2 = false;
+            const float t1 = orl::geom::bisect_with_slack(x, y, i, lo, hi, direction, targets[k], slack, &f1);
+            const float t2 = bisect_by_angles(x, y, i, lo, hi, direction, targets[k], slack, &f2);
+            ++cases;
+            if (std::memcmp(&t1, &t2, sizeof t1) != 0 || f1 != f2) {
+              if (++differ <= 5)
+                ADD_FAILURE() << "cubic " << shape << " target " << targets[k] << " slack " << slack << ": t "
+                              << t1 << " / " << t2 << ", fragile " << f1 << " / " << f2;
+            }
+          }
+    }
+  }
+  EXPECT_EQ(differ, 0) << "of " << cases;
+}
+
+// The turning estimate holds its bound on cubics of every shape: loops and
+// cusps (turning beyond a half or a whole turn), S-curves, near-straight
+// ones, and tiny and large coordinates; with slack 0 it is exact.
+TEST(Geometry, TurningEstimateWithinItsSlack) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> coord(-1.0f, 1.0f);
+  const float scales[] = {1.0f, 40.0f, 15000.0f, 1e6f};
+  int estimated = 0, exact_ones = 0;
+  for (int n = 0; n < 4000; ++n) {
+    const float s = scales[n % 4];
+    float x[4], y[4];
+    for (int k = 0; k < 4; ++k) {
+      x[k] = s * coord(rng);
+      y[k] = s * coord(rng);
+    }
+    if (n % 7 == 0) {  // a loop: the ends crossed over
+      std::swap(x[1], x[2]);
+      x[3] = x[0] + 0.01f * s;
+      y[3] = y[0];
+    }
+    if (n % 11 == 0) {  // nearly straight
+      y[1] = y[0] + 1e-4f * s;
+      y[2] = y[0] - 1e-4f * s;
+      y[3] = y[0];
+    }
+    if (n % 13 == 0) {  // a zero leg
+      x[1] = x[0];
+      y[1] = y[0];
+    }
+    if (n % 17 == 0) {  // three points on one: no direction at the start
+      x[1] = x[2] = x[0];
+      y[1] = y[2] = y[0];
+    }
+    const orl::geom::TurnEstimate e = orl::geom::turning_estimate(x, y, 1);
+    if (e.slack < 0.0f) continue;
+    const float exact = orl::geom::turning(x, y, 1);
+    if (e.slack == 0.0f) {
+      EXPECT_EQ(e.value, exact) << n;
+      ++exact_ones;
+    } else {
+      EXPECT_LE(std::fabs(static_cast<double>(exact) - e.value), e.slack) << n << ": " << e.value << " / " << exact;
+      ++estimated;
+    }
+  }
+  EXPECT_GT(estimated, 3000);
+  EXPECT_GT(exact_ones, 0);
 }
