@@ -203,14 +203,16 @@ int read_words(std::FILE* f, long record, long count, std::int16_t* buf, bool sw
   return kOk;
 }
 
-int write_block(std::FILE* f, long record, const std::int16_t* buf, bool swapped) {
+// Writes record `record`; into the unit's records in memory when they are
+// held, or, with `hold`, from now on held.
+int write_block(std::FILE* f, long record, const std::int16_t* buf, bool swapped, bool hold = false) {
   if (f == nullptr || record < 1) return kNoAccess;
   std::int16_t tmp[kRecordWords];
   std::memcpy(tmp, buf, sizeof tmp);
   convert(tmp, kRecordWords, record, swapped);
-  if (UnitInfo* u = imaged_unit(f)) {
+  if (FileImage* held = hold ? (imaged_unit(f) ? image_of(f) : nullptr) : image_of(f)) {
     // As a write into the file: a record past the end leaves zeros between.
-    FileImage& im = *u->image;
+    FileImage& im = *held;
     const std::size_t off = static_cast<std::size_t>(record - 1) * kRecordBytes;
     if (im.bytes.size() < off + kRecordBytes) im.bytes.resize(off + kRecordBytes, 0);
     std::memcpy(im.bytes.data() + off, tmp, sizeof tmp);
@@ -591,7 +593,9 @@ extern "C" void rws_read_words(std::FILE* file, const int* record, const int* co
 
 extern "C" void rws_write_block(std::FILE* file, const int* record, std::int16_t* buffer, const char* mode,
                                 int* status, int mode_len) {
-  *status = write_block(file, *record, buffer, mode_len > 0 && is_swapped_mode(*mode));
+  // The character records of a unit the layer opened are held in memory
+  // until the save.
+  *status = write_block(file, *record, buffer, mode_len > 0 && is_swapped_mode(*mode), /*hold=*/true);
 }
 
 extern "C" void rws_swap_words(const int* n, std::int16_t* words) {
