@@ -12,6 +12,7 @@
 
 #include "import/sfnt/sfnt_file.h"
 #include "import/impimp.h"
+#include "import/ordered_work.h"
 #include "import/truetype/ttf2bezk.h"
 
 extern char** environ;
@@ -39,6 +40,7 @@ void BM_Ttf2bezk(benchmark::State& state) {
   const char* font = kFonts[state.range(0)];
   const bool zk = state.range(1) != 0;
   impimp_set_identity(state.range(2) ? 1 : 0);  // 1: without the improvement passes
+  orl::import::set_import_threads(static_cast<int>(state.range(3)));  // 0: the default
   const std::string target = scratch(zk ? "out.zk" : "out.be");
   for (auto _ : state) {
     std::filesystem::remove(target);
@@ -50,8 +52,9 @@ void BM_Ttf2bezk(benchmark::State& state) {
   state.counters["per_glyph"] =
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(std::filesystem::path(font).stem().string() + (zk ? " zk" : " be") +
-                 (state.range(2) ? " no passes" : ""));
+                 (state.range(2) ? " no passes" : "") + (state.range(3) == 1 ? " one thread" : ""));
   impimp_set_identity(0);
+  orl::import::set_import_threads(0);
 }
 
 void BM_TxT1(benchmark::State& state) {
@@ -82,12 +85,15 @@ void BM_TxT1(benchmark::State& state) {
 
 }  // namespace
 
+// Font, ZK, passes off, threads (0: the default, 1: the calling thread alone).
 BENCHMARK(BM_Ttf2bezk)
-    ->Args({0, 0, 0})
-    ->Args({0, 1, 0})
-    ->Args({1, 0, 0})
-    ->Args({1, 1, 0})
-    ->Args({0, 0, 1})
+    ->Args({0, 0, 0, 0})
+    ->Args({0, 1, 0, 0})
+    ->Args({1, 0, 0, 0})
+    ->Args({1, 1, 0, 0})
+    ->Args({0, 0, 1, 0})
+    ->Args({0, 0, 0, 1})
+    ->Args({1, 0, 0, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 // Wall time: tx runs in a child process.
