@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,8 +39,8 @@ struct FileImage {
   void mark(long record) {
     if (static_cast<std::size_t>(record) > changed.size()) changed.resize(static_cast<std::size_t>(record), 0);
     if (!changed[static_cast<std::size_t>(record - 1)]) {
-      changed[static_cast<std::size_t>(record - 1)] = 1;
       order.push_back(record);
+      changed[static_cast<std::size_t>(record - 1)] = 1;
     }
   }
   bool dirty() const { return rewrite || !order.empty(); }
@@ -58,6 +59,7 @@ struct UnitInfo {
   std::string target;  // the file a save makes (differs from path while a create is pending)
   bool read_only = false;
   std::unique_ptr<FileImage> image;  // null: records are read and written in the file
+  bool direct = false;               // records go to the file for good (a write far past its end)
 };
 UnitInfo g_units[kMaxUnit + 1];
 bool g_write_back = true;
@@ -96,17 +98,21 @@ UnitInfo* imaged_unit(std::FILE* f) {
   for (int unit = 1; unit <= kMaxUnit; ++unit) {
     UnitInfo& u = g_units[unit];
     if (u.fp != f) continue;
-    if (u.fp != unit_files()[unit] || u.read_only) return nullptr;
+    if (u.fp != unit_files()[unit] || u.read_only || u.direct) return nullptr;
     if (u.image) return &u;
     if (std::fflush(f) != 0) return nullptr;
     struct stat st {};
     if (::fstat(::fileno(f), &st) != 0 || st.st_size < 0) return nullptr;
-    auto image = std::make_unique<FileImage>();
-    image->bytes.resize(static_cast<std::size_t>(st.st_size));
-    if (st.st_size > 0 && (std::fseek(f, 0, SEEK_SET) != 0 ||
-                           std::fread(image->bytes.data(), 1, image->bytes.size(), f) != image->bytes.size()))
-      return nullptr;
-    u.image = std::move(image);
+    try {
+      auto image = std::make_unique<FileImage>();
+      image->bytes.resize(static_cast<std::size_t>(st.st_size));
+      if (st.st_size > 0 && (std::fseek(f, 0, SEEK_SET) != 0 ||
+                             std::fread(image->bytes.data(), 1, image->bytes.size(), f) != image->bytes.size()))
+        return nullptr;
+      u.image = std::move(image);
+    } catch (const std::bad_alloc&) {
+      return nullptr;  // not enough memory for the file: records go to the file
+    }
     return &u;
   }
   return nullptr;
@@ -134,6 +140,7 @@ int flush_image(int unit, UnitInfo& u) {
   }
   for (long r : im->order) {
     const std::size_t off = static_cast<std::size_t>(r - 1) * kRecordBytes;
+    if (off >= im->bytes.size()) continue;
     const std::size_t n = std::min<std::size_t>(kRecordBytes, im->bytes.size() - off);
     if (std::fseek(u.fp, static_cast<long>(off), SEEK_SET) != 0 || std::fwrite(im->bytes.data() + off, 1, n, u.fp) != n)
       return kWriteError;
@@ -203,6 +210,10 @@ int read_words(std::FILE* f, long record, long count, std::int16_t* buf, bool sw
   return kOk;
 }
 
+// Records past the end of a held file beyond which the unit writes in the
+// file instead.
+constexpr std::size_t kFarRecords = 64;
+
 // Writes record `record`; into the unit's records in memory when they are
 // held, or, with `hold`, from now on held.
 int write_block(std::FILE* f, long record, const std::int16_t* buf, bool swapped, bool hold = false) {
@@ -210,13 +221,35 @@ int write_block(std::FILE* f, long record, const std::int16_t* buf, bool swapped
   std::int16_t tmp[kRecordWords];
   std::memcpy(tmp, buf, sizeof tmp);
   convert(tmp, kRecordWords, record, swapped);
-  if (FileImage* held = hold ? (imaged_unit(f) ? image_of(f) : nullptr) : image_of(f)) {
+  FileImage* held = hold ? (imaged_unit(f) ? image_of(f) : nullptr) : image_of(f);
+  const std::size_t off = static_cast<std::size_t>(record - 1) * kRecordBytes;
+  if (held != nullptr && off > held->bytes.size() + kFarRecords * kRecordBytes) {
+    // A record far past the end (a damaged end position) would make a file
+    // of mostly zeros in memory: what is held goes to the file, and this
+    // unit writes in the file from now on.
+    for (int unit = 1; unit <= kMaxUnit; ++unit) {
+      UnitInfo& u = g_units[unit];
+      if (u.fp != f || u.image.get() != held) continue;
+      if (flush_image(unit, u) != kOk) return kNoAccess;
+      g_units[unit].image.reset();
+      g_units[unit].direct = true;
+      f = g_units[unit].fp;
+      break;
+    }
+    held = nullptr;
+  }
+  if (held != nullptr) {
     // As a write into the file: a record past the end leaves zeros between.
     FileImage& im = *held;
-    const std::size_t off = static_cast<std::size_t>(record - 1) * kRecordBytes;
-    if (im.bytes.size() < off + kRecordBytes) im.bytes.resize(off + kRecordBytes, 0);
+    const std::size_t old_size = im.bytes.size();
+    try {
+      if (old_size < off + kRecordBytes) im.bytes.resize(off + kRecordBytes, 0);
+      im.mark(record);
+    } catch (const std::bad_alloc&) {
+      if (im.bytes.size() > old_size) im.bytes.resize(old_size);
+      return kNoAccess;  // as a failed write; the records held stay as they were
+    }
     std::memcpy(im.bytes.data() + off, tmp, sizeof tmp);
-    im.mark(record);
     return kOk;
   }
   if (!seek_record(f, record)) return kNoAccess;
@@ -467,7 +500,12 @@ int shift_file_records(int unit, long first, long last, char mode) {
   if (u != nullptr && !u->read_only && imaged_unit(f) == u) {
     // In memory: the file is written anew, through a temporary file, when
     // it is brought up to date.
-    std::vector<unsigned char> moved(static_cast<std::size_t>(rl + 1) * kRecordBytes);
+    std::vector<unsigned char> moved;
+    try {
+      moved.resize(static_cast<std::size_t>(rl + 1) * kRecordBytes);
+    } catch (const std::bad_alloc&) {
+      return kWriteError;
+    }
     for (long r = 1; r <= rl + 1; ++r) {
       if (int st = new_record(r, rec)) return st;
       convert(rec, kRecordWords, r, swapped);

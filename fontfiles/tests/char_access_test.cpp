@@ -344,6 +344,41 @@ TEST(CharAccess, FailedSaveAfterRecordsMovedInMemoryKeepsTheOldFile) {
   EXPECT_EQ(walk(r).size(), 318u);
 }
 
+TEST(CharAccess, RecordModeWriteFarPastTheEndGoesToTheFile) {
+  // A damaged end position 5000 records on: the records held in memory go
+  // to the file, the far record is written in the file (no file of zeros in
+  // memory), and the file ends as with direct writes.
+  std::vector<unsigned char> saved[2];
+  for (int held = 0; held < 2; ++held) {
+    std::optional<DirectRecordWrites> direct;
+    if (!held) direct.emplace();
+    ScratchDir d;
+    std::string p = d.file("far.zk");
+    Unit u(77);
+    ASSERT_EQ(u.create(p, "F", "zk"), 0);
+    ASSERT_EQ(u.save(), 0);
+    u.close();
+    u.mode = 'b';
+    ASSERT_EQ(u.open(p), 0);
+    add_chars(u, 3, 2);
+    orl::rws::HeaderLayout l;
+    ASSERT_TRUE(orl::rws::header_layout(u.buf.data(), &l));
+    u.buf[l.end] = 5000;
+    u.buf[l.end + 1] = 2048;  // the next record starts the character: nothing to read back
+    RawChar c(4, 2, 4);
+    int n = 4;
+    ASSERT_EQ(char_call(u, "NEW  ", &n, c), 0) << held;
+    EXPECT_GE(read_bytes(p).size(), 5000u * 4096u) << held;
+    ASSERT_EQ(u.save(), 0);
+    u.close();
+    saved[held] = read_bytes(p);
+    Unit r(78);
+    ASSERT_EQ(r.open(p), 0);
+    EXPECT_EQ(walk(r).size(), 4u) << held;
+  }
+  EXPECT_EQ(saved[0], saved[1]);
+}
+
 TEST(CharAccess, FailedWholeFileSaveKeepsTheOldFile) {
   ScratchDir d;
   std::string p = d.file("save.be");
