@@ -342,6 +342,9 @@ void do_open(int op, int unit, const std::string& path, std::int16_t* buffer, lo
     *status = kMissing;
     return;
   }
+  // A unit reused without a close brings its file up to date first: the
+  // file opened here may be that one.
+  if (UnitInfo* u = known_unit(unit); u != nullptr && !pending(*u)) flush_image(unit, *u);
   std::FILE* f = std::fopen(path.c_str(), op == 1 ? "r+b" : "rb");
   if (f == nullptr) {
     *status = kMissing;

@@ -3,6 +3,7 @@
 // from whole-file to record mode.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -342,6 +343,42 @@ TEST(CharAccess, FailedSaveAfterRecordsMovedInMemoryKeepsTheOldFile) {
   Unit r(76);
   ASSERT_EQ(r.open(p), 0);
   EXPECT_EQ(walk(r).size(), 318u);
+}
+
+TEST(CharAccess, UnitReopenedWithoutACloseOpensTheFileAsWritten) {
+  // Records moved and written in memory, then the unit opened again on the
+  // same file without a save or close: the open reads the file as direct
+  // writes would have left it.
+  std::vector<unsigned char> reopened[2];
+  std::vector<std::int16_t> header[2];
+  for (int held = 0; held < 2; ++held) {
+    std::optional<DirectRecordWrites> direct;
+    if (!held) direct.emplace();
+    ScratchDir d;
+    std::string p = d.file("again.zk");
+    Unit u(79);
+    ASSERT_EQ(u.create(p, "A", "zk"), 0);
+    ASSERT_EQ(u.save(), 0);
+    u.close();
+    u.mode = 'b';
+    ASSERT_EQ(u.open(p), 0);
+    add_chars(u, 320, 2);  // the 318th moves every record
+    u.mode = 'b';
+    ASSERT_EQ(u.open(p), 0);
+    reopened[held] = read_bytes(p);
+    header[held].assign(u.buf.begin(), u.buf.begin() + 2048);
+    // The reopened stream reads the file that is now at the path.
+    ASSERT_EQ(reopened[held].size() % 4096, 0u);
+    for (int r = 1; r <= static_cast<int>(reopened[held].size() / 4096); ++r) {
+      std::int16_t blk[2048];
+      int st = -1;
+      rws_read_block(fp_rwsrwb[79], &r, blk, "b", &st, 1);
+      ASSERT_EQ(st, 0) << held << " record " << r;
+      EXPECT_EQ(std::memcmp(blk, reopened[held].data() + (r - 1) * 4096, sizeof blk), 0) << held << " record " << r;
+    }
+  }
+  EXPECT_EQ(reopened[0], reopened[1]);
+  EXPECT_EQ(header[0], header[1]);
 }
 
 TEST(CharAccess, RecordModeWriteFarPastTheEndGoesToTheFile) {
