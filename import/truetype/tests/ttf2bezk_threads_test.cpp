@@ -3,6 +3,7 @@
 // as the import on one thread writing every record at once.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct Imported {
 
 // Imports each source in turn into one target; the target's bytes without
 // the change date (header words 53..55, stamped by the save).
-Imported import_all(const std::vector<std::string>& sources, const char* fmt, int units, bool fast) {
+Imported import_all(const std::vector<std::string>& sources, const char* fmt, int units, bool fast,
+                    const std::string& cha = "") {
   orl::import::set_import_threads(fast ? 4 : 1);
   orl::rws::set_write_back(fast);
   orl::test::ScratchDir dir;
@@ -37,7 +39,7 @@ Imported import_all(const std::vector<std::string>& sources, const char* fmt, in
   g_told.clear();
   for (const std::string& s : sources) {
     char format[3] = {fmt[0], fmt[1], 0};
-    r.results.push_back(ttf2bezk(s.c_str(), target.c_str(), "", "", "", units, format, tell));
+    r.results.push_back(ttf2bezk(s.c_str(), target.c_str(), cha.c_str(), "", "", units, format, tell));
   }
   r.told = g_told;
   r.bytes = orl::test::read_bytes(target);
@@ -66,6 +68,26 @@ TEST(Ttf2bezkThreads, SameTargetAndMessagesAsOneThreadWritingAtOnce) {
     EXPECT_TRUE(many.bytes == one.bytes) << c.fmt << " " << c.sources.size() << " sources: " << many.bytes.size()
                                          << " against " << one.bytes.size() << " bytes";
   }
+}
+
+TEST(Ttf2bezkThreads, GlyphsRefusedForWantOfNumbersAreToldInGlyphOrder) {
+  // A layout whose numbers end at 65000: 534 glyphs take the numbers left
+  // above it, every later glyph is refused with a message, in glyph order.
+  orl::test::ScratchDir dir;
+  const std::string cha = dir.file("high.cha");
+  {
+    std::ofstream out(cha);
+    out << "Version 002.000\nStarttable\nBrennoNum;UNINum\n65000;65\n65001;66\nEndtable\n";
+  }
+  impimp_set_identity(0);
+  const Imported one = import_all({kLiberation}, "be", 2048, false, cha);
+  const Imported many = import_all({kLiberation}, "be", 2048, true, cha);
+  int refused = 0;
+  for (const std::string& t : one.told) refused += t.find("no character number left for glyph") != std::string::npos;
+  EXPECT_GT(refused, 1500);  // the glyphs after those numbered 65002..65534
+  EXPECT_EQ(many.results, one.results);
+  EXPECT_EQ(many.told, one.told);
+  EXPECT_TRUE(many.bytes == one.bytes);
 }
 
 }  // namespace
