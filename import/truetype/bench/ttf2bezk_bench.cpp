@@ -22,6 +22,13 @@ namespace {
 const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                         "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"};
 
+// The benchmark's own folder, removed when the last file in it goes.
+void drop(const std::string& file) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  std::filesystem::remove(std::filesystem::path(file).parent_path(), ec);  // only when empty
+}
+
 std::string scratch(const char* name) {
   auto dir = std::filesystem::temp_directory_path() / ("ttf2bezk_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -55,6 +62,7 @@ void BM_Ttf2bezk(benchmark::State& state) {
                  (state.range(2) ? " no passes" : "") + (state.range(3) == 1 ? " one thread" : ""));
   impimp_set_identity(0);
   orl::import::set_import_threads(0);
+  drop(target);
 }
 
 void BM_TxT1(benchmark::State& state) {
@@ -81,6 +89,7 @@ void BM_TxT1(benchmark::State& state) {
   state.counters["per_glyph"] =
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(std::filesystem::path(font).stem().string() + " tx -t1");
+  drop(out);
 }
 
 }  // namespace
