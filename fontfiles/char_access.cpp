@@ -376,11 +376,13 @@ extern "C" void rws_char(const char* op, const int* unit, int* number, char* mod
   if (!whole) {
     // Write the records the new record touches; the first keeps the words
     // before the record's start.
-    std::FILE* fp = unit_table()[u];
     auto p0 = ftn::position_of(start);
     auto pe = ftn::position_of(start + L - 1);
     long done = 0;
     for (long r = p0.record; r <= pe.record; ++r) {
+      // The unit's stream, taken anew for each record: bringing the file up
+      // to the records held in memory may reopen it.
+      std::FILE* fp = unit_table()[u];
       std::int16_t blk[kRecordWords];
       long from = r == p0.record ? p0.word : 1;
       if (from > 1) {

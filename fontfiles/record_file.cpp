@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,35 @@ namespace orl::rws {
 
 namespace {
 
+// The records of a unit's file held in memory once the record layer writes
+// into the file of a unit it opened itself (record mode): every read and
+// write of the unit's records goes to the image, and the file on disk is
+// brought up to it only by a save or the close. The records written reach
+// the file in the order they were first written, as the direct writes
+// did; after a move of records (a new index record) the whole file is
+// rewritten through a temporary file instead, as the move itself was. Until
+// then nothing of the file on disk changes, so a run that ends before its
+// save leaves the file as it was opened.
+struct FileImage {
+  std::vector<unsigned char> bytes;  // the file as it stands, in file byte order
+  std::vector<long> order;           // records changed since the file was last brought up to date
+  std::vector<char> changed;         // by record - 1
+  bool rewrite = false;              // records moved: the whole file is written anew
+  void mark(long record) {
+    if (static_cast<std::size_t>(record) > changed.size()) changed.resize(static_cast<std::size_t>(record), 0);
+    if (!changed[static_cast<std::size_t>(record - 1)]) {
+      order.push_back(record);
+      changed[static_cast<std::size_t>(record - 1)] = 1;
+    }
+  }
+  bool dirty() const { return rewrite || !order.empty(); }
+  void clean() {
+    order.clear();
+    changed.clear();
+    rewrite = false;
+  }
+};
+
 // What the record layer knows about the file of a unit it opened itself.
 // The knowledge counts only while the unit's slot holds the same stream.
 struct UnitInfo {
@@ -27,8 +58,11 @@ struct UnitInfo {
   std::string path;    // the file the stream is open on
   std::string target;  // the file a save makes (differs from path while a create is pending)
   bool read_only = false;
+  std::unique_ptr<FileImage> image;  // null: records are read and written in the file
+  bool direct = false;               // records go to the file for good (a write far past its end)
 };
 UnitInfo g_units[kMaxUnit + 1];
+bool g_write_back = true;
 
 std::FILE** g_files = nullptr;  // null: Haspin's process-wide table
 bool g_stamp_dates = true;
@@ -46,8 +80,80 @@ UnitInfo* known_unit(int unit) {
 
 bool pending(const UnitInfo& u) { return u.path != u.target; }
 
+// The unit whose stream f is, when the layer holds its records in memory.
+FileImage* image_of(std::FILE* f) {
+  if (f == nullptr) return nullptr;
+  for (int unit = 1; unit <= kMaxUnit; ++unit) {
+    UnitInfo& u = g_units[unit];
+    if (u.fp == f) return u.image && u.fp == unit_files()[unit] ? u.image.get() : nullptr;
+  }
+  return nullptr;
+}
+
+// The known, writable unit of stream f, its records taken into memory on
+// the first call. Null when the stream is not such a unit or the file
+// cannot be read whole (the records are then written in the file).
+UnitInfo* imaged_unit(std::FILE* f) {
+  if (f == nullptr || !g_write_back) return nullptr;
+  for (int unit = 1; unit <= kMaxUnit; ++unit) {
+    UnitInfo& u = g_units[unit];
+    if (u.fp != f) continue;
+    if (u.fp != unit_files()[unit] || u.read_only || u.direct) return nullptr;
+    if (u.image) return &u;
+    if (std::fflush(f) != 0) return nullptr;
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || st.st_size < 0) return nullptr;
+    try {
+      auto image = std::make_unique<FileImage>();
+      image->bytes.resize(static_cast<std::size_t>(st.st_size));
+      if (st.st_size > 0 && (std::fseek(f, 0, SEEK_SET) != 0 ||
+                             std::fread(image->bytes.data(), 1, image->bytes.size(), f) != image->bytes.size()))
+        return nullptr;
+      u.image = std::move(image);
+    } catch (const std::bad_alloc&) {
+      return nullptr;  // not enough memory for the file: records go to the file
+    }
+    return &u;
+  }
+  return nullptr;
+}
+
+// Brings the unit's file up to its image: the records changed, in the order
+// they were first changed, or the whole file through a temporary file
+// after a move. The image stays, clean. Status 0 or 4.
+int flush_image(int unit, UnitInfo& u) {
+  FileImage* im = u.image.get();
+  if (im == nullptr || !im->dirty()) return kOk;
+  if (im->rewrite) {
+    SafeFileWriter w(u.path);
+    if (!w.open() || !w.write(im->bytes.data(), im->bytes.size()) || !w.commit()) return kWriteError;
+    std::fclose(u.fp);
+    std::FILE* nf = std::fopen(u.path.c_str(), "r+b");
+    u.fp = nf;
+    unit_files()[unit] = nf;
+    if (nf == nullptr) {
+      g_units[unit] = UnitInfo{};
+      return kWriteError;
+    }
+    im->clean();
+    return kOk;
+  }
+  for (long r : im->order) {
+    const std::size_t off = static_cast<std::size_t>(r - 1) * kRecordBytes;
+    if (off >= im->bytes.size()) continue;
+    const std::size_t n = std::min<std::size_t>(kRecordBytes, im->bytes.size() - off);
+    if (std::fseek(u.fp, static_cast<long>(off), SEEK_SET) != 0 || std::fwrite(im->bytes.data() + off, 1, n, u.fp) != n)
+      return kWriteError;
+  }
+  if (std::fflush(u.fp) != 0) return kWriteError;
+  im->clean();
+  return kOk;
+}
+
 void close_unit(int unit) {
   UnitInfo* u = known_unit(unit);
+  // A unit closed without a save keeps what it wrote, as it always has.
+  if (u != nullptr && !pending(*u)) flush_image(unit, *u);
   if (unit_files()[unit] != nullptr) std::fclose(unit_files()[unit]);
   if (u != nullptr && pending(*u)) ::unlink(u->path.c_str());
   unit_files()[unit] = nullptr;
@@ -89,17 +195,64 @@ bool seek_record(std::FILE* f, long record) {
 }
 
 int read_words(std::FILE* f, long record, long count, std::int16_t* buf, bool swapped) {
-  if (f == nullptr || count < 0 || count > kRecordWords || !seek_record(f, record)) return kNoAccess;
-  if (std::fread(buf, 2, static_cast<std::size_t>(count), f) != static_cast<std::size_t>(count)) return kNoAccess;
+  if (f == nullptr || count < 0 || count > kRecordWords) return kNoAccess;
+  if (FileImage* im = image_of(f)) {
+    // As a read of the file: the words must all lie within it.
+    if (record < 1) return kNoAccess;
+    const std::size_t off = static_cast<std::size_t>(record - 1) * kRecordBytes;
+    if (off + static_cast<std::size_t>(count) * 2 > im->bytes.size()) return kNoAccess;
+    std::memcpy(buf, im->bytes.data() + off, static_cast<std::size_t>(count) * 2);
+  } else {
+    if (!seek_record(f, record)) return kNoAccess;
+    if (std::fread(buf, 2, static_cast<std::size_t>(count), f) != static_cast<std::size_t>(count)) return kNoAccess;
+  }
   convert(buf, count, record, swapped);
   return kOk;
 }
 
-int write_block(std::FILE* f, long record, const std::int16_t* buf, bool swapped) {
-  if (f == nullptr || !seek_record(f, record)) return kNoAccess;
+// Records past the end of a held file beyond which the unit writes in the
+// file instead.
+constexpr std::size_t kFarRecords = 64;
+
+// Writes record `record`; into the unit's records in memory when they are
+// held, or, with `hold`, from now on held.
+int write_block(std::FILE* f, long record, const std::int16_t* buf, bool swapped, bool hold = false) {
+  if (f == nullptr || record < 1) return kNoAccess;
   std::int16_t tmp[kRecordWords];
   std::memcpy(tmp, buf, sizeof tmp);
   convert(tmp, kRecordWords, record, swapped);
+  FileImage* held = hold ? (imaged_unit(f) ? image_of(f) : nullptr) : image_of(f);
+  const std::size_t off = static_cast<std::size_t>(record - 1) * kRecordBytes;
+  if (held != nullptr && off > held->bytes.size() + kFarRecords * kRecordBytes) {
+    // A record far past the end (a damaged end position) would make a file
+    // of mostly zeros in memory: what is held goes to the file, and this
+    // unit writes in the file from now on.
+    for (int unit = 1; unit <= kMaxUnit; ++unit) {
+      UnitInfo& u = g_units[unit];
+      if (u.fp != f || u.image.get() != held) continue;
+      if (flush_image(unit, u) != kOk) return kNoAccess;
+      g_units[unit].image.reset();
+      g_units[unit].direct = true;
+      f = g_units[unit].fp;
+      break;
+    }
+    held = nullptr;
+  }
+  if (held != nullptr) {
+    // As a write into the file: a record past the end leaves zeros between.
+    FileImage& im = *held;
+    const std::size_t old_size = im.bytes.size();
+    try {
+      if (old_size < off + kRecordBytes) im.bytes.resize(off + kRecordBytes, 0);
+      im.mark(record);
+    } catch (const std::bad_alloc&) {
+      if (im.bytes.size() > old_size) im.bytes.resize(old_size);
+      return kNoAccess;  // as a failed write; the records held stay as they were
+    }
+    std::memcpy(im.bytes.data() + off, tmp, sizeof tmp);
+    return kOk;
+  }
+  if (!seek_record(f, record)) return kNoAccess;
   if (std::fwrite(tmp, 2, kRecordWords, f) != static_cast<std::size_t>(kRecordWords)) return kNoAccess;
   return kOk;
 }
@@ -117,6 +270,7 @@ long header_words_to_hold(const std::int16_t* buffer) { return header_length(buf
 // target only when complete. The unit's stream is reopened on the new file.
 int save_whole_safely(int unit, UnitInfo& u, const std::int16_t* buffer, long er, long ew, bool swapped) {
   if (u.read_only) return kWriteError;
+  if (int st = flush_image(unit, u)) return st;
   SafeFileWriter w(u.target);
   if (!w.open()) return kWriteError;
   std::int16_t rec[kRecordWords];
@@ -188,6 +342,9 @@ void do_open(int op, int unit, const std::string& path, std::int16_t* buffer, lo
     *status = kMissing;
     return;
   }
+  // A unit reused without a close brings its file up to date first: the
+  // file opened here may be that one.
+  if (UnitInfo* u = known_unit(unit); u != nullptr && !pending(*u)) flush_image(unit, *u);
   std::FILE* f = std::fopen(path.c_str(), op == 1 ? "r+b" : "rb");
   if (f == nullptr) {
     *status = kMissing;
@@ -270,6 +427,10 @@ void do_save(int unit, std::int16_t* buffer, long capacity, char mode, int* stat
   }
   bool new_file = false;
   *status = save_in_place(unit, buffer, last, covered, whole, swapped, &new_file);
+  // The records held in memory reach the file: the characters first, then
+  // the header, in the order they were written.
+  if (*status == kOk && u != nullptr && flush_image(unit, *u) != kOk) *status = kWriteError;
+  f = unit_files()[unit];
   if (*status == kOk && u != nullptr && pending(*u)) {
     // A created file replaces the old one once its first save is complete.
     if (::fsync(::fileno(f)) != 0 || std::rename(u->path.c_str(), u->target.c_str()) != 0) {
@@ -283,6 +444,8 @@ void do_save(int unit, std::int16_t* buffer, long capacity, char mode, int* stat
 
 }  // namespace
 
+void set_write_back(bool on) { g_write_back = on; }
+
 void use_unit_table(std::FILE** files, bool stamp_change_date) {
   g_files = files;
   g_stamp_dates = stamp_change_date;
@@ -292,6 +455,7 @@ std::FILE** unit_table() { return unit_files(); }
 
 long unit_file_words(int unit) {
   if (unit < 1 || unit > kMaxUnit || unit_files()[unit] == nullptr) return -1;
+  if (FileImage* im = image_of(unit_files()[unit])) return static_cast<long>(im->bytes.size() / 2);
   std::fflush(unit_files()[unit]);
   struct stat st {};
   if (::fstat(::fileno(unit_files()[unit]), &st) != 0) return -1;
@@ -336,6 +500,25 @@ int shift_file_records(int unit, long first, long last, char mode) {
   };
   std::int16_t rec[kRecordWords];
   UnitInfo* u = known_unit(unit);
+  if (u != nullptr && !u->read_only && imaged_unit(f) == u) {
+    // In memory: the file is written anew, through a temporary file, when
+    // it is brought up to date.
+    std::vector<unsigned char> moved;
+    try {
+      moved.resize(static_cast<std::size_t>(rl + 1) * kRecordBytes);
+    } catch (const std::bad_alloc&) {
+      return kWriteError;
+    }
+    for (long r = 1; r <= rl + 1; ++r) {
+      if (int st = new_record(r, rec)) return st;
+      convert(rec, kRecordWords, r, swapped);
+      std::memcpy(moved.data() + static_cast<std::size_t>(r - 1) * kRecordBytes, rec, sizeof rec);
+    }
+    u->image->bytes = std::move(moved);
+    u->image->clean();
+    u->image->rewrite = true;
+    return kOk;
+  }
   if (u != nullptr && !u->read_only) {
     SafeFileWriter w(u->path);
     if (!w.open()) return kWriteError;
@@ -451,7 +634,9 @@ extern "C" void rws_read_words(std::FILE* file, const int* record, const int* co
 
 extern "C" void rws_write_block(std::FILE* file, const int* record, std::int16_t* buffer, const char* mode,
                                 int* status, int mode_len) {
-  *status = write_block(file, *record, buffer, mode_len > 0 && is_swapped_mode(*mode));
+  // The character records of a unit the layer opened are held in memory
+  // until the save.
+  *status = write_block(file, *record, buffer, mode_len > 0 && is_swapped_mode(*mode), /*hold=*/true);
 }
 
 extern "C" void rws_swap_words(const int* n, std::int16_t* words) {

@@ -80,6 +80,16 @@ inline bool is_whole_mode(char m) { return m == 's' || m == 'S'; }
 void use_unit_table(std::FILE** files, bool stamp_change_date = true);
 std::FILE** unit_table();
 
+// Record mode keeps the records of a writable unit the layer opened in
+// memory from its first record write on: reads and writes of the unit's
+// records use them, and only a save (or the close) brings the file up to
+// them, so an import writes each record of its target once instead of
+// reading and writing it back for every character. A failed write then
+// shows as a failed save (4). set_write_back(false) reads and writes every
+// record in the file at once instead (for the units that start writing
+// afterwards; tests compare the two). On at start.
+void set_write_back(bool on);
+
 // Number of 16-bit words the file of an open unit holds (its size / 2), or -1.
 long unit_file_words(int unit);
 

@@ -1,6 +1,7 @@
 // Outline improvement on import (see impimp.h).
 #include "import/impimp.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -9,31 +10,52 @@
 #include "outside/molvar/molvar_improve.h"
 
 namespace {
-int g_identity = 0;
-}
+// Read by import threads while set only between imports.
+std::atomic<int> g_identity{0};
+}  // namespace
 
-void impimp_set_identity(int on) { g_identity = on; }
-int impimp_identity() { return g_identity; }
+void impimp_set_identity(int on) { g_identity.store(on, std::memory_order_relaxed); }
+int impimp_identity() { return g_identity.load(std::memory_order_relaxed); }
+
+const char* impimp_message(int result) {
+  switch (result) {
+    case 1:
+      return "*** impimp error : unknown outline format ***";
+    case 2:
+      return "*** impimp error : out of memory ***";
+    default:
+      return nullptr;
+  }
+}
 
 int impimp(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int* count,
            int point_capacity, const char* format, MsgProcedure cb) {
   const bool be = format && std::strcmp(format, "be") == 0;
   const bool zk = format && std::strcmp(format, "zk") == 0;
   if (!be && !zk) {
-    if (cb) cb(0, "*** impimp error : unknown outline format ***");
+    if (cb) cb(0, impimp_message(1));
     return 1;
   }
   p_msg_procedure = cb;
+  const int r = impimp_passes(dir, dir_capacity, codes, x, y, count, point_capacity, format);
+  if (r != 0 && cb) cb(0, impimp_message(r));
+  return r;
+}
+
+int impimp_passes(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int* count,
+                  int point_capacity, const char* format) {
+  const bool be = format && std::strcmp(format, "be") == 0;
+  const bool zk = format && std::strcmp(format, "zk") == 0;
+  if (!be && !zk) return 1;
   // The passes' work array, kept from call to call.
   thread_local std::vector<std::int32_t> work;
   try {
     if (static_cast<std::size_t>(*count > 0 ? *count : 0) + 1 > work.size())
       work.resize(static_cast<std::size_t>(*count > 0 ? *count : 0) + 1);
   } catch (const std::bad_alloc&) {
-    if (cb) cb(0, "*** impimp error : out of memory ***");
     return 2;
   }
-  if (g_identity) return 0;
+  if (impimp_identity()) return 0;
   // The fixed settings, each in its own variable, passed by reference.
   int key = 101;
   float t1 = 3.0f, t2 = 3.0f, t3 = 3.0f, t4 = 3.0f;

@@ -30,5 +30,13 @@
 int impimp(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int* count,
            int point_capacity, const char* format, MsgProcedure cb);
 
+// The same passes for callers that run them on several threads at once:
+// Molvar's p_msg_procedure is left as it is and nothing is told; the result
+// is impimp's, and impimp_message gives the text impimp would have told
+// (null for 0). The caller stores its callback in p_msg_procedure itself.
+int impimp_passes(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int* count,
+                  int point_capacity, const char* format);
+const char* impimp_message(int result);
+
 void impimp_set_identity(int on);
 int impimp_identity();

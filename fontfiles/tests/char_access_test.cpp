@@ -3,7 +3,9 @@
 // from whole-file to record mode.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/core/safe_write.h"
 #include "memory/haspin/haspin_data.h"
@@ -41,6 +43,13 @@ std::map<int, int> walk(Unit& u) {
   }
   return seen;
 }
+
+// Record-mode writes go to the file at once while this lives (the record
+// layer otherwise holds them in memory until the save).
+struct DirectRecordWrites {
+  DirectRecordWrites() { orl::rws::set_write_back(false); }
+  ~DirectRecordWrites() { orl::rws::set_write_back(true); }
+};
 
 }  // namespace
 
@@ -243,6 +252,7 @@ TEST(CharAccess, DamagedIndexPositionIsRefused) {
 TEST(CharAccess, FailedRecordShiftLeavesTheFileAndTheIndexAsTheyWere) {
   // Record mode, header full up to the first record: the next new character
   // must move every record. A write failure part-way changes nothing.
+  DirectRecordWrites direct;
   ScratchDir d;
   std::string p = d.file("shift.zk");
   Unit u(70);
@@ -266,6 +276,144 @@ TEST(CharAccess, FailedRecordShiftLeavesTheFileAndTheIndexAsTheyWere) {
   n = 318;
   ASSERT_EQ(char_call(u, "NEW  ", &n, c), 0);  // and the retry works
   EXPECT_EQ(walk(u).size(), 318u);
+}
+
+TEST(CharAccess, RecordModeWritesReachTheFileAtTheSaveAsDirectWritesWould) {
+  // 1100 new characters in record mode move every record twice. Held in
+  // memory, they leave the file as it was until the save, read back before
+  // it, and the save leaves the file byte for byte as direct writes do.
+  std::vector<unsigned char> saved[2];
+  for (int held = 0; held < 2; ++held) {
+    std::optional<DirectRecordWrites> direct;
+    if (!held) direct.emplace();
+    ScratchDir d;
+    std::string p = d.file("held.zk");
+    Unit u(73);
+    ASSERT_EQ(u.create(p, "H", "zk"), 0);
+    ASSERT_EQ(u.save(), 0);
+    u.close();
+    u.mode = 'b';
+    ASSERT_EQ(u.open(p), 0);
+    const auto opened = read_bytes(p);
+    add_chars(u, 1100, 2);
+    int n = 1, r = 0, w = 0;
+    u.index(1, &n, &r, &w);
+    EXPECT_EQ(r, 3) << held;  // moved twice
+    if (held) EXPECT_EQ(read_bytes(p), opened);
+    EXPECT_EQ(walk(u).size(), 1100u) << held;
+    RawChar again(5, 2, 5);
+    n = 5;
+    EXPECT_EQ(char_call(u, "WRITE", &n, again), 0);  // identical to the stored copy
+    ASSERT_EQ(u.save(), 0);
+    u.close();
+    saved[held] = read_bytes(p);
+    Unit r2(74);
+    ASSERT_EQ(r2.open(p), 0);
+    EXPECT_EQ(walk(r2).size(), 1100u) << held;
+  }
+  EXPECT_EQ(saved[0], saved[1]);
+}
+
+TEST(CharAccess, FailedSaveAfterRecordsMovedInMemoryKeepsTheOldFile) {
+  // The move of the records for a new index entry is held in memory with the
+  // characters; the save writes the file anew through a temporary file, so
+  // a failure part-way leaves the file as it was and a retry completes it.
+  ScratchDir d;
+  std::string p = d.file("moved.zk");
+  Unit u(75);
+  ASSERT_EQ(u.create(p, "M", "zk"), 0);
+  ASSERT_EQ(u.save(), 0);
+  u.close();
+  u.mode = 'b';
+  ASSERT_EQ(u.open(p), 0);
+  add_chars(u, 317, 2);
+  ASSERT_EQ(u.save(), 0);
+  const auto before = read_bytes(p);
+  RawChar c(318, 2, 318);
+  int n = 318;
+  ASSERT_EQ(char_call(u, "NEW  ", &n, c), 0);
+  EXPECT_EQ(read_bytes(p), before);
+  orl::safe_write_fail_after(5000);
+  EXPECT_EQ(u.save(), 4);
+  orl::safe_write_fail_after(-1);
+  EXPECT_EQ(read_bytes(p), before);
+  EXPECT_EQ(walk(u).size(), 318u);
+  ASSERT_EQ(u.save(), 0);
+  u.close();
+  Unit r(76);
+  ASSERT_EQ(r.open(p), 0);
+  EXPECT_EQ(walk(r).size(), 318u);
+}
+
+TEST(CharAccess, UnitReopenedWithoutACloseOpensTheFileAsWritten) {
+  // Records moved and written in memory, then the unit opened again on the
+  // same file without a save or close: the open reads the file as direct
+  // writes would have left it.
+  std::vector<unsigned char> reopened[2];
+  std::vector<std::int16_t> header[2];
+  for (int held = 0; held < 2; ++held) {
+    std::optional<DirectRecordWrites> direct;
+    if (!held) direct.emplace();
+    ScratchDir d;
+    std::string p = d.file("again.zk");
+    Unit u(79);
+    ASSERT_EQ(u.create(p, "A", "zk"), 0);
+    ASSERT_EQ(u.save(), 0);
+    u.close();
+    u.mode = 'b';
+    ASSERT_EQ(u.open(p), 0);
+    add_chars(u, 320, 2);  // the 318th moves every record
+    u.mode = 'b';
+    ASSERT_EQ(u.open(p), 0);
+    reopened[held] = read_bytes(p);
+    header[held].assign(u.buf.begin(), u.buf.begin() + 2048);
+    // The reopened stream reads the file that is now at the path.
+    ASSERT_EQ(reopened[held].size() % 4096, 0u);
+    for (int r = 1; r <= static_cast<int>(reopened[held].size() / 4096); ++r) {
+      std::int16_t blk[2048];
+      int st = -1;
+      rws_read_block(fp_rwsrwb[79], &r, blk, "b", &st, 1);
+      ASSERT_EQ(st, 0) << held << " record " << r;
+      EXPECT_EQ(std::memcmp(blk, reopened[held].data() + (r - 1) * 4096, sizeof blk), 0) << held << " record " << r;
+    }
+  }
+  EXPECT_EQ(reopened[0], reopened[1]);
+  EXPECT_EQ(header[0], header[1]);
+}
+
+TEST(CharAccess, RecordModeWriteFarPastTheEndGoesToTheFile) {
+  // A damaged end position 5000 records on: the records held in memory go
+  // to the file, the far record is written in the file (no file of zeros in
+  // memory), and the file ends as with direct writes.
+  std::vector<unsigned char> saved[2];
+  for (int held = 0; held < 2; ++held) {
+    std::optional<DirectRecordWrites> direct;
+    if (!held) direct.emplace();
+    ScratchDir d;
+    std::string p = d.file("far.zk");
+    Unit u(77);
+    ASSERT_EQ(u.create(p, "F", "zk"), 0);
+    ASSERT_EQ(u.save(), 0);
+    u.close();
+    u.mode = 'b';
+    ASSERT_EQ(u.open(p), 0);
+    add_chars(u, 3, 2);
+    orl::rws::HeaderLayout l;
+    ASSERT_TRUE(orl::rws::header_layout(u.buf.data(), &l));
+    u.buf[l.end] = 5000;
+    u.buf[l.end + 1] = 2048;  // the next record starts the character: nothing to read back
+    RawChar c(4, 2, 4);
+    int n = 4;
+    ASSERT_EQ(char_call(u, "NEW  ", &n, c), 0) << held;
+    EXPECT_GE(read_bytes(p).size(), 5000u * 4096u) << held;
+    ASSERT_EQ(u.save(), 0);
+    u.close();
+    saved[held] = read_bytes(p);
+    Unit r(78);
+    ASSERT_EQ(r.open(p), 0);
+    EXPECT_EQ(walk(r).size(), 4u) << held;
+  }
+  EXPECT_EQ(saved[0], saved[1]);
 }
 
 TEST(CharAccess, FailedWholeFileSaveKeepsTheOldFile) {

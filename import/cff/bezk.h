@@ -181,6 +181,10 @@ int update_contour_header(BezkContext* c);
 int scale_be(BezkContext* c, float factor);
 int convert_be_to_zk(BezkContext* c);
 int improve_for_font_import(BezkContext* c);
+// The same passes for a context of a thread of its own: Molvar's
+// p_msg_procedure is left alone (the caller stores the callback when the
+// character's turn comes); impimp's message goes to the context's callback.
+int improve_for_font_import_passes(BezkContext* c);
 // The glyph's information, or null (status says why).
 const BezkGlyphInfo* bezk_load_glyph(BezkContext* c, int glyph);
 int bezk_reload_glyph(BezkContext* c);
@@ -189,11 +193,24 @@ int bezk_reload_glyph(BezkContext* c);
 int open_bezk_font(BezkContext* c, const char* path);
 int bezk_fill_font_header(BezkContext* c);
 int write_bezk_character(BezkContext* c, int number);
+// A loaded (and improved) outline taken out of a context, to be written
+// later through another context as write_bezk_character writes its own.
+struct BezkOutline {
+  bool arrays = false;  // the context had its outline arrays and headers
+  bool end_of_glyph = false;
+  int open_contour_start = -1;
+  std::vector<float> header, x, y;  // header: character header words 0..16
+  std::vector<std::int16_t> codes, dir;
+};
+void bezk_take_outline(const BezkContext* c, BezkOutline& o);
+int write_bezk_outline(BezkContext* c, BezkOutline& o, int number);
 int close_bezk_font(BezkContext* c);
 int open_cha_file(BezkContext* c, const char* path);
 int bezk_check_layout(BezkContext* c);
 // The loaded glyph's character number (0: none) and its name into `name`.
 int bezk_character_number(BezkContext* c, std::string& name);
+// The same for the glyph of string identifier (or CID) id.
+int bezk_number_of_glyph(BezkContext* c, int id, std::string& name);
 int close_cha_file(BezkContext* c);
 // True for the numbers made-up numbering passes over.
 bool bezk_reserved_number(int number);

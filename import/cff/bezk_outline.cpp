@@ -289,15 +289,23 @@ int convert_be_to_zk(BezkContext* c) {
   return c->status = st == kBezkNoMemory ? st : kBezkZkFailed;
 }
 
-int improve_for_font_import(BezkContext* c) {
+namespace {
+
+int improve(BezkContext* c, bool store_callback) {
   if (!c) return kBezkInvalid;
   if (!arrays_present(c)) {
     bezk_message(c, "[ERROR] invalid input in improve_for_font_import()\n");
     return c->status = kBezkInvalid;
   }
   int n = c->point_count;
-  c->status = impimp(c->contour_header.data(), static_cast<int>(c->contour_header.size()), c->codes.data(),
-                     c->x.data(), c->y.data(), &n, c->point_capacity, c->format, c->msg);
+  if (store_callback) {
+    c->status = impimp(c->contour_header.data(), static_cast<int>(c->contour_header.size()), c->codes.data(),
+                       c->x.data(), c->y.data(), &n, c->point_capacity, c->format, c->msg);
+  } else {
+    c->status = impimp_passes(c->contour_header.data(), static_cast<int>(c->contour_header.size()), c->codes.data(),
+                              c->x.data(), c->y.data(), &n, c->point_capacity, c->format);
+    if (const char* text = impimp_message(c->status); text && c->msg) c->msg(0, text);
+  }
   if (c->status) return c->status;
   c->point_count = std::clamp(n, 0, c->point_capacity);
   // The passes write only the points of the outline they return, and a
@@ -307,6 +315,11 @@ int improve_for_font_import(BezkContext* c) {
   if (update_character_header(c, c->char_header[8], c->char_header[9]) == 0) update_contour_header(c);
   return c->status;
 }
+
+}  // namespace
+
+int improve_for_font_import(BezkContext* c) { return improve(c, true); }
+int improve_for_font_import_passes(BezkContext* c) { return improve(c, false); }
 
 const BezkGlyphInfo* bezk_load_glyph(BezkContext* c, int glyph) {
   if (!c) return nullptr;

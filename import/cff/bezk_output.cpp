@@ -124,6 +124,33 @@ int bezk_fill_font_header(BezkContext* c) {
   return c->status;
 }
 
+namespace {
+
+// Stores one character: header words 0..16 (the number in word 3), n
+// points, the contour directory's words (BE).
+int write_character(BezkContext* c, int number, const float* header, const std::int16_t* codes, const float* x,
+                    const float* y, std::size_t n, const std::int16_t* dir, std::size_t dir_words) {
+  orl::rws::Character ch;
+  std::copy(header, header + orl::rws::kCharHeaderSlots, ch.header.begin());
+  ch.codes.assign(codes, codes + n);
+  ch.x.assign(x, x + n);
+  ch.y.assign(y, y + n);
+  int num = number, st = 0;
+  if (is_zk(c)) {
+    st = c->out_font->zk("WRITE", &num, ch, "zk");
+  } else {
+    const long len = static_cast<long>(dir[0]) * 2048 + dir[1];
+    const long words = std::clamp<long>(len, 2, static_cast<long>(dir_words));
+    ch.dir.assign(dir, dir + words);
+    st = c->out_font->be("WRITE", &num, ch, true, static_cast<float>(c->bodysize), "be");
+  }
+  c->access_mode = c->out_font->mode();
+  if (st) bezk_message(c, "[ERROR] character not written (rws status = " + std::to_string(st) + ")\n");
+  return c->status = st;
+}
+
+}  // namespace
+
 int write_bezk_character(BezkContext* c, int number) {
   if (!c) return kBezkInvalid;
   if (!c->out_font || c->output_unit < 0 || c->x.empty() || c->char_header.size() <= 16 ||
@@ -136,24 +163,39 @@ int write_bezk_character(BezkContext* c, int number) {
     return c->status = kBezkNoOutline;
   }
   c->char_header[3] = static_cast<float>(number);
-  orl::rws::Character ch;
-  std::copy(c->char_header.begin(), c->char_header.begin() + orl::rws::kCharHeaderSlots, ch.header.begin());
-  const auto n = static_cast<std::size_t>(c->point_count);
-  ch.codes.assign(c->codes.begin(), c->codes.begin() + static_cast<long>(n));
-  ch.x.assign(c->x.begin(), c->x.begin() + static_cast<long>(n));
-  ch.y.assign(c->y.begin(), c->y.begin() + static_cast<long>(n));
-  int num = number, st = 0;
-  if (is_zk(c)) {
-    st = c->out_font->zk("WRITE", &num, ch, "zk");
-  } else {
-    const long len = static_cast<long>(c->contour_header[0]) * 2048 + c->contour_header[1];
-    const long words = std::clamp<long>(len, 2, static_cast<long>(c->contour_header.size()));
-    ch.dir.assign(c->contour_header.begin(), c->contour_header.begin() + words);
-    st = c->out_font->be("WRITE", &num, ch, true, static_cast<float>(c->bodysize), "be");
+  return write_character(c, number, c->char_header.data(), c->codes.data(), c->x.data(), c->y.data(),
+                         static_cast<std::size_t>(c->point_count), c->contour_header.data(), c->contour_header.size());
+}
+
+void bezk_take_outline(const BezkContext* c, BezkOutline& o) {
+  o.arrays = !c->x.empty() && c->char_header.size() > 16 && c->contour_header.size() >= 2;
+  o.end_of_glyph = c->end_of_glyph;
+  o.open_contour_start = c->open_contour_start;
+  if (!o.arrays) return;
+  const auto n = static_cast<long>(std::clamp(c->point_count, 0, static_cast<int>(c->x.size())));
+  o.header.assign(c->char_header.begin(), c->char_header.begin() + orl::rws::kCharHeaderSlots);
+  o.codes.assign(c->codes.begin(), c->codes.begin() + n);
+  o.x.assign(c->x.begin(), c->x.begin() + n);
+  o.y.assign(c->y.begin(), c->y.begin() + n);
+  // The directory as far as a BE write takes it.
+  const long len = static_cast<long>(c->contour_header[0]) * 2048 + c->contour_header[1];
+  const long words = std::clamp<long>(len, 2, static_cast<long>(c->contour_header.size()));
+  o.dir.assign(c->contour_header.begin(), c->contour_header.begin() + words);
+}
+
+int write_bezk_outline(BezkContext* c, BezkOutline& o, int number) {
+  if (!c) return kBezkInvalid;
+  if (!c->out_font || c->output_unit < 0 || !o.arrays) {
+    bezk_message(c, "[ERROR] invalid input in write_bezk_character()\n");
+    return c->status = kBezkInvalid;
   }
-  c->access_mode = c->out_font->mode();
-  if (st) bezk_message(c, "[ERROR] character not written (rws status = " + std::to_string(st) + ")\n");
-  return c->status = st;
+  if (!o.end_of_glyph || o.open_contour_start >= 0) {
+    bezk_message(c, "[ERROR] no valid BE/ZK outline to write\n");
+    return c->status = kBezkNoOutline;
+  }
+  o.header[3] = static_cast<float>(number);
+  return write_character(c, number, o.header.data(), o.codes.data(), o.x.data(), o.y.data(), o.x.size(),
+                         o.dir.data(), o.dir.size());
 }
 
 int close_bezk_font(BezkContext* c) {
@@ -251,8 +293,12 @@ int bezk_check_layout(BezkContext* c) {
 
 int bezk_character_number(BezkContext* c, std::string& name) {
   if (!c || !c->has_glyph_info) return 0;
+  return bezk_number_of_glyph(c, c->glyph_info.id, name);
+}
+
+int bezk_number_of_glyph(BezkContext* c, int id, std::string& name) {
+  if (!c) return 0;
   const bool cid = bezk_is_cid_font(c);
-  const int id = c->glyph_info.id;
   name = cid ? bezk_cid_name(id) : bezk_cff_string(c, id);
   int number = 0;
   bool found = false;

@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fontfiles/fortran_style.h"
 #include "import/cff/bezk.h"
+#include "import/impimp.h"
+#include "import/ordered_work.h"
+#include "outside/molvar/molvar_improve.h"
 #include "platform/core/safe_write.h"
 
 int bezk_parse_format(char* dst, const char* s) {
@@ -55,6 +60,75 @@ int bezk_set_format(BezkContext* c, const char* specifier) {
   return c->status;
 }
 
+namespace {
+
+// What a context of a thread of its own tells, kept for the glyph's turn.
+using Told = std::vector<std::pair<int, std::string>>;
+thread_local Told* t_told = nullptr;
+void keep_told(int level, const char* text) {
+  if (t_told) t_told->emplace_back(level, text ? text : "");
+}
+
+// A glyph loaded and improved on a thread of its own.
+struct PreparedCffGlyph {
+  bool loaded = false;       // bezk_load_glyph gave the glyph's information
+  int fatal = 0;             // the status of a fatal error (what was told before it is kept)
+  bool fatal_improving = false;  // it came from the passes
+  int improve_status = 0;
+  BezkGlyphInfo info{};
+  Told load_told, improve_told;
+  BezkOutline outline;
+};
+
+// A thread's context: the font's reader lent by the import's context, the
+// same bodysize and format, messages kept when the import tells any.
+struct GlyphContext {
+  BezkContext c;
+  GlyphContext(const GlyphContext&) = delete;
+  GlyphContext& operator=(const GlyphContext&) = delete;
+  GlyphContext() = default;
+  GlyphContext(GlyphContext&& o) noexcept = delete;
+  void lend(const BezkContext* from) {
+    c.reader.reset(from->reader.get());
+    c.has_font_info = from->has_font_info;
+    c.font_path = from->font_path;
+    c.cff_offset = from->cff_offset;
+    c.cff_length = from->cff_length;
+    c.bodysize = from->bodysize;
+    std::snprintf(c.format, sizeof c.format, "%s", from->format);
+    c.msg = from->msg ? keep_told : nullptr;
+  }
+  ~GlyphContext() { (void)c.reader.release(); }
+};
+
+void replay(const BezkContext* c, const Told& told) {
+  if (!c->msg) return;
+  for (const auto& [level, text] : told) c->msg(level, text.c_str());
+}
+
+// Glyph g as the import's loop does it, told messages and all.
+int write_one_glyph(BezkContext* c, int g, int* written) {
+  std::string name;
+  if (!bezk_load_glyph(c, g)) {
+    bezk_message(c, "[WARNING] glyph info not available for index " + std::to_string(g) + "\n");
+    return 0;
+  }
+  const int number = bezk_character_number(c, name);
+  if (number == 0) {
+    bezk_message(c, "[ERROR] no Brenno number for glyph index " + std::to_string(g) + "\n");
+    return 0;
+  }
+  bezk_message(c, "[NOTE] now writing character (glyph): " + std::to_string(number) + " (" + name + ")\n");
+  if (improve_for_font_import(c)) {
+    bezk_message(c, "[ERROR] font import improver failed, character not written\n");
+    return 0;
+  }
+  if (write_bezk_character(c, number) == 0 && written) ++*written;
+  return 0;
+}
+
+}  // namespace
+
 int bezk_write_glyphs(BezkContext* c, const char* cha_path, const char* out_path, int* written) {
   if (written) *written = 0;
   if (!c) return kBezkInvalid;
@@ -66,24 +140,66 @@ int bezk_write_glyphs(BezkContext* c, const char* cha_path, const char* out_path
     bezk_message(c, std::string("[NOTE] writing BE/ZK data to \"") + (out_path ? out_path : "") + "\n");
     if (open_bezk_font(c, out_path) == 0) {
       const int n = static_cast<int>(c->reader->glyphs.size());
-      std::string name;
-      for (int g = 0; g < n; ++g) {
-        if (!bezk_load_glyph(c, g)) {
-          bezk_message(c, "[WARNING] glyph info not available for index " + std::to_string(g) + "\n");
-          continue;
-        }
-        const int number = bezk_character_number(c, name);
-        if (number == 0) {
-          bezk_message(c, "[ERROR] no Brenno number for glyph index " + std::to_string(g) + "\n");
-          continue;
-        }
-        bezk_message(c, "[NOTE] now writing character (glyph): " + std::to_string(number) + " (" + name + ")\n");
-        if (improve_for_font_import(c)) {
-          bezk_message(c, "[ERROR] font import improver failed, character not written\n");
-          continue;
-        }
-        if (write_bezk_character(c, number) == 0 && written) ++*written;
-      }
+      // Every glyph but the last is loaded and improved by several threads
+      // (for a large font) and numbered and written here in glyph order,
+      // with the messages each gives at its turn; the last goes through the
+      // import's own context, which then holds it as after a plain loop.
+      const int threads = std::min(orl::import::import_threads(), std::max(1, n / 64));
+      std::vector<GlyphContext> contexts(threads > 1 ? static_cast<std::size_t>(threads) : 0);
+      for (GlyphContext& w : contexts) w.lend(c);
+      const int spread = contexts.empty() ? 0 : n - 1;
+      orl::import::for_each_in_order<PreparedCffGlyph>(
+          spread, contexts,
+          [&](int g, PreparedCffGlyph& p, GlyphContext& w) {
+            p.loaded = false;
+            p.fatal = p.improve_status = 0;
+            p.fatal_improving = false;
+            p.load_told.clear();
+            p.improve_told.clear();
+            t_told = &p.load_told;
+            try {
+              if (const BezkGlyphInfo* info = bezk_load_glyph(&w.c, g)) {
+                p.loaded = true;
+                p.info = *info;
+                t_told = &p.improve_told;
+                p.improve_status = improve_for_font_import_passes(&w.c);
+                if (p.improve_status == 0) bezk_take_outline(&w.c, p.outline);
+              }
+            } catch (const BezkFatal& f) {
+              p.fatal = f.status;
+              p.fatal_improving = p.loaded;
+            }
+            t_told = nullptr;
+          },
+          [&](int g, PreparedCffGlyph& p) {
+            auto fatal = [&] {
+              c->status = p.fatal;
+              if (c->recovery) c->recovery->status = p.fatal;
+              throw BezkFatal{p.fatal};
+            };
+            replay(c, p.load_told);
+            if (p.fatal && !p.fatal_improving) fatal();
+            if (!p.loaded) {
+              bezk_message(c, "[WARNING] glyph info not available for index " + std::to_string(g) + "\n");
+              return;
+            }
+            std::string name;
+            const int number = bezk_number_of_glyph(c, p.info.id, name);
+            if (number == 0) {
+              bezk_message(c, "[ERROR] no Brenno number for glyph index " + std::to_string(g) + "\n");
+              return;
+            }
+            bezk_message(c, "[NOTE] now writing character (glyph): " + std::to_string(number) + " (" + name + ")\n");
+            p_msg_procedure = c->msg;  // as the passes would have stored it
+            replay(c, p.improve_told);
+            if (p.fatal) fatal();
+            if (p.improve_status) {
+              bezk_message(c, "[ERROR] font import improver failed, character not written\n");
+              return;
+            }
+            if (write_bezk_outline(c, p.outline, number) == 0 && written) ++*written;
+          });
+      for (int g = spread; g < n; ++g) write_one_glyph(c, g, written);
       c->status = 0;
     } else {
       first(c->status);

@@ -1,6 +1,8 @@
 // Parsers of tx's dumps and the three tx runs (see tx_dump.h).
 #include "import/cff/tx_dump.h"
 
+#include "import/ordered_work.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -342,11 +344,11 @@ int run_failure(const orl::ChildRun& run, std::vector<std::string>& fatal_lines,
   return kTxFatal;
 }
 
-// Glyphs per range of the path and metrics runs, and the most ranges: each
-// tx run reads the whole font but writes only its range, so a few runs side
-// by side finish sooner than one.
-constexpr int kGlyphsPerRange = 250;
-constexpr int kMaxRanges = 4;
+// Glyphs per range of the path and metrics runs: each tx run reads the
+// whole font but writes only its range, so a few runs side by side finish
+// sooner than one. There are at most as many ranges as the imports use
+// threads (import/ordered_work.h).
+constexpr int kGlyphsPerRange = 120;
 
 }  // namespace
 
@@ -369,7 +371,7 @@ int read_tx_font(const std::string& path, TxFont& font, std::vector<std::string>
     return kTxNoInfo;
   }
   const int n = font.info.n_glyphs;
-  const int ranges = std::clamp((n + kGlyphsPerRange - 1) / kGlyphsPerRange, 1, kMaxRanges);
+  const int ranges = std::clamp((n + kGlyphsPerRange - 1) / kGlyphsPerRange, 1, orl::import::import_threads());
   std::vector<std::future<orl::ChildRun>> paths, metrics;
   for (int k = 0; k < ranges; ++k) {
     const int first = n * k / ranges, last = n * (k + 1) / ranges - 1;

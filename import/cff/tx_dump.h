@@ -11,8 +11,9 @@
 //                         postfix operators, hints dropped, flex as two
 //                         curves, seac flattened
 //   tx -mtx -1 F          every glyph's width and bounding box
-// The path and metrics dumps are split into up to four glyph ranges
-// (-g a-b) that run side by side.
+// The path and metrics dumps are split into glyph ranges of about 120
+// glyphs (-g a-b), as many as the imports use threads at most, that run
+// side by side.
 // The three parsers are strict: a line of any other form fails the read
 // with the line named, so that a changed tx output format fails loudly
 // instead of importing wrong outlines.

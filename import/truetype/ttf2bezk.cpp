@@ -2,20 +2,29 @@
 #include "import/truetype/ttf2bezk.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "fontfiles/be_codec.h"
 #include "fontfiles/cha_table.h"
+#include "fontfiles/char_access.h"
 #include "fontfiles/char_record.h"
+#include "fontfiles/font_header.h"
 #include "fontfiles/fortran_style.h"
+#include "fontfiles/record_file.h"
 #include "fontfiles/record_font.h"
 #include "fontfiles/rws_status.h"
+#include "fontfiles/zk_codec.h"
 #include "import/impimp.h"
+#include "import/ordered_work.h"
+#include "outside/molvar/molvar_improve.h"
 #include "import/sfnt/cmap_table.h"
 #include "import/sfnt/glyph_outline.h"
 #include "import/sfnt/mort_table.h"
@@ -148,19 +157,193 @@ int scaled_height(int value, int units, int upem) {
   return orl::ftn::nint(static_cast<double>(value) * units / upem);
 }
 
+// The target font: its unit, header buffer and mode letter, opened,
+// created, saved and closed through the record layer as RecordFont does;
+// the records are stored with rws_char directly.
+struct FontUnit {
+  int unit;
+  std::vector<std::int16_t> buffer;
+  char mode = ' ';
+  FontUnit(int u, int words) : unit(u), buffer(static_cast<std::size_t>(std::max(words, orl::rws::kRecordWords))) {}
+  ~FontUnit() { close(); }
+  int file(int op, const std::string& path) {
+    int st = 0, cap = static_cast<int>(buffer.size());
+    rws_file(&op, &unit, path.c_str(), buffer.data(), &cap, &mode, &st, static_cast<int>(path.size()), 1);
+    return st;
+  }
+  int open(const std::string& path) {
+    mode = ' ';
+    return file(1, path);
+  }
+  int create(const std::string& path, std::string_view name, std::string_view format) {
+    int st = file(2, path);
+    if (st == orl::rws::kOk)
+      rws_init_header(buffer.data(), name.data(), format.data(), static_cast<int>(name.size()),
+                      static_cast<int>(format.size()));
+    return st;
+  }
+  std::int16_t* header() {
+    orl::rws::settle_index(buffer.data());
+    return buffer.data();
+  }
+  int save() { return file(3, ""); }
+  int close() { return file(5, ""); }
+};
+
+// The largest character the store takes (the point capacity the import
+// has always opened its target with).
+constexpr int kStorePoints = kPoints * 3;
+
+// One thread's arrays: the glyph as read and converted, and the encoder's
+// directory and point area.
+struct GlyphScratch {
+  std::vector<std::int16_t> codes, dir;
+  std::vector<float> x, y, header;
+  orl::rws::Character ch;
+  std::vector<std::int16_t> enc_dir, enc_area;
+  GlyphScratch()
+      : codes(kPoints),
+        dir(kDirectoryWords),
+        x(kPoints),
+        y(kPoints),
+        header(600),
+        enc_dir(static_cast<std::size_t>(6 * kStorePoints + 2), 0),
+        enc_area(static_cast<std::size_t>(2 * kStorePoints + 2), 0) {}
+};
+
+// A glyph ready to be stored: the encoded record, or why it is skipped.
+struct PreparedGlyph {
+  int number = 0;         // -1: no number left
+  int skip_status = 0;    // the outline could not be read or converted
+  int passes_result = 0;  // impimp's result (its message is told at the glyph's turn)
+  int encode_status = 0;  // the encoder's status (the write fails with it)
+  std::array<float, orl::rws::kCharHeaderSlots> header{};
+  std::vector<std::int16_t> dir, area;
+};
+
+struct GlyphJob {
+  const SfntFile* f;
+  const Tables* t;
+  const char* fmt;
+  bool zk;
+  int units, upem;
+};
+
+// The words of a directory or point area up to its stored length.
+void take_words(const std::vector<std::int16_t>& from, std::vector<std::int16_t>& to) {
+  const long len = orl::ftn::from_block_word(from[0], from[1]);
+  to.assign(from.begin(), from.begin() + std::clamp<long>(len, 2, static_cast<long>(from.size())));
+}
+
+// Reads, converts, improves and encodes glyph g (numbered out.number) as
+// the store of the import writes it.
+void prepare_glyph(const GlyphJob& j, int g, PreparedGlyph& out, GlyphScratch& w) {
+  out.skip_status = out.passes_result = out.encode_status = 0;
+  const Tables& t = *j.t;
+  const std::uint16_t gid = static_cast<std::uint16_t>(g);
+  std::uint32_t s = 0, e = 0;
+  read_loca_entry(j.f, gid, t.maxp->numGlyphs, t.head->indexToLocFormat, &s, &e);
+  const int nh = t.hhea->numberOfHMetrics;
+  const float advance = static_cast<float>(t.hmtx[g < nh ? g : nh - 1].advanceWidth);
+  int count = 1;
+  if (s == e) {
+    w.codes[0] = 12;
+    w.x[0] = w.y[0] = 0;
+  } else {
+    int last = -1;
+    TtStatus gs = read_glyph_outline({t.glyf->data, t.glyf->length}, s, e, {t.loca->data, t.loca->length},
+                                     t.head->indexToLocFormat, kPoints, &last, w.codes.data(), w.x.data(), w.y.data());
+    if (gs) {
+      out.skip_status = gs;
+      return;
+    }
+    count = last + 1;
+    if (count < 1) {
+      count = 1;
+      w.codes[0] = 12;
+      w.x[0] = w.y[0] = 0;
+    }
+    for (int k = 0; k < count; ++k)
+      if (w.codes[k] == 13) w.codes[k] = 15;
+  }
+  std::fill(w.header.begin(), w.header.end(), 0.0f);
+  int dst = 0;
+  int cs = convert_quadratic_outline(w.codes.data(), w.x.data(), w.y.data(), &count, kPoints, out.number, advance,
+                                     w.header.data(), w.dir.data(), kDirectoryWords, j.fmt, j.units, j.upem, &dst,
+                                     /*measured_directory=*/false);
+  if (cs) {
+    out.skip_status = cs;
+    return;
+  }
+  int cap = kDirectoryWords;
+  if (j.zk) {
+    // A ZK character is stored without a directory: only the status of
+    // the ZK points' directory counts.
+    start_contour_spans(w.codes.data(), count, w.dir.data(), cap, &dst);
+  } else {
+    be_contour_directory(w.codes.data(), w.x.data(), w.y.data(), &count, w.dir.data(), &cap, &dst);
+  }
+  if (dst) {
+    out.skip_status = dst;
+    return;
+  }
+  out.passes_result = impimp_passes(w.dir.data(), kDirectoryWords, w.codes.data(), w.x.data(), w.y.data(), &count,
+                                    kPoints, j.fmt);
+  w.header[orl::rws::kSlotPoints] = static_cast<float>(count);
+  // The character as the record font's write takes it.
+  orl::rws::Character& c = w.ch;
+  static const orl::rws::Character blank;
+  c.header = blank.header;
+  for (int k = 0; k < orl::rws::kCharHeaderSlots - 1; ++k) c.header[k] = w.header[k];
+  c.codes.assign(w.codes.begin(), w.codes.begin() + count);
+  c.x.assign(w.x.begin(), w.x.begin() + count);
+  c.y.assign(w.y.begin(), w.y.begin() + count);
+  if (!j.zk) {
+    long len = static_cast<long>(w.dir[0]) * 2048 + w.dir[1];
+    c.dir.assign(w.dir.begin(), w.dir.begin() + std::max<long>(2, std::min<long>(len, kDirectoryWords)));
+  } else {
+    c.dir.assign(blank.dir.begin(), blank.dir.end());
+  }
+  // The encoding of the write (RecordFont's WRITE: rwbbe for BE with the
+  // character's own directory, unless it has no contours; rws_char_zk's
+  // codec for ZK), before the record is stored.
+  if (c.size() > kStorePoints) {
+    out.encode_status = orl::rws::kNoRoom;
+    return;
+  }
+  c.header[orl::rws::kSlotPoints] = static_cast<float>(c.size());
+  int dcap = static_cast<int>(w.enc_dir.size()), acap = static_cast<int>(w.enc_area.size()), pcap = c.size();
+  int st = 0;
+  if (j.zk) {
+    rws_code_zk("WRITE", w.enc_area.data(), &acap, c.header.data(), w.enc_dir.data(), &dcap, c.codes.data(),
+                c.x.data(), c.y.data(), &pcap, &st, 5);
+  } else {
+    if (orl::rws::directory_contours(c.dir.data()) == 0) {
+      int n = c.size(), pst = 0;
+      pack_contour_directory(c.codes.data(), c.x.data(), c.y.data(), &n, w.enc_dir.data(), &dcap, &pst);
+    } else {
+      std::copy(c.dir.begin(), c.dir.end(), w.enc_dir.begin());
+    }
+    rwbbe_code("WRITE", w.enc_area.data(), &acap, c.header.data(), w.enc_dir.data(), &dcap, c.codes.data(),
+               c.x.data(), c.y.data(), &pcap, &st, 5);
+  }
+  if (st) {
+    out.encode_status = st;
+    return;
+  }
+  out.header = c.header;
+  take_words(w.enc_dir, out.dir);
+  take_words(w.enc_area, out.area);
+}
+
 }  // namespace
 
 int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path, const char* vtm_path,
              const char* tfm_path, int units, char* format, MsgProcedure cb) {
   const Messages m{cb};
-  std::vector<std::int16_t> codes, dir;
-  std::vector<float> x, y, header;
+  std::vector<GlyphScratch> scratch;
   try {
-    codes.resize(kPoints);
-    x.resize(kPoints);
-    y.resize(kPoints);
-    header.resize(600);
-    dir.resize(kDirectoryWords);
+    scratch.resize(1);
   } catch (const std::bad_alloc&) {
     m.say("*** error : not enough memory ***");
     return 50;
@@ -188,7 +371,7 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
   const int upem = t.head->unitsPerEm >= 1 ? t.head->unitsPerEm : 2048;
   const int num_glyphs = t.maxp->numGlyphs;
 
-  orl::rws::RecordFont font(kUnit, kFontBufferWords, kPoints * 3);
+  FontUnit font(kUnit, kFontBufferWords);
   int st = font.open(target_path ? target_path : "");
   if (st == orl::rws::kMissing) {
     if (font.create(target_path ? target_path : "", "          ", fmt) != 0) {
@@ -262,13 +445,11 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
     ++skipped;
     m.say("*** warning : glyph " + std::to_string(g) + " skipped (status " + std::to_string(status) + ") ***");
   };
-  const orl::rws::Character blank;
-  orl::rws::Character ch;
-  for (int g = 0; g < num_glyphs && result != 20; ++g) {
-    const std::uint16_t gid = static_cast<std::uint16_t>(g);
-    std::uint32_t s = 0, e = 0;
-    read_loca_entry(f, gid, t.maxp->numGlyphs, t.head->indexToLocFormat, &s, &e);
-    const Codes c = codes_of(gid);
+  // The numbers first, in glyph order (made-up numbers depend on the order);
+  // -1 marks a glyph for which no number is left.
+  std::vector<int> numbers(result == 20 ? 0 : static_cast<std::size_t>(num_glyphs), 0);
+  for (int g = 0; g < static_cast<int>(numbers.size()); ++g) {
+    const Codes c = codes_of(static_cast<std::uint16_t>(g));
     int number = 0;
     if (numbered_by_table) {
       number = layout.by_codes(c, layout.brenno);
@@ -279,93 +460,63 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
             break;
           }
       }
-      if (number == 0) {
-        if (next_free >= kMaxNumber) {
-          m.say("*** warning : no character number left for glyph " + std::to_string(g) + " ***");
-          ++skipped;
-          continue;
-        }
-        number = ++next_free;
-      }
+      if (number == 0) number = next_free >= kMaxNumber ? -1 : ++next_free;
     } else {
       number = c.c4 >= 1 && c.c4 <= 0xFFFE ? c.c4 : c.c0 >= 1 ? c.c0 : c.c2;
       if (number == 0 || number > kMaxNumber) {
         if (made_up_left == 0) {
-          m.say("*** warning : no character number left for glyph " + std::to_string(g) + " ***");
-          ++skipped;
-          continue;
+          number = -1;
+        } else {
+          do {
+            made_up = made_up >= kMaxNumber ? 1 : made_up + 1;
+          } while (used[made_up]);
+          used[made_up] = true;
+          --made_up_left;
+          number = made_up;
         }
-        do {
-          made_up = made_up >= kMaxNumber ? 1 : made_up + 1;
-        } while (used[made_up]);
-        used[made_up] = true;
-        --made_up_left;
-        number = made_up;
       }
     }
-    const int nh = t.hhea->numberOfHMetrics;
-    const float advance = static_cast<float>(t.hmtx[g < nh ? g : nh - 1].advanceWidth);
-
-    int count = 1;
-    if (s == e) {
-      codes[0] = 12;
-      x[0] = y[0] = 0;
-    } else {
-      int last = -1;
-      TtStatus gs = read_glyph_outline({t.glyf->data, t.glyf->length}, s, e, {t.loca->data, t.loca->length},
-                                       t.head->indexToLocFormat, kPoints, &last, codes.data(), x.data(), y.data());
-      if (gs) {
-        skip(g, gs);
-        continue;
-      }
-      count = last + 1;
-      if (count < 1) {
-        count = 1;
-        codes[0] = 12;
-        x[0] = y[0] = 0;
-      }
-      for (int k = 0; k < count; ++k)
-        if (codes[k] == 13) codes[k] = 15;
-    }
-    std::fill(header.begin(), header.end(), 0.0f);
-    int dst = 0;
-    int cs = convert_quadratic_outline(codes.data(), x.data(), y.data(), &count, kPoints, number, advance,
-                                       header.data(), dir.data(), kDirectoryWords, fmt, units, upem, &dst,
-                                       /*measured_directory=*/false);
-    if (cs) {
-      skip(g, cs);
-      continue;
-    }
-    int cap = kDirectoryWords;
-    if (zk) {
-      // A ZK character is stored without a directory: only the status of
-      // the ZK points' directory counts.
-      start_contour_spans(codes.data(), count, dir.data(), cap, &dst);
-    } else {
-      be_contour_directory(codes.data(), x.data(), y.data(), &count, dir.data(), &cap, &dst);
-    }
-    if (dst) {
-      skip(g, dst);
-      continue;
-    }
-    impimp(dir.data(), kDirectoryWords, codes.data(), x.data(), y.data(), &count, kPoints, fmt, cb);
-    header[orl::rws::kSlotPoints] = static_cast<float>(count);
-    // One character object for the whole run: its arrays keep their room.
-    ch.header = blank.header;
-    for (int k = 0; k < orl::rws::kCharHeaderSlots - 1; ++k) ch.header[k] = header[k];
-    ch.codes.assign(codes.begin(), codes.begin() + count);
-    ch.x.assign(x.begin(), x.begin() + count);
-    ch.y.assign(y.begin(), y.begin() + count);
-    if (!zk) {
-      long len = static_cast<long>(dir[0]) * 2048 + dir[1];
-      ch.dir.assign(dir.begin(), dir.begin() + std::max<long>(2, std::min<long>(len, kDirectoryWords)));
-    } else {
-      ch.dir.assign(blank.dir.begin(), blank.dir.end());
-    }
-    int n = number;
-    int ws = zk ? font.zk("WRITE", &n, ch, "ZK") : font.be("WRITE", &n, ch, true, static_cast<float>(units));
-    if (ws) skip(g, ws);
+    numbers[static_cast<std::size_t>(g)] = number;
   }
+
+  // Each glyph is converted, improved and encoded on its own (by several
+  // threads for a large font); the records are stored in glyph order with
+  // the messages each glyph would have given at its turn.
+  const GlyphJob job{f, &t, fmt, zk, units, upem};
+  // Small fonts are not worth a thread; more scratch than the first is
+  // only an optimisation, so a shortage of memory keeps one.
+  const int threads = std::min(orl::import::import_threads(), std::max(1, static_cast<int>(numbers.size()) / 64));
+  try {
+    scratch.resize(static_cast<std::size_t>(threads));
+  } catch (const std::bad_alloc&) {
+  }
+  orl::import::for_each_in_order<PreparedGlyph>(static_cast<int>(numbers.size()), scratch,
+                                                [&](int g, PreparedGlyph& out, GlyphScratch& w) {
+    out.number = numbers[static_cast<std::size_t>(g)];
+    if (out.number > 0) prepare_glyph(job, g, out, w);
+  },
+                                                [&](int g, PreparedGlyph& p) {
+    if (p.number < 0) {
+      m.say("*** warning : no character number left for glyph " + std::to_string(g) + " ***");
+      ++skipped;
+      return;
+    }
+    if (p.skip_status) {
+      skip(g, p.skip_status);
+      return;
+    }
+    p_msg_procedure = cb;  // as the passes would have stored it
+    if (const char* text = impimp_message(p.passes_result)) m.say(text);
+    if (p.encode_status) {
+      skip(g, p.encode_status);
+      return;
+    }
+    int n = p.number, ws = 0, dcap = static_cast<int>(p.dir.size()), acap = static_cast<int>(p.area.size());
+    int cap = static_cast<int>(font.buffer.size());
+    rws_char("WRITE", &font.unit, &n, &font.mode, font.buffer.data(), &cap, p.header.data(), p.dir.data(), &dcap,
+             p.area.data(), &acap, &ws, 5, 1);
+    if (ws) skip(g, ws);
+  });
   if (skipped) m.say("*** warning : " + std::to_string(skipped) + " glyphs skipped ***");
   if (font.save() != 0) m.say("*** error : update BE file failed ***");
   font.close();

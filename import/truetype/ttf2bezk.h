@@ -32,6 +32,10 @@
 // skipped with a message naming glyph and status; a last message counts
 // the skipped glyphs.
 //
+// The glyphs are converted, improved and encoded by up to import_threads()
+// threads (import/ordered_work.h) and stored in glyph order on the calling
+// thread: the target and the messages are the same for any thread count.
+//
 // After a complete import (result 0) the TFM and then the VTM metrics
 // files are written (ttf2tfm.h, ttf2vtm.h); an empty path asks for none.
 #pragma once

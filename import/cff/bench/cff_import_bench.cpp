@@ -10,6 +10,7 @@
 
 #include "import/cff/import_otf.h"
 #include "import/cff/tx_dump.h"
+#include "import/ordered_work.h"
 #include "platform/core/child_process.h"
 
 namespace {
@@ -42,13 +43,15 @@ void BM_ImportOtf(benchmark::State& state) {
   const char* font = kFonts[state.range(0)];
   const std::string cha = temp("layout.cha"), be = temp("font.be"), vtm = temp("font.vtm");
   const int glyphs = make_layout(font, cha);
+  orl::import::set_import_threads(static_cast<int>(state.range(1)));  // 0: the default
   for (auto _ : state) {
     std::remove(be.c_str());
     if (import_otf_font(font, cha.c_str(), be.c_str(), vtm.c_str(), "be", 1000, nullptr) != 0)
       state.SkipWithError("import failed");
   }
   per_glyph(state, glyphs);
-  state.SetLabel(font);
+  state.SetLabel(std::string(font) + (state.range(1) == 1 ? " one thread" : ""));
+  orl::import::set_import_threads(0);
   std::remove(be.c_str());
   std::remove(vtm.c_str());
   std::remove(cha.c_str());
@@ -82,7 +85,8 @@ void BM_TxToType1(benchmark::State& state) {
   std::remove(cha.c_str());
 }
 
-BENCHMARK(BM_ImportOtf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Font, threads (0: the default, 1: the calling thread alone, tx in one range).
+BENCHMARK(BM_ImportOtf)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadTxFont)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TxToType1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -12,6 +12,7 @@
 
 #include "import/sfnt/sfnt_file.h"
 #include "import/impimp.h"
+#include "import/ordered_work.h"
 #include "import/truetype/ttf2bezk.h"
 
 extern char** environ;
@@ -20,6 +21,13 @@ namespace {
 
 const char* kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                         "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"};
+
+// The benchmark's own folder, removed when the last file in it goes.
+void drop(const std::string& file) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  std::filesystem::remove(std::filesystem::path(file).parent_path(), ec);  // only when empty
+}
 
 std::string scratch(const char* name) {
   auto dir = std::filesystem::temp_directory_path() / ("ttf2bezk_bench_" + std::to_string(::getpid()));
@@ -39,6 +47,7 @@ void BM_Ttf2bezk(benchmark::State& state) {
   const char* font = kFonts[state.range(0)];
   const bool zk = state.range(1) != 0;
   impimp_set_identity(state.range(2) ? 1 : 0);  // 1: without the improvement passes
+  orl::import::set_import_threads(static_cast<int>(state.range(3)));  // 0: the default
   const std::string target = scratch(zk ? "out.zk" : "out.be");
   for (auto _ : state) {
     std::filesystem::remove(target);
@@ -50,8 +59,10 @@ void BM_Ttf2bezk(benchmark::State& state) {
   state.counters["per_glyph"] =
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(std::filesystem::path(font).stem().string() + (zk ? " zk" : " be") +
-                 (state.range(2) ? " no passes" : ""));
+                 (state.range(2) ? " no passes" : "") + (state.range(3) == 1 ? " one thread" : ""));
   impimp_set_identity(0);
+  orl::import::set_import_threads(0);
+  drop(target);
 }
 
 void BM_TxT1(benchmark::State& state) {
@@ -78,16 +89,20 @@ void BM_TxT1(benchmark::State& state) {
   state.counters["per_glyph"] =
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(std::filesystem::path(font).stem().string() + " tx -t1");
+  drop(out);
 }
 
 }  // namespace
 
+// Font, ZK, passes off, threads (0: the default, 1: the calling thread alone).
 BENCHMARK(BM_Ttf2bezk)
-    ->Args({0, 0, 0})
-    ->Args({0, 1, 0})
-    ->Args({1, 0, 0})
-    ->Args({1, 1, 0})
-    ->Args({0, 0, 1})
+    ->Args({0, 0, 0, 0})
+    ->Args({0, 1, 0, 0})
+    ->Args({1, 0, 0, 0})
+    ->Args({1, 1, 0, 0})
+    ->Args({0, 0, 1, 0})
+    ->Args({0, 0, 0, 1})
+    ->Args({1, 0, 0, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 // Wall time: tx runs in a child process.
