@@ -58,9 +58,11 @@ std::unique_ptr<UndoSnapshot> UndoSnapshot::Take(const ZKCharData& work, const S
 
 UndoSnapshot::~UndoSnapshot() { delete m_char; }
 
-SelectionBox UndoSnapshot::Box() const {
+SelectionBox UndoSnapshot::Box() const { return ::Box(*m_char); }
+
+SelectionBox Box(const ZKCharData& ch) {
   SelectionBox b;
-  std::memcpy(b.data(), m_char->m_editorBlock, sizeof m_char->m_editorBlock);
+  std::memcpy(b.data(), ch.m_editorBlock, sizeof ch.m_editorBlock);
   return b;
 }
 
@@ -91,27 +93,30 @@ bool CharUndoHistory::PushUndo(ZKCharData& work, const SelectionBox& box) {
 
 bool CharUndoHistory::Undo(ZKCharData& work, SelectionBox& box) {
   if (m_index <= 0) return false;
-  if (m_index == Count()) {
-    // The state on screen becomes the newest entry, so that Redo can come
-    // back to it. Without memory for it the undo is refused.
-    const int before_count = Count();
-    const int before_index = m_index;
-    const bool before_modified = m_modified;
-    if (!PushUndo(work, box)) return false;
-    --m_index;
-    if (!m_list[static_cast<std::size_t>(m_index - 1)]->Restore(work, box)) {
-      // Take the stored present state back out: the history is as it was.
-      // (A full list dropped its oldest entry for it; that one is gone.)
-      m_list.pop_back();
-      m_index = Count() < before_count ? before_index - 1 : before_index;
-      m_modified = before_modified;
-      return false;
-    }
+  const UndoSnapshot& target = *m_list[static_cast<std::size_t>(m_index - 1)];
+  if (m_index != Count()) {
+    if (!target.Restore(work, box)) return false;
     --m_index;
     return true;
   }
-  if (!m_list[static_cast<std::size_t>(m_index - 1)]->Restore(work, box)) return false;
-  --m_index;
+  // The state on screen becomes the newest entry first, so that Redo can
+  // come back to it. Both copies are made before anything changes: without
+  // memory for either the undo is refused and the history stays whole.
+  std::unique_ptr<UndoSnapshot> present = UndoSnapshot::Take(work, box);
+  if (!present) return false;
+  std::unique_ptr<UndoSnapshot> restored = UndoSnapshot::Take(target.Character(), target.Box());
+  if (!restored) return false;
+  if (Count() >= kMaxEntries) {
+    m_list.erase(m_list.begin());
+    --m_index;
+  }
+  m_list.push_back(std::move(present));
+  m_modified = true;
+  m_index = Count() - 2;
+  // The copy's blocks pass to the working character without a further
+  // allocation.
+  SwapCharData(work, *restored->m_char);
+  box = Box(work);
   return true;
 }
 

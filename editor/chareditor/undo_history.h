@@ -53,9 +53,13 @@ class UndoSnapshot {
   SelectionBox Box() const;
 
  private:
+  friend class CharUndoHistory;
   explicit UndoSnapshot(ZKCharData* ch) : m_char(ch) {}
   ZKCharData* m_char;  // made through RUNTIME_CLASS(ZKCharData)
 };
+
+// The selection box kept in a character's editor block.
+SelectionBox Box(const ZKCharData& ch);
 
 // True when a deep copy made by ZKCharData::operator= got every block it
 // needs (the copy leaves a handle 0 where an allocation failed).
@@ -81,7 +85,7 @@ class CharUndoHistory {
 
   // Undo: when the present state is not yet in the list it is stored first;
   // then the entry before the index is restored. False when nothing was
-  // restored (index 0, or no memory: then nothing changed).
+  // restored (index 0, or no memory for either copy: then nothing changed).
   bool Undo(ZKCharData& work, SelectionBox& box);
   // Redo: restores the entry after the index while there is one.
   bool Redo(ZKCharData& work, SelectionBox& box);

@@ -270,15 +270,8 @@ TEST(CharUndo, FailedSnapshotsChangeNothing) {
           // nothing moved.
           ++refused;
           ASSERT_EQ(e.bytes(), before) << fc.font << " step " << k;
-          if (op >= 2 || count < CharUndoHistory::kMaxEntries) {
-            ASSERT_EQ(e.history.Count(), count);
-            ASSERT_EQ(e.history.Index(), index);
-          }
-          // A refused undo of a full list dropped its oldest entry: follow.
-          if (e.history.Count() != static_cast<int>(m.list.size())) {
-            m.list.erase(m.list.begin());
-            --m.index;
-          }
+          ASSERT_EQ(e.history.Count(), count);
+          ASSERT_EQ(e.history.Index(), index);
         }
         ASSERT_EQ(e.bytes(), screen) << fc.font << " step " << k;
         ASSERT_EQ(e.history.Count(), static_cast<int>(m.list.size()));
