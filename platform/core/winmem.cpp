@@ -113,6 +113,36 @@ HGLOBAL GlobalHandle(const void* p) {
   return it == hp.by_address.end() ? nullptr : it->second;
 }
 
+bool GlobalAllocHandle(HGLOBAL* handle, int bytes) {
+  if (handle == nullptr) return false;
+  // A negative size is a corrupt count, never a request: no block for it.
+  *handle = bytes < 0 ? nullptr
+                      : GlobalAlloc(GMEM_ZEROINIT | GMEM_MOVEABLE,
+                                    bytes == 0 ? 1u : static_cast<std::size_t>(bytes));
+  return *handle != nullptr;
+}
+
+void GlobalFreeHandle(HGLOBAL* handle) {
+  if (handle == nullptr || *handle == nullptr) return;
+  GlobalUnlock(*handle);
+  GlobalFree(*handle);
+  *handle = nullptr;
+}
+
+void* GlobalAllocLock(int bytes) {
+  HGLOBAL h = nullptr;
+  if (!GlobalAllocHandle(&h, bytes)) return nullptr;
+  return GlobalLock(h);
+}
+
+void GlobalFreeLocked(void** address) {
+  if (address == nullptr || *address == nullptr) return;
+  HGLOBAL h = GlobalHandle(*address);
+  if (h == nullptr) return;
+  GlobalFreeHandle(&h);
+  *address = nullptr;
+}
+
 namespace orl::winmem {
 
 long live_blocks() { return static_cast<long>(heap().live.size()); }

@@ -22,6 +22,16 @@
 //   GlobalHandle(p)            the handle of the live block whose address is p
 //                              (as a lock returned it), 0 for any other address.
 //
+// Helpers over these blocks, shared by the font window and the editors:
+//   GlobalAllocHandle(&h, n)   allocates a zero-filled movable block of n bytes
+//                              (1 byte for n == 0) into h; h is nullptr on
+//                              failure or for n < 0; returns whether h is set.
+//   GlobalFreeHandle(&h)       unlocks and frees a non-null h, then h := nullptr.
+//   GlobalAllocLock(n)         GlobalAllocHandle and the locked address, or
+//                              nullptr when the block cannot be had.
+//   GlobalFreeLocked(&p)       frees the block whose locked address is p and sets
+//                              p := nullptr; an address of no block stays as it is.
+//
 // For tests: orl::winmem::live_blocks() counts blocks not yet freed, and
 // orl::winmem::fail_allocations(after, count) makes allocations fail.
 #pragma once
@@ -46,6 +56,11 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, std::size_t bytes, UINT flags);
 std::size_t GlobalSize(HGLOBAL h);
 UINT GlobalFlags(HGLOBAL h);
 HGLOBAL GlobalHandle(const void* p);
+
+bool GlobalAllocHandle(HGLOBAL* handle, int bytes);
+void GlobalFreeHandle(HGLOBAL* handle);
+void* GlobalAllocLock(int bytes);
+void GlobalFreeLocked(void** address);
 
 namespace orl::winmem {
 
