@@ -358,11 +358,28 @@ int next_character_group(int& group_status, int& mode, std::string& path) {
     }
     return 0;
   }
-  if (from_stem)
-    for (float* t : {stempar.ysm, stempar.xsm, stempar.ycm, stempar.xcm, stempar.ybm, stempar.xbm}) {
-      t[0] = a;
-      t[1] = b;
+  // The header's stem thickness is one measured stroke (a layout's
+  // reference character, the underscore in the shipped layouts): its
+  // range 0.1 w to 1.9 w widens the group's stem width ranges but never
+  // narrows them, or a font whose underscore is thinner than its stems
+  // (lmr10: 26 against 69 units) would lose every main stem.
+  if (from_stem) {
+    struct Table {
+      float* t;
+      std::int32_t n;
+    };
+    for (const Table& e : {Table{stempar.ysm, stempar.n_ysm}, Table{stempar.xsm, stempar.n_xsm},
+                           Table{stempar.ycm, stempar.n_ycm}, Table{stempar.xcm, stempar.n_xcm},
+                           Table{stempar.ybm, stempar.n_ybm}, Table{stempar.xbm, stempar.n_xbm}}) {
+      float hi = a, lo = b;
+      if (e.n >= 2 && e.t[0] > 0 && e.t[1] > 0) {
+        hi = std::max({hi, e.t[0], e.t[1]});
+        lo = std::min({lo, e.t[0], e.t[1]});
+      }
+      e.t[0] = hi;
+      e.t[1] = lo;
     }
+  }
   return 0;
 }
 

@@ -256,6 +256,42 @@ TEST_F(HintSetup, StemRangesFromTheStandardStemWidth) {
   EXPECT_NE(out_.find("File with stem width ranges not found or locked"), std::string::npos);
 }
 
+// With the stem width ranges of prep.bf read, the header's stem thickness
+// w widens each range to 0.1 w + 1 .. 1.9 w + 1 but never narrows it: an
+// underscore of 26 units at 1000 (390 at 15000) keeps the 69-unit stems.
+TEST_F(HintSetup, TheStemThicknessWidensTheGroupsStemRanges) {
+  struct Case {
+    std::int16_t w;
+    float straight_hi, straight_lo, bodoni_hi, bodoni_lo;
+  } cases[] = {
+      {0, 120.0f, 3000.0f, 15000.0f, 20000.0f},  // as prep.bf gives them
+      {390, 3000.0f, 40.0f, 20000.0f, 40.0f},
+      {5000, 9501.0f, 120.0f, 20000.0f, 501.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    pipeline_group_files();
+    select({1});
+    int st = 0;
+    ASSERT_EQ(read_group_file(st), 0);
+    cmdpar.ppa = 13;
+    cmdval.fst = 1;
+    hint_typefaces.source_header[64] = c.w;
+    int gst = 0, mode = 0;
+    std::string path;
+    next_character_group(gst, mode, path);
+    ASSERT_EQ(mode, 0) << out_;
+    for (const float* t : {stempar.ysm, stempar.xsm, stempar.ycm, stempar.xcm}) {
+      EXPECT_FLOAT_EQ(t[0], c.straight_hi);
+      EXPECT_FLOAT_EQ(t[1], c.straight_lo);
+    }
+    for (const float* t : {stempar.ybm, stempar.xbm}) {
+      EXPECT_FLOAT_EQ(t[0], c.bodoni_hi);
+      EXPECT_FLOAT_EQ(t[1], c.bodoni_lo);
+    }
+  }
+}
+
 // A ZI font of three characters: H (cap height 690), x (450), p (-210).
 class ZiJob : public HintSetup {
  protected:

@@ -329,7 +329,8 @@ def kern(source_afm, afm, pfm, font):
     return ok
 
 
-def hints(pfb, tx, work):
+def hints(pfb, tx, work, scope='all'):
+    os.makedirs(work, exist_ok=True)
     bare = os.path.join(work, 'bare.cff')
     auto = os.path.join(work, 'auto.cff')
     for f in (bare, auto):
@@ -362,8 +363,22 @@ def hints(pfb, tx, work):
         totals[2] += extra
         report.append('%s matched %d missing %d extra %d' % (name, matched, missing, extra))
         if name in ('I', 'l', 'H', 'n', 'E'):
-            # Every stem psautohint finds in these glyphs is one of ours.
-            if missing:
+            # Every stem psautohint finds in these glyphs is one of ours;
+            # with the scope 'main', every vertical stem of a main-stem
+            # width (60 to 110 units: lmr10's StemSnapV from 66 to 107),
+            # where stems on one edge are the alternatives of one stem
+            # (psautohint's hint replacement: n's left stem is 63 at the
+            # arch and 67 below) and one of them is to be ours.
+            if scope == 'all':
+                lost = [s for s in b if not near(s, a)]
+            else:
+                wanted = [s for s in b if s[0] == 'v' and 60 <= s[2] <= 110]
+                if not wanted:
+                    ok = False
+                    print('key glyph', name, 'has no stem to compare')
+                lost = [s for s in wanted
+                        if not any(near(t, a) for t in wanted if abs(t[1] - s[1]) <= 2)]
+            if lost:
                 ok = False
                 print('key glyph', name, 'ours', sorted(a), 'psautohint', sorted(b))
     for line in report:
@@ -383,7 +398,7 @@ def main():
     elif cmd == 'kern':
         ok = kern(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5])
     elif cmd == 'hints':
-        ok = hints(sys.argv[2], sys.argv[3], sys.argv[4])
+        ok = hints(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5] if len(sys.argv) > 5 else 'all')
     else:
         print('unknown command', cmd)
         ok = False

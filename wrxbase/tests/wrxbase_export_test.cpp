@@ -370,9 +370,23 @@ TEST(WrxBaseExport, Lmr10HintsAgainstPsautohint) {
   }
 }
 
-// The goal the hinting does not reach yet: psautohint's stems of I, l, H,
-// n and E among ours (within 2 units). Our Type 1 hints of these glyphs
-// carry no vertical stems and serif stems of 20 where psautohint finds 31.
+// The main stems of I, l, H, n and E (vertical, 60 to 110 units) that
+// psautohint finds are among ours, within 2 units.
+TEST(WrxBaseExport, Lmr10KeyGlyphMainStemsAgreeWithPsautohint) {
+  if (converted("lmr10.be").empty() || !fs::exists(kTx) || !fs::exists("/usr/bin/psautohint"))
+    GTEST_SKIP() << "lmr10, tx or psautohint is not installed";
+  const Export& t1 = exported("lmr10.be", 1);
+  ASSERT_FALSE(t1.path.empty());
+  const Verdict v = oracle({"hints", t1.path, kTx, kRoot + "psautohint-main/", "main"});
+  EXPECT_TRUE(v.ok) << tail(v.text, 40);
+}
+
+// The goal the hinting does not reach yet: every stem psautohint finds in
+// I, l, H, n and E among ours (within 2 units). The serifs at the baseline
+// and the cap height come out as 20-unit ghost stems of the zones (lmr10's
+// serif bottoms are cupped curves, tied to the zone rather than paired
+// with the serif's top line), where psautohint finds 31; psautohint's H
+// also has stems spanning a stem and the bar (192 units).
 TEST(WrxBaseExport, DISABLED_Lmr10KeyGlyphStemsAgreeWithPsautohint) {
   const Export& t1 = exported("lmr10.be", 1);
   ASSERT_FALSE(t1.path.empty());

@@ -221,5 +221,48 @@ TEST_F(BezbRun, FunctionsRefusedAndTheEmptyBeTarget) {
   EXPECT_TRUE(fs::exists(dir_ / "all.pa"));
 }
 
+// The pipeline's BE fonts carry the underscore's thickness as the header's
+// stem thickness (word 64), and the command file asks for it (fst 1): the
+// stem ranges it gives must still take lmr10's main stems (69 to 89 units,
+// the underscore 26), so I, H, l and n keep their vertical stems.
+TEST_F(BezbRun, MainStemsKeptWithTheUnderscoreAsStemThickness) {
+  if (!prepare()) return;
+  const NumberedGlyph* u = glyph("underscore");
+  ASSERT_NE(u, nullptr);
+  {
+    orl::rws::RecordFont f(45, 1000000);
+    ASSERT_EQ(f.open((dir_ / "wrxfont.be").string(), false, true), 0);
+    f.header()[64] = static_cast<std::int16_t>(*std::max_element(u->y.begin(), u->y.end()) -
+                                                *std::min_element(u->y.begin(), u->y.end()));
+    ASSERT_EQ(f.header()[64], 390);
+    ASSERT_EQ(f.save(), 0);
+    ASSERT_EQ(f.close(), 0);
+  }
+  const RunResult r = run();
+  EXPECT_EQ(r.result, 0);
+  ZiReader z((dir_ / "wrxfont.zb").string());
+  ASSERT_TRUE(z.ok());
+  // Each glyph's vertical stem widths at 15000 units (lmr10's own hints
+  // times 15, within 2 units of 1000).
+  const struct {
+    int code;
+    std::vector<int> widths;
+  } cases[] = {{109, {1335}}, {108, {1335}}, {312, {990}}, {314, {1035}}};
+  for (const auto& c : cases) {
+    auto ch = z.read(static_cast<std::uint32_t>(c.code));
+    ASSERT_TRUE(ch) << c.code;
+    std::vector<int> found;
+    const ZiHintList& l = (*ch->hints)[RELVERTLINE - 1];
+    for (int i = 0; i < l.count; ++i) {
+      const auto e = hint_entry(*ch, RELVERTLINE, i);
+      found.push_back(static_cast<int>(std::fabs(ch->points.x[e[0]] - ch->points.x[e[1]])));
+    }
+    for (int w : c.widths)
+      EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](int f) { return std::abs(f - w) <= 30; }))
+          << "character " << c.code << " stem " << w << " among " << ::testing::PrintToString(found);
+    zi_char_free(*ch);
+  }
+}
+
 }  // namespace
 }  // namespace orl::cmdsys
