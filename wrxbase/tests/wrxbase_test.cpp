@@ -2,6 +2,7 @@
 // with the real importers on Debian's fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,7 @@ TEST(WrxBaseProgram, AnExistingExportIsNotOverwrittenUnlessAsked) {
 
 // The tool dialog as the program opens it (the grab lands in test-output).
 #include "platform/gui/harness.h"
+#include "platform/gui/resources.h"
 
 namespace {
 
@@ -173,7 +175,56 @@ TEST(WrxBaseDialog, OpensWithTheBaseToolFrame) {
     EXPECT_TRUE(d.Visible(kIdApplyTool));
     EXPECT_TRUE(d.Visible(kIdResultList));
     EXPECT_EQ(d.Text(kIdApplyTool), "Apply Tool");
-    EXPECT_TRUE(d.SavePng(std::string(ORL_BINARY_DIR) + "/test-output/wrxbase/dialog.png"));
+    const std::string out = std::string(ORL_BINARY_DIR) + "/test-output/wrxbase";
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    EXPECT_TRUE(d.SavePng(out + "/dialog.png"));
+    d.Click(kIdQuit);
+  });
+}
+
+// The base frame's template holds only the buttons, the logo and the
+// listing: its dialog items (selector A, output and standard selectors,
+// layout selector, filters) are all created, but none is bound to a control
+// (their control ids stay -1), so the area right of the button column and
+// above the listing stays empty until a tool's own template supplies the
+// selector controls. Every template control is shown at its place and size.
+TEST(WrxBaseDialog, FrameControlsShownAtTheirTemplatePlaces) {
+  orl::gui::test::InitApplication();
+  wrxbase::CWrxBaseTool tool;
+  tool.SetSettingsFileName("WRXBase-wrxbase-test.prf");
+  const orl::res::DialogTemplate* tpl = orl::res::FindDialog(kBaseDialogTemplate);
+  ASSERT_NE(tpl, nullptr);
+  orl::gui::test::RunModal(tool, [&](orl::gui::test::DialogDriver& d) {
+    EXPECT_TRUE(tool.m_pLogList && tool.m_pInputSelA && tool.m_pOutputSel && tool.m_pStandardSel &&
+                tool.m_pLayoutSelector && tool.m_pInputFilter && tool.m_pOutputFilter);
+    EXPECT_FALSE(tool.m_pInputSelB);
+    for (int id : tool.m_nOutputSelIds) EXPECT_EQ(id, -1);
+    for (int id : tool.m_nLayoutSelIds) EXPECT_EQ(id, -1);
+    EXPECT_EQ(tool.m_nInputFormatId, -1);
+    EXPECT_EQ(tool.m_nOutputFormatId, -1);
+
+    const std::vector<int> frame = {kIdApplyTool,   kIdDelete,     kIdSaveListing, kIdPrintListing, kIdViewListing,
+                                    kIdResultList, kIdAbout,      kIdQuit,        kIdResultGroup,  kIdLogo};
+    ASSERT_EQ(tpl->items.size(), frame.size());
+    for (const orl::res::DialogItem& item : tpl->items) {
+      SCOPED_TRACE(item.id);
+      EXPECT_NE(std::find(frame.begin(), frame.end(), item.id), frame.end());
+      ASSERT_TRUE(d.Visible(item.id));
+      const QRect g = d.Geometry(item.id);
+      EXPECT_GT(g.width(), 0);
+      EXPECT_GT(g.height(), 0);
+      RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
+      tool.MapDialogRect(&r);
+      EXPECT_EQ(g.left(), r.left);
+      EXPECT_EQ(g.top(), r.top);
+      if (item.cx > 0) {  // a bitmap takes its picture's size
+        EXPECT_EQ(g.width(), r.right - r.left);
+        EXPECT_EQ(g.height(), r.bottom - r.top);
+      }
+    }
+    // The window's children are exactly the template's controls.
+    EXPECT_EQ(tool.GetChildren().size(), frame.size());
     d.Click(kIdQuit);
   });
 }
