@@ -110,14 +110,51 @@ void bezier_to_zk_points(const std::int16_t* dir, float scale, const std::int16_
   const float k10 = 10.0f * kDegree, k30 = 30.0f * kDegree;
   // The turning of a section is asked for up to three times (its own, and
   // as the neighbour of the sections before and after): 100 tangent angles
-  // each, so each is computed once.
+  // each, so each is computed once. Most of its uses need only its sign or
+  // its count of 30-degree steps, or place curve points a bisection finds
+  // alike for any turning near it: its cheap estimate serves those, and the
+  // exact value is computed only where the estimate cannot decide as it
+  // would.
   long npoints = 0;
   for (auto c : orl::rws::contours(dir)) npoints = std::max<long>(npoints, c.last);
-  std::vector<float> turn_cache(static_cast<std::size_t>(npoints) + 1, std::nanf(""));
+  struct TurnCache {
+    float exact = 0.0f;
+    g::TurnEstimate estimate{0.0f, -1.0f};
+    bool has_exact = false, estimated = false;
+  };
+  std::vector<TurnCache> turn_cache(static_cast<std::size_t>(npoints) + 1);
   auto turning_at = [&](int k) {
-    float& t = turn_cache[static_cast<std::size_t>(k)];
-    if (std::isnan(t)) t = g::turning(x, y, k);
-    return t;
+    TurnCache& c = turn_cache[static_cast<std::size_t>(k)];
+    if (!c.has_exact) {
+      c.exact = g::turning(x, y, k);
+      c.has_exact = true;
+    }
+    return c.exact;
+  };
+  // The turning as exact as known: {value, 0} exact, else an estimate
+  // within its slack (> 0).
+  auto rough_turning_at = [&](int k) -> g::TurnEstimate {
+    TurnCache& c = turn_cache[static_cast<std::size_t>(k)];
+    if (c.has_exact) return {c.exact, 0.0f};
+    if (!c.estimated) {
+      c.estimate = g::turning_estimate(x, y, k);
+      c.estimated = true;
+    }
+    if (c.estimate.slack < 0.0f) return {turning_at(k), 0.0f};
+    return c.estimate;
+  };
+  // Whether the sign of a turning is known as the exact product would see
+  // it (an exact value far enough from zero that no product underflows).
+  auto sure = [](const g::TurnEstimate& e) {
+    return e.slack == 0.0f ? std::fabs(e.value) >= 1e-15f : std::fabs(e.value) > 2.0f * e.slack;
+  };
+  // turning_at(k) * turning_at(m) < 0, exact where the estimates cannot
+  // tell; m's estimate becomes its exact value then.
+  auto opposite = [&](int k, int m, g::TurnEstimate& tm) {
+    const g::TurnEstimate tk = rough_turning_at(k);
+    if (sure(tk) && sure(tm)) return (tk.value < 0.0f) != (tm.value < 0.0f);
+    tm = {turning_at(m), 0.0f};
+    return turning_at(k) * tm.value < 0.0f;
   };
   for (auto c : orl::rws::contours(dir)) {
     const int F = c.first, L = c.last;
@@ -143,17 +180,37 @@ void bezier_to_zk_points(const std::int16_t* dir, float scale, const std::int16_
           e.put(zi, x[i - 1], y[i - 1]);
           const float cj = corner_at(j);
           const float ta = g::tangent_angle(x, y, i, 0.0f);
-          const float turn = turning_at(i);
+          g::TurnEstimate turn = rough_turning_at(i);
           bool infl_end = false;
           const int after = j == L ? F : j;
-          if (code(after + 1) == 14 && after + 3 <= L) infl_end = turning_at(after) * turn < 0.0f;
-          bool infl_start = i != F && i - 3 >= F && code(i - 1) == 14 && zi == 14 && turning_at(i - 3) * turn < 0.0f;
-          int n = std::max(2, orl::ftn::nint(std::fabs(turn) / k30));
+          if (code(after + 1) == 14 && after + 3 <= L) infl_end = opposite(after, i, turn);
+          bool infl_start = i != F && i - 3 >= F && code(i - 1) == 14 && zi == 14 && opposite(i - 3, i, turn);
+          // The bisection's direction is the turning's sign.
+          if (turn.slack > 0.0f && !(std::fabs(turn.value) > 2.0f * turn.slack)) turn = {turning_at(i), 0.0f};
+          if (turn.slack > 0.0f) {
+            const double lo = (std::fabs(turn.value) - 2.0 * turn.slack) / k30;
+            const double hi = (std::fabs(turn.value) + 2.0 * turn.slack) / k30;
+            // Below 1.5 steps either value gives two.
+            if (hi >= 1.5 && (std::floor(lo + 0.5) != std::floor(hi + 0.5) || lo < 0.0)) turn = {turning_at(i), 0.0f};
+          }
           std::vector<float> t;
-          for (int k = 1; k <= n - 1; ++k) {
-            float tk = 0.5f, lo = 0.0f, hi = 1.0f, dirn = turn, target = ta + static_cast<float>(k) * turn / n;
-            bezier_bisect(x, y, &i, &tk, &lo, &hi, &dirn, &target);
-            t.push_back(tk);
+          for (;;) {
+            const int n = std::max(2, orl::ftn::nint(std::fabs(turn.value) / k30));
+            bool fragile = false;
+            t.clear();
+            for (int k = 1; k <= n - 1 && !fragile; ++k) {
+              float tk = 0.5f, lo = 0.0f, hi = 1.0f, dirn = turn.value,
+                    target = ta + static_cast<float>(k) * turn.value / n;
+              if (turn.slack > 0.0f) {
+                tk = g::bisect_with_slack(x, y, i, lo, hi, dirn, target,
+                                          2.0f * static_cast<float>(k) * turn.slack / static_cast<float>(n), &fragile);
+              } else {
+                bezier_bisect(x, y, &i, &tk, &lo, &hi, &dirn, &target);
+              }
+              t.push_back(tk);
+            }
+            if (!fragile) break;
+            turn = {turning_at(i), 0.0f};
           }
           if ((zi == 12 || zi == 13 || infl_start) && t.front() > 0.12f) t.insert(t.begin(), std::min(t.front() / 2.0f, 0.12f));
           if ((cj > k10 || infl_end) && t.back() < 0.88f) t.push_back(std::max((t.back() + 1.0f) / 2.0f, 0.88f));
