@@ -14,6 +14,17 @@
 
 namespace orl::sarvil {
 
+// Element i (from 1) of an array, as the run's routines number their points
+// and contours.
+template <class T>
+inline T& E(T* p, long i) {
+  return p[i - 1];
+}
+template <class T>
+inline const T& E(const T* p, long i) {
+  return p[i - 1];
+}
+
 constexpr int kCapacity = 30000;       // polygon, target and work arrays
 constexpr int kPolyDirWords = 6002;    // polygon directory
 constexpr int kFitPoints = 512;        // fit input of one stretch

@@ -13,15 +13,6 @@ namespace orl::sarvil {
 
 namespace {
 
-template <class T>
-inline T& E(T* p, long i) {
-  return p[i - 1];
-}
-template <class T>
-inline const T& E(const T* p, long i) {
-  return p[i - 1];
-}
-
 struct V {
   float x, y;
 };

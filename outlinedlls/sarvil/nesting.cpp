@@ -12,11 +12,6 @@ namespace orl::sarvil {
 
 namespace {
 
-template <class T>
-inline const T& E(const T* p, long i) {
-  return p[i - 1];
-}
-
 // A polygon of contours: points and the (1-based, inclusive) ends.
 struct Dense {
   std::vector<float> x, y;

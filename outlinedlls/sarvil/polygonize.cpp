@@ -14,15 +14,6 @@ namespace orl::sarvil {
 
 namespace {
 
-template <class T>
-inline T& E(T* p, long i) {
-  return p[i - 1];
-}
-template <class T>
-inline const T& E(const T* p, long i) {
-  return p[i - 1];
-}
-
 constexpr float kDegree = 0.01745329f;
 constexpr float kPiece = 15.0f * kDegree;
 

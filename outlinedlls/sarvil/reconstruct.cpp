@@ -12,15 +12,6 @@ namespace orl::sarvil {
 
 namespace {
 
-template <class T>
-inline T& E(T* p, long i) {
-  return p[i - 1];
-}
-template <class T>
-inline const T& E(const T* p, long i) {
-  return p[i - 1];
-}
-
 constexpr float kCoincide = 1.0f;
 constexpr float kReuseDistance = 5.0f;
 constexpr float kTurnLimit = 2.9670572f;  // 170 degrees
