@@ -78,19 +78,7 @@ std::string zi_target(const std::string& font, int body, const std::vector<cst::
   // The run as the front end starts it, in the run's folder.
   const fs::path old = fs::current_path();
   fs::current_path(run);
-  cmdsys::unit_close_all();
-  cmdsys::init_units();
-  cmdsys::init_command_tables();
-  cmdsys::init_stem_capacity();
-  std::memset(&cmdsys::cmdpar, 0, sizeof cmdsys::cmdpar);
-  std::memset(&cmdsys::charsel, 0, sizeof cmdsys::charsel);
-  std::memset(&cmdsys::tfsel, ' ', sizeof cmdsys::tfsel);
-  std::memset(static_cast<void*>(&cmdsys::stempar), 0, sizeof cmdsys::stempar);
-  std::memset(static_cast<void*>(&cmdsys::cmdval), 0, sizeof cmdsys::cmdval);
-  cmdsys::init_stem_capacity();
-  cmdsys::init_defaults();
-  cmdsys::protocol_reset();
-  cmdsys::terminal_reset();
+  cst::reset_front_end();
   std::string said;
   cmdsys::terminal_capture(&said);
   const cst::RunResult r = cst::run_program(false, (run / "wrxfont.bef").string(), false);

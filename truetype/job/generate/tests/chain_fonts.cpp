@@ -96,19 +96,7 @@ void quiet(int, const char*) {}
 int hint_run(const fs::path& run, bool zb, std::string& said) {
   const fs::path old = fs::current_path();
   fs::current_path(run);
-  cmdsys::unit_close_all();
-  cmdsys::init_units();
-  cmdsys::init_command_tables();
-  cmdsys::init_stem_capacity();
-  std::memset(&cmdsys::cmdpar, 0, sizeof cmdsys::cmdpar);
-  std::memset(&cmdsys::charsel, 0, sizeof cmdsys::charsel);
-  std::memset(&cmdsys::tfsel, ' ', sizeof cmdsys::tfsel);
-  std::memset(static_cast<void*>(&cmdsys::stempar), 0, sizeof cmdsys::stempar);
-  std::memset(static_cast<void*>(&cmdsys::cmdval), 0, sizeof cmdsys::cmdval);
-  cmdsys::init_stem_capacity();
-  cmdsys::init_defaults();
-  cmdsys::protocol_reset();
-  cmdsys::terminal_reset();
+  cst::reset_front_end();
   cmdsys::terminal_capture(&said);
   const cst::RunResult r = cst::run_program(zb, (run / "wrxfont.bef").string(), false);
   cmdsys::unit_close_all();
