@@ -42,6 +42,30 @@ class LUMRIK_API Lumrik : public virtual DisplayRoutine {
   // One cubic section as a NOT-XOR rubber band of 33 points; a count other
   // than 4 shows "error" and draws nothing.
   void DrawBezierCurve(CDC* dc, float* x, float* y, int count);
+  // The character centred in a cell of `boxWidth` font units, in the
+  // context's logical units, points as stored (width-1 pen).
+  void DisplayOrgBeChar(CDC* dc, ZKCharData* ch, DisplayMode mode, COLORREF color, long boxWidth);
+  // Only the contours holding a selected point; the others collapse to the origin.
+  void DisplayOrgBeCharSelectContourOnly(CDC* dc, ZKCharData* ch, DisplayMode mode, COLORREF color);
+
+  // Point marks in font units, sized in screen pixels (on a printing
+  // context from the millimetre size). The four colours (start, corner,
+  // curve, tangent) are also stored in Haspin's mark colours.
+  void DrawMarksOnDevice(CDC* dc, ZKCharData* ch, COLORREF start, COLORREF corner, COLORREF curve, COLORREF tangent,
+                         int first, int last, float millimetres);
+  // One contour; with whole 0 and a partly selected contour only the
+  // sections around its selected points.
+  void ShowBeContourMarks(CDC* dc, ZKCharData* ch, int contour, COLORREF start, COLORREF corner, COLORREF curve,
+                          COLORREF tangent, int size, float millimetres, int whole);
+  void ShowBeCharMarks(CDC* dc, ZKCharData* ch, COLORREF start, COLORREF corner, COLORREF curve, COLORREF tangent,
+                       int size, float millimetres);
+  // Single marks at (x, y), font units.
+  void DrawBEStartDigitizerMark(CDC* dc, float x, float y);  // red circle of 4 pixels with its diagonals
+  void DrawCurSelPoint(CDC* dc, float x, float y);           // NOT-XOR grey disc of 6 pixels
+  void DrawCurrentDigPoint(CDC* dc, float x, float y);       // NOT-XOR circle of 5 pixels
+  void DrawBECorner(CDC* dc, float x, float y);              // NOT-XOR red square, half side 2 pixels
+  void DrawBETangent(CDC* dc, float x, float y);             // NOT-XOR red circle of 4 pixels
+  void DrawBECurve(CDC* dc, float x, float y);               // circle of 2 pixels, the context's pen and brush
 
  private:
   void CreateXYContourCoord(ZKCharData* ch, int first, int last, int, int, DisplayParameter* p);
@@ -55,4 +79,39 @@ LUMRIK_API void Lumrik_DisplayCharacter(CDC* dc, ZKCharData* ch, int mode, COLOR
 LUMRIK_API void Lumrik_DisplayCharacterROP(CDC* dc, ZKCharData* ch, int mode, COLORREF color);
 LUMRIK_API void Lumrik_DisplayContour(CDC* dc, ZKCharData* ch, int contour, int mode, COLORREF brush, COLORREF pen);
 LUMRIK_API void Lumrik_DisplaySelContour(CDC* dc, ZKCharData* ch, int mode, COLORREF color);
+// Cell drawing: centred in a box of boxWidth font units, control points
+// replaced by points of their sections at t 1/3 and 2/3.
+LUMRIK_API void Lumrik_DisplayOrgBeChar(CDC* dc, ZKCharData* ch, int mode, COLORREF color, long boxWidth);
+LUMRIK_API void Lumrik_DisplayOrgBeCharSelectContourOnly(CDC* dc, ZKCharData* ch, int mode, COLORREF color);
+
+// Point marks in logical units (sizes from the window and viewport extents;
+// on a printing context from the millimetre size).
+LUMRIK_API void Lumrik_ShowBeContourMarks(CDC* dc, ZKCharData* ch, int contour, COLORREF start, COLORREF corner,
+                                          COLORREF curve, COLORREF tangent, int size, float millimetres);
+LUMRIK_API void Lumrik_ShowBeCharMarks(CDC* dc, ZKCharData* ch, COLORREF start, COLORREF corner, COLORREF curve,
+                                       COLORREF tangent, int size, float millimetres);
+// NOT-XOR ellipse (shape 0) or rectangle (shape 1) of half size `half`.
+LUMRIK_API void Lumrik_ImproverMarks(CDC* dc, float x, float y, int shape, int filled, int half, COLORREF color);
+// NOT-XOR selection squares, 3 device pixels on each side of a point.
+LUMRIK_API void Lumrik_DrawSelectedPoint(CDC* dc, ZKCharData* ch, int point, COLORREF color);
+LUMRIK_API void Lumrik_DrawSelectedContour(CDC* dc, ZKCharData* ch, int contour, COLORREF color);
+LUMRIK_API void Lumrik_DrawSelectedChar(CDC* dc, ZKCharData* ch, COLORREF color);
+LUMRIK_API void Lumrik_DrawPointsSelected(CDC* dc, ZKCharData* ch, COLORREF color);
+LUMRIK_API void Lumrik_DrawSelectedPoints(CDC* dc, ZKCharData* ch, int from, int to, COLORREF color);
+// Squares on the points of two float blocks, with the context's raster operation.
+LUMRIK_API void Lumrik_DisplayOverlapPoints(CDC* dc, ZKCharData* ch, HGLOBAL x, HGLOBAL y, int count, COLORREF color);
+
+// Guides, frames and grids in logical units (y up in the callers' mapping).
+LUMRIK_API void Lumrik_DisplayXMinMax(CDC* dc, ZKCharData* ch, COLORREF color, CRect r);
+LUMRIK_API void Lumrik_DisplayYMinMax(CDC* dc, ZKCharData* ch, COLORREF color, CRect r);
+LUMRIK_API void Lumrik_VertGuideLines(CDC* dc, HGLOBAL positions, int count, COLORREF color, CRect r, int relative,
+                                      ZKCharData* ch);
+LUMRIK_API void Lumrik_HorzGuideLines(CDC* dc, HGLOBAL positions, int count, COLORREF color, CRect r);
+LUMRIK_API void Lumrik_DisplayBaseLine(CDC* dc, COLORREF color, CRect r);
+LUMRIK_API void Lumrik_DisplayFrame15000(CDC* dc, ZKCharData* ch, COLORREF color, int depth);
+LUMRIK_API void Lumrik_DisplayLRSBLine(CDC* dc, ZKCharData* ch, COLORREF color, int, long*);
+LUMRIK_API void Lumrik_DisplayLSBRSB(CDC* dc, ZKCharData* ch, COLORREF color);
+// One pixel at every multiple of step inside r; a step of 0 or below, or a
+// grid finer than the screen, draws none.
+LUMRIK_API void Lumrik_DisplayGrids(CDC* dc, ZKCharData* ch, COLORREF color, CRect r, int step);
 }

@@ -15,51 +15,11 @@
 #include "memory/haspin/raster_tables.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/harness.h"
+#include "display/tests/char_builder.h"
 
 namespace {
 
-struct Pt {
-  short kind;
-  float x, y;
-  int sel = 0;
-};
-
-struct Contour {
-  std::vector<Pt> pts;
-  short level = 0;
-  unsigned short colorRaster = 0;
-};
-
-template <typename T>
-HGLOBAL Block(const std::vector<T>& v) {
-  HGLOBAL h = nullptr;
-  GetMemory(&h, static_cast<int>(v.size() * sizeof(T)));
-  if (!v.empty()) {
-    std::memcpy(GlobalLock(h), v.data(), v.size() * sizeof(T));
-    GlobalUnlock(h);
-  }
-  return h;
-}
-
-std::unique_ptr<ZKCharData> MakeChar(const std::vector<Contour>& contours) {
-  auto ch = std::make_unique<ZKCharData>();
-  std::vector<short> k;
-  std::vector<float> x, y;
-  std::vector<int> s;
-  std::vector<ContourEntry> table;
-  for (const Contour& c : contours) {
-    table.push_back({0, 0, 0, c.level, c.colorRaster, static_cast<std::uint16_t>(c.pts.size())});
-    for (const Pt& p : c.pts) k.push_back(p.kind), x.push_back(p.x), y.push_back(p.y), s.push_back(p.sel);
-  }
-  ch->m_header[ZKCharData::kPointCount] = static_cast<std::uint16_t>(k.size());
-  ch->m_hKind = Block(k);
-  ch->m_hX = Block(x);
-  ch->m_hY = Block(y);
-  ch->m_hSelect = Block(s);
-  ch->m_hContours = Block(table);
-  ch->m_nContours = static_cast<int>(contours.size());
-  return ch;
-}
+using namespace lumrik_test;
 
 std::vector<int> Counts(DisplayParameter& p) {
   auto* c = static_cast<std::int32_t*>(GlobalLock(p.counts));
@@ -74,18 +34,6 @@ std::vector<std::array<float, 2>> Points(DisplayParameter& p) {
   for (int i = 0; i < p.used; ++i) out.push_back({f[2 * i], f[2 * i + 1]});
   GlobalUnlock(p.points);
   return out;
-}
-
-// A contour with anchors and runs of control points: "A" anchor, "C" control.
-Contour Pattern(const std::string& pattern) {
-  Contour c;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    short kind = pattern[i] == 'C' ? 14 : (pattern[i] == 'T' ? 15 : 13);
-    if (i == 0) kind = 12;
-    if (pattern[i] == 'S') kind = 12;
-    c.pts.push_back({kind, float(10 * i), float(5 * i)});
-  }
-  return c;
 }
 
 TEST(LumrikFlatten, PointCountsOfRanges) {
@@ -349,6 +297,37 @@ TEST(LumrikBadInput, InconsistentCharactersDrawSafely) {
   dc.SelectObject(old);
 }
 
+// A claimed contour count of two billion and levels up to 32767 cost no
+// more than the contours the character holds; a magnifying mapping with the
+// default clip region (the whole logical range) draws without overflow.
+TEST(LumrikBadInput, ClaimedCountsAndFarClipsCostNothing) {
+  orl::gui::test::InitApplication();
+  CBitmap bmp;
+  CDC dc;
+  bmp.CreateCompatibleBitmap(nullptr, 32, 32);
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap* old = dc.SelectObject(&bmp);
+  Contour a = Pattern("AAAA"), b = Pattern("ACCA");
+  a.level = 32767;
+  b.level = 2;
+  auto ch = MakeChar({a, b});
+  ch->m_nContours = 2;
+  Lumrik lum;
+  lum.m_zoomScreen = 1000;
+  for (int n : {2, 0x7FFFFFFF}) {
+    ch->m_nContours = n;
+    lum.DisplayBECharacter(&dc, ch.get(), DisplayLayers, 0);
+    lum.DisplayBECharacter(&dc, ch.get(), DisplayFill, 0);
+    Lumrik_DisplayCharacter(&dc, ch.get(), DisplayOutline, 0);
+  }
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(1, 1);
+  dc.SetViewportExt(64, 64);
+  lum.ImproverMarks(&dc, 1e7f, 1e7f, 1, 1, 1e7f, RGB(255, 0, 0));
+  lum.DrawBECorner(&dc, 3, 3);
+  dc.SelectObject(old);
+}
+
 TEST(LumrikLibrary, ExportsByName) {
   const std::string lib = std::string(ORL_BINARY_DIR) + "/bin/libLumrik.so";
   std::string cmd = "nm -D --defined-only " + lib;
@@ -358,11 +337,32 @@ TEST(LumrikLibrary, ExportsByName) {
   char buf[4096];
   while (std::fgets(buf, sizeof buf, f)) out += buf;
   pclose(f);
-  for (const char* name : {"Lumrik_InitDisplayParameter", "Lumrik_FreeDisplayParameter", "Lumrik_CreateXYContourCoord",
-                           "Lumrik_DisplayCharacter", "Lumrik_DisplayCharacterROP", "Lumrik_DisplayContour",
-                           "Lumrik_DisplaySelContour"})
+  for (const char* name :
+       {"Lumrik_InitDisplayParameter", "Lumrik_FreeDisplayParameter", "Lumrik_CreateXYContourCoord",
+        "Lumrik_DisplayCharacter", "Lumrik_DisplayOrgBeChar", "Lumrik_DisplayCharacterROP", "Lumrik_DisplayContour",
+        "Lumrik_DisplaySelContour", "Lumrik_DisplayOrgBeCharSelectContourOnly", "Lumrik_ShowBeCharMarks",
+        "Lumrik_ShowBeContourMarks", "Lumrik_ImproverMarks", "Lumrik_DrawSelectedPoint", "Lumrik_DrawSelectedContour",
+        "Lumrik_DrawSelectedChar", "Lumrik_DrawSelectedPoints", "Lumrik_DrawPointsSelected",
+        "Lumrik_DisplayOverlapPoints", "Lumrik_DisplayXMinMax", "Lumrik_DisplayYMinMax", "Lumrik_DisplayBaseLine",
+        "Lumrik_DisplayLSBRSB", "Lumrik_DisplayGrids", "Lumrik_VertGuideLines", "Lumrik_HorzGuideLines",
+        "Lumrik_DisplayFrame15000", "Lumrik_DisplayLRSBLine"})
     EXPECT_NE(out.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
   EXPECT_EQ(out.find(" T AppendDisplayPoint"), std::string::npos);
+  // The class members, by their demangled names.
+  std::string members;
+  FILE* g = popen(("nm -DC --defined-only " + lib).c_str(), "r");
+  ASSERT_NE(g, nullptr);
+  while (std::fgets(buf, sizeof buf, g)) members += buf;
+  pclose(g);
+  for (const char* name :
+       {"Lumrik::Lumrik()", "Lumrik::~Lumrik()", "Lumrik::lgbbuc_(", "Lumrik::GetSectionIndex(",
+        "Lumrik::DisplayBECharacter(", "Lumrik::DisplayBEContour(", "Lumrik::DisplayBESelContour(",
+        "Lumrik::DrawBezierCurve(", "Lumrik::DisplayCharacterROP(", "Lumrik::DisplayOrgBeChar(",
+        "Lumrik::DisplayOrgBeCharSelectContourOnly(", "Lumrik::ShowBeContourMarks(", "Lumrik::ShowBeCharMarks(",
+        "Lumrik::DrawBEStartDigitizerMark(", "Lumrik::DrawCurSelPoint(", "Lumrik::DrawBECorner(",
+        "Lumrik::DrawBETangent(", "Lumrik::DrawBECurve(", "Lumrik::DrawCurrentDigPoint(",
+        "Lumrik::DrawMarksOnDevice("})
+    EXPECT_NE(members.find(name), std::string::npos) << name;
 }
 
 }  // namespace

@@ -271,3 +271,265 @@ void DisplayRoutine::RestoreParams() {
   m_xOffset = m_savedXOffset;
   m_yOffset = m_savedYOffset;
 }
+
+// ---- font-unit twins of the guide and mark functions -----------------------
+
+namespace {
+
+// The character's point arrays and consistent contours for one call.
+struct Points {
+  explicit Points(ZKCharData* ch)
+      : kindH(ch->m_hKind, 1), xH(ch->m_hX, 1), yH(ch->m_hY, 1), selH(ch->m_hSelect, 1), conH(ch->m_hContours, 1) {
+    x = static_cast<float*>(xH.Lock());
+    y = static_cast<float*>(yH.Lock());
+    select = static_cast<std::int32_t*>(selH.Lock());
+    auto* table = static_cast<ContourEntry*>(conH.Lock());
+    if (x == nullptr || y == nullptr) return;
+    std::size_t n = ch->PointCount();
+    n = std::min({n, GlobalSize(ch->m_hX) / 4, GlobalSize(ch->m_hY) / 4});
+    count = static_cast<int>(n);
+    selected = select ? static_cast<int>(std::min<std::size_t>(n, GlobalSize(ch->m_hSelect) / 4)) : 0;
+    if (table == nullptr || ch->m_nContours <= 0) return;
+    const std::size_t entries =
+        std::min<std::size_t>(static_cast<std::size_t>(ch->m_nContours), GlobalSize(ch->m_hContours) / sizeof(ContourEntry));
+    int first = 0;
+    for (std::size_t k = 0; k < entries; ++k) {
+      const int c = static_cast<std::int16_t>(table[k].points);
+      if (c < 0 || first + c > count) break;
+      contours.push_back({first, c});
+      first += c;
+    }
+  }
+  HandleClass kindH, xH, yH, selH, conH;
+  float* x = nullptr;
+  float* y = nullptr;
+  std::int32_t* select = nullptr;
+  int count = 0, selected = 0;
+  std::vector<std::pair<int, int>> contours;  // first, count
+};
+
+// Pen (and optionally brush and raster operation) for one drawing.
+class Tools {
+ public:
+  Tools(CDC* dc, int width, COLORREF color) : dc_(dc), level_(dc->SaveDC()) {
+    pen_.CreatePen(PS_SOLID, width, color);
+    dc->SelectObject(&pen_);
+  }
+  void Brush(COLORREF color) {
+    brush_.CreateSolidBrush(color);
+    dc_->SelectObject(&brush_);
+  }
+  ~Tools() { dc_->RestoreDC(level_); }
+
+ private:
+  CDC* dc_;
+  int level_;
+  CPen pen_;
+  CBrush brush_;
+};
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
+void DisplayRoutine::DisplayXMinMax(CDC* dc, ZKCharData* ch, COLORREF color, CRect r) {
+  if (dc == nullptr || ch == nullptr) return;
+  Tools t(dc, 0, color);
+  for (int w : {ZKCharData::kXMin, ZKCharData::kXMax}) {
+    const float x = static_cast<float>(ch->SignedWord(w));
+    DrawClipLine(dc, x, float(r.top), x, float(r.bottom));
+  }
+}
+
+void DisplayRoutine::DisplayYMinMax(CDC* dc, ZKCharData* ch, COLORREF color, CRect r) {
+  if (dc == nullptr || ch == nullptr) return;
+  Tools t(dc, 0, color);
+  for (int w : {ZKCharData::kYMin, ZKCharData::kYMax}) {
+    const float y = static_cast<float>(ch->SignedWord(w));
+    DrawClipLine(dc, float(r.left), y, float(r.right), y);
+  }
+}
+
+void DisplayRoutine::DisplayBaseLine(CDC* dc, COLORREF color, CRect r) {
+  if (dc == nullptr) return;
+  Tools t(dc, 1, color);
+  DrawClipLine(dc, float(r.left), 0.0f, float(r.right), 0.0f);
+}
+
+void DisplayRoutine::DisplayGrids(CDC* dc, ZKCharData*, COLORREF color, CRect r, int step) {
+  if (dc == nullptr || step <= 0) return;
+  const long long s = step;
+  auto down = [s](long long v) { return v - v % s; };
+  const long long left = down(r.left), right = down(r.right) + s, top = down(r.top) + s, bottom = down(r.bottom);
+  // Font-unit range of what can be seen: the clip rectangle and the
+  // context's visible area, mapped back.
+  CRect box;
+  dc->GetClipBox(&box);
+  box.NormalizeRect();
+  const long l = std::max<long>(box.left, m_clip.left), rr = std::min<long>(box.right, m_clip.right);
+  const long t = std::max<long>(box.top, m_clip.top), b = std::min<long>(box.bottom, m_clip.bottom);
+  if (l > rr || t > b) return;
+  const long long fx0 = std::max<long long>(left, std::min(PosX(l), PosX(rr)) - 1);
+  const long long fx1 = std::min<long long>(right - 1, std::max(PosX(l), PosX(rr)) + 1);
+  const long long fy0 = std::max<long long>(bottom, std::min(PosY(t), PosY(b)) - 1);
+  const long long fy1 = std::min<long long>(top - 1, std::max(PosY(t), PosY(b)) + 1);
+  auto first = [s](long long a) {
+    long long m = a % s;
+    if (m < 0) m += s;
+    return m == 0 ? a : a + (s - m);
+  };
+  constexpr long long kLimit = 65536;  // a grid finer than any screen draws none
+  if (fx1 < fx0 || fy1 < fy0 || (fx1 - fx0) / s > kLimit || (fy1 - fy0) / s > kLimit) return;
+  const CClipRegion& c = m_clip;
+  // Each device row and column once.
+  std::vector<long> rows, columns;
+  for (long long y = first(fy0); y <= fy1; y += s) {
+    const long py = yPos(static_cast<float>(y));
+    if (py >= c.top && py < c.bottom && (rows.empty() || rows.back() != py)) rows.push_back(py);
+  }
+  for (long long x = first(fx0); x <= fx1; x += s) {
+    const long px = xPos(static_cast<float>(x));
+    if (px >= c.left && px < c.right && (columns.empty() || columns.back() != px)) columns.push_back(px);
+  }
+  for (long py : rows)
+    for (long px : columns) dc->SetPixel(int(px), int(py), color);
+}
+
+void DisplayRoutine::VertGuideLines(CDC* dc, HGLOBAL positions, int count, COLORREF color, CRect r, int relative,
+                                    ZKCharData* ch) {
+  if (dc == nullptr || positions == nullptr || count <= 0) return;
+  const float offset = (relative != 0 && ch != nullptr) ? -float(ch->SignedWord(ZKCharData::kLeftSideBearing)) : 0.0f;
+  HandleClass lock(positions, 1);
+  auto* p = static_cast<std::int32_t*>(lock.Lock());
+  if (p == nullptr) return;
+  const std::size_t n = std::min(static_cast<std::size_t>(count), GlobalSize(positions) / 4);
+  Tools t(dc, 0, color);
+  for (std::size_t i = 0; i < n; ++i) DrawClipLine(dc, p[i] + offset, float(r.top), p[i] + offset, float(r.bottom));
+}
+
+void DisplayRoutine::HorzGuideLines(CDC* dc, HGLOBAL positions, int count, COLORREF color, CRect r) {
+  if (dc == nullptr || positions == nullptr || count <= 0) return;
+  HandleClass lock(positions, 1);
+  auto* p = static_cast<std::int32_t*>(lock.Lock());
+  if (p == nullptr) return;
+  const std::size_t n = std::min(static_cast<std::size_t>(count), GlobalSize(positions) / 4);
+  Tools t(dc, 0, color);
+  for (std::size_t i = 0; i < n; ++i) DrawClipLine(dc, float(r.left), float(p[i]), float(r.right), float(p[i]));
+}
+
+namespace {
+// The outline of the rectangle with the corners (a, b) and (c, d).
+void Outline(DisplayRoutine& d, CDC* dc, float a, float b, float c, float e) {
+  d.DrawClipLine(dc, a, e, a, b);
+  d.DrawClipLine(dc, a, b, c, b);
+  d.DrawClipLine(dc, c, b, c, e);
+  d.DrawClipLine(dc, c, e, a, e);
+}
+}  // namespace
+
+void DisplayRoutine::DisplayLSBRSB(CDC* dc, ZKCharData* ch, COLORREF color, float scale) {
+  if (dc == nullptr || ch == nullptr) return;
+  const float d = GetScreenPixelToLog(dc, 25) * Finite(scale);
+  Tools t(dc, 1, color);
+  const float lx = static_cast<float>(ch->m_leftLine), rx = static_cast<float>(ch->m_rightLine);
+  Outline(*this, dc, lx, 0, lx - d, d);
+  Outline(*this, dc, lx, 0, lx - 2 * d, 2 * d);
+  Outline(*this, dc, rx, 0, rx + d, d);
+  Outline(*this, dc, rx, 0, rx + 2 * d, 2 * d);
+}
+
+void DisplayRoutine::DisplayLRSBLine(CDC* dc, float angle, ZKCharData* ch, COLORREF color, float, long* range) {
+  if (dc == nullptr || ch == nullptr) return;
+  const float bottom = range ? static_cast<float>(range[0]) : -32000.0f;
+  const float top = range ? static_cast<float>(range[1]) : 32000.0f;
+  const double slope = std::tan(static_cast<double>(Finite(angle)) * 3.14159265358979323846 / 180.0);
+  Tools t(dc, 0, color);
+  for (float x : {static_cast<float>(ch->m_leftLine), static_cast<float>(ch->m_rightLine)})
+    DrawClipLine(dc, static_cast<float>(x + bottom * slope), bottom, static_cast<float>(x + top * slope), top);
+}
+
+void DisplayRoutine::DisplayFrame(CDC* dc, ZKCharData* ch, COLORREF color, long depth, long* size, float scale) {
+  if (dc == nullptr || ch == nullptr) return;
+  const float side = static_cast<float>(size ? *size : 15000) * Finite(scale);
+  const float below = static_cast<float>(depth) * Finite(scale);
+  const float lx = static_cast<float>(ch->m_leftLine);
+  Tools t(dc, 1, color);
+  Outline(*this, dc, lx, -below, lx + side, side - below);
+}
+
+void DisplayRoutine::ImproverMarks(CDC* dc, float x, float y, int shape, int filled, float half, COLORREF color) {
+  if (dc == nullptr || (shape != 0 && shape != 1)) return;
+  Tools t(dc, 0, color);
+  if (filled != 0) t.Brush(color);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetROP2(R2_NOTXORPEN);
+  if (shape == 0) DrawClipEllipse(dc, x - half, y + half, x + half, y - half);
+  else DrawClipRect(dc, x - half, y + half, x + half, y - half);
+}
+
+namespace {
+// The half side of a selection square: 3 device pixels in logical units.
+long SquareHalf(CDC* dc) {
+  const CSize w = dc->GetWindowExt(), v = dc->GetViewportExt();
+  if (w.cx == 0 || v.cx == 0) return 3;
+  return static_cast<long>(std::abs(static_cast<float>(w.cx)) * 3.0f / std::abs(static_cast<float>(v.cx)) + 0.5f);
+}
+}  // namespace
+
+void DisplayRoutine::DrawSelectedPoint(CDC* dc, ZKCharData* ch, int point, COLORREF color) {
+  if (dc == nullptr || ch == nullptr) return;
+  Points p(ch);
+  if (point < 0 || point >= p.count) return;
+  Tools t(dc, 1, color);
+  t.Brush(color);
+  dc->SetROP2(R2_NOTXORPEN);
+  const long h = SquareHalf(dc), X = xPos(p.x[point]), Y = yPos(p.y[point]);
+  DrawClipRect(dc, X - h, Y - h, X + h, Y + h);
+}
+
+void DisplayRoutine::DrawSelectedContour(CDC* dc, ZKCharData* ch, int contour, COLORREF color) {
+  if (dc == nullptr || ch == nullptr) return;
+  Points p(ch);
+  if (contour < 0 || contour >= static_cast<int>(p.contours.size())) return;
+  const auto [first, count] = p.contours[static_cast<std::size_t>(contour)];
+  Tools t(dc, 1, color);
+  t.Brush(color);
+  dc->SetROP2(R2_NOTXORPEN);
+  const long h = SquareHalf(dc);
+  // The contour's last point (its closing copy) is never marked.
+  for (int i = first; i < first + count - 1; ++i) {
+    if (i >= p.selected || p.select[i] == 0) continue;
+    const long X = xPos(p.x[i]), Y = yPos(p.y[i]);
+    DrawClipRect(dc, X - h, Y - h, X + h, Y + h);
+  }
+}
+
+void DisplayRoutine::DrawSelectedChar(CDC* dc, ZKCharData* ch, COLORREF color) {
+  if (dc == nullptr || ch == nullptr) return;
+  std::size_t contours = 0;
+  {
+    Points p(ch);
+    contours = p.contours.size();
+  }
+  for (std::size_t k = 0; k < contours; ++k) DrawSelectedContour(dc, ch, static_cast<int>(k), color);
+}
+
+void DisplayRoutine::DisplayDigitizingNumber(CDC* dc, ZKCharData* ch) {
+  if (dc == nullptr || ch == nullptr) return;
+  Points p(ch);
+  const int saved = dc->SaveDC();
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextAlign(TA_LEFT | TA_BOTTOM);
+  CSize gap(3, 0);
+  dc->DPtoLP(&gap);
+  CRect box;
+  dc->GetClipBox(&box);
+  box.NormalizeRect();
+  for (int i = 0; i < p.count; ++i) {
+    const long X = xPos(p.x[i]) + std::labs(gap.cx), Y = yPos(p.y[i]);
+    if (X < m_clip.left || X >= m_clip.right || Y < m_clip.top || Y >= m_clip.bottom) continue;
+    if (X < box.left - 64 || X > box.right || Y < box.top || Y > box.bottom + 64) continue;
+    dc->TextOut(int(X), int(Y), std::to_string(i + 1));
+  }
+  dc->RestoreDC(saved);
+}

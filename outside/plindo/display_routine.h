@@ -121,6 +121,37 @@ class PLINDO_DISPLAY_API DisplayRoutine {
   void SaveParams();
   void RestoreParams();
 
+  // Font-unit twins of the display library's guide and mark functions:
+  // positions and rectangles in font units (a CRect's top is its larger y),
+  // mapped and clipped; each restores the context's pen, brush and raster
+  // operation.
+  void DisplayXMinMax(CDC* dc, ZKCharData* ch, COLORREF color, CRect r);
+  void DisplayYMinMax(CDC* dc, ZKCharData* ch, COLORREF color, CRect r);
+  void DisplayBaseLine(CDC* dc, COLORREF color, CRect r);
+  // One pixel at every multiple of step inside r; none for a step of 0 or
+  // below, or for a grid finer than the screen.
+  void DisplayGrids(CDC* dc, ZKCharData* ch, COLORREF color, CRect r, int step);
+  void VertGuideLines(CDC* dc, HGLOBAL positions, int count, COLORREF color, CRect r, int relative, ZKCharData* ch);
+  void HorzGuideLines(CDC* dc, HGLOBAL positions, int count, COLORREF color, CRect r);
+  // Squares of 25 and 50 screen pixels (times scale) on the base line
+  // outside both side-bearing lines.
+  void DisplayLSBRSB(CDC* dc, ZKCharData* ch, COLORREF color, float scale);
+  // The side-bearing lines from range[0] (bottom) to range[1] (top), font
+  // units (-32000..32000 without a range), leaning by `angle` degrees.
+  void DisplayLRSBLine(CDC* dc, float angle, ZKCharData* ch, COLORREF color, float, long* range);
+  // The frame of side *size (15000 without one) times scale, from the left
+  // side-bearing line and `depth` below the base line.
+  void DisplayFrame(CDC* dc, ZKCharData* ch, COLORREF color, long depth, long* size, float scale);
+  // NOT-XOR ellipse (shape 0) or rectangle (shape 1) of half size `half`.
+  void ImproverMarks(CDC* dc, float x, float y, int shape, int filled, float half, COLORREF color);
+  // NOT-XOR selection squares, 3 device pixels on each side of a point.
+  void DrawSelectedChar(CDC* dc, ZKCharData* ch, COLORREF color);
+  void DrawSelectedContour(CDC* dc, ZKCharData* ch, int contour, COLORREF color);
+  void DrawSelectedPoint(CDC* dc, ZKCharData* ch, int point, COLORREF color);
+  // Every point's number (counted from 1) beside it, in the context's font
+  // and text colour on a transparent background.
+  void DisplayDigitizingNumber(CDC* dc, ZKCharData* ch);
+
  protected:
   int WorkingZoom() const { return m_zoomScreen > 0 ? m_zoomScreen : 1000; }
   // Clips the segment (logical units) to the clip rectangle grown by one; false when

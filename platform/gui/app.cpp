@@ -7,6 +7,7 @@
 #include <QFont>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/profile.h"
@@ -20,6 +21,11 @@ namespace {
 std::vector<CWinApp*>& Apps() {
   static std::vector<CWinApp*> apps;
   return apps;
+}
+
+std::vector<CWinApp*>& Modules() {
+  static std::vector<CWinApp*> modules;
+  return modules;
 }
 
 bool IsInputEvent(QEvent::Type t) {
@@ -187,10 +193,17 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) { Apps().push_back(this); }
 
+CWinApp::CWinApp(LPCTSTR appName, orl::gui::LibraryModuleTag) : m_pszAppName(appName), m_bLibraryModule(TRUE) {
+  // The library's own instance handle: the object's address, unique while
+  // the library is loaded.
+  m_hInstance = static_cast<HINSTANCE>(this);
+  Modules().push_back(this);
+}
+
 CWinApp::~CWinApp() {
   DeleteDocManager();
   if (m_hDevMode) GlobalFree(m_hDevMode);
-  auto& a = Apps();
+  auto& a = m_bLibraryModule ? Modules() : Apps();
   a.erase(std::remove(a.begin(), a.end(), this), a.end());
 }
 
@@ -287,6 +300,22 @@ const char* AfxGetAppName() {
   return a && a->m_pszAppName ? a->m_pszAppName : "";
 }
 HINSTANCE AfxGetInstanceHandle() { return nullptr; }
+
+namespace orl::gui {
+std::vector<CWinApp*> LibraryModules() { return Modules(); }
+CWinApp* FindLibraryModule(const char* name) {
+  if (name == nullptr) return nullptr;
+  for (CWinApp* m : Modules())
+    if (m->m_pszAppName && std::strcmp(m->m_pszAppName, name) == 0) return m;
+  return nullptr;
+}
+CWinApp* ModuleOfInstance(HINSTANCE instance) {
+  for (CWinApp* m : Modules())
+    if (m->m_hInstance == instance) return m;
+  if (CWinApp* a = AfxGetApp(); a && a->m_hInstance == instance) return a;
+  return nullptr;
+}
+}  // namespace orl::gui
 HINSTANCE AfxGetResourceHandle() { return nullptr; }
 
 int AfxWinMain(int argc, char** argv) {

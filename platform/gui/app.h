@@ -21,6 +21,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/gui/wnd.h"
 
@@ -59,11 +60,32 @@ class CCommandLineInfo : public CObject {
 
 struct PRINTDLG;
 
+namespace orl::gui {
+// Marks the module object of a shared library (see CWinApp).
+struct LibraryModuleTag {};
+inline constexpr LibraryModuleTag kLibraryModule{};
+}  // namespace orl::gui
+
+// The program's application object, or the module object of a shared
+// library. A library that has one defines it with the library tag:
+//
+//   class CLumrikModule : public CWinApp {
+//    public:
+//     CLumrikModule() : CWinApp("Lumrik", orl::gui::kLibraryModule) {}
+//   } theLumrikModule;
+//
+// It lives while the library is loaded, has an instance handle of its own
+// (m_hInstance, for the library's own resources) and never becomes the
+// program's application object: AfxGetApp() and AfxWinMain only see
+// objects made without the tag, whatever the order of construction.
 class CWinApp : public CWinThread {
   ORL_DECLARE_DYNAMIC(CWinApp)
  public:
   explicit CWinApp(LPCTSTR appName = nullptr);
+  CWinApp(LPCTSTR appName, orl::gui::LibraryModuleTag);
   ~CWinApp() override;
+  // TRUE for a shared library's module object.
+  BOOL IsLibraryModule() const { return m_bLibraryModule; }
 
   const char* m_pszAppName = nullptr;
   const char* m_pszExeName = nullptr;
@@ -127,11 +149,14 @@ class CWinApp : public CWinThread {
   char** m_argv = nullptr;
 
  protected:
+  BOOL m_bLibraryModule = FALSE;
+
   afx_msg void OnHelp();
   DECLARE_MESSAGE_MAP()
 };
 
-// The application object (the one constructed last that still lives).
+// The program's application object (the one constructed last that still
+// lives, library module objects left out).
 CWinApp* AfxGetApp();
 CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();
@@ -150,6 +175,13 @@ void EnsureApplication(int argc = 0, char** argv = nullptr);
 // Handles queued work (posted messages, timers due, deferred deletions)
 // for up to `ms` milliseconds without blocking.
 void ProcessEvents(int ms = 0);
+// The module objects of the shared libraries loaded now, in order of
+// construction; by name (m_pszAppName, case-sensitive), null when none.
+std::vector<CWinApp*> LibraryModules();
+CWinApp* FindLibraryModule(const char* name);
+// The module object whose instance handle this is (a library's, or the
+// program's application object for its own handle); null when none.
+CWinApp* ModuleOfInstance(HINSTANCE instance);
 // The program's window that takes input now: the innermost modal dialog
 // when it is one of the program's windows; null while a message box, a
 // file dialog or no modal window is up.

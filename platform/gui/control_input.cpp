@@ -1,11 +1,14 @@
 // Input of controls that the program subclassed (controls.h): their mouse,
 // key, focus and size messages reach the program's tables, and Default()
 // in a handler hands the original event to the control.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <vector>
 
 #include "platform/gui/wnd_internal.h"
@@ -24,6 +27,21 @@ struct PendingInput {
 
 std::vector<PendingInput>& Pending() {
   static std::vector<PendingInput> p;
+  return p;
+}
+
+// A control's WM_PAINT being handled by the program: the picture of the
+// whole control that the handler's contexts draw on.
+struct PendingPaint {
+  HWND control;
+  QImage* layer;
+  QObject* receiver;
+  QEvent* event;
+  bool painted = false;  // Default() drew the control's own painting
+};
+
+std::vector<PendingPaint>& Paints() {
+  static std::vector<PendingPaint> p;
   return p;
 }
 
@@ -144,9 +162,51 @@ bool OfferToControl(QWidget* control, QObject* receiver, QEvent* e) {
   }
 }
 
+bool PaintToControl(QWidget* control, QObject* receiver, QEvent* e) {
+  if (g_redelivering || e->type() != QEvent::Paint) return false;
+  WidgetInfo* info = InfoOf(control);
+  CWnd* c = ProgramObject(info);
+  auto* target = qobject_cast<QWidget*>(receiver);
+  if (!c || !target || !c->FindMessageEntry(WM_PAINT, 0, 0)) return false;
+  // A scroll area's pixels are its viewport's: the handler runs for those.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(control); area && target != area->viewport()) return false;
+  // The handler's contexts draw on a transparent layer over the whole
+  // control, shown over the control's own painting (Default()).
+  QImage layer(std::max(1, control->width()), std::max(1, control->height()), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  QImage* const before = info->drawBuffer;
+  info->drawBuffer = &layer;
+  Paints().push_back(PendingPaint{CWnd::HandleOf(control), &layer, receiver, e});
+  const std::size_t depth = Paints().size();
+  c->SendMessage(WM_PAINT, 0, 0);
+  bool painted = false;
+  if (Paints().size() >= depth) {
+    painted = Paints()[depth - 1].painted;
+    Paints().resize(depth - 1);
+  }
+  WidgetInfo* still = InfoOf(control);
+  if (!still) return true;  // destroyed by its handler
+  still->drawBuffer = before;
+  still->invalid = QRegion();
+  const QPoint at = target == control ? QPoint(0, 0) : target->mapTo(control, QPoint(0, 0));
+  QPainter p(target);
+  // Without Default() the control shows only what the handler drew.
+  if (!painted) p.fillRect(target->rect(), control->palette().color(control->backgroundRole()));
+  p.drawImage(QPoint(0, 0), layer, QRect(at, target->size()));
+  return true;
+}
+
 bool ControlDefault(CWnd* c, UINT message, WPARAM wParam, LPARAM) {
   WidgetInfo* info = InfoOf(c->m_hWnd);
   if (!info) return false;
+  if (message == WM_PAINT) {
+    auto& pp = Paints();
+    if (pp.empty() || pp.back().control != c->m_hWnd || pp.back().painted) return false;
+    // The control's own painting, on its surface under the handler's layer.
+    pp.back().painted = true;
+    SendBypassing(pp.back().receiver, pp.back().event);
+    return true;
+  }
   auto& p = Pending();
   if (!p.empty() && p.back().control == c->m_hWnd && !p.back().delivered &&
       (p.back().message == message || (message == WM_KEYDOWN && p.back().message == WM_CHAR))) {

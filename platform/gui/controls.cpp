@@ -124,10 +124,12 @@ class ControlFilter : public QObject {
     if (auto* tw = qobject_cast<QTreeWidget*>(w->parentWidget()); tw && w == tw->viewport()) {
       SetCursorFor(tw, o, e);
       if (!InfoOf(tw)) return true;
+      if (PaintToControl(tw, o, e)) return true;
       if (OfferToControl(tw, o, e)) return true;
       return ListViewMouse(tw, e);
     }
     if (InfoOf(w)) SetCursorFor(w, o, e);
+    if (InfoOf(w) && PaintToControl(w, o, e)) return true;
     if (InfoOf(w) && OfferToControl(w, o, e)) return true;
     if (e->type() == QEvent::KeyPress && VKeyToItem(w, static_cast<QKeyEvent*>(e))) return true;
     WidgetInfo* info = InfoOf(w);

@@ -451,6 +451,9 @@ static GdiRef RegionData(const QRegion& r) {
   return d;
 }
 static QRect QtRect(int l, int t, int r, int b) {
+  // Far beyond any device: clamped, so that the size fits an int.
+  auto near = [](int v) { return std::clamp(v, -(1 << 29), 1 << 29); };
+  l = near(l), t = near(t), r = near(r), b = near(b);
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
   return QRect(l, t, r - l, b - t);
@@ -712,7 +715,8 @@ int CDC::GetDeviceCaps(int index) const {
   QPaintDevice* dev = DeviceOf(*this, *m_target);
   int w = dev ? dev->width() : 0, h = dev ? dev->height() : 0;
   int dpiX = 96, dpiY = 96;
-  if (m_target->kind == DcTarget::kDevice && dev) dpiX = dev->logicalDpiX(), dpiY = dev->logicalDpiY();
+  // A printer's resolution, or an image's own (96 unless it was given one).
+  if (dev) dpiX = dev->logicalDpiX(), dpiY = dev->logicalDpiY();
   switch (index) {
     case TECHNOLOGY: return m_target->printing ? DT_RASPRINTER : DT_RASDISPLAY;
     case HORZRES: case PHYSICALWIDTH: return w;

@@ -220,9 +220,10 @@ void ListViewWidget::drawRow(QPainter* p, const QStyleOptionViewItem& option, co
   dis.hDC = dc.GetSafeHdc();
   dis.rcItem = rc;
   dis.itemData = static_cast<std::uintptr_t>(it->data(0, kDataRole).toULongLong());
-  info->drawBuffer = buffer_->Image();  // the list's own context draws there too
+  QImage* const outer = info->drawBuffer;  // the picture of the list's own WM_PAINT, if any
+  info->drawBuffer = buffer_->Image();     // the list's own context draws there too
   parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(info->id), reinterpret_cast<LPARAM>(&dis));
-  if (WidgetInfo* still = InfoOf(this)) still->drawBuffer = nullptr;
+  if (WidgetInfo* still = InfoOf(this)) still->drawBuffer = outer;
   dc.SelectObject(old);
   // The row's pixels exactly as the handler left them.
   const QRect clip = b.intersected(QRect(QPoint(0, 0), size()));

@@ -1386,6 +1386,9 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_wnd(wnd) {
     BindImage(&info->surface, true);
     m_target->hasSystemClip = true;
     m_target->systemClip = info->invalid;
+  } else if (info->drawBuffer) {
+    // A control whose WM_PAINT the program handles: its picture.
+    BindImage(info->drawBuffer, false);
   } else if (info->painting) {
     BindPaintDevice(info->widget);
   } else {

@@ -193,6 +193,11 @@ QWidget* NewListView(QWidget* parent, DWORD style);
 // in the handler hands the event to the control (ControlDefault). Focus and
 // size changes are sent and never taken.
 bool OfferToControl(QWidget* control, QObject* receiver, QEvent* e);
+// A control's paint event when the program object handles WM_PAINT (true:
+// taken). The handler draws on a picture of the whole control, which its
+// CPaintDC and CClientDC reach; Default() paints the control's own pixels
+// there first; the picture is then shown unchanged.
+bool PaintToControl(QWidget* control, QObject* receiver, QEvent* e);
 // The default processing of a control's message; false when there is none
 // beyond DefWindowProc's.
 bool ControlDefault(CWnd* c, UINT message, WPARAM wParam, LPARAM lParam);

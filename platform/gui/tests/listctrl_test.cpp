@@ -547,4 +547,86 @@ TEST_F(ListTest, ScrollingEndsAnOpenCellEditFirst) {
   EXPECT_EQ(list.GetTopIndex(), 1);
 }
 
+// A subclassed list that paints grid lines over its rows in WM_PAINT: the
+// default painting first, then lines through a client context (or, without
+// Default(), only what the handler drew, through its paint context).
+class GridList : public CListCtrl {
+ public:
+  static constexpr COLORREF kLine = RGB(255, 0, 255);
+  bool callDefault = true;
+  int paints = 0;
+  int headerBottom = 0, rowHeight = 0;
+  std::vector<int> columnsX;
+
+ protected:
+  afx_msg void OnPaint() {
+    ++paints;
+    if (!callDefault) {
+      CPaintDC dc(this);
+      dc.FillSolidRect(CRect(0, 0, 30, 30), RGB(0, 0, 255));
+      return;
+    }
+    Default();
+    CClientDC dc(this);
+    CRect client, header, first;
+    GetClientRect(&client);
+    GetHeaderCtrl()->GetClientRect(&header);
+    headerBottom = header.bottom;
+    CPen pen(PS_SOLID, 1, kLine);
+    CPen* old = dc.SelectObject(&pen);
+    columnsX.clear();
+    int x = 0;
+    for (int c = 0; c < GetHeaderCtrl()->GetItemCount(); ++c) {
+      x += GetColumnWidth(c);
+      if (x >= client.right) break;
+      columnsX.push_back(x - 1);
+      dc.MoveTo(x - 1, header.bottom);
+      dc.LineTo(x - 1, client.bottom);
+    }
+    if (GetItemRect(0, &first, LVIR_BOUNDS)) {
+      rowHeight = first.Height();
+      for (int i = 1; i <= GetCountPerPage(); ++i) {
+        dc.MoveTo(0, header.bottom + i * rowHeight);
+        dc.LineTo(client.right, header.bottom + i * rowHeight);
+      }
+    }
+    dc.SelectObject(old);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(GridList, CListCtrl)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(ListTest, SubclassedListPaintsOverItsDefaultPainting) {
+  GridList list;
+  ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_REPORT, CRect(0, 0, 240, 150), &parent, kList));
+  Fill(list, 3);
+  orl::gui::test::Pump();
+  const QImage img = orl::gui::test::GrabWindow(list);
+  ASSERT_GT(list.paints, 0);
+  ASSERT_EQ(list.columnsX, (std::vector<int>{49, 109, 179}));
+  ASSERT_GT(list.rowHeight, 0);
+  const QColor line(255, 0, 255);
+  for (int x : list.columnsX)
+    for (int y = list.headerBottom + 1; y < 145; y += 7) EXPECT_EQ(img.pixelColor(x, y), line) << x << " " << y;
+  for (int i = 1; i <= list.GetCountPerPage(); ++i)
+    EXPECT_EQ(img.pixelColor(20, list.headerBottom + i * list.rowHeight), line) << i;
+  // The list's own painting is still there: row texts and the header.
+  CRect label;
+  ASSERT_TRUE(list.GetItemRect(0, &label, LVIR_LABEL));
+  int ink = 0;
+  for (int y = label.top; y < label.bottom; ++y)
+    for (int x = label.left; x < label.right && x < 49; ++x) ink += img.pixelColor(x, y).lightness() < 128;
+  EXPECT_GT(ink, 0);
+  EXPECT_NE(img.pixelColor(list.columnsX[0], list.headerBottom / 2), line);  // no line over the header
+
+  // Without Default() the list shows only what the handler drew.
+  list.callDefault = false;
+  list.Invalidate();
+  const QImage own = orl::gui::test::GrabWindow(list);
+  EXPECT_EQ(own.pixelColor(10, list.headerBottom + 10), QColor(0, 0, 255));
+  EXPECT_NE(own.pixelColor(list.columnsX[0], list.headerBottom + 40), line);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,42 @@ TEST(CommandLine, SplashSwitch) {
     app.ParseCommandLine(info);
     EXPECT_EQ(info.m_bShowSplash, c.splash) << c.args.back();
   }
+}
+
+// A shared library's module object never becomes the program's application
+// object, whether it is made before the program's (a library loaded at
+// start-up) or after it (a library loaded later).
+TEST(LibraryModule, NeverTheApplicationObject) {
+  class Module : public CWinApp {
+   public:
+    explicit Module(const char* name) : CWinApp(name, orl::gui::kLibraryModule) {}
+  };
+  const std::size_t loaded = orl::gui::LibraryModules().size();
+  auto before = std::make_unique<Module>("EarlyLib");
+  CWinApp* outer = AfxGetApp();  // what the suite's harness may have made
+  {
+    CWinApp program("Program");
+    auto after = std::make_unique<Module>("LateLib");
+    EXPECT_EQ(AfxGetApp(), &program);
+    EXPECT_STREQ(AfxGetAppName(), "Program");
+    EXPECT_FALSE(program.IsLibraryModule());
+    EXPECT_TRUE(after->IsLibraryModule());
+    EXPECT_EQ(orl::gui::FindLibraryModule("EarlyLib"), before.get());
+    EXPECT_EQ(orl::gui::FindLibraryModule("LateLib"), after.get());
+    EXPECT_EQ(orl::gui::FindLibraryModule("Program"), nullptr);
+    EXPECT_EQ(orl::gui::FindLibraryModule("latelib"), nullptr);
+    // Each library has an instance handle of its own.
+    EXPECT_NE(before->m_hInstance, nullptr);
+    EXPECT_NE(before->m_hInstance, after->m_hInstance);
+    EXPECT_EQ(orl::gui::ModuleOfInstance(after->m_hInstance), after.get());
+    EXPECT_EQ(orl::gui::LibraryModules().size(), loaded + 2);
+    after.reset();  // unloaded: gone from the list, the program unchanged
+    EXPECT_EQ(orl::gui::FindLibraryModule("LateLib"), nullptr);
+    EXPECT_EQ(AfxGetApp(), &program);
+  }
+  EXPECT_EQ(AfxGetApp(), outer);  // a module alone is no application object
+  before.reset();
+  EXPECT_EQ(orl::gui::LibraryModules().size(), loaded);
 }
 
 }  // namespace
