@@ -19,6 +19,13 @@
 //   cx = (advance of "A..Za..z" / 26 + 1) / 2,   cy = font height,
 // and a position or size converts as x·cx/4 and y·cy/8 with MulDiv rounding.
 // Registering a second resource with an id replaces the first.
+//
+// Resources belong to a module. Registration goes to the module whose
+// resources are current (orl::CurrentResourceModule: the program's outside
+// every library scope), so a library registers its own inside its module
+// scope (AFX_MANAGE_STATE, app.h). A lookup inside a library's scope finds
+// that library's resources first, then the program's; outside it only the
+// program's: a library's dialog 129 never hides the program's dialog 129.
 #pragma once
 
 #include <QImage>
@@ -125,7 +132,9 @@ namespace orl::gui {
 // "MS Sans Serif", "MS Shell Dlg", "Microsoft Sans Serif", "Tahoma", "System"
 // and "Arial" become "DejaVu Sans" (or Liberation Sans for Arial when it is
 // installed), "Courier New" and "Courier" become "DejaVu Sans Mono", and
-// "Times New Roman" becomes "DejaVu Serif". Other installed faces stay.
+// "Times New Roman" becomes "DejaVu Serif"; the fixed-pitch Japanese face
+// "ＭＳ ゴシック" becomes "DejaVu Sans Mono" (the texts keep their characters;
+// the machine's fonts fill in the glyphs). Other installed faces stay.
 std::string MapFaceName(const std::string& face);
 
 struct DialogBaseUnits {
