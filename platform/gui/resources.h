@@ -53,8 +53,16 @@ struct DialogItem {
   DWORD exStyle = 0;
   int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   DWORD removed = 0;      // styles taken away ("NOT WS_VISIBLE", "NOT WS_TABSTOP")
+  // The list of a combo box or list box as the template gives it (the
+  // resource's initial data): added in order when the control is made,
+  // before OnInitDialog, sorted where the control sorts.
+  std::vector<std::string> initItems;
 
   // Takes styles away, the statement's defaults and WS_VISIBLE included.
+  DialogItem& WithItems(std::vector<std::string> items) {
+    initItems = std::move(items);
+    return *this;
+  }
   DialogItem& Without(DWORD styles) {
     style &= ~styles;
     removed |= styles;
