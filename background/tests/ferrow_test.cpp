@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <set>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -263,7 +267,8 @@ TEST(FerrowLibrary, LoadedByAHostProgram) {
   };
   const Case cases[] = {{"ok", "result=1"}, {"cancel", "result=0"}, {"escape", "result=0"}, {"close", "result=0"}};
   for (const Case& c : cases) {
-    orl::ChildRun run = orl::run_child({FERROW_HOST, FERROW_LIB, c.mode}, {.time_limit_ms = 60000});
+    orl::ChildRun run = orl::run_child({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", FERROW_HOST, FERROW_LIB, c.mode},
+                                       {.time_limit_ms = 60000});
     ASSERT_TRUE(run.ok()) << c.mode << ": " << run.err;
     EXPECT_EQ(Lines(run.out, "result="), std::vector<std::string>{c.result}) << c.mode;
     // During the call Ferrow's state is current (its template 129, its
@@ -297,6 +302,36 @@ TEST(FerrowLibrary, NoDisplayGivesZero) {
                        {.time_limit_ms = 60000});
   ASSERT_TRUE(run.ok()) << run.err;
   EXPECT_EQ(Lines(run.out, "result="), std::vector<std::string>{"result=0"});
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog on a real X server (Xvfb) of a host that loads libFerrow.so: a
+// screenshot to look at, and the controls as the host reads them.
+TEST(FerrowLibrary, ScreenshotUnderXvfb) {
+  if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string png = std::string(ORL_BINARY_DIR) + "/background/ferrow_xvfb.png";
+  std::remove(png.c_str());
+  // The X keymap library trips the sanitizer's strict string checks and
+  // keeps its allocations: neither is ours to judge in the host.
+  orl::ChildRun run = orl::run_child({"/usr/bin/env", "-u", "QT_QPA_PLATFORM", "-u", "WAYLAND_DISPLAY",
+                                      "ASAN_OPTIONS=strict_string_checks=0:detect_leaks=0", "/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", FERROW_HOST,
+                                      FERROW_LIB, "ok", png},
+                                     {.time_limit_ms = 60000});
+  ASSERT_TRUE(run.ok()) << run.out << run.err;
+  EXPECT_EQ(Lines(run.out, "result="), std::vector<std::string>{"result=1"});
+  EXPECT_EQ(Lines(run.out, "shot: "), std::vector<std::string>{"shot: saved"});
+  EXPECT_EQ(Lines(run.out, "control: combo"), std::vector<std::string>{"control: combo [BE,SC,ZI,ZK] current=\"ZK\""});
+  QImage shot(QString::fromStdString(png));
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.size(), QSize(800, 600));
+  // The dialog's face colour and the list's white both show in its area.
+  std::set<QRgb> colours;
+  for (int y = 0; y < 300; y += 7)
+    for (int x = 0; x < 480; x += 7) colours.insert(shot.pixel(x, y));
+  EXPECT_GT(colours.size(), 2u);
 }
 
 }  // namespace
