@@ -67,8 +67,9 @@ bool LoadResourceString(UINT id, std::string& out, const std::string& library) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   out.clear();
-  // The current library's own texts first (inside its scope).
-  if (const std::string& cur = current_module(); !cur.empty())
+  // The current library's own texts first (inside its scope), unless the
+  // lookup names another library.
+  if (const std::string& cur = current_module(); !cur.empty() && (library.empty() || library == cur))
     for (const Table& t : r.tables)
       if (t.kind == ModuleKind::Library && t.module == cur)
         if (const std::string* s = find_in(t, id)) {

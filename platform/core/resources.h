@@ -11,7 +11,8 @@
 //
 // Inside a library's resource scope (ResourceModuleScope, which platform/gui's
 // module state opens) that library's table comes first: the library's own
-// texts are current, then the program's, then the other libraries'.
+// texts are current, then the program's, then the other libraries' (a lookup
+// that names another library keeps the order above).
 #pragma once
 
 #include <string>

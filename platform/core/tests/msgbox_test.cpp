@@ -119,6 +119,15 @@ TEST(StringTables, LibraryScopeMakesItsTextsCurrent) {
     EXPECT_TRUE(orl::LoadResourceString(c.id, s)) << (c.scope ? c.scope : "-") << " " << c.id;
     EXPECT_EQ(s, c.want) << (c.scope ? c.scope : "-") << " " << c.id;
   }
+  {
+    // A lookup that names a library searches the program, then that one.
+    orl::ResourceModuleScope scope("ScopeLib");
+    std::string s;
+    EXPECT_TRUE(orl::LoadResourceString(20, s, "ScopeOther"));
+    EXPECT_EQ(s, "prog twenty");
+    EXPECT_TRUE(orl::LoadResourceString(20, s, "ScopeLib"));
+    EXPECT_EQ(s, "lib twenty");
+  }
   EXPECT_EQ(orl::CurrentResourceModule(), "");
   {
     orl::ResourceModuleScope outer("ScopeLib");
