@@ -66,14 +66,6 @@ void check_font(const std::string& name, int body) {
   }
 }
 
-// Every Latin Modern Type 1 font of the lmodern package, one test each.
-std::vector<std::string> latin_modern_fonts() {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(kLmDir))
-    if (e.path().extension() == ".pfb") names.push_back(e.path().stem().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class NuvexLatinModern : public ::testing::TestWithParam<std::string> {};
 

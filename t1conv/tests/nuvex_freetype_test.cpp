@@ -36,10 +36,13 @@ std::vector<std::vector<FtPoint>> as_freetype(const std::vector<Pt>& pts) {
   return out;
 }
 
-TEST(NuvexFreeType, UnscaledOutlinesAgree) {
+// Every Latin Modern font, one test each.
+class NuvexFreeTypeFonts : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NuvexFreeTypeFonts, UnscaledOutlinesAgree) {
   FT_Library lib = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  for (const char* name : {"lmr10", "lmri10", "lmssbo10", "lmtt10", "lmcsc10"}) {
+  for (const std::string& name : {GetParam()}) {
     SCOPED_TRACE(name);
     orl::test::ScratchDir dir;
     const std::string pfb = std::string(kLmDir) + name + ".pfb";
@@ -93,6 +96,9 @@ TEST(NuvexFreeType, UnscaledOutlinesAgree) {
   }
   FT_Done_FreeType(lib);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NuvexFreeTypeFonts, ::testing::ValuesIn(latin_modern_fonts()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 // The metrics file holds what FreeType reads from the font dictionary: an
 // upright, an italic and a fixed-pitch font.
