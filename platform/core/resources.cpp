@@ -28,7 +28,20 @@ const std::string* find_in(const Table& t, UINT id) {
   return it == t.texts.end() ? nullptr : &it->second;
 }
 
+std::string& current_module() {
+  thread_local std::string module;
+  return module;
+}
+
 }  // namespace
+
+const std::string& CurrentResourceModule() { return current_module(); }
+
+ResourceModuleScope::ResourceModuleScope(std::string module) : previous_(current_module()) {
+  current_module() = std::move(module);
+}
+
+ResourceModuleScope::~ResourceModuleScope() { current_module() = std::move(previous_); }
 
 void RegisterStringTable(const std::string& module, ModuleKind kind,
                          const std::vector<StringEntry>& entries) {
@@ -54,6 +67,15 @@ bool LoadResourceString(UINT id, std::string& out, const std::string& library) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   out.clear();
+  // The current library's own texts first (inside its scope), unless the
+  // lookup names another library.
+  if (const std::string& cur = current_module(); !cur.empty() && (library.empty() || library == cur))
+    for (const Table& t : r.tables)
+      if (t.kind == ModuleKind::Library && t.module == cur)
+        if (const std::string* s = find_in(t, id)) {
+          out = *s;
+          return true;
+        }
   for (const Table& t : r.tables)
     if (t.kind == ModuleKind::Program)
       if (const std::string* s = find_in(t, id)) {

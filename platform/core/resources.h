@@ -8,6 +8,11 @@
 // alone after the program; otherwise every library table is searched in the
 // order of registration. A program that registers a text under an id thus
 // overrides a library's text of the same id.
+//
+// Inside a library's resource scope (ResourceModuleScope, which platform/gui's
+// module state opens) that library's table comes first: the library's own
+// texts are current, then the program's, then the other libraries' (a lookup
+// that names another library keeps the order above).
 #pragma once
 
 #include <string>
@@ -33,6 +38,23 @@ void UnregisterStringTable(const std::string& module);
 // The text of string `id`: program first, then `library` (or every library
 // when `library` is empty). False, and `out` empty, when no table has it.
 bool LoadResourceString(UINT id, std::string& out, const std::string& library = {});
+
+// The library whose resources are current on this thread: empty for the
+// program's (outside every library scope).
+const std::string& CurrentResourceModule();
+
+// Makes `module`'s resources current until the object goes; scopes nest,
+// each restoring the one before. An empty name makes the program's current.
+class ResourceModuleScope {
+ public:
+  explicit ResourceModuleScope(std::string module);
+  ~ResourceModuleScope();
+  ResourceModuleScope(const ResourceModuleScope&) = delete;
+  ResourceModuleScope& operator=(const ResourceModuleScope&) = delete;
+
+ private:
+  std::string previous_;
+};
 
 // Registers a module's table for the lifetime of this object.
 class StringTableRegistration {

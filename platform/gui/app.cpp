@@ -5,10 +5,18 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/core/profile.h"
 #include "platform/gui/docview.h"
@@ -105,6 +113,56 @@ void EnsureApplication(int argc, char** argv) {
   }
   auto* app = new OrlApplication(*argcRef, argvRef);
   app->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+}
+
+namespace {
+bool SocketReachable(const std::string& path, bool abstractName) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::size_t room = sizeof(addr.sun_path) - (abstractName ? 1 : 0) - 1;
+  if (path.empty() || path.size() > room) return false;
+  std::memcpy(addr.sun_path + (abstractName ? 1 : 0), path.data(), path.size());
+  const socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + (abstractName ? 1 : 0) + path.size());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool X11DisplayReachable(const std::string& display) {
+  // ":N" or "unix:N" (with an optional ".screen") is the local socket of
+  // display N; a display on another host is taken as reachable.
+  std::string d = display;
+  if (d.rfind("unix:", 0) == 0) d = d.substr(4);
+  if (d.empty() || d[0] != ':') return !d.empty();
+  std::string n = d.substr(1, d.find('.') == std::string::npos ? std::string::npos : d.find('.') - 1);
+  if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) return false;
+  const std::string path = "/tmp/.X11-unix/X" + n;
+  return SocketReachable(path, true) || SocketReachable(path, false);
+}
+}  // namespace
+
+bool CanShowWindows() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
+  if (QCoreApplication::instance()) return false;  // a console application: no windows
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  const std::string platform = env("QT_QPA_PLATFORM");
+  const bool wantsX11 = platform.rfind("xcb", 0) == 0;
+  const bool wantsWayland = platform.rfind("wayland", 0) == 0;
+  if (!platform.empty() && !wantsX11 && !wantsWayland) return true;  // offscreen, vnc, ...
+  if (!wantsX11) {
+    std::string wl = env("WAYLAND_DISPLAY");
+    if (!wl.empty()) {
+      std::string path = wl[0] == '/' ? wl : env("XDG_RUNTIME_DIR") + "/" + wl;
+      if (SocketReachable(path, false)) return true;
+    }
+  }
+  if (!wantsWayland && X11DisplayReachable(env("DISPLAY"))) return true;
+  return false;
 }
 
 void ProcessEvents(int ms) {
@@ -289,17 +347,49 @@ BOOL CWinApp::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) 
 void CWinApp::WinHelp(DWORD, UINT) {}
 void CWinApp::OnHelp() {}
 
-CWinApp* AfxGetApp() { return Apps().empty() ? nullptr : Apps().back(); }
+namespace {
+orl::gui::ModuleState*& CurrentState() {
+  thread_local orl::gui::ModuleState* state = nullptr;
+  return state;
+}
+CWinApp* ProgramApp() { return Apps().empty() ? nullptr : Apps().back(); }
+// The module object of the library scope current now, if it has one.
+CWinApp* ScopeApp() {
+  orl::gui::ModuleState* s = CurrentState();
+  return s ? s->App() : nullptr;
+}
+}  // namespace
+
+namespace orl::gui {
+CWinApp* ModuleState::App() const { return FindLibraryModule(name_.c_str()); }
+ModuleState* CurrentModuleState() { return CurrentState(); }
+ModuleStateScope::ModuleStateScope(ModuleState* state)
+    : previous_(CurrentState()), resources_(state ? state->Name() : std::string()) {
+  CurrentState() = state;
+}
+ModuleStateScope::~ModuleStateScope() { CurrentState() = previous_; }
+}  // namespace orl::gui
+
+CWinApp* AfxGetApp() {
+  if (CWinApp* a = ScopeApp()) return a;
+  return ProgramApp();
+}
 CWinThread* AfxGetThread() { return AfxGetApp(); }
 CWnd* AfxGetMainWnd() {
-  CWinApp* a = AfxGetApp();
+  // A library's module object rarely has a main window of its own: its
+  // windows then sit over the program's.
+  if (CWinApp* a = ScopeApp(); a && a->GetMainWnd()) return a->GetMainWnd();
+  CWinApp* a = ProgramApp();
   return a ? a->GetMainWnd() : nullptr;
 }
 const char* AfxGetAppName() {
   CWinApp* a = AfxGetApp();
   return a && a->m_pszAppName ? a->m_pszAppName : "";
 }
-HINSTANCE AfxGetInstanceHandle() { return nullptr; }
+HINSTANCE AfxGetInstanceHandle() {
+  CWinApp* a = ScopeApp();
+  return a ? a->m_hInstance : nullptr;
+}
 
 namespace orl::gui {
 std::vector<CWinApp*> LibraryModules() { return Modules(); }
@@ -312,14 +402,14 @@ CWinApp* FindLibraryModule(const char* name) {
 CWinApp* ModuleOfInstance(HINSTANCE instance) {
   for (CWinApp* m : Modules())
     if (m->m_hInstance == instance) return m;
-  if (CWinApp* a = AfxGetApp(); a && a->m_hInstance == instance) return a;
+  if (CWinApp* a = ProgramApp(); a && a->m_hInstance == instance) return a;
   return nullptr;
 }
 }  // namespace orl::gui
-HINSTANCE AfxGetResourceHandle() { return nullptr; }
+HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
 
 int AfxWinMain(int argc, char** argv) {
-  CWinApp* app = AfxGetApp();
+  CWinApp* app = ProgramApp();
   if (!app) return -1;
   orl::gui::EnsureApplication(argc, argv);
   app->m_argc = argc;

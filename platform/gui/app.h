@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/resources.h"
 #include "platform/gui/wnd.h"
 
 class CDocument;
@@ -155,8 +156,63 @@ class CWinApp : public CWinThread {
   DECLARE_MESSAGE_MAP()
 };
 
+namespace orl::gui {
+// The module state of a shared library (the platform's AFX_MODULE_STATE):
+// the library's name, which is the name of its module object (its CWinApp
+// with the library tag) and of its resources and string table. A library
+// keeps one for itself and opens a scope with it in each exported function
+// that shows windows:
+//
+//   static AFX_MODULE_STATE ferrowState("Ferrow");
+//   extern "C" int GetBackgroundChar(...) {
+//     AFX_MANAGE_STATE(&ferrowState);
+//     ...
+//   }
+//
+// Inside the scope the library's dialog templates, bitmaps, icons, cursors
+// and strings come first (then the program's), AfxGetApp() and
+// AfxGetThread() give the library's module object, AfxGetInstanceHandle()
+// and AfxGetResourceHandle() its instance handle; AfxGetMainWnd() gives the
+// module object's main window, or the program's while it has none. When the
+// scope ends the state before it is current again. Outside every scope the
+// program's state holds: a library's module object is never AfxGetApp().
+class ModuleState {
+ public:
+  explicit ModuleState(const char* name) : name_(name ? name : "") {}
+  const std::string& Name() const { return name_; }
+  // The library's module object, null when it has none (or is unloaded).
+  CWinApp* App() const;
+
+ private:
+  std::string name_;
+};
+
+// The library state current on this thread; null for the program's.
+ModuleState* CurrentModuleState();
+
+class ModuleStateScope {
+ public:
+  explicit ModuleStateScope(ModuleState* state);
+  ~ModuleStateScope();
+  ModuleStateScope(const ModuleStateScope&) = delete;
+  ModuleStateScope& operator=(const ModuleStateScope&) = delete;
+
+ private:
+  ModuleState* previous_;
+  orl::ResourceModuleScope resources_;
+};
+}  // namespace orl::gui
+
+using AFX_MODULE_STATE = orl::gui::ModuleState;
+#define ORL_MANAGE_STATE_CAT2(a, b) a##b
+#define ORL_MANAGE_STATE_CAT(a, b) ORL_MANAGE_STATE_CAT2(a, b)
+// Makes a module state current until the end of the enclosing block.
+#define AFX_MANAGE_STATE(p) \
+  ::orl::gui::ModuleStateScope ORL_MANAGE_STATE_CAT(orlManageState, __LINE__)(p)
+
 // The program's application object (the one constructed last that still
-// lives, library module objects left out).
+// lives, library module objects left out); inside a library's module scope
+// that library's module object.
 CWinApp* AfxGetApp();
 CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();
@@ -175,6 +231,12 @@ void EnsureApplication(int argc = 0, char** argv = nullptr);
 // Handles queued work (posted messages, timers due, deferred deletions)
 // for up to `ms` milliseconds without blocking.
 void ProcessEvents(int ms = 0);
+// Whether this process can show windows: a Qt GUI application exists, or
+// one can be made without ending the process (a platform named in
+// QT_QPA_PLATFORM, or a display server reachable through WAYLAND_DISPLAY or
+// DISPLAY). A library called by a program without a display checks it
+// before its first window.
+bool CanShowWindows();
 // The module objects of the shared libraries loaded now, in order of
 // construction; by name (m_pszAppName, case-sensitive), null when none.
 std::vector<CWinApp*> LibraryModules();

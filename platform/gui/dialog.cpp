@@ -400,6 +400,13 @@ BOOL CDialog::CreateFromTemplate(UINT templateId, CWnd* parent) {
     orl::gui::CreateTemplateControl(w, item, bu, font);
     std::string cls = item.className;
     for (char& ch : cls) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (!item.initItems.empty()) {
+      CWnd* control = GetDlgItem(item.id);
+      if (auto* combo = dynamic_cast<CComboBox*>(control))
+        for (const std::string& text : item.initItems) combo->AddString(text.c_str());
+      else if (auto* list = dynamic_cast<CListBox*>(control))
+        for (const std::string& text : item.initItems) list->AddString(text.c_str());
+    }
     if (cls == "button" && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) info->defId = item.id;
   }
   if (tpl->exStyle & WS_EX_ACCEPTFILES) DragAcceptFiles(TRUE);

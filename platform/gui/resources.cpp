@@ -8,7 +8,9 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <string>
 
+#include "platform/core/resources.h"
 #include "platform/gui/gdi_internal.h"
 
 namespace orl::res {
@@ -23,9 +25,29 @@ struct Registry {
   std::map<std::string, std::unique_ptr<OrlIconData>> namedCursors;
 };
 
-Registry& Reg() {
-  static Registry r;
-  return r;
+// One registry a module: "" is the program's, a library's by its name.
+std::map<std::string, Registry>& Registries() {
+  static std::map<std::string, Registry> all;
+  return all;
+}
+
+// Where resources are registered: the current module's registry.
+Registry& Reg() { return Registries()[orl::CurrentResourceModule()]; }
+
+// A lookup: the current library's own resources, then the program's.
+template <typename Map>
+typename Map::value_type* Lookup(Map Registry::*table, const typename Map::key_type& key) {
+  const std::string& cur = orl::CurrentResourceModule();
+  const std::string* order[] = {&cur, nullptr};
+  static const std::string program;
+  for (const std::string* m : order) {
+    if (m != nullptr && m->empty()) continue;  // outside every library scope
+    auto r = Registries().find(m ? *m : program);
+    if (r == Registries().end()) continue;
+    auto it = (r->second.*table).find(key);
+    if (it != (r->second.*table).end()) return &*it;
+  }
+  return nullptr;
 }
 
 DialogItem Item(const char* cls, std::string text, int id, DWORD style, int x, int y, int cx,
@@ -116,8 +138,8 @@ DialogItem ListView(int id, int x, int y, int cx, int cy, DWORD s, DWORD ex) {
 void AddDialog(DialogTemplate tpl) { Reg().dialogs[tpl.id] = std::move(tpl); }
 
 const DialogTemplate* FindDialog(UINT id) {
-  auto it = Reg().dialogs.find(id);
-  return it == Reg().dialogs.end() ? nullptr : &it->second;
+  auto* e = Lookup(&Registry::dialogs, id);
+  return e ? &e->second : nullptr;
 }
 
 void AddBitmap(UINT id, QImage image, int bitsPerPixel) {
@@ -132,8 +154,8 @@ bool AddBitmapFile(UINT id, const std::string& path, int bitsPerPixel) {
 }
 
 const BitmapResource* FindBitmap(UINT id) {
-  auto it = Reg().bitmaps.find(id);
-  return it == Reg().bitmaps.end() ? nullptr : &it->second;
+  auto* e = Lookup(&Registry::bitmaps, id);
+  return e ? &e->second : nullptr;
 }
 
 void AddIcon(UINT id, QImage image) {
@@ -144,8 +166,8 @@ void AddIcon(UINT id, QImage image) {
 }
 
 HICON FindIcon(UINT id) {
-  auto it = Reg().icons.find(id);
-  return it == Reg().icons.end() ? nullptr : it->second.get();
+  auto* e = Lookup(&Registry::icons, id);
+  return e ? e->second.get() : nullptr;
 }
 
 namespace {
@@ -162,23 +184,31 @@ void AddCursor(const std::string& name, QImage image, QPoint hotspot) {
   FillCursor(Reg().namedCursors[name], std::move(image), hotspot);
 }
 HCURSOR FindCursor(UINT id) {
-  auto it = Reg().cursors.find(id);
-  return it == Reg().cursors.end() || it->second->image.isNull() ? nullptr : it->second.get();
+  auto* e = Lookup(&Registry::cursors, id);
+  return e == nullptr || e->second->image.isNull() ? nullptr : e->second.get();
 }
 HCURSOR FindCursor(const std::string& name) {
-  // Resource names compare without regard to case.
-  for (auto& [n, c] : Reg().namedCursors)
-    if (QString::fromStdString(n).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0 && !c->image.isNull())
-      return c.get();
+  // Resource names compare without regard to case; the current library's
+  // first, then the program's.
+  const std::string& cur = orl::CurrentResourceModule();
+  for (const std::string& module : {cur, std::string()}) {
+    auto r = Registries().find(module);
+    if (r == Registries().end()) continue;
+    for (auto& [n, c] : r->second.namedCursors)
+      if (QString::fromStdString(n).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0 && !c->image.isNull())
+        return c.get();
+  }
   return nullptr;
 }
 
 void ClearAll() {
-  Reg().dialogs.clear();
-  Reg().bitmaps.clear();
-  for (auto& [id, icon] : Reg().icons) icon->image = QImage();
-  for (auto& [id, c] : Reg().cursors) c->image = QImage();
-  for (auto& [n, c] : Reg().namedCursors) c->image = QImage();
+  for (auto& [module, reg] : Registries()) {
+    reg.dialogs.clear();
+    reg.bitmaps.clear();
+    for (auto& [id, icon] : reg.icons) icon->image = QImage();
+    for (auto& [id, c] : reg.cursors) c->image = QImage();
+    for (auto& [n, c] : reg.namedCursors) c->image = QImage();
+  }
 }
 
 }  // namespace orl::res
@@ -204,6 +234,9 @@ std::string MapFaceName(const std::string& face) {
   if (f == "courier new" || f == "courier" || f == "fixedsys" || f == "terminal" || f == "lucida console")
     return "DejaVu Sans Mono";
   if (f == "times new roman" || f == "times" || f == "ms serif") return "DejaVu Serif";
+  // The fixed-pitch Japanese dialog face: one fixed-pitch face everywhere, so
+  // its dialogs have one size on every machine.
+  if (face == "\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF") return "DejaVu Sans Mono";
   return face;
 }
 

@@ -19,6 +19,13 @@
 //   cx = (advance of "A..Za..z" / 26 + 1) / 2,   cy = font height,
 // and a position or size converts as x·cx/4 and y·cy/8 with MulDiv rounding.
 // Registering a second resource with an id replaces the first.
+//
+// Resources belong to a module. Registration goes to the module whose
+// resources are current (orl::CurrentResourceModule: the program's outside
+// every library scope), so a library registers its own inside its module
+// scope (AFX_MANAGE_STATE, app.h). A lookup inside a library's scope finds
+// that library's resources first, then the program's; outside it only the
+// program's: a library's dialog 129 never hides the program's dialog 129.
 #pragma once
 
 #include <QImage>
@@ -46,8 +53,16 @@ struct DialogItem {
   DWORD exStyle = 0;
   int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   DWORD removed = 0;      // styles taken away ("NOT WS_VISIBLE", "NOT WS_TABSTOP")
+  // The list of a combo box or list box as the template gives it (the
+  // resource's initial data): added in order when the control is made,
+  // before OnInitDialog, sorted where the control sorts.
+  std::vector<std::string> initItems;
 
   // Takes styles away, the statement's defaults and WS_VISIBLE included.
+  DialogItem& WithItems(std::vector<std::string> items) {
+    initItems = std::move(items);
+    return *this;
+  }
   DialogItem& Without(DWORD styles) {
     style &= ~styles;
     removed |= styles;
@@ -125,7 +140,9 @@ namespace orl::gui {
 // "MS Sans Serif", "MS Shell Dlg", "Microsoft Sans Serif", "Tahoma", "System"
 // and "Arial" become "DejaVu Sans" (or Liberation Sans for Arial when it is
 // installed), "Courier New" and "Courier" become "DejaVu Sans Mono", and
-// "Times New Roman" becomes "DejaVu Serif". Other installed faces stay.
+// "Times New Roman" becomes "DejaVu Serif"; the fixed-pitch Japanese face
+// "ＭＳ ゴシック" becomes "DejaVu Sans Mono" (the texts keep their characters;
+// the machine's fonts fill in the glyphs). Other installed faces stay.
 std::string MapFaceName(const std::string& face);
 
 struct DialogBaseUnits {

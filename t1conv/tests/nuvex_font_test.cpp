@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "t1conv/tests/nuvex_support.h"
 
@@ -65,14 +66,6 @@ void check_font(const std::string& name, int body) {
   }
 }
 
-// Every Latin Modern Type 1 font of the lmodern package, one test each.
-std::vector<std::string> latin_modern_fonts() {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(kLmDir))
-    if (e.path().extension() == ".pfb") names.push_back(e.path().stem().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class NuvexLatinModern : public ::testing::TestWithParam<std::string> {};
 
@@ -129,6 +122,32 @@ TEST(NuvexFonts, MetricsFileHoldsWhatFontToolsReads) {
   for (const auto& [ours, theirs] : keys) EXPECT_EQ(got[ours], d.info[theirs]) << ours;
   // Order of the lines as written.
   EXPECT_EQ(lines[1].rfind("FontName ", 0), 0u);
+}
+
+// Every font's PFA twin (t1ascii) gives the same BE font, byte for byte.
+TEST(NuvexFonts, EveryPfaTwinGivesTheSameFont) {
+  const std::vector<std::string> names = latin_modern_fonts();
+  EXPECT_EQ(names.size(), 92u);
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    orl::test::ScratchDir dir;
+    const std::string pfb = std::string(kLmDir) + name + ".pfb";
+    const std::string pfa = dir.file(name + ".pfa");
+    std::string ignored;
+    ASSERT_TRUE(orl::test::run_capture({"/usr/bin/t1ascii", pfb, pfa}, &ignored));
+    // The same output name in two folders: the header holds the name.
+    std::filesystem::create_directories(dir.file("b"));
+    std::filesystem::create_directories(dir.file("a"));
+    ASSERT_EQ(run_nuvex(dir.file("b/out.be"), pfb, "", "", 1000), 0);
+    ASSERT_EQ(run_nuvex(dir.file("a/out.be"), pfa, "", "", 1000), 0);
+    const std::string b = bytes(dir.file("b/out.be"));
+    EXPECT_GT(b.size(), 4096u);
+    EXPECT_TRUE(b == bytes(dir.file("a/out.be")));
+  }
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_TYPE1_TABLES_H
 
 #include <cstdlib>
+#include <fstream>
+#include <map>
 
 #include "t1conv/tests/nuvex_support.h"
 
@@ -33,10 +36,13 @@ std::vector<std::vector<FtPoint>> as_freetype(const std::vector<Pt>& pts) {
   return out;
 }
 
-TEST(NuvexFreeType, UnscaledOutlinesAgree) {
+// Every Latin Modern font, one test each.
+class NuvexFreeTypeFonts : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NuvexFreeTypeFonts, UnscaledOutlinesAgree) {
   FT_Library lib = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-  for (const char* name : {"lmr10", "lmri10", "lmssbo10", "lmtt10", "lmcsc10"}) {
+  for (const std::string& name : {GetParam()}) {
     SCOPED_TRACE(name);
     orl::test::ScratchDir dir;
     const std::string pfb = std::string(kLmDir) + name + ".pfb";
@@ -86,6 +92,45 @@ TEST(NuvexFreeType, UnscaledOutlinesAgree) {
       ++compared;
     }
     EXPECT_GT(compared, static_cast<int>(d.glyphs.size()) * 9 / 10);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, NuvexFreeTypeFonts, ::testing::ValuesIn(latin_modern_fonts()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// The metrics file holds what FreeType reads from the font dictionary: an
+// upright, an italic and a fixed-pitch font.
+TEST(NuvexFreeType, MetricsFileHoldsWhatFreeTypeReads) {
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  for (const char* name : {"lmr10", "lmri10", "lmtt10"}) {
+    SCOPED_TRACE(name);
+    orl::test::ScratchDir dir;
+    const std::string pfb = std::string(kLmDir) + name + ".pfb";
+    ASSERT_EQ(run_nuvex(dir.file("o.be"), pfb, dir.file("o.txt"), "", 1000), 0);
+    std::map<std::string, std::string> got;
+    std::ifstream in(dir.file("o.txt"));
+    for (std::string l; std::getline(in, l);) {
+      const auto sp = l.find(' ');
+      if (sp != std::string::npos) got[l.substr(0, sp)] = l.substr(sp + 1);
+    }
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(lib, pfb.c_str(), 0, &face), 0);
+    PS_FontInfoRec info;
+    ASSERT_EQ(FT_Get_PS_Font_Info(face, &info), 0);
+    EXPECT_EQ(got["FontName"], FT_Get_Postscript_Name(face));
+    EXPECT_EQ(got["FullName"], info.full_name);
+    EXPECT_EQ(got["FamilyName"], info.family_name);
+    EXPECT_EQ(got["Weight"], info.weight);
+    EXPECT_EQ(got["Notice"], info.notice);
+    EXPECT_EQ(got["Version"], info.version);
+    EXPECT_EQ(got["IsFixedPitch"], info.is_fixed_pitch ? "true" : "false");
+    // FreeType keeps the whole degrees of the angle.
+    EXPECT_EQ(static_cast<long>(std::strtod(got["Slant"].c_str(), nullptr)), info.italic_angle);
+    EXPECT_EQ(std::atoi(got["UnderlinePosition"].c_str()), info.underline_position);
+    EXPECT_EQ(std::atoi(got["UnderlineThickness"].c_str()), info.underline_thickness);
     FT_Done_Face(face);
   }
   FT_Done_FreeType(lib);

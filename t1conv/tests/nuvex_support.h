@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -38,6 +40,15 @@ struct Drawing {
   std::map<int, Glyph> glyphs;  // by character number
   std::map<std::string, std::string> info;
 };
+
+// Every Latin Modern Type 1 font of the lmodern package, by name, sorted.
+inline std::vector<std::string> latin_modern_fonts() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(kLmDir))
+    if (e.path().extension() == ".pfb") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 inline int run_nuvex(const std::string& be, const std::string& font, const std::string& metrics,
                      const std::string& layout, int body) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/core/msgbox.h"
@@ -94,3 +95,47 @@ TEST(StringTables, ProgramFirstThenLibraries) {
 }
 
 }  // namespace
+
+// Inside a library's resource scope its own texts come before the program's;
+// outside it (and after it) the program's win again. Scopes nest.
+TEST(StringTables, LibraryScopeMakesItsTextsCurrent) {
+  orl::StringTableRegistration program("ScopeProg", orl::ModuleKind::Program, {{20, "prog twenty"}, {21, "prog 21"}});
+  orl::StringTableRegistration lib("ScopeLib", orl::ModuleKind::Library, {{20, "lib twenty"}, {22, "lib 22"}});
+  orl::StringTableRegistration other("ScopeOther", orl::ModuleKind::Library, {{20, "other twenty"}});
+  struct Case {
+    const char* scope;  // null: no scope
+    UINT id;
+    const char* want;
+  };
+  const Case cases[] = {
+      {nullptr, 20, "prog twenty"}, {"ScopeLib", 20, "lib twenty"},  {"ScopeLib", 21, "prog 21"},
+      {"ScopeLib", 22, "lib 22"},   {"ScopeOther", 20, "other twenty"}, {"ScopeOther", 22, "lib 22"},
+      {"", 20, "prog twenty"},
+  };
+  for (const Case& c : cases) {
+    std::optional<orl::ResourceModuleScope> scope;
+    if (c.scope) scope.emplace(c.scope);
+    std::string s;
+    EXPECT_TRUE(orl::LoadResourceString(c.id, s)) << (c.scope ? c.scope : "-") << " " << c.id;
+    EXPECT_EQ(s, c.want) << (c.scope ? c.scope : "-") << " " << c.id;
+  }
+  {
+    // A lookup that names a library searches the program, then that one.
+    orl::ResourceModuleScope scope("ScopeLib");
+    std::string s;
+    EXPECT_TRUE(orl::LoadResourceString(20, s, "ScopeOther"));
+    EXPECT_EQ(s, "prog twenty");
+    EXPECT_TRUE(orl::LoadResourceString(20, s, "ScopeLib"));
+    EXPECT_EQ(s, "lib twenty");
+  }
+  EXPECT_EQ(orl::CurrentResourceModule(), "");
+  {
+    orl::ResourceModuleScope outer("ScopeLib");
+    {
+      orl::ResourceModuleScope inner("");
+      EXPECT_EQ(orl::CurrentResourceModule(), "");
+    }
+    EXPECT_EQ(orl::CurrentResourceModule(), "ScopeLib");
+  }
+  EXPECT_EQ(orl::CurrentResourceModule(), "");
+}
