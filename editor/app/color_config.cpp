@@ -83,10 +83,9 @@ BOOL CColorConfig::OnSetActive() {
   return CPropertyPage::OnSetActive();
 }
 
-void CColorConfig::FromSettings() {
-  GlimretSettings& s = glimret::Settings();
-  const DisplaySettings& d = s.m_currentDisplay;
-  const DisplayColours& c = s.m_currentColours;
+// The page's colours and switches from one set of display settings and
+// colours (the current ones or the defaults).
+void CColorConfig::LoadDisplay(const DisplaySettings& d, const DisplayColours& c) {
   m_colStart = c.StartColor;
   m_colAnchor = c.CornerColor;
   m_colControl = c.CurveColor;
@@ -118,10 +117,16 @@ void CColorConfig::FromSettings() {
   m_bLSBRSBLine = d.IsLSBRSBGuideLineSet;
   m_bSideBearing = d.IsSideBearingSet;
   m_bFrame = d.IsFrame15000Set;
-  m_bSecondSquare = s.SecondRectangle;
   m_bBoundingBox = d.IsXMinMaxSet;
   m_bYMinMax = d.IsYMinMaxSet;
   m_nMeasureCursor = d.MeasureCursor ? 0 : 1;
+}
+
+void CColorConfig::FromSettings() {
+  GlimretSettings& s = glimret::Settings();
+  const DisplaySettings& d = s.m_currentDisplay;
+  LoadDisplay(d, s.m_currentColours);
+  m_bSecondSquare = s.SecondRectangle;
   m_fGuidelineAngle = d.GuideLineAngle;
   m_nEmSize = d.DisplayFrameSize > 0 ? static_cast<UINT>(d.DisplayFrameSize) : 0;
   m_fSecondPercent = s.SecondRectPercent;
@@ -184,41 +189,7 @@ void CColorConfig::OnBackToDefault() {
   UpdateData(TRUE);
   const GlimretSettings& s = glimret::Settings();
   const DisplaySettings& d = s.m_defaultDisplay;
-  const DisplayColours& c = s.m_defaultColours;
-  m_colStart = c.StartColor;
-  m_colAnchor = c.CornerColor;
-  m_colControl = c.CurveColor;
-  m_colSmooth = c.TangentColor;
-  m_colSelected = c.PointSelCol;
-  m_colOutline = c.OutlineColor;
-  m_colFill = d.FillDisplay;
-  m_colSCBackground = c.BackgroundSC;
-  m_colBEBackground = c.BackgroundZK;
-  m_colPreviewBk = c.PreviewCharBKColor;
-  m_colPreview = c.colPreviewCharTxt;
-  m_colGuideline = c.FitToGuideLine;
-  m_colCrossCursor = d.CrossCursor;
-  m_colMeasureCursor = d.MeasureCursorColor;
-  m_colBaseLine = d.BaseLine;
-  m_colGrid = d.Grids;
-  m_colLSBRSBLine = d.LSBRSBGuideLine;
-  m_colSideBearing = d.SideBearing;
-  m_colFrame = d.Frame15000;
-  m_colYMinMax = d.YMinMax;
-  m_colXMinMax = d.XMinMax;
-  m_colOverlap = c.OverlapColor;
-  m_bFilledDisplay = d.IsFillDisplaySet;
-  m_bShowMarks = d.IsMarksSet;
-  m_bGuidelineOriginLSB = d.IsShiftVGuideLineSet;
-  m_bCrossCursor = d.IsCrossCursorSet;
-  m_bBaseLine = d.IsBaseLineSet;
-  m_bGrid = d.IsGridsSet;
-  m_bLSBRSBLine = d.IsLSBRSBGuideLineSet;
-  m_bSideBearing = d.IsSideBearingSet;
-  m_bFrame = d.IsFrame15000Set;
-  m_bBoundingBox = d.IsXMinMaxSet;
-  m_bYMinMax = d.IsYMinMaxSet;
-  m_nMeasureCursor = d.MeasureCursor ? 0 : 1;
+  LoadDisplay(d, s.m_defaultColours);
   m_nEmSize = static_cast<UINT>(d.DisplayFrameSize);
   UpdateData(FALSE);
   Invalidate();

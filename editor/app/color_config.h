@@ -8,6 +8,8 @@
 #include "platform/gui/propsheet.h"
 
 class CColorButton;
+struct DisplaySettings;
+struct DisplayColours;
 
 class CColorConfig : public CPropertyPage {
   ORL_DECLARE_DYNCREATE(CColorConfig)
@@ -44,6 +46,7 @@ class CColorConfig : public CPropertyPage {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void LoadDisplay(const DisplaySettings& d, const DisplayColours& c);
   struct Buttons;
   Buttons* m_pButtons;
 };
