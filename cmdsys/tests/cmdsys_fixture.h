@@ -59,6 +59,27 @@ inline std::string rtrim(std::string s) {
   return s;
 }
 
+// The command system as a fresh process has it: units closed and
+// renumbered, tables, parameters, selections and stem capacities at their
+// start values (blocks that `ini` leaves alone start from zero), protocol
+// and terminal reset.
+inline void reset_front_end() {
+  unit_close_all();
+  init_units();
+  init_command_tables();
+  init_stem_capacity();
+  std::memset(&iofile, ' ', sizeof iofile);
+  std::memset(&cmdpar, 0, sizeof cmdpar);
+  std::memset(&charsel, 0, sizeof charsel);
+  std::memset(&tfsel, ' ', sizeof tfsel);
+  std::memset(static_cast<void*>(&stempar), 0, sizeof stempar);
+  std::memset(static_cast<void*>(&cmdval), 0, sizeof cmdval);
+  init_stem_capacity();
+  init_defaults();
+  protocol_reset();
+  terminal_reset();
+}
+
 class CmdsysTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,21 +88,7 @@ class CmdsysTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     std::filesystem::current_path(dir_);
-    unit_close_all();
-    init_units();
-    init_command_tables();
-    init_stem_capacity();
-    // A fresh process: blocks that `ini` leaves alone start from zero.
-    std::memset(&iofile, ' ', sizeof iofile);
-    std::memset(&cmdpar, 0, sizeof cmdpar);
-    std::memset(&charsel, 0, sizeof charsel);
-    std::memset(&tfsel, ' ', sizeof tfsel);
-    std::memset(static_cast<void*>(&stempar), 0, sizeof stempar);
-    std::memset(static_cast<void*>(&cmdval), 0, sizeof cmdval);
-    init_stem_capacity();
-    init_defaults();
-    protocol_reset();
-    terminal_reset();
+    reset_front_end();
     terminal_capture(&out_);
     setenv("TZ", "UTC", 1);
     tzset();

@@ -199,26 +199,6 @@ struct FrontEndBuffers {
   std::vector<float> be_x = std::vector<float>(30000), be_y = std::vector<float>(30000);
 };
 
-// The command system's state cleared as the front end leaves it before a
-// hinting run: units closed and renumbered, tables, parameters, selections
-// and stem capacities back at their start values, protocol and terminal
-// reset.
-inline void reset_front_end() {
-  unit_close_all();
-  init_units();
-  init_command_tables();
-  init_stem_capacity();
-  std::memset(&cmdpar, 0, sizeof cmdpar);
-  std::memset(&charsel, 0, sizeof charsel);
-  std::memset(&tfsel, ' ', sizeof tfsel);
-  std::memset(static_cast<void*>(&stempar), 0, sizeof stempar);
-  std::memset(static_cast<void*>(&cmdval), 0, sizeof cmdval);
-  init_stem_capacity();
-  init_defaults();
-  protocol_reset();
-  terminal_reset();
-}
-
 inline RunResult run_program(bool zb, const std::string& command_file, bool with_callback = true) {
   static FrontEndBuffers b;
   std::memset(&iofile, ' ', sizeof iofile);
