@@ -1,6 +1,7 @@
 // Arbitrary bytes as a BMP file for CDibImage: a read either fails and
 // leaves the image empty, or gives rows and a colour table that every pixel
 // can be read from; a read image is written back into a file.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool app = [] {
+    // No display is needed: images are drawn off screen.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     orl::gui::EnsureApplication();
     return true;
   }();
