@@ -7,6 +7,7 @@ export_oracle.py kern SOURCE.afm AFM PFM FONT     the source's pairs in the AFM,
 export_oracle.py hints PFB TX WORKDIR             stems against psautohint on the bare outlines
 export_oracle.py hintclass PFB TX WORKDIR [G:K:E:W...]  every stem difference with psautohint classified
 export_oracle.py blues PFB SOURCE VTM             the BlueValues by the zone rule, against the source's
+export_oracle.py analysis PFB DUMP LAYOUT UNITS SOURCE  the PFB's points are the analysed typeface's
 
 Each prints its findings, then "ok" when the font passes.
 """
@@ -773,6 +774,118 @@ def blues(pfb, source, vtm):
     return ok
 
 
+# ---- Points against the analysed typeface --------------------------------
+
+def read_typeface_dump(path):
+    """{code: (points [(point code, x, y)], contour ends)} of a dump of the
+    hinted typeface (point code 14: a Bezier control point); x is counted
+    from the character's left side bearing, the offset the generator adds."""
+    chars, cur = {}, None
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if not parts:
+                continue
+            if parts[0] == 'char':
+                cur = (int(parts[1]), [], [], float(parts[3]))
+                chars[cur[0]] = (cur[1], cur[2])
+            elif parts[0] == 'ends':
+                cur[2].extend(int(v) for v in parts[1:])
+            else:
+                cur[1].append((int(parts[0]), float(parts[1]) + cur[3], float(parts[2])))
+    return chars
+
+
+def layout_names(path):
+    """{glyph name: character number} of a layout file (BrennoNum, PSName)."""
+    out, header = {}, None
+    with open(path, encoding='latin-1') as f:
+        for line in f:
+            line = line.strip()
+            if header is None:
+                if line.startswith('BrennoNum;'):
+                    header = line.split(';')
+                continue
+            cols = line.split(';')
+            if len(cols) == len(header):
+                try:
+                    out.setdefault(cols[header.index('PSName')], int(cols[header.index('BrennoNum')]))
+                except ValueError:
+                    pass
+    return out
+
+
+def analysed_outline(points, ends, scale):
+    """The character as a drawing: per contour, a cubic for every point
+    followed by two control points (code 14) and a fourth point, a line
+    otherwise, closed back to its start."""
+    value, start = [], 0
+    for end in ends:
+        pts = [(c, x * scale, y * scale) for c, x, y in points[start:end + 1]]
+        start = end + 1
+        if not pts:
+            continue
+        value.append(('moveTo', ((pts[0][1], pts[0][2]),)))
+        i, n = 0, len(pts)
+        while i < n:
+            nxt = [pts[(i + k) % n] for k in (1, 2, 3)]
+            if nxt[0][0] == 14 and nxt[1][0] == 14:
+                value.append(('curveTo', tuple((p[1], p[2]) for p in nxt)))
+                i += 3
+            else:
+                value.append(('lineTo', ((nxt[0][1], nxt[0][2]),)))
+                i += 1
+        value.append(('closePath', ()))
+    return value
+
+
+def analysis(pfb, dump, layout, units, source):
+    """Each glyph of the PFB against its character of the analysed typeface
+    at 1000 units: every analysed point (control points apart) within the
+    rounding to whole units (0.75) of the glyph's outline and every
+    on-curve point of the glyph within 0.75 of the analysed outline; and how
+    far the analysis moved the source's points."""
+    og, _ = glyph_set(pfb)
+    sg, su = glyph_set(source)
+    chars = read_typeface_dump(dump)
+    codes = layout_names(layout)
+    scale = 1000.0 / float(units)
+    checked, worst, moved, worst_moved, bad = 0, (0.0, ''), 0, (0.0, ''), []
+    for name in og.keys():
+        if name == '.notdef':
+            continue
+        ov = recording(og, name)
+        ours = on_curve_points(ov)
+        code = codes.get(name)
+        if code not in chars:
+            if ours:
+                bad.append('%s: no character %s in the analysed typeface' % (name, code))
+            continue
+        pts, ends = chars[code]
+        av = analysed_outline(pts, ends, scale)
+        theirs = [(x * scale, y * scale) for c, x, y in pts if c != 14]
+        if not ours and not theirs:
+            continue
+        checked += 1
+        so, sa = Segments(flatten(ov, 64), 8), Segments(flatten(av, 64), 8)
+        d = max([so.distance(p) for p in theirs] + [sa.distance(p) for p in ours] + [0])
+        worst = max(worst, (d, name))
+        if d > 0.75:
+            bad.append('%s: %.2f from the analysed outline' % (name, d))
+        if name in sg:
+            sv = scaled(recording(sg, name), 1000.0 / su)
+            ss = Segments(flatten(sv, 64), 28)
+            m = max([ss.distance(p) for p in theirs] + [sa.distance(p) for p in on_curve_points(sv)] + [0])
+            moved += m > 1
+            worst_moved = max(worst_moved, (m, name))
+    for b in bad:
+        print(b)
+    print('checked %d glyphs: worst %.2f from the analysed outline (%s)' % (checked, worst[0], worst[1]))
+    print('the analysis moved points of %d glyphs by more than 1 unit, worst %.2f (%s)'
+          % (moved, worst_moved[0], worst_moved[1]))
+    return checked > 200 and not bad
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == 't1points':
@@ -787,6 +900,8 @@ def main():
         ok = hints(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5] if len(sys.argv) > 5 else 'all')
     elif cmd == 'hintclass':
         ok = hintclass(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
+    elif cmd == 'analysis':
+        ok = analysis(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6])
     elif cmd == 'blues':
         ok = blues(sys.argv[2], sys.argv[3], sys.argv[4])
     else:
