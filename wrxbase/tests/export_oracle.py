@@ -756,7 +756,9 @@ def blues(pfb, source, vtm):
     print('alignment values: b %d x %d/%d c %d/%d figure %d/%d' % (b, X, x, C, c, F, f))
     print('ours', got, 'by the rule', want, 'source', src)
     ok = got == want
-    pairs = lambda z: [(z[i], z[i + 1]) for i in range(0, len(z) - 1, 2)]
+
+    def pairs(z):
+        return [(z[i], z[i + 1]) for i in range(0, len(z) - 1, 2)]
     for z in pairs(got):
         if z not in pairs(src):
             print('zone %d %d is not the source\'s' % z)
