@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "checker/wrxbase_dlg.h"
+#include "pipeline/dialogs/font_info_dialogs.h"
 #include "platform/core/resources.h"
 #include "platform/gui/resources.h"
 
@@ -64,7 +65,7 @@ const std::vector<orl::StringEntry> kBaseTexts = {
     {292, "*** error: font file conversion is not available in this program ***"},
 };
 
-// White bold text centred on navy: the logo and the program icon.
+// White bold text centred on navy: the program icon.
 QImage text_image(int width, int height, int pixelSize, const char* text, QImage::Format format) {
   QImage img(width, height, format);
   img.fill(QColor(0, 0, 128));
@@ -102,6 +103,6 @@ void RegisterBaseToolResources() {
                   .Add(GroupBox("Result Listing", kIdResultGroup, 89, 205, 354, 67))
                   .Add(Bitmap(134, kIdLogo, 7, 279)));
   }
-  if (FindBitmap(134) == nullptr) AddBitmap(134, text_image(114, 25, 15, "TVX Zandrel", QImage::Format_RGB32), 8);
+  RegisterLogoBitmap();
   if (FindIcon(128) == nullptr) AddIcon(128, text_image(32, 32, 22, "Z", QImage::Format_ARGB32));
 }

@@ -20,3 +20,8 @@ inline constexpr UINT kExportLogoId = 134;
 // of these dialogs opens; again after orl::res::ClearAll). The caption
 // string is registered with the library.
 void RegisterFontInfoDialogs();
+
+// The suite's logo, bitmap 134 (114 x 25 pixels, 8 bits a pixel), shown by
+// the Export Fonts dialog and by the base tool dialog; both register it
+// through this one routine. A bitmap 134 already registered is kept.
+void RegisterLogoBitmap();

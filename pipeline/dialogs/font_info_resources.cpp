@@ -237,24 +237,6 @@ DialogTemplate ExportFontsDialog() {
   return t;
 }
 
-// The logo: 114 x 25 pixels, 8 bits a pixel.
-QImage Logo() {
-  QImage img(114, 25, QImage::Format_RGB32);
-  QPainter p(&img);
-  QLinearGradient g(0, 0, 114, 0);
-  g.setColorAt(0, QColor(0, 0, 128));
-  g.setColorAt(1, QColor(90, 140, 220));
-  p.fillRect(img.rect(), g);
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setPixelSize(14);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("TVX Puvik"));
-  p.end();
-  return img.convertToFormat(QImage::Format_Indexed8);
-}
-
 }  // namespace
 
 void RegisterFontInfoDialogs() {
@@ -266,5 +248,25 @@ void RegisterFontInfoDialogs() {
   AddDialog(MacPage());
   AddDialog(SpacingPage());
   AddDialog(ExportFontsDialog());
-  AddBitmap(134, Logo(), 8);
+  RegisterLogoBitmap();
+}
+
+// The suite's name in white on a navy gradient, 114 x 25 pixels, 256
+// colours.
+void RegisterLogoBitmap() {
+  if (orl::res::FindBitmap(kExportLogoId) != nullptr) return;
+  QImage img(114, 25, QImage::Format_RGB32);
+  QPainter p(&img);
+  QLinearGradient g(0, 0, 114, 0);
+  g.setColorAt(0, QColor(0, 0, 128));
+  g.setColorAt(1, QColor(90, 140, 220));
+  p.fillRect(img.rect(), g);
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPixelSize(14);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("TVX Zandrel"));
+  p.end();
+  orl::res::AddBitmap(kExportLogoId, img.convertToFormat(QImage::Format_Indexed8), 8);
 }

@@ -225,6 +225,8 @@ class ConversionPipeline {
   // Export run helpers (export_runs.cpp).
   int run_hinting(const std::string& font, FontInfoRecord& record, const std::string& hinted, char* target,
                   int truetype, int zi);
+  int hint_export_font(const std::string& font, FontInfoRecord& record, int zk, int truetype,
+                       const std::string& hinted, char* target, std::string& typeface);
   int ask_overwrite(const std::vector<std::string>& targets, bool& refused);
   int stage_in(const std::string& source, int zk, FontInfoRecord& record, const std::string& w,
                const std::string& ext, const std::string& vtm, const std::string& work);

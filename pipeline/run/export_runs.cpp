@@ -785,6 +785,23 @@ int ConversionPipeline::stage_in(const std::string& source, int zk, FontInfoReco
   return status;
 }
 
+// The hinting step of an export: the ZI program for a ZK source, the ZB
+// program for a BE source, with the listing's start and end lines. The
+// typeface to generate from is the target the program names in `target`
+// (260 characters), or the hinted file itself when it names none.
+int ConversionPipeline::hint_export_font(const std::string& font, FontInfoRecord& record, int zk, int truetype,
+                                         const std::string& hinted, char* target, std::string& typeface) {
+  list("+ autohinting process is being started");
+  const int status = zk != 0 ? RunZIHinting(font, record, hinted, target, truetype)
+                             : RunZBHinting(font, record, hinted, target, truetype);
+  list(status != 0 ? "*** error: autohinting process failed ***" : "- autohinting process has been finished");
+  if (status != 0) return status;
+  typeface = target;
+  while (!typeface.empty() && typeface.back() == ' ') typeface.pop_back();
+  if (typeface.empty()) typeface = hinted;
+  return 0;
+}
+
 namespace {
 
 // What every export run shares: the names, the work directory, the sweep.
@@ -858,17 +875,10 @@ int ConversionPipeline::ExportTrueType(std::string source, std::string layout, s
     }
     char target[260] = {};
     hinted = names.w + (zk != 0 ? ".zi" : ".zb");
-    if (status == 0) {
-      list("+ autohinting process is being started");
-      status = zk != 0 ? RunZIHinting(names.w + names.ext, record, hinted, target, 1)
-                       : RunZBHinting(names.w + names.ext, record, hinted, target, 1);
-      list(status != 0 ? "*** error: autohinting process failed ***" : "- autohinting process has been finished");
-    }
+    std::string typeface;
+    if (status == 0) status = hint_export_font(names.w + names.ext, record, zk, 1, hinted, target, typeface);
     if (status == 0) {
       list("+ TrueType conversion is being started");
-      std::string typeface = target;
-      while (!typeface.empty() && typeface.back() == ' ') typeface.pop_back();
-      if (typeface.empty()) typeface = hinted;
       status = RunTrueTypeGeneration(typeface, layout, key, opentype, record, names.w + ".ttf", target, zk);
       if (status != 0) {
         list("*** error: TrueType conversion failed ***");
@@ -931,17 +941,10 @@ int ConversionPipeline::ExportType1(std::string source, std::string layout, std:
     }
     char target[260] = {};
     hinted = names.w + (zk != 0 ? ".zi" : ".zb");
-    if (status == 0) {
-      list("+ autohinting process is being started");
-      status = zk != 0 ? RunZIHinting(names.w + names.ext, record, hinted, target, 0)
-                       : RunZBHinting(names.w + names.ext, record, hinted, target, 0);
-      list(status != 0 ? "*** error: autohinting process failed ***" : "- autohinting process has been finished");
-    }
+    std::string typeface;
+    if (status == 0) status = hint_export_font(names.w + names.ext, record, zk, 0, hinted, target, typeface);
     if (status == 0) {
       list("+ T1 conversion is being started");
-      std::string typeface = target;
-      while (!typeface.empty() && typeface.back() == ' ') typeface.pop_back();
-      if (typeface.empty()) typeface = hinted;
       status = RunType1Generation(typeface, layout, key, record, names.w + ".pfb", zk);
       if (status != 0) {
         list("*** error: T1 conversion failed ***");

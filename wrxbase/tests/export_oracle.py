@@ -5,6 +5,9 @@ export_oracle.py cffeq PFB OTF TX                 the CFF's outlines equal the P
 export_oracle.py ttcurves TTF SOURCE TOLERANCE     TrueType outlines within a distance of the source's
 export_oracle.py kern SOURCE.afm AFM PFM FONT     the source's pairs in the AFM, PFM and GPOS
 export_oracle.py hints PFB TX WORKDIR             stems against psautohint on the bare outlines
+export_oracle.py hintclass PFB TX WORKDIR [G:K:E:W...]  every stem difference with psautohint classified
+export_oracle.py blues PFB SOURCE VTM             the BlueValues by the zone rule, against the source's
+export_oracle.py analysis PFB DUMP LAYOUT UNITS SOURCE  the PFB's points are the analysed typeface's
 
 Each prints its findings, then "ok" when the font passes.
 """
@@ -387,6 +390,504 @@ def hints(pfb, tx, work, scope='all'):
     return ok
 
 
+# ---- Stems classified against psautohint ---------------------------------
+
+DRAWING_OPS = {'rmoveto', 'hmoveto', 'vmoveto', 'rlineto', 'hlineto', 'vlineto', 'rrcurveto', 'hhcurveto',
+               'hvcurveto', 'rcurveline', 'rlinecurve', 'vhcurveto', 'vvcurveto', 'flex', 'hflex', 'hflex1',
+               'flex1', 'endchar'}
+
+
+def cff_hints(path):
+    """Per glyph of a bare CFF font: its stems as (kind, lower edge, width,
+    ghost) with ghost None, or 'top' / 'bottom' with the hinted edge as the
+    lower edge and width 0 (the -20 / -21 forms), and its hint sets (the
+    stem indexes active from each hint mask on)."""
+    from fontTools.cffLib import CFFFontSet
+    import io
+    fs = CFFFontSet()
+    with open(path, 'rb') as f:
+        fs.decompile(io.BytesIO(f.read()), None)
+    cs = fs[fs.fontNames[0]].CharStrings
+    out = {}
+    for name in cs.keys():
+        c = cs[name]
+        c.decompile()
+        prog = c.program
+        if 'callsubr' in prog or 'callgsubr' in prog:
+            raise ValueError('%s: subroutines are not read here' % name)
+        stems, sets, stack, pos = [], [], [], {'h': 0, 'v': 0}
+        i = 0
+        while i < len(prog):
+            tok = prog[i]
+            if not isinstance(tok, str):
+                stack.append(tok)
+                i += 1
+                continue
+            if tok in ('hstem', 'hstemhm', 'vstem', 'vstemhm') or (tok in ('hintmask', 'cntrmask') and stack):
+                args = stack[1:] if len(stack) % 2 else stack
+                kind = 'h' if tok in ('hstem', 'hstemhm') else 'v'
+                for j in range(0, len(args), 2):
+                    y = pos[kind] + args[j]
+                    dy = args[j + 1]
+                    pos[kind] = y + dy
+                    if dy == -20:
+                        stems.append((kind, round(y), 0, 'top'))
+                    elif dy == -21:
+                        stems.append((kind, round(y + dy), 0, 'bottom'))
+                    else:
+                        stems.append((kind, round(min(y, y + dy)), round(abs(dy)), None))
+            if tok == 'hintmask':
+                mask = prog[i + 1]
+                sets.append({j for j in range(len(stems)) if mask[j // 8] & (0x80 >> (j % 8))})
+            if tok in ('hintmask', 'cntrmask'):
+                i += 1
+            elif tok in DRAWING_OPS and not sets:
+                sets.append(set(range(len(stems))))
+            stack = []
+            i += 1
+        out[name] = {'stems': stems, 'sets': sets or [set(range(len(stems)))]}
+    return out
+
+
+def t1_zones(pfb):
+    """(bottom zones, top zones) of a Type 1 font's Private dictionary."""
+    from fontTools.t1Lib import T1Font
+    t1 = T1Font(pfb)
+    t1.parse()
+    priv = t1.font['Private']
+    blues = list(priv.get('BlueValues', []))
+    other = list(priv.get('OtherBlues', []))
+    pairs = [(blues[i], blues[i + 1]) for i in range(0, len(blues) - 1, 2)]
+    bottom = pairs[:1] + [(other[i], other[i + 1]) for i in range(0, len(other) - 1, 2)]
+    return bottom, pairs[1:]
+
+
+def contours_of(path_lines):
+    """The contours of a tx dump path: per contour its on-curve points, each
+    with the kind of the segment that reaches it ('line' or 'curve') and the
+    curve's control points; the closing line back to the start included."""
+    contours, cur = [], None
+    for s in path_lines:
+        parts = s.split()
+        if not parts or parts[-1] not in ('move', 'line', 'curve'):
+            continue
+        v = [float(t) for t in parts[:-1]]
+        if parts[-1] == 'move':
+            cur = [((v[0], v[1]), 'move', [])]
+            contours.append(cur)
+        elif cur is not None and parts[-1] == 'line':
+            cur.append(((v[0], v[1]), 'line', []))
+        elif cur is not None:
+            cur.append(((v[4], v[5]), 'curve', [(v[0], v[1]), (v[2], v[3])]))
+    for c in contours:
+        c[0] = (c[0][0], 'line', [])  # the closing line reaches the start
+    return contours
+
+
+def edge_shape(contours, z, side):
+    """How a glyph's outline meets the height z of a zone, seen from the
+    stem's side ('bottom': the ink above z, 'top': below): 'flat' when a
+    horizontal line lies on z; 'cupped' when the outline leaves z by at most
+    6 units and comes back to it (a curve between two points on z, or a
+    shallow dip of lines); 'slanted' when a line leaves z at less than 27
+    degrees; otherwise 'other'."""
+    def inner(p):
+        return p[1] - z if side == 'bottom' else z - p[1]
+
+    def on(p):
+        return abs(p[1] - z) <= 1
+    slope = math.tan(math.radians(27))
+    shapes = set()
+    for c in contours:
+        n = len(c)
+        if n < 2:
+            continue
+        for i in range(n):
+            p, (q, kind, ctrls) = c[i - 1][0], c[i]
+            if on(p) and on(q) and abs(q[0] - p[0]) >= 3:
+                if kind == 'line':
+                    return 'flat'
+                if all(0 <= inner(k) <= 6 for k in ctrls):
+                    shapes.add('cupped')
+            if kind == 'line' and (on(p) != on(q)):
+                a, b = (p, q) if on(p) else (q, p)
+                if inner(b) > 1 and abs(b[1] - a[1]) <= abs(b[0] - a[0]) * slope:
+                    shapes.add('slanted')
+            if on(c[i][0]):
+                # A dip: from this point on z through points at most 6
+                # units inside back to z.
+                j, inside = (i + 1) % n, 0
+                while j != i and not on(c[j][0]) and 0 < inner(c[j][0]) <= 6:
+                    j, inside = (j + 1) % n, inside + 1
+                if inside and j != i and on(c[j][0]) and abs(c[j][0][0] - c[i][0][0]) >= 3:
+                    shapes.add('cupped')
+    for shape in ('cupped', 'slanted'):
+        if shape in shapes:
+            return shape
+    return 'other'
+
+
+def classify_glyph(ours, theirs, contours, zones):
+    """Classifies psautohint's stems of one glyph against ours.
+
+    Each of psautohint's stems is 'matched' (one of ours within 2 units),
+    'ghost' (its ghost of a zone edge, where ours is a 20-unit ghost stem of
+    the same edge), '<shape> serif <side> tied to zone' (a real stem of
+    which one edge is the edge of one of our ghost stems, where the outline
+    meets the zone in a cupped or slanted edge: we tie it to the zone,
+    psautohint pairs it with the serif's other line), 'replacement of ...'
+    (a stem psautohint uses only in some of its hint sets, sharing an edge
+    with or overlapping a classified stem that it replaces there), or
+    'missing'. Our stems that none of psautohint's explains are 'extra'."""
+    bottom, top = zones
+
+    def within(e, zs):
+        return any(lo <= e <= hi for lo, hi in zs)
+
+    def our_ghost(s):
+        if s[0] != 'h' or s[2] != 20:
+            return None
+        if within(s[1], bottom):
+            return ('bottom', s[1])
+        if within(s[1] + 20, top):
+            return ('top', s[1] + 20)
+        return None
+
+    def near(a, b):
+        return a[0] == b[0] and abs(a[1] - b[1]) <= 2 and abs(a[2] - b[2]) <= 2
+
+    stems, sets = theirs['stems'], theirs['sets']
+    cls, used = {}, set()
+    for i, t in enumerate(stems):
+        if t[3] is None and any(near(t, a) for a in ours):
+            cls[i] = 'matched'
+            continue
+        for a in ours:
+            g = our_ghost(a)
+            if g is None or t[0] != 'h':
+                continue
+            side, edge = g
+            if t[3] is not None:
+                if t[3] == side and abs(t[1] - edge) <= 2:
+                    cls[i] = 'ghost'
+                    used.add(a)
+                    break
+                continue
+            shared = t[1] if side == 'bottom' else t[1] + t[2]
+            if abs(shared - edge) <= 2:
+                shape = edge_shape(contours, edge, side)
+                if shape in ('cupped', 'slanted'):
+                    cls[i] = '%s serif %s tied to zone' % (shape, side)
+                    used.add(a)
+                    break
+    changed = True
+    while changed:
+        changed = False
+        for i, t in enumerate(stems):
+            if i in cls or all(i in s for s in sets):
+                continue
+            lo, hi = t[1], t[1] + t[2]
+            for j in list(cls):
+                u = stems[j]
+                ulo, uhi = u[1], u[1] + u[2]
+                replaces = any(j in s and i not in s for s in sets)
+                touches = min(abs(lo - ulo), abs(hi - uhi), abs(lo - uhi), abs(hi - ulo)) <= 2 or (lo < uhi and ulo < hi)
+                if u[0] == t[0] and replaces and touches:
+                    cls[i] = 'replacement of %s %d %d' % (u[0], u[1], u[2])
+                    changed = True
+                    break
+    for i in range(len(stems)):
+        cls.setdefault(i, 'missing')
+    extra = [a for a in sorted(ours)
+             if a not in used and not any(t[3] is None and near(a, t) for t in stems)]
+    return [(stems[i], cls[i]) for i in range(len(stems))], extra
+
+
+KEY_GLYPHS = ('I', 'l', 'H', 'n', 'E')
+
+
+def hintclass(pfb, tx, work, known):
+    """Our stems against psautohint's on the same outlines made bare: per
+    glyph the count of each class; the key glyphs stem by stem. The key
+    glyphs pass when every difference is a ghost, a serif edge tied to a
+    zone, one of psautohint's replacements, or one of the `known`
+    differences (G:K:E:W, 'missing' or 'extra' stems named by glyph, kind,
+    edge and width)."""
+    os.makedirs(work, exist_ok=True)
+    bare = os.path.join(work, 'bare.cff')
+    auto = os.path.join(work, 'auto.cff')
+    for f in (bare, auto):
+        if os.path.exists(f):
+            os.remove(f)
+    r = subprocess.run([tx, '-cff', '-n', pfb, bare], capture_output=True, text=True)
+    if r.returncode:
+        print('tx -cff failed', r.stderr)
+        return False
+    r = subprocess.run(['/usr/bin/psautohint', bare, '-o', auto], capture_output=True, text=True)
+    if r.returncode or not os.path.exists(auto):
+        print('psautohint failed', r.stdout, r.stderr)
+        return False
+    _, ours = tx_dump(tx, pfb)
+    theirs = cff_hints(auto)
+    zones = t1_zones(pfb)
+    known = set(tuple(k.split(':')) for k in known)
+    names = ('matched', 'ghost', 'tied', 'replacement', 'missing', 'extra')
+    totals = dict.fromkeys(names, 0)
+    ok, seen_known, lines, details = True, set(), [], []
+    for name in sorted(ours):
+        a = set((k, round(e), round(w)) for k, e, w in ours[name]['stems'])
+        t = theirs.get(name, {'stems': [], 'sets': [set()]})
+        result, extra = classify_glyph(a, t, contours_of(ours[name]['path']), zones)
+        counts = dict.fromkeys(names, 0)
+        for _, c in result:
+            counts['tied' if 'tied' in c else 'replacement' if c.startswith('replacement') else c] += 1
+        counts['extra'] = len(extra)
+        for k in names:
+            totals[k] += counts[k]
+        lines.append(name + ' ' + ' '.join('%s %d' % (k, counts[k]) for k in names))
+        if name not in KEY_GLYPHS:
+            continue
+        details.append('%s:' % name)
+        for s, c in result:
+            stem = '%s %d %s' % (s[0], s[1], ('ghost ' + s[3]) if s[3] else s[2])
+            details.append('  psautohint %s: %s' % (stem, c))
+            if c == 'missing':
+                key = (name, s[0], str(s[1]), str(s[2]))
+                if key in known:
+                    seen_known.add(key)
+                else:
+                    ok = False
+                    details.append('  *** differs: psautohint %s is not ours' % stem)
+        for s in extra:
+            details.append('  ours %s %d %d: extra' % s)
+            key = (name, s[0], str(s[1]), str(s[2]))
+            if key in known:
+                seen_known.add(key)
+            else:
+                ok = False
+                details.append('  *** differs: ours %s %d %d is not psautohint\'s' % s)
+    for k in sorted(known - seen_known):
+        details.append('known difference no longer seen: %s' % ':'.join(k))
+    for line in lines + details:
+        print(line)
+    print('total ' + ' '.join('%s %d' % (k, totals[k]) for k in names))
+    return ok
+
+
+# ---- Alignment zones ------------------------------------------------------
+
+def vtm_numbers(path):
+    out = {}
+    with open(path, encoding='latin-1') as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 2:
+                try:
+                    out[parts[0]] = float(parts[1])
+                except ValueError:
+                    pass
+    return out
+
+
+def zone_rule(b, B, X, x, C, c, F, f):
+    """The BlueValues the Type 1 writer makes of the alignment values
+    (baseline B and overshoot b, x-height X and x, cap height C and c,
+    figure height F and f), and the reason of every zone it drops."""
+    dropped = []
+    if X == 0:
+        x = 0
+    if C == 0:
+        c = 0
+    if F == 0:
+        f = 0
+    if b >= B:
+        b = 0
+    if X >= x:
+        x = 0
+    if C >= c:
+        c = 0
+    if F >= f and f:
+        dropped.append('figure zone: FigureSize %d is not below the top of zero %d' % (F, f))
+        f = 0
+    b = max(b, B - 25) if b else 0
+    x = min(x, X + 25) if x else 0
+    c = min(c, C + 25) if c else 0
+    f = min(f, F + 25) if f else 0
+    if f and ((f >= C - 3 and c + 3 >= F) or (x + 3 >= F and f >= X - 3)):
+        dropped.append('figure zone: within 3 units of the cap or x zone')
+        F = f = 0
+    out = []
+    if b:
+        out += [b, B]
+    if x:
+        out += [X, x]
+    if c:
+        out += [C, c]
+    if f:
+        out += [F, f]
+    return out, dropped
+
+
+def blues(pfb, source, vtm):
+    """Our BlueValues are the zone rule's result for the alignment values
+    of our font (bottoms and tops of the reference characters O, o and zero;
+    x-height, cap height and figure size of the VTM), every zone of ours is
+    one of the source's, and every zone of the source's that we lack is one
+    the rule drops, for the reason it gives."""
+    from fontTools.t1Lib import T1Font
+    from fontTools.pens.boundsPen import ControlBoundsPen
+    t1 = T1Font(pfb)
+    gs = t1.getGlyphSet()
+    t1s = T1Font(source)
+    t1s.parse()
+
+    def box(name):
+        pen = ControlBoundsPen(gs)
+        gs[name].draw(pen)
+        return pen.bounds
+    v = vtm_numbers(vtm)
+    scale = 1000.0 / (v.get('Bodysize') or 1000.0)
+    X, C, F = (round(v.get(k, 0) * scale) for k in ('XHeight', 'CapHeight', 'FigureSize'))
+    b, c = round(box('O')[1]), round(box('O')[3])
+    x, f = round(box('o')[3]), round(box('zero')[3])
+    want, dropped = zone_rule(b, 0, X, x, C, c, F, f)
+    got = list(t1.font['Private'].get('BlueValues', []))
+    src = list(t1s.font['Private'].get('BlueValues', []))
+    print('alignment values: b %d x %d/%d c %d/%d figure %d/%d' % (b, X, x, C, c, F, f))
+    print('ours', got, 'by the rule', want, 'source', src)
+    ok = got == want
+
+    def pairs(z):
+        return [(z[i], z[i + 1]) for i in range(0, len(z) - 1, 2)]
+    for z in pairs(got):
+        if z not in pairs(src):
+            print('zone %d %d is not the source\'s' % z)
+            ok = False
+    lacking = [z for z in pairs(src) if z not in pairs(got)]
+    for z in lacking:
+        print('source zone %d %d dropped' % z)
+    for d in dropped:
+        print('dropped by the rule:', d)
+    # Each zone we lack is the figure zone (it starts at FigureSize) that
+    # the rule dropped.
+    if len(lacking) != len(dropped) or any(z[0] != F for z in lacking):
+        print('the lacking zones are not the ones the rule drops')
+        ok = False
+    return ok
+
+
+# ---- Points against the analysed typeface --------------------------------
+
+def read_typeface_dump(path):
+    """{code: (points [(point code, x, y)], contour ends)} of a dump of the
+    hinted typeface (point code 14: a Bezier control point); x is counted
+    from the character's left side bearing, the offset the generator adds."""
+    chars, cur = {}, None
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if not parts:
+                continue
+            if parts[0] == 'char':
+                cur = (int(parts[1]), [], [], float(parts[3]))
+                chars[cur[0]] = (cur[1], cur[2])
+            elif parts[0] == 'ends':
+                cur[2].extend(int(v) for v in parts[1:])
+            else:
+                cur[1].append((int(parts[0]), float(parts[1]) + cur[3], float(parts[2])))
+    return chars
+
+
+def layout_names(path):
+    """{glyph name: character number} of a layout file (BrennoNum, PSName)."""
+    out, header = {}, None
+    with open(path, encoding='latin-1') as f:
+        for line in f:
+            line = line.strip()
+            if header is None:
+                if line.startswith('BrennoNum;'):
+                    header = line.split(';')
+                continue
+            cols = line.split(';')
+            if len(cols) == len(header):
+                try:
+                    out.setdefault(cols[header.index('PSName')], int(cols[header.index('BrennoNum')]))
+                except ValueError:
+                    pass
+    return out
+
+
+def analysed_outline(points, ends, scale):
+    """The character as a drawing: per contour, a cubic for every point
+    followed by two control points (code 14) and a fourth point, a line
+    otherwise, closed back to its start."""
+    value, start = [], 0
+    for end in ends:
+        pts = [(c, x * scale, y * scale) for c, x, y in points[start:end + 1]]
+        start = end + 1
+        if not pts:
+            continue
+        value.append(('moveTo', ((pts[0][1], pts[0][2]),)))
+        i, n = 0, len(pts)
+        while i < n:
+            nxt = [pts[(i + k) % n] for k in (1, 2, 3)]
+            if nxt[0][0] == 14 and nxt[1][0] == 14:
+                value.append(('curveTo', tuple((p[1], p[2]) for p in nxt)))
+                i += 3
+            else:
+                value.append(('lineTo', ((nxt[0][1], nxt[0][2]),)))
+                i += 1
+        value.append(('closePath', ()))
+    return value
+
+
+def analysis(pfb, dump, layout, units, source):
+    """Each glyph of the PFB against its character of the analysed typeface
+    at 1000 units: every analysed point (control points apart) within the
+    rounding to whole units (0.75) of the glyph's outline and every
+    on-curve point of the glyph within 0.75 of the analysed outline; and how
+    far the analysis moved the source's points."""
+    og, _ = glyph_set(pfb)
+    sg, su = glyph_set(source)
+    chars = read_typeface_dump(dump)
+    codes = layout_names(layout)
+    scale = 1000.0 / float(units)
+    checked, worst, moved, worst_moved, bad = 0, (0.0, ''), 0, (0.0, ''), []
+    for name in og.keys():
+        if name == '.notdef':
+            continue
+        ov = recording(og, name)
+        ours = on_curve_points(ov)
+        code = codes.get(name)
+        if code not in chars:
+            if ours:
+                bad.append('%s: no character %s in the analysed typeface' % (name, code))
+            continue
+        pts, ends = chars[code]
+        av = analysed_outline(pts, ends, scale)
+        theirs = [(x * scale, y * scale) for c, x, y in pts if c != 14]
+        if not ours and not theirs:
+            continue
+        checked += 1
+        so, sa = Segments(flatten(ov, 64), 8), Segments(flatten(av, 64), 8)
+        d = max([so.distance(p) for p in theirs] + [sa.distance(p) for p in ours] + [0])
+        worst = max(worst, (d, name))
+        if d > 0.75:
+            bad.append('%s: %.2f from the analysed outline' % (name, d))
+        if name in sg:
+            sv = scaled(recording(sg, name), 1000.0 / su)
+            ss = Segments(flatten(sv, 64), 28)
+            m = max([ss.distance(p) for p in theirs] + [sa.distance(p) for p in on_curve_points(sv)] + [0])
+            moved += m > 1
+            worst_moved = max(worst_moved, (m, name))
+    for b in bad:
+        print(b)
+    print('checked %d glyphs: worst %.2f from the analysed outline (%s)' % (checked, worst[0], worst[1]))
+    print('the analysis moved points of %d glyphs by more than 1 unit, worst %.2f (%s)'
+          % (moved, worst_moved[0], worst_moved[1]))
+    return checked > 200 and not bad
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == 't1points':
@@ -399,6 +900,12 @@ def main():
         ok = kern(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5])
     elif cmd == 'hints':
         ok = hints(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5] if len(sys.argv) > 5 else 'all')
+    elif cmd == 'hintclass':
+        ok = hintclass(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
+    elif cmd == 'analysis':
+        ok = analysis(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6])
+    elif cmd == 'blues':
+        ok = blues(sys.argv[2], sys.argv[3], sys.argv[4])
     else:
         print('unknown command', cmd)
         ok = False

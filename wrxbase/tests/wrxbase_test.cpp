@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/dialogs/font_info_dialogs.h"
 #include "platform/core/child_process.h"
+#include "platform/gui/resources.h"
 #include "wrxbase/wrxbase_app.h"
 
 namespace fs = std::filesystem;
@@ -227,6 +229,31 @@ TEST(WrxBaseDialog, FrameControlsShownAtTheirTemplatePlaces) {
     EXPECT_EQ(tool.GetChildren().size(), frame.size());
     d.Click(kIdQuit);
   });
+}
+
+// The base dialog and the Export Fonts dialog show one logo, bitmap 134:
+// whichever registers its resources first, the picture is the same, and a
+// later registration keeps the one there.
+TEST(WrxBaseDialog, OneLogoForTheBaseDialogAndTheExportFontsDialog) {
+  orl::gui::test::InitApplication();
+  std::vector<QImage> logos;
+  for (bool base_first : {true, false}) {
+    SCOPED_TRACE(base_first ? "base tool first" : "font information dialogs first");
+    orl::res::ClearAll();
+    if (base_first) RegisterBaseToolResources();
+    RegisterFontInfoDialogs();
+    RegisterBaseToolResources();
+    const orl::res::BitmapResource* logo = orl::res::FindBitmap(134);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->image.size(), QSize(114, 25));
+    EXPECT_EQ(logo->bitsPerPixel, 8);
+    const qint64 key = logo->image.cacheKey();
+    RegisterFontInfoDialogs();
+    ASSERT_EQ(orl::res::FindBitmap(134), logo);
+    EXPECT_EQ(logo->image.cacheKey(), key);
+    logos.push_back(logo->image.convertToFormat(QImage::Format_RGB32));
+  }
+  EXPECT_TRUE(logos[0] == logos[1]);
 }
 
 }  // namespace
