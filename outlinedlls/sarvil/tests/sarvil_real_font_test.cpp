@@ -393,10 +393,10 @@ TEST(SarvilLaidOver, HausdorffFromGeosUnion) {
   EXPECT_EQ(checked, cases);
   std::printf("%d cases; largest Hausdorff distance %.5f em (%s)\n", cases, worst, worst_name.c_str());
   RecordProperty("worst_hausdorff_em", std::to_string(worst));
-  // Where two curves cross at a shallow angle, their chords can cross
-  // again a long way off: the lens between the crossings is a hole of the
-  // polygons that the curves do not have, at most a few units wide.
-  EXPECT_LE(worst, 0.02);
+  // Where two curves cross at a shallow angle their chords would cross
+  // again a long way off; the polygons cross at the curves' own crossing,
+  // so no lens is left and the chord error bounds the rest.
+  EXPECT_LE(worst, kChordBound);
 }
 
 }  // namespace

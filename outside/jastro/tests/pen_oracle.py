@@ -5,7 +5,8 @@ Input file, blocks of lines:
   T <name> <xx> <xy> <yx> <yy> <dx> <dy> <reversed 0|1>   a transform case
   S <points>   the source glyph, then points "<code> <x> <y>" ...
   R <points>   our result
-  H <name> <mode> <em>   a hidden-line case: operands A and B, result R
+  H <name> <mode> <em> [<needle>]   a hidden-line case: operands A and B,
+      result R; the Hausdorff distance leaves out parts narrower than needle
   A / B <points> ...
 Output: "checked N" and one "BAD ..." line per disagreement.
 """
@@ -157,12 +158,23 @@ def main(path):
         else:
             from shapely.geometry import LinearRing
             name, mode, em = h[1], int(h[2]), float(h[3])
+            needle = float(h[4]) if len(h) > 4 else 0.0
             a, bb = region(rings(b["A"], em)), region(rings(b["B"], em))
             want = {3: lambda: a.union(bb), 0: lambda: a.intersection(bb), 1: lambda: a.difference(bb),
                     2: lambda: bb.difference(a)}[mode]()
             got_rings = rings(b["R"], em)
             got = region(got_rings)
             ws, gs = solid(want), solid(got)
+            if needle > 0:
+                # Letters laid exactly over each other touch along curves
+                # that meet at a tangent: the needle between two such curves
+                # ends where its width falls below the flattening's error,
+                # a place fixed only to that error divided by the angle
+                # between the curves (tens of units at a tangent), for the
+                # judge's flattening as much as for the result's; along
+                # nearly equal curves the needles' area outweighs a small
+                # result's. Both are judged on the parts wider than `needle`.
+                ws, gs = (g.buffer(-needle / 2).buffer(needle / 2) for g in (ws, gs))
             sym = ws.symmetric_difference(gs).area
             if sym > 0.001 * max(want.area, 1.0):
                 print("BAD area", name, mode, want.area, got.area, sym)
