@@ -8,7 +8,8 @@ Input file, blocks of lines:
   H <name> <mode> <em> [<needle>]   a hidden-line case: operands A and B,
       result R; the Hausdorff distance leaves out parts narrower than needle
   A / B <points> ...
-Output: "checked N" and one "BAD ..." line per disagreement.
+Output: "checked N", one "BAD ..." line per disagreement and the largest
+hidden-line Hausdorff distance ("largest hausdorff <em fraction> <case>").
 """
 import math
 import sys
@@ -139,6 +140,7 @@ def main(path):
         else:
             cur[key].append((int(w[0]), float(w[1]), float(w[2])))
     checked = 0
+    worst = (0.0, "")
     for b in blocks:
         h = b["head"]
         if h[0] == "T":
@@ -178,8 +180,12 @@ def main(path):
             sym = ws.symmetric_difference(gs).area
             if sym > 0.001 * max(want.area, 1.0):
                 print("BAD area", name, mode, want.area, got.area, sym)
-            if not ws.is_empty and not gs.is_empty and ws.boundary.hausdorff_distance(gs.boundary) > em / 1000:
-                print("BAD hausdorff", name, mode, ws.boundary.hausdorff_distance(gs.boundary))
+            if not ws.is_empty and not gs.is_empty:
+                h = ws.boundary.hausdorff_distance(gs.boundary)
+                if h > em / 1000:
+                    print("BAD hausdorff", name, mode, h)
+                if h / em > worst[0]:
+                    worst = (h / em, "%s mode %d" % (name, mode))
             for r in got_rings:
                 if not LinearRing(r).is_simple:
                     print("BAD not simple", name, mode)
@@ -188,6 +194,8 @@ def main(path):
                     if LinearRing(got_rings[i]).crosses(LinearRing(got_rings[j])):
                         print("BAD crossing", name, mode, i, j)
             checked += 1
+    if worst[1]:
+        print("largest hausdorff %.6f em %s" % worst)
     print("checked", checked)
 
 

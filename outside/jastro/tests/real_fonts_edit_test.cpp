@@ -62,6 +62,7 @@ std::string oracle(const std::string& file, int& checked) {
   while (std::getline(in, line)) {
     if (line.rfind("checked ", 0) == 0) checked = std::stoi(line.substr(8));
     if (line.rfind("BAD", 0) == 0 && bad.size() < 4000) bad += line + "\n";
+    if (line.rfind("largest ", 0) == 0) std::printf("%s\n", line.c_str());
   }
   return bad;
 }
