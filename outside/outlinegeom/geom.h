@@ -63,10 +63,6 @@ struct FittedSection {
 };
 std::vector<FittedSection> fit_ring(const std::vector<Pt>& ring, double tol, double corner_degrees = 35);
 
-}  // namespace outlinegeom
-
-namespace outlinegeom {
-
 // A place where two sections cross or touch: the parameters on each
 // (0..1; for a segment a-b the fraction from a) and the point, the mean of
 // the two sections' points there.

@@ -80,18 +80,20 @@ TEST(Crossings, CubicAgainstCubicAndSegmentFindEveryPlaceExactly) {
     }
     for (size_t k = 1; k < got.size(); ++k) EXPECT_LT(got[k - 1].ta, got[k].ta);
   }
-  // The shallow crossing is where the sign of the sampled gap changes.
+  // The shallow crossing is where the densely sampled curves meet: the
+  // sample of a nearest to b lies beside the place found.
   const Case& s = cases[1];
   auto x = cubic_crossings(s.a, s.b);
   ASSERT_EQ(x.size(), 1u);
-  double lo = 1e9;
+  double lo = 1e9, lo_t = -1;
   for (int i = 0; i <= 20000; ++i) {
     const double t = i / 20000.0;
     double tb;
     const double d = nearest_on_cubic(s.b, s.a.at(t), &tb);
-    if (d < lo) lo = d, (void)0;
+    if (d < lo) lo = d, lo_t = t;
   }
   EXPECT_LT(lo, 0.02);
+  EXPECT_LT(contourcheck::dist(s.a.at(lo_t), x[0].p), 2.0);
   // Equal curves run over each other: flagged, not an endless search.
   bool overlap = false;
   auto same = cubic_crossings(s.a, s.a, &overlap, 8);
