@@ -1,7 +1,9 @@
 // Bezier contours to a polygon with pieces of about 15 degrees of tangent
 // turning, every source anchor kept as a polygon point; and the hidden-line
 // step of one character around the visible-outline routine.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "fontfiles/char_record.h"
@@ -9,6 +11,7 @@
 #include "outline/curve_prep.h"
 #include "outlinedlls/sarvil/engine.h"
 #include "outside/molvar/molvar_lghl.h"
+#include "outside/outlinegeom/geom.h"
 
 namespace orl::sarvil {
 
@@ -100,6 +103,91 @@ std::vector<float> cut_parameters(const float* cx, const float* cy, bool corner_
   return out;
 }
 
+// A place on a cubic segment where another segment of the character
+// crosses it: the parameter and the point, the same float point in the
+// polygons of both curves.
+struct CrossPoint {
+  float t, x, y;
+};
+
+// The exact crossings (double precision) of the character's cubic
+// segments with its other segments, by the segment's first point. Where
+// two curves cross at a shallow angle their 15-degree chords cross far
+// from the curves' crossing and again further on, leaving a lens the
+// curves do not have; a polygon point at the crossing on both curves makes
+// the polygons cross there. Lines are exact in the polygon and take no
+// point. Places within a unit of a segment's end are the anchors' own.
+std::map<int, std::vector<CrossPoint>> curve_crossings(const std::int16_t* dir, const std::int16_t* codes,
+                                                       const float* x, const float* y) {
+  struct Seg {
+    int k;
+    bool curve;
+    outlinegeom::Cubic q;
+    outlinegeom::Box box;
+  };
+  std::vector<Seg> segs;
+  int contours = 0, lp = 0;
+  count_contours(dir, contours, lp);
+  for (int c = 1; c <= contours; ++c) {
+    int o, ne, first, last, st;
+    get_contour_entry(dir, &c, &o, &ne, &first, &last, &st);
+    if (st != 0 || last < first) continue;
+    for (int k = first; k < last;) {
+      auto pt = [&](int i) { return outlinegeom::Pt{E(x, i), E(y, i)}; };
+      Seg g;
+      g.k = k;
+      if (k + 3 <= last && E(codes, k + 1) == 14) {
+        g.curve = true;
+        g.q = {pt(k), pt(k + 1), pt(k + 2), pt(k + 3)};
+        k += 3;
+      } else {
+        g.curve = false;
+        g.q = {pt(k), pt(k), pt(k + 1), pt(k + 1)};
+        k += 1;
+      }
+      bool ok = true;
+      for (const auto& p : {g.q.p0, g.q.p1, g.q.p2, g.q.p3}) ok &= outlinegeom::finite(p), g.box.add(p);
+      if (ok && !(g.q.p0.x == g.q.p3.x && g.q.p0.y == g.q.p3.y && !g.curve)) segs.push_back(g);
+    }
+  }
+  std::map<int, std::vector<CrossPoint>> out;
+  std::sort(segs.begin(), segs.end(), [](const Seg& a, const Seg& b) { return a.box.x0 < b.box.x0; });
+  constexpr double kNearEnd = 1.0;
+  auto add = [&](const Seg& g, double t, outlinegeom::Pt p) {
+    if (!g.curve || contourcheck::dist(p, g.q.p0) < kNearEnd || contourcheck::dist(p, g.q.p3) < kNearEnd) return;
+    out[g.k].push_back({static_cast<float>(t), static_cast<float>(p.x), static_cast<float>(p.y)});
+  };
+  for (size_t i = 0; i < segs.size(); ++i)
+    for (size_t j = i + 1; j < segs.size() && segs[j].box.x0 <= segs[i].box.x1; ++j) {
+      const Seg &a = segs[i], &b = segs[j];
+      if (!a.box.overlaps(b.box) || !(a.curve || b.curve)) continue;
+      std::vector<outlinegeom::Crossing> xs;
+      if (a.curve && b.curve) {
+        bool overlap = false;
+        xs = outlinegeom::cubic_crossings(a.q, b.q, &overlap);
+        if (overlap) continue;  // curves running over each other
+      } else {
+        const Seg& cv = a.curve ? a : b;
+        const Seg& ln = a.curve ? b : a;
+        xs = outlinegeom::cubic_segment_crossings(cv.q, ln.q.p0, ln.q.p3);
+        if (!a.curve)
+          for (auto& c : xs) std::swap(c.ta, c.tb);
+      }
+      for (const auto& c : xs) {
+        add(a, c.ta, c.p);
+        add(b, c.tb, c.p);
+      }
+    }
+  for (auto& [k, v] : out) {
+    std::sort(v.begin(), v.end(), [](const CrossPoint& a, const CrossPoint& b) { return a.t < b.t; });
+    std::vector<CrossPoint> u;
+    for (const CrossPoint& c : v)
+      if (u.empty() || std::hypot(c.x - u.back().x, c.y - u.back().y) >= kNearEnd) u.push_back(c);
+    v = std::move(u);
+  }
+  return out;
+}
+
 }  // namespace
 
 void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, const float* x, const float* y,
@@ -108,6 +196,7 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
   count = 0;
   int contours = 0, lp = 0;
   count_contours(dir, contours, lp);
+  const std::map<int, std::vector<CrossPoint>> crossings = curve_crossings(dir, codes, x, y);
   const float one_f = 1.0f;
   auto add = [&](int code, float ax, float ay) {
     add_scaled_point(&capacity, &one_f, &code, &ax, &ay, &count, pc, px, py, &status);
@@ -165,11 +254,27 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
               code = count > 0 && E(pc, count) == 14 ? 14 : 15;
             }
             if (!add(code, cx[0], cy[0])) return;
+            // The pieces' points, and the crossings in their place where
+            // a piece point lies within two units of one.
+            auto cx_it = crossings.find(k);
+            const std::vector<CrossPoint>* cross = cx_it == crossings.end() ? nullptr : &cx_it->second;
+            size_t next_cross = 0;
+            auto near_cross = [&](float bx, float by) {
+              if (!cross) return false;
+              for (const CrossPoint& c : *cross)
+                if (std::hypot(bx - c.x, by - c.y) < 2.0f) return true;
+              return false;
+            };
             for (float t : cut_parameters(cx, cy, code == 12 || code == 13)) {
+              for (; cross && next_cross < cross->size() && (*cross)[next_cross].t < t; ++next_cross)
+                if (!add(14, (*cross)[next_cross].x, (*cross)[next_cross].y)) return;
               float bx, by;
               bezier_point(cx, cy, &one, &t, &bx, &by);
+              if (near_cross(bx, by)) continue;
               if (!add(14, bx, by)) return;
             }
+            for (; cross && next_cross < cross->size(); ++next_cross)
+              if (!add(14, (*cross)[next_cross].x, (*cross)[next_cross].y)) return;
           }
           k += 3;
           if (k + 3 <= last && E(codes, k + 1) == 14) continue;

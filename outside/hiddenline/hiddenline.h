@@ -11,11 +11,15 @@
 // (beyond 1e9 units) leave the operation empty with `ok` false.
 //
 // Outlines: the closed contours of each operand are flattened, combined as
-// polygons and rebuilt: a section the result runs along whole comes back
+// polygons and rebuilt. Every place where two sections cross (found on the
+// curves themselves, outlinegeom's crossings) is a vertex of both
+// flattenings, at one shared point, so the polygons cross exactly where the
+// curves do. A section the result runs along whole comes back
 // unchanged (its exact anchors and controls), one the result cuts comes
-// back as the part of its curve between the cuts, and the cuts become
-// corner anchors. Open contours and contours of fewer than two nodes take
-// no part and are dropped. Result rings thinner than kSliver (area over
+// back as the part of its curve between the cuts (at a crossing of two
+// sections, the curves' crossing), and the cuts become corner anchors.
+// Open contours and contours of fewer than two nodes take no part and are
+// dropped. Result rings thinner than kSliver (area over
 // perimeter, half the width of a needle) are dropped: they are the needles
 // left where nearly equal edges of the operands run side by side.
 #pragma once

@@ -24,24 +24,127 @@ struct Flat {
   std::vector<double> t;
 };
 
-Flat flatten_contour(const Contour& c) {
+// A place where the contour meets another section: its parameter on the
+// section and the point, shared exactly by both flattenings.
+struct Split {
+  double t;
+  Pt p;
+};
+using Splits = std::vector<std::vector<Split>>;  // per section
+
+// Flattened vertices of a contour, each curve flattened piecewise between
+// its splits so that every split is a vertex.
+Flat flatten_contour(const Contour& c, const Splits& splits) {
   Flat f{&c, {}, {}, {}};
   int ns = c.sections();
   for (int s = 0; s < ns; ++s) {
     f.pts.push_back(c.nodes[s].p);
     f.section.push_back(s);
     f.t.push_back(0);
-    if (!c.is_curve(s)) continue;
-    std::vector<Pt> pts;
-    std::vector<double> ts;
-    outlinegeom::flatten_cubic(c.cubic(s), kFlatTolerance, pts, &ts);
-    for (size_t k = 0; k + 1 < pts.size(); ++k) {  // the last is the next anchor
-      f.pts.push_back(pts[k]);
-      f.section.push_back(s);
-      f.t.push_back(ts[k]);
+    const std::vector<Split>& sp = splits[s];
+    if (!c.is_curve(s)) {
+      for (const Split& x : sp) {
+        f.pts.push_back(x.p);
+        f.section.push_back(s);
+        f.t.push_back(x.t);
+      }
+      continue;
+    }
+    const Cubic q = c.cubic(s);
+    double t0 = 0;
+    for (size_t k = 0; k <= sp.size(); ++k) {
+      const double t1 = k < sp.size() ? sp[k].t : 1.0;
+      std::vector<Pt> pts;
+      std::vector<double> ts;
+      outlinegeom::flatten_cubic(outlinegeom::sub_cubic(q, t0, t1), kFlatTolerance, pts, &ts);
+      for (size_t j = 0; j + 1 < pts.size(); ++j) {  // the last is the split or the next anchor
+        f.pts.push_back(pts[j]);
+        f.section.push_back(s);
+        f.t.push_back(t0 + (t1 - t0) * ts[j]);
+      }
+      if (k < sp.size()) {
+        f.pts.push_back(sp[k].p);
+        f.section.push_back(s);
+        f.t.push_back(t1);
+      }
+      t0 = t1;
     }
   }
   return f;
+}
+
+// The exact places where sections of the contours meet, as splits of the
+// sections they lie inside. Flattening both curves through the same point
+// makes the polygons cross there and not where their chords happen to
+// cross: at shallow crossings those lie far along the curves and cross
+// again further on. Places at a section's anchor split only the other
+// section, at the anchor's own coordinates. Sections that run over each
+// other (equal curves) are left to the polygon operation.
+std::vector<Splits> crossing_splits(const std::vector<const Contour*>& contours) {
+  struct Sec {
+    int c, s;
+    bool curve;
+    Cubic q;
+    contourcheck::Box box;
+  };
+  std::vector<Sec> secs;
+  std::vector<Splits> out(contours.size());
+  for (int i = 0; i < static_cast<int>(contours.size()); ++i) {
+    const Contour& c = *contours[i];
+    out[i].resize(c.sections());
+    for (int s = 0; s < c.sections(); ++s) {
+      Sec x{i, s, c.is_curve(s), c.cubic(s), {}};
+      if (!x.curve) x.q = {x.q.p0, x.q.p0, x.q.p3, x.q.p3};
+      for (const Pt& p : {x.q.p0, x.q.p1, x.q.p2, x.q.p3}) x.box.add(p);
+      if (x.q.p0.x == x.q.p3.x && x.q.p0.y == x.q.p3.y && !x.curve) continue;
+      secs.push_back(x);
+    }
+  }
+  std::sort(secs.begin(), secs.end(), [](const Sec& a, const Sec& b) { return a.box.x0 < b.box.x0; });
+  constexpr double kAtAnchor = 1e-7;
+  auto add = [&](const Sec& x, double t, Pt p) {
+    if (contourcheck::dist(p, x.q.p0) <= kAtAnchor || contourcheck::dist(p, x.q.p3) <= kAtAnchor) return;
+    out[x.c][x.s].push_back({t, p});
+  };
+  for (size_t i = 0; i < secs.size(); ++i)
+    for (size_t j = i + 1; j < secs.size() && secs[j].box.x0 <= secs[i].box.x1; ++j) {
+      const Sec &a = secs[i], &b = secs[j];
+      if (!a.box.overlaps(b.box)) continue;
+      std::vector<outlinegeom::Crossing> xs;
+      if (a.curve && b.curve) {
+        bool overlap = false;
+        xs = outlinegeom::cubic_crossings(a.q, b.q, &overlap);
+        if (overlap) continue;
+      } else if (a.curve || b.curve) {
+        const Sec& cv = a.curve ? a : b;
+        const Sec& ln = a.curve ? b : a;
+        xs = outlinegeom::cubic_segment_crossings(cv.q, ln.q.p0, ln.q.p3);
+        if (!a.curve)
+          for (auto& x : xs) std::swap(x.ta, x.tb);
+      } else {
+        outlinegeom::Crossing x;
+        if (outlinegeom::segment_crossing(a.q.p0, a.q.p3, b.q.p0, b.q.p3, x)) xs.push_back(x);
+      }
+      for (const auto& x : xs) {
+        // At an anchor of either section the place takes its coordinates.
+        Pt p = x.p;
+        for (const Sec* e : {&a, &b})
+          for (const Pt& end : {e->q.p0, e->q.p3})
+            if (contourcheck::dist(p, end) <= kAtAnchor) p = end;
+        add(a, x.ta, p);
+        add(b, x.tb, p);
+      }
+    }
+  // Ascending along each section, places closer than 1e-9 in t as one.
+  for (Splits& ss : out)
+    for (std::vector<Split>& v : ss) {
+      std::sort(v.begin(), v.end(), [](const Split& a, const Split& b) { return a.t < b.t; });
+      std::vector<Split> u;
+      for (const Split& x : v)
+        if (x.t > 1e-12 && x.t < 1 - 1e-12 && (u.empty() || x.t - u.back().t > 1e-9)) u.push_back(x);
+      v = std::move(u);
+    }
+  return out;
 }
 
 // A place on a flattened ring: edge index e (from vertex e to e + 1) and
@@ -75,14 +178,28 @@ void section_at(const Flat& f, int edge, double frac, int& s, double& t) {
 bool boolean(const Outline& a, const Outline& b, Op op, Outline& out) {
   std::vector<Flat> flats;
   Polygon pa, pb;
+  std::vector<const Contour*> taking;
+  std::vector<int> side_of;
   for (int side = 0; side < 2; ++side)
     for (const Contour& c : (side == 0 ? a : b).contours) {
       if (!c.closed || c.nodes.size() < 2) continue;
-      Flat f = flatten_contour(c);
+      bool finite = true;
+      for (const Node& nd : c.nodes)
+        finite &= outlinegeom::finite(nd.p) && (!nd.curve || (outlinegeom::finite(nd.c1) && outlinegeom::finite(nd.c2)));
+      if (!finite) return false;
+      taking.push_back(&c);
+      side_of.push_back(side);
+    }
+  const std::vector<Splits> splits = crossing_splits(taking);
+  for (size_t i = 0; i < taking.size(); ++i) {
+    {
+      const int side = side_of[i];
+      Flat f = flatten_contour(*taking[i], splits[i]);
       if (f.pts.size() < 3) continue;
       (side == 0 ? pa : pb).push_back(f.pts);
       flats.push_back(std::move(f));
     }
+  }
   Result r = boolean(pa, pb, op);
   if (!r.ok) return false;
 

@@ -63,4 +63,29 @@ struct FittedSection {
 };
 std::vector<FittedSection> fit_ring(const std::vector<Pt>& ring, double tol, double corner_degrees = 35);
 
+// A place where two sections cross or touch: the parameters on each
+// (0..1; for a segment a-b the fraction from a) and the point, the mean of
+// the two sections' points there.
+struct Crossing {
+  double ta, tb;
+  Pt p;
+};
+
+// Where the cubics a and b meet, found by subdividing both until the parts
+// are flat within 1e-4 units and refining each candidate by Newton's method
+// on a(ta) = b(tb) in double precision; the points agree within 1e-9 of
+// the sections' size. Ascending ta; places closer than 1e-7 in both
+// parameters are one. Sections that run over each other (equal or nearly
+// equal curves) give at most `limit` places and *overlap true; tangent
+// touches are found where the refinement converges.
+std::vector<Crossing> cubic_crossings(const Cubic& a, const Cubic& b, bool* overlap = nullptr, int limit = 64);
+
+// Where the cubic a meets the segment p-q (tb the fraction along p-q):
+// the roots of the cubic's signed distance from the segment's line,
+// refined by Newton's method. Ascending ta.
+std::vector<Crossing> cubic_segment_crossings(const Cubic& a, Pt p, Pt q);
+
+// Where the segments a0-a1 and b0-b1 cross (not when parallel).
+bool segment_crossing(Pt a0, Pt a1, Pt b0, Pt b1, Crossing& out);
+
 }  // namespace outlinegeom

@@ -2,8 +2,8 @@
 // pathkit-wasm, under Debian's nodejs) on the glyphs of a contour-checker
 // dump, the figure sarvil_bench is set beside.
 //
-//   npm install pathkit-wasm  (in a folder DIR)
-//   NODE_PATH=DIR/node_modules node pathkit_reference.js DejaVuSans.txt
+//   scripts/deps.sh installs it in /usr/local/lib/orl-node (ORL_NODE_DIR):
+//   NODE_PATH=/usr/local/lib/orl-node/node_modules node pathkit_reference.js DejaVuSans.txt
 const fs = require('fs');
 const PathKitInit = require('pathkit-wasm/bin/pathkit.js');
 

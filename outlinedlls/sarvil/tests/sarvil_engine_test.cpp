@@ -339,6 +339,56 @@ TEST(Polygonize, PiecesAnchorsAndCodes) {
   EXPECT_EQ(st, 17);
 }
 
+// Circles of radius 3000 whose centres are 12 units apart cross at about
+// a quarter of a degree: their 15-degree chords cross far from the curves'
+// crossings and again further on. Both polygons hold a point at each of
+// the curves' crossings, the same point in both, and the visible outline is
+// one contour: no lens between chord crossings is left as a hole.
+TEST(Polygonize, ShallowCrossingsArePointsOfBothPolygons) {
+  Char ch;
+  add_circle(ch.p, 5000, 5000, 3000);
+  add_circle(ch.p, 5010, 4994, 3000);
+  ch.pack();
+  std::vector<std::int16_t> pc(kCapacity), pdir(kPolyDirWords);
+  std::vector<float> px(kCapacity), py(kCapacity);
+  int count = 0, st = -1;
+  polygonize_contours(ch.dir.data(), ch.p.kinds.data(), ch.p.x.data(), ch.p.y.data(), pc.data(), px.data(),
+                      py.data(), kCapacity, count, st);
+  ASSERT_EQ(st, 0);
+  int second = 1;
+  while (second < count && pc[second] != 12) ++second;
+  ASSERT_LT(second, count);
+  int shared = 0;
+  for (int i = 0; i < second; ++i)
+    for (int j = second; j < count; ++j) {
+      if (px[i] != px[j] || py[i] != py[j]) continue;
+      ++shared;
+      // On both curves (the nearest quarter of each circle).
+      for (int c = 0; c < 2; ++c) {
+        float best = 1e9f;
+        for (int q = 0; q < 4; ++q) {
+          const int k = 13 * c + 3 * q;  // a circle is 13 points
+          const float cx[4] = {ch.p.x[k], ch.p.x[k + 1], ch.p.x[k + 2], ch.p.x[k + 3]};
+          const float cy[4] = {ch.p.y[k], ch.p.y[k + 1], ch.p.y[k + 2], ch.p.y[k + 3]};
+          float ft, nd, tc;
+          curve_foot_point(cx, cy, px[i], py[i], ft, nd, tc);
+          if (std::fabs(tc) < 0.01f) best = std::min(best, std::fabs(nd));
+        }
+        EXPECT_LT(best, 0.01f) << px[i] << "," << py[i];
+      }
+    }
+  EXPECT_EQ(shared, 2);
+  Arrays a;
+  PolygonArrays poly{pdir.data(), pc.data(), px.data(), py.data(), {}};
+  for (int k = 0; k < 6; ++k) poly.work[k] = a.w[k].data();
+  Target t = a.target();
+  remove_hidden_lines(ch.source(), poly, t, st);
+  ASSERT_EQ(st, 0);
+  int starts = 0;
+  for (int i = 0; i < t.count; ++i) starts += t.codes[i] == 12;
+  EXPECT_EQ(starts, 1);
+}
+
 TEST(Polygonize, FixCodes) {
   struct Case {
     std::vector<std::int16_t> in, out;

@@ -186,6 +186,7 @@ std::string run_oracle(const std::string& file, int& checked, double& worst, std
   if (!r.started || r.exit_code != 0) return "oracle failed: " + r.err;
   std::istringstream in(r.out);
   std::string line, bad;
+  std::map<std::string, std::pair<double, std::string>> worst_at;
   while (std::getline(in, line)) {
     std::istringstream l(line);
     std::string tag, name;
@@ -197,9 +198,16 @@ std::string run_oracle(const std::string& file, int& checked, double& worst, std
       double h = 0;
       l >> name >> h;
       if (h > worst) worst = h, worst_name = name;
+      // The largest at each offset ("@<offset>" ends the case's name).
+      if (const size_t at = name.rfind('@'); at != std::string::npos) {
+        const std::string offset = name.substr(at + 1);
+        if (h > worst_at[offset].first) worst_at[offset] = {h, name};
+      }
       if (h > kChordBound) std::printf("beyond 1/1000 em and the chord error: %s %.5f em\n", name.c_str(), h);
     }
   }
+  for (const auto& [offset, w] : worst_at)
+    std::printf("offset %s: largest %.5f em (%s)\n", offset.c_str(), w.first, w.second.c_str());
   return bad;
 }
 
@@ -393,10 +401,10 @@ TEST(SarvilLaidOver, HausdorffFromGeosUnion) {
   EXPECT_EQ(checked, cases);
   std::printf("%d cases; largest Hausdorff distance %.5f em (%s)\n", cases, worst, worst_name.c_str());
   RecordProperty("worst_hausdorff_em", std::to_string(worst));
-  // Where two curves cross at a shallow angle, their chords can cross
-  // again a long way off: the lens between the crossings is a hole of the
-  // polygons that the curves do not have, at most a few units wide.
-  EXPECT_LE(worst, 0.02);
+  // Where two curves cross at a shallow angle their chords would cross
+  // again a long way off; the polygons cross at the curves' own crossing,
+  // so no lens is left and the chord error bounds the rest.
+  EXPECT_LE(worst, kChordBound);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "outside/contourcheck/outline.h"
 #include "outside/hiddenline/hiddenline.h"
+#include "outside/outlinegeom/geom.h"
 
 namespace hiddenline {
 namespace {
@@ -147,6 +148,37 @@ TEST(OutlineBoolean, UncutSectionsComeBackWholeAndCutOnesSplitOnTheCurve) {
   Result flat = boolean(Polygon{contourcheck::flatten(a.contours[0], 0.01)},
                         Polygon{contourcheck::flatten(b.contours[0], 0.01)}, Op::Union);
   EXPECT_NEAR(contourcheck::signed_area(contourcheck::flatten(c, 0.01)), total(flat), std::fabs(total(flat)) * 1e-4);
+}
+
+
+// Circles of radius 1000 whose centres are 4 units apart cross at about a
+// quarter of a degree: their flattened chords cross far from the curves'
+// crossings, and again further on. The cuts are the curves' own crossings:
+// each lies on both circles' cubics, and the result is one ring without
+// the lenses chords crossing twice leave.
+TEST(OutlineBoolean, ShallowCrossingsAreCutWhereTheCurvesCross) {
+  for (Op op : {Op::Union, Op::Intersection, Op::Difference, Op::Xor}) {
+    contourcheck::Outline a, b, out;
+    a.contours.push_back(circle(0, 0, 1000));
+    b.contours.push_back(circle(3, 2.5, 1000));
+    ASSERT_TRUE(boolean(a, b, op, out));
+    const size_t rings = op == Op::Xor ? 2u : 1u;
+    EXPECT_EQ(out.contours.size(), rings) << static_cast<int>(op);
+    int cuts = 0;
+    for (const auto& c : out.contours)
+      for (const auto& n : c.nodes) {
+        if (n.kind != contourcheck::kCorner) continue;
+        ++cuts;
+        double ta, tb, da = 1e9, db = 1e9;
+        for (int s = 0; s < 4; ++s) {
+          da = std::min(da, outlinegeom::nearest_on_cubic(a.contours[0].cubic(s), n.p, &ta));
+          db = std::min(db, outlinegeom::nearest_on_cubic(b.contours[0].cubic(s), n.p, &tb));
+        }
+        EXPECT_LT(da, 1e-6) << static_cast<int>(op);
+        EXPECT_LT(db, 1e-6) << static_cast<int>(op);
+      }
+    EXPECT_EQ(cuts, op == Op::Xor ? 4 : 2) << static_cast<int>(op);
+  }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@ Input file, blocks of lines:
   T <name> <xx> <xy> <yx> <yy> <dx> <dy> <reversed 0|1>   a transform case
   S <points>   the source glyph, then points "<code> <x> <y>" ...
   R <points>   our result
-  H <name> <mode> <em>   a hidden-line case: operands A and B, result R
+  H <name> <mode> <em> [<needle>]   a hidden-line case: operands A and B,
+      result R; the Hausdorff distance leaves out parts narrower than needle
   A / B <points> ...
-Output: "checked N" and one "BAD ..." line per disagreement.
+Output: "checked N", one "BAD ..." line per disagreement and the largest
+hidden-line Hausdorff distance ("largest hausdorff <em fraction> <case>").
 """
 import math
 import sys
@@ -138,6 +140,7 @@ def main(path):
         else:
             cur[key].append((int(w[0]), float(w[1]), float(w[2])))
     checked = 0
+    worst = (0.0, "")
     for b in blocks:
         h = b["head"]
         if h[0] == "T":
@@ -157,17 +160,32 @@ def main(path):
         else:
             from shapely.geometry import LinearRing
             name, mode, em = h[1], int(h[2]), float(h[3])
+            needle = float(h[4]) if len(h) > 4 else 0.0
             a, bb = region(rings(b["A"], em)), region(rings(b["B"], em))
             want = {3: lambda: a.union(bb), 0: lambda: a.intersection(bb), 1: lambda: a.difference(bb),
                     2: lambda: bb.difference(a)}[mode]()
             got_rings = rings(b["R"], em)
             got = region(got_rings)
             ws, gs = solid(want), solid(got)
+            if needle > 0:
+                # Letters laid exactly over each other touch along curves
+                # that meet at a tangent: the needle between two such curves
+                # ends where its width falls below the flattening's error,
+                # a place fixed only to that error divided by the angle
+                # between the curves (tens of units at a tangent), for the
+                # judge's flattening as much as for the result's; along
+                # nearly equal curves the needles' area outweighs a small
+                # result's. Both are judged on the parts wider than `needle`.
+                ws, gs = (g.buffer(-needle / 2).buffer(needle / 2) for g in (ws, gs))
             sym = ws.symmetric_difference(gs).area
             if sym > 0.001 * max(want.area, 1.0):
                 print("BAD area", name, mode, want.area, got.area, sym)
-            if not ws.is_empty and not gs.is_empty and ws.boundary.hausdorff_distance(gs.boundary) > em / 1000:
-                print("BAD hausdorff", name, mode, ws.boundary.hausdorff_distance(gs.boundary))
+            if not ws.is_empty and not gs.is_empty:
+                h = ws.boundary.hausdorff_distance(gs.boundary)
+                if h > em / 1000:
+                    print("BAD hausdorff", name, mode, h)
+                if h / em > worst[0]:
+                    worst = (h / em, "%s mode %d" % (name, mode))
             for r in got_rings:
                 if not LinearRing(r).is_simple:
                     print("BAD not simple", name, mode)
@@ -176,6 +194,8 @@ def main(path):
                     if LinearRing(got_rings[i]).crosses(LinearRing(got_rings[j])):
                         print("BAD crossing", name, mode, i, j)
             checked += 1
+    if worst[1]:
+        print("largest hausdorff %.6f em %s" % worst)
     print("checked", checked)
 
 

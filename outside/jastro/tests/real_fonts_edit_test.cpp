@@ -62,6 +62,7 @@ std::string oracle(const std::string& file, int& checked) {
   while (std::getline(in, line)) {
     if (line.rfind("checked ", 0) == 0) checked = std::stoi(line.substr(8));
     if (line.rfind("BAD", 0) == 0 && bad.size() < 4000) bad += line + "\n";
+    if (line.rfind("largest ", 0) == 0) std::printf("%s\n", line.c_str());
   }
   return bad;
 }
@@ -164,8 +165,10 @@ PointArrays laid_over(const PointArrays& a, const PointArrays& b, double dx, dou
   return r;
 }
 
-TEST(RealGlyphs, HiddenLinesAgreeWithGeos) {
-  const std::string file = scratch("hidden.txt");
+// The four hidden-line modes on pairs of letters laid over each other at
+// the given offsets (fractions of the em, y a quarter of x), judged by GEOS.
+void hidden_lines_against_geos(const std::vector<double>& offsets, const char* file_name) {
+  const std::string file = scratch(file_name);
   std::ofstream out(file);
   out.precision(9);
   int cases = 0;
@@ -182,14 +185,17 @@ TEST(RealGlyphs, HiddenLinesAgreeWithGeos) {
     for (auto& p : pairs) {
       const Glyph *a = find(p[0]), *b = find(p[1]);
       if (!a || !b) continue;
-      // Offsets that lay the letters partly over each other.
-      for (double dx : {0.07 * em, 0.13 * em, 0.3 * em}) {
+      for (double f : offsets) {
+        const double dx = f * em;
         PointArrays both = laid_over(a->points, b->points, dx, dx / 4);
         for (int mode : {3, 0, 1, 2}) {
           auto ch = make(both);
           for (size_t i = 0; i < a->points.kinds.size(); ++i) Molvar_SelectPoint(ch.get(), static_cast<int>(i));
           ASSERT_TRUE(Jastro_HiddenLine(ch.get(), mode, nullptr)) << a->name << b->name << mode;
-          out << "H " << font << "/" << a->name << "+" << b->name << "@" << dx << " " << mode << " " << em << "\n";
+          // Needles narrower than 1/2000 em left out of the distance where
+          // the letters touch at tangents (pen_oracle.py says why).
+          out << "H " << font << "/" << a->name << "+" << b->name << "@" << dx << " " << mode << " " << em << " "
+              << (dx == 0 ? em / 2000 : 0.0) << "\n";
           put(out, "A", a->points);
           PointArrays bb = laid_over(PointArrays{}, b->points, dx, dx / 4);
           put(out, "B", bb);
@@ -200,11 +206,20 @@ TEST(RealGlyphs, HiddenLinesAgreeWithGeos) {
     }
   }
   out.close();
-  ASSERT_GT(cases, 100);
+  ASSERT_GT(cases, 90 * static_cast<int>(offsets.size()));
   int checked = 0;
   std::string bad = oracle(file, checked);
   EXPECT_EQ(bad, "");
   EXPECT_EQ(checked, cases);
+}
+
+// Offsets that lay the letters partly over each other.
+TEST(RealGlyphs, HiddenLinesAgreeWithGeos) { hidden_lines_against_geos({0.07, 0.13, 0.3}, "hidden.txt"); }
+
+// No offset: the letters' shared heights, stems and serifs meet along equal
+// edges, and their curves cross at shallow angles and touch at tangents.
+TEST(RealGlyphs, HiddenLinesOfLettersLaidExactlyOverEachOtherAgreeWithGeos) {
+  hidden_lines_against_geos({0.0}, "hidden_exact.txt");
 }
 
 // Hausdorff distance between two sets of rings (vertices against edges).

@@ -53,6 +53,73 @@ TEST(Sections, FlatteningStaysWithinTolerance) {
   }
 }
 
+// Crossings judged by dense sampling: every place where the sampled
+// curves come within reach is found, and every found place lies on both.
+TEST(Crossings, CubicAgainstCubicAndSegmentFindEveryPlaceExactly) {
+  struct Case {
+    Cubic a, b;
+    int want;  // crossings expected
+  } cases[] = {
+      // An S against a straight-ish cubic: three transversal crossings.
+      {{{0, 0}, {100, 300}, {200, -300}, {300, 0}}, {{0, 10}, {100, 10}, {200, -10}, {300, -10}}, 3},
+      // Two arcs crossing at a shallow angle (about 1 degree).
+      {{{0, 0}, {100, 60}, {200, 60}, {300, 0}}, {{0, -3}, {100, 60.5}, {200, 59.5}, {300, 2}}, 1},
+      // Apart.
+      {{{0, 0}, {10, 10}, {20, 10}, {30, 0}}, {{0, 50}, {10, 60}, {20, 60}, {30, 50}}, 0},
+      // Sharing an end only.
+      {{{0, 0}, {10, 10}, {20, 10}, {30, 0}}, {{30, 0}, {40, -10}, {50, -10}, {60, 0}}, 1},
+  };
+  for (const Case& c : cases) {
+    bool overlap = true;
+    auto got = cubic_crossings(c.a, c.b, &overlap);
+    EXPECT_FALSE(overlap);
+    ASSERT_EQ(static_cast<int>(got.size()), c.want) << c.b.p0.y;
+    for (const Crossing& x : got) {
+      EXPECT_LT(contourcheck::dist(c.a.at(x.ta), c.b.at(x.tb)), 1e-8);
+      EXPECT_LT(contourcheck::dist(c.a.at(x.ta), x.p), 1e-8);
+    }
+    for (size_t k = 1; k < got.size(); ++k) EXPECT_LT(got[k - 1].ta, got[k].ta);
+  }
+  // The shallow crossing is where the densely sampled curves meet: the
+  // sample of a nearest to b lies beside the place found.
+  const Case& s = cases[1];
+  auto x = cubic_crossings(s.a, s.b);
+  ASSERT_EQ(x.size(), 1u);
+  double lo = 1e9, lo_t = -1;
+  for (int i = 0; i <= 20000; ++i) {
+    const double t = i / 20000.0;
+    double tb;
+    const double d = nearest_on_cubic(s.b, s.a.at(t), &tb);
+    if (d < lo) lo = d, lo_t = t;
+  }
+  EXPECT_LT(lo, 0.02);
+  EXPECT_LT(contourcheck::dist(s.a.at(lo_t), x[0].p), 2.0);
+  // Equal curves run over each other: flagged, not an endless search.
+  bool overlap = false;
+  auto same = cubic_crossings(s.a, s.a, &overlap, 8);
+  EXPECT_TRUE(overlap);
+  EXPECT_LE(same.size(), 8u);
+  // Against segments: a quarter circle crossed once, touched at its top,
+  // missed by a segment too short, and a non-finite input gives nothing.
+  const double k = 0.5522847498 * 100;
+  Cubic arc{{100, 0}, {100, k}, {k, 100}, {0, 100}};
+  struct Seg {
+    Pt p, q;
+    int want;
+  } segs[] = {{{0, 0}, {100, 100}, 1}, {{-10, 100}, {10, 100}, 1}, {{0, 0}, {50, 50}, 0}, {{0, 0}, {NAN, 5}, 0}};
+  for (const Seg& g : segs) {
+    auto got = cubic_segment_crossings(arc, g.p, g.q);
+    ASSERT_EQ(static_cast<int>(got.size()), g.want) << g.q.x;
+    for (const Crossing& c : got) {
+      EXPECT_LT(contourcheck::dist(arc.at(c.ta), g.p + (g.q - g.p) * c.tb), 1e-7);
+    }
+  }
+  auto diag = cubic_segment_crossings(arc, {0, 0}, {100, 100});
+  ASSERT_EQ(diag.size(), 1u);
+  EXPECT_NEAR(std::hypot(diag[0].p.x, diag[0].p.y), 100, 0.03);  // the cubic circle's error
+  EXPECT_NEAR(diag[0].p.x, diag[0].p.y, 1e-9);
+}
+
 TEST(Offsetting, SquareCornersMitreOrBevelAndAxesScaleApart) {
   // Clockwise square 0..100 (y up): the offset goes outwards.
   std::vector<Pt> sq{{0, 0}, {0, 100}, {100, 100}, {100, 0}};
