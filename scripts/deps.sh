@@ -35,7 +35,7 @@ if [ ! -f "$ORL_NODE_DIR/node_modules/pathkit-wasm/bin/pathkit.wasm" ]; then
     sudo_cmd=()
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
     "${sudo_cmd[@]}" mkdir -p "$ORL_NODE_DIR"
-    "${sudo_cmd[@]}" npm install --prefix "$ORL_NODE_DIR" --no-audit --no-fund --silent pathkit-wasm@1.0.0 ||
+    timeout 300 "${sudo_cmd[@]}" npm install --prefix "$ORL_NODE_DIR" --no-audit --no-fund --silent pathkit-wasm@1.0.0 ||
       echo "deps.sh: pathkit-wasm not installed (npm failed); the Skia reference of sarvil_bench is left out" >&2
   else
     echo "deps.sh: no npm; the Skia reference of sarvil_bench (pathkit-wasm) is left out" >&2
