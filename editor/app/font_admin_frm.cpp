@@ -485,13 +485,17 @@ void FontAdminFrm::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
   CMDIChildWnd::OnKeyDown(ch, repeat, flags);
 }
 
-CCharCellWnd* FontAdminFrm::CellOfNumber(int number) const {
-  if (m_pFontView == nullptr || m_pDocument == nullptr) return nullptr;
-  for (POSITION pos = m_pFontView->m_cellList.GetHeadPosition(); pos;) {
-    auto* cell = static_cast<CCharCellWnd*>(m_pFontView->m_cellList.GetNext(pos));
-    if (glimret::IndexCharNumber(m_pDocument->m_hRecordIndex, cell->m_nPosition) == number) return cell;
+CCharCellWnd* glimret::admin::CellOfNumber(CGlimretDoc* doc, CGlimretView* view, int number) {
+  if (view == nullptr || doc == nullptr) return nullptr;
+  for (POSITION pos = view->m_cellList.GetHeadPosition(); pos;) {
+    auto* cell = static_cast<CCharCellWnd*>(view->m_cellList.GetNext(pos));
+    if (glimret::IndexCharNumber(doc->m_hRecordIndex, cell->m_nPosition) == number) return cell;
   }
   return nullptr;
+}
+
+CCharCellWnd* FontAdminFrm::CellOfNumber(int number) const {
+  return glimret::admin::CellOfNumber(m_pDocument, m_pFontView, number);
 }
 
 void FontAdminFrm::OnLButtonDblClk(UINT flags, CPoint p) {
@@ -537,21 +541,24 @@ void FontAdminFrm::OnSelectAll() {
   InvalidateAll(TRUE);
 }
 
-int FontAdminFrm::ReopenFont(bool rebuildCells) {
-  if (m_pDocument == nullptr) return -1;
-  const int st = glimret::ReopenFont(m_pDocument->m_fileParam, m_pDocument->m_fontHeader,
-                                     m_pDocument->m_hRecordIndex, m_pDocument->m_nCharacters);
-  m_heldIndex = nullptr;
-  m_heldCount = -1;
-  if (rebuildCells && m_pFontView != nullptr) {
-    for (POSITION pos = m_pFontView->m_cellList.GetHeadPosition(); pos;)
-      delete static_cast<CCharCellWnd*>(m_pFontView->m_cellList.GetNext(pos));
-    m_pFontView->m_cellList.RemoveAll();
-    m_pFontView->m_pSelectedCell = nullptr;
-    m_pFontView->ScrollToPosition(CPoint(0, 0));
-    m_pFontView->OnInitialUpdate();
+int glimret::admin::ReopenDocumentFont(CGlimretDoc* doc, CGlimretView* view, bool rebuildCells) {
+  if (doc == nullptr) return -1;
+  const int st = glimret::ReopenFont(doc->m_fileParam, doc->m_fontHeader, doc->m_hRecordIndex, doc->m_nCharacters);
+  if (rebuildCells && view != nullptr) {
+    for (POSITION pos = view->m_cellList.GetHeadPosition(); pos;)
+      delete static_cast<CCharCellWnd*>(view->m_cellList.GetNext(pos));
+    view->m_cellList.RemoveAll();
+    view->m_pSelectedCell = nullptr;
+    view->ScrollToPosition(CPoint(0, 0));
+    view->OnInitialUpdate();
   }
   return st;
+}
+
+int FontAdminFrm::ReopenFont(bool rebuildCells) {
+  m_heldIndex = nullptr;
+  m_heldCount = -1;
+  return glimret::admin::ReopenDocumentFont(m_pDocument, m_pFontView, rebuildCells);
 }
 
 // ---- focus and closing -----------------------------------------------------

@@ -55,6 +55,14 @@ struct AdminQuestions {
 };
 AdminQuestions& Questions();
 
+namespace admin {
+// Closes and opens the document's font again on its record; the font
+// window's cells rebuilt from the new index when `rebuildCells`.
+int ReopenDocumentFont(CGlimretDoc* doc, CGlimretView* view, bool rebuildCells);
+// The font window's cell that shows character `number`, or null.
+CCharCellWnd* CellOfNumber(CGlimretDoc* doc, CGlimretView* view, int number);
+}  // namespace admin
+
 }  // namespace glimret
 
 class FontAdminFrm : public CMDIChildWnd, public glimret::DocumentWindow {
