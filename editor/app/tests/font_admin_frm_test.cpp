@@ -285,5 +285,60 @@ TEST_F(AdminFrameTest, DoubleClickOpensTheCharacterOrCreatesAnEmptyOne) {
   EXPECT_EQ(h.opened, 2);
 }
 
+TEST_F(AdminFrameTest, ChaFileChoosesTheFirstKnownPageOfTheNewLayout) {
+  orl::MessageBoxRecorder boxes;
+  WriteLayout(LayoutPath(), SquareRows(6));
+  CGlimretView* view = nullptr;
+  Open(SyntheticFont(6), &view);
+  FontAdminFrm* w = OpenAdmin(view);
+  ASSERT_NE(w, nullptr);
+  // A layout without ANNumLat1: "MAC-QDNumber" comes before "Brenno-Number".
+  const std::string mac = programDir + "/mac.cha";
+  {
+    std::ofstream out(mac);
+    out << "Version 002.000\nStarttable\nBrennoNum;QDNum\n3;200\nEndtable\n";
+  }
+  const std::string broken = programDir + "/broken.cha";
+  std::ofstream(broken) << "not a layout\n";
+  orl::gui::test::ScriptedFileDialogs files({{true, {mac}}, {true, {broken}}, {false, {}}});
+  w->SendMessage(WM_COMMAND, MAKEWPARAM(kIdChaFileButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(w->m_pChaFileButton->GetSafeHwnd()));
+  ASSERT_EQ(files.Asked().size(), 1u);
+  EXPECT_EQ(w->m_strLayoutPath, mac);
+  EXPECT_EQ(w->m_strEncodingKey, "QDNum");
+  EXPECT_EQ(w->m_nCellNumber[200], 3);
+  std::string shown;
+  w->m_pCodePageCombo->GetLBText(w->m_pCodePageCombo->GetCurSel(), shown);
+  EXPECT_EQ(shown, "MAC-QDNumber");
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(w->m_bDirty[i], 1) << i;
+  // An unreadable layout: no message, the new path kept, the map as it was.
+  w->SendMessage(WM_COMMAND, MAKEWPARAM(kIdChaFileButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(w->m_pChaFileButton->GetSafeHwnd()));
+  EXPECT_EQ(w->m_strLayoutPath, broken);
+  EXPECT_EQ(w->m_strEncodingKey, "QDNum");
+  EXPECT_EQ(w->m_nCellNumber[200], 3);
+  EXPECT_TRUE(boxes.boxes().empty());
+  // Cancel changes nothing.
+  w->SendMessage(WM_COMMAND, MAKEWPARAM(kIdChaFileButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(w->m_pChaFileButton->GetSafeHwnd()));
+  EXPECT_EQ(w->m_strLayoutPath, broken);
+}
+
+TEST_F(AdminFrameTest, KeyOOpensAnEditorForEverySelectedHeldCharacter) {
+  orl::MessageBoxRecorder boxes;
+  WriteLayout(LayoutPath(), SquareRows(6));
+  CGlimretView* view = nullptr;
+  Open(SyntheticFont(6), &view);
+  FakeEditorHost& h = Host();
+  FontAdminFrm* w = OpenAdmin(view);
+  ASSERT_NE(w, nullptr);
+  for (int c : {2, 5, 40}) w->m_bSelected[c] = 1;  // 40 is not in the font
+  w->SendMessage(WM_KEYDOWN, 'O', 0);
+  EXPECT_EQ(h.opened, 2);
+  std::set<int> numbers;
+  for (auto& e : h.editors) numbers.insert(e->number);
+  EXPECT_EQ(numbers, (std::set<int>{2, 5}));
+}
+
 }  // namespace
 }  // namespace glimret::test

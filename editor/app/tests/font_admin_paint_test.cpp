@@ -253,6 +253,55 @@ TEST_F(AdminPaintTest, CellsShowTheirStateAndThePaintedThumbnail) {
     }
 }
 
+TEST_F(AdminPaintTest, AnOutlinePastThirtyThousandConvertedPointsLeavesAWhiteBox) {
+  orl::MessageBoxRecorder boxes;
+  WriteLayout(LayoutPath(), SquareRows(3));
+  const std::string path = CopyFont(SyntheticFont(2), "many_points.be");
+  {
+    // Character 3: 1500 cubic sections across the whole em, each flattened
+    // into many lines (far more than 30000 in all).
+    BrennoFileAccessParam rec;
+    rec.m_nFileKind = kFileKindBE;
+    std::strncpy(rec.m_szFilePath, path.c_str(), sizeof rec.m_szFilePath - 1);
+    rec.m_nUnit = 61;
+    rec.m_nFlag = 1;
+    std::uint16_t header[72] = {};
+    HGLOBAL index = nullptr;
+    int count = 0;
+    ASSERT_EQ(OpenFont(rec, header, index, count), 0);
+    contourcheck::PointArrays a;
+    a.kinds.push_back(12);
+    a.x.push_back(0);
+    a.y.push_back(0);
+    for (int k = 0; k < 1500; ++k) {
+      const float flip = (k % 2) ? -1.0f : 1.0f;
+      a.kinds.insert(a.kinds.end(), {14, 14, 13});
+      a.x.insert(a.x.end(), {0.0f + flip * 900, 1000.0f - flip * 900, 0.0f});
+      a.y.insert(a.y.end(), {1000.0f, -1000.0f, 0.0f});
+    }
+    ZKCharData ch;
+    ASSERT_TRUE(contourcheck::store_points(ch, contourcheck::Format::BE, a));
+    ch.m_header[ZKCharData::kCharNumber] = 3;
+    ASSERT_EQ(AddChar(rec, 1, 3, ch), 0);
+    CloseFont(rec, index);
+  }
+  CGlimretView* view = nullptr;
+  Open(path, &view);
+  FontAdminFrm* w = OpenAdmin(view);
+  ASSERT_NE(w, nullptr);
+  SetClient(w, 480, 765);
+  std::uint8_t grey[784], r[16], g[16], b[16];
+  EXPECT_TRUE(w->RenderThumbnail(1, grey, r, g, b));
+  EXPECT_FALSE(w->RenderThumbnail(3, grey, r, g, b));
+  w->Invalidate(TRUE);
+  w->UpdateWindow();
+  orl::gui::test::Pump(20);
+  const QImage img = orl::gui::test::GrabWindow(*w);
+  const CRect box = w->GetCellRect(3);
+  for (int y = box.top + 1; y < box.top + 29; ++y)
+    for (int x = box.left + 1; x < box.right - 1; ++x) ASSERT_EQ(qGray(img.pixel(x, y)), 255) << x << "," << y;
+}
+
 TEST_F(AdminPaintTest, NothingIsDrawnBeforeTheDocumentIsSet) {
   orl::MessageBoxRecorder boxes;
   WriteLayout(LayoutPath(), SquareRows(4));
