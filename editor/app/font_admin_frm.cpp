@@ -128,6 +128,7 @@ BOOL FontAdminFrm::PreCreateWindow(CREATESTRUCT& cs) {
 void FontAdminFrm::SetDocumentWindow(CGlimretDoc* doc, CGlimretView* view) {
   m_pDocument = doc;
   m_pFontView = view;
+  m_viewAlive = view ? view->LifeToken() : nullptr;
   m_heldIndex = nullptr;
   m_heldCount = -1;
   InvalidateAll(TRUE);
@@ -588,9 +589,15 @@ void FontAdminFrm::OnClose() {
   DestroyWindow();
 }
 
+void FontAdminFrm::ForgetMe() {
+  if (m_pFontView && m_viewAlive && *m_viewAlive && m_pFontView->m_pFontAdminFrame == this)
+    m_pFontView->m_pFontAdminFrame = nullptr;
+}
+
 void FontAdminFrm::OnFileClose() { OnClose(); }
 
 void FontAdminFrm::OnDestroy() {
+  ForgetMe();  // however the window goes, no font window keeps pointing at it
   // The controls go with the window; their objects are deleted here.
   delete m_pChaFileButton;
   delete m_pCodePageCombo;

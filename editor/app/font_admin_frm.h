@@ -170,6 +170,9 @@ class FontAdminFrm : public CMDIChildWnd, public glimret::DocumentWindow {
   // The font window's cell that shows character `number`, or null.
   CCharCellWnd* CellOfNumber(int number) const;
   void RefreshCharInfo();
+  // The font window forgets this window (when the font window still lives).
+  void ForgetMe();
+  std::shared_ptr<bool> m_viewAlive;
   void EnsureIndexSet();
   // Runs a confirmation question; the result as the dialog gives it.
   int Ask(const std::string& text);
