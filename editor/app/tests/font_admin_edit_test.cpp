@@ -317,5 +317,38 @@ TEST_F(AdminEditTest, CutCopiesThenDeletes) {
   EXPECT_EQ(FirstX(path, 4), x4);
 }
 
+// A command item that records what its update handler says.
+struct Probe : CCmdUI {
+  BOOL enabled = -1;
+  void Enable(BOOL on) override { enabled = on; }
+};
+
+TEST_F(AdminEditTest, CopyWantsASelectionAndPasteTheClipboardFormat) {
+  orl::MessageBoxRecorder boxes;
+  FontAdminFrm* w = Admin("update.be", 4);
+  ASSERT_NE(w, nullptr);
+  auto enabled = [&](UINT id) {
+    Probe p;
+    p.m_nID = id;
+    p.DoUpdate(w, FALSE);
+    return p.enabled;
+  };
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  Select(w, {});
+  EXPECT_EQ(enabled(57634), FALSE);
+  EXPECT_EQ(enabled(57635), FALSE);
+  EXPECT_EQ(enabled(57637), FALSE);
+  EXPECT_EQ(enabled(kCmdMerge), FALSE);
+  Select(w, {2});
+  EXPECT_EQ(enabled(57634), TRUE);
+  EXPECT_EQ(enabled(57635), TRUE);
+  w->SendMessage(WM_COMMAND, 57634);
+  EXPECT_EQ(enabled(57637), TRUE);
+  EXPECT_EQ(enabled(kCmdMerge), TRUE);
+}
+
 }  // namespace
 }  // namespace glimret::test
