@@ -317,6 +317,30 @@ TEST_F(AdminEditTest, CutCopiesThenDeletes) {
   EXPECT_EQ(FirstX(path, 4), x4);
 }
 
+TEST_F(AdminEditTest, ClipboardFontStatuses) {
+  orl::MessageBoxRecorder boxes;
+  FontAdminFrm* w = Admin("statuses.be", 3);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t numbers[] = {1, 2};
+  int status = -1;
+  // A folder that does not exist: the file cannot be made.
+  WriteClipboardFont(&w->m_pDocument->m_fileParam, numbers, 2, &status, programDir + "/no/such/clipboard.be");
+  EXPECT_EQ(status, kClipNotCreated);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Sorry, could open new clipboard file");
+  // A source without an I/O buffer gives nothing to read: every number is
+  // reported, and the file holds none.
+  boxes.clear();
+  BrennoFileAccessParam closed;
+  const std::string path = programDir + "/empty_clip.be";
+  WriteClipboardFont(&closed, numbers, 2, &status, path);
+  EXPECT_EQ(status, kClipWritten);
+  EXPECT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_TRUE(StoredChars(path).empty());
+  WriteClipboardFont(nullptr, numbers, 2, &status, path);
+  EXPECT_EQ(status, kClipNotReplaced);
+}
+
 // A command item that records what its update handler says.
 struct Probe : CCmdUI {
   BOOL enabled = -1;
