@@ -223,7 +223,13 @@ void RegisterMainFrameResources() {
                                {FVIRTKEY | FCONTROL | FALT, 'P', static_cast<WORD>(kCmdPrintOptions)},
                                {FVIRTKEY | FCONTROL, 'U', static_cast<WORD>(kCmdFontAdmin)},
                                {FVIRTKEY | FCONTROL, 'J', static_cast<WORD>(ID_WINDOW_TILE_HORZ)},
-                               {FVIRTKEY, VK_DELETE, static_cast<WORD>(kCmdDeleteCharacter)}});
+                               {FVIRTKEY, VK_DELETE, static_cast<WORD>(kCmdDeleteCharacter)},
+                               // The font administration's Edit and Batch keys.
+                               {FVIRTKEY | FCONTROL, 'A', 32771}, {FVIRTKEY | FCONTROL, 'C', 57634},
+                               {FVIRTKEY | FCONTROL, VK_INSERT, 57634}, {FVIRTKEY | FCONTROL, 'X', 57635},
+                               {FVIRTKEY | FCONTROL, 'V', 57637}, {FVIRTKEY | FCONTROL | FSHIFT, 'V', 57637},
+                               {FVIRTKEY | FSHIFT, VK_INSERT, 57637}, {FVIRTKEY | FCONTROL, 'M', 32799},
+                               {FVIRTKEY | FCONTROL, 'H', 32801}});
 
   // Templates of the bars and modeless windows; the editor registers its own.
   if (FindDialog(kTemplateCharInfo) == nullptr)
