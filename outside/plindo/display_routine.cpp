@@ -533,3 +533,58 @@ void DisplayRoutine::DisplayDigitizingNumber(CDC* dc, ZKCharData* ch) {
   }
   dc->RestoreDC(saved);
 }
+
+namespace plindo {
+
+void PolylineInView(CDC* dc, const double* x, const double* y, int n, bool closed) {
+  if (dc == nullptr || x == nullptr || y == nullptr || n < 2) return;
+  CRect c;
+  dc->GetClipBox(&c);
+  c.NormalizeRect();
+  const double m = std::max(4.0, (double(c.Width()) + c.Height()) / 32.0);
+  const double l = c.left - m, t = c.top - m, r = c.right + m, b = c.bottom + m;
+  std::vector<POINT> run;
+  auto flush = [&] {
+    if (run.size() >= 2) dc->Polyline(run.data(), static_cast<int>(run.size()));
+    run.clear();
+  };
+  const int segments = closed ? n : n - 1;
+  for (int i = 0; i < segments; ++i) {
+    const int j = (i + 1) % n;
+    double x1 = x[i], y1 = y[i], x2 = x[j], y2 = y[j];
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
+      flush();
+      continue;
+    }
+    // Liang-Barsky.
+    const double dx = x2 - x1, dy = y2 - y1;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - l, r - x1, y1 - t, b - y1};
+    bool keep = true;
+    for (int k = 0; k < 4 && keep; ++k) {
+      if (p[k] == 0) {
+        keep = q[k] >= 0;
+        continue;
+      }
+      const double u = q[k] / p[k];
+      if (p[k] < 0) t0 = std::max(t0, u);
+      else t1 = std::min(t1, u);
+      keep = t0 <= t1;
+    }
+    if (!keep) {
+      flush();
+      continue;
+    }
+    const POINT a{static_cast<int>(std::lround(x1 + t0 * dx)), static_cast<int>(std::lround(y1 + t0 * dy))};
+    const POINT e{static_cast<int>(std::lround(x1 + t1 * dx)), static_cast<int>(std::lround(y1 + t1 * dy))};
+    if (run.empty() || run.back().x != a.x || run.back().y != a.y) {
+      flush();
+      run.push_back(a);
+    }
+    run.push_back(e);
+    if (t1 < 1) flush();
+  }
+  flush();
+}
+
+}  // namespace plindo
