@@ -9,13 +9,15 @@ namespace {
 
 float Or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
-// Width-0 pen of the colour, no brush; the context's own back on exit.
+// A brush of the colour and no pen (the fill alone: a background character
+// keeps its true weight), non-zero winding; the context's own back on exit.
 class Tools {
  public:
   Tools(CDC* dc, COLORREF color) : dc_(dc), saved_(dc->SaveDC()) {
-    pen_.CreatePen(PS_SOLID, 0, color);
-    dc->SelectObject(&pen_);
-    dc->SelectStockObject(NULL_BRUSH);
+    brush_.CreateSolidBrush(color);
+    dc->SelectStockObject(NULL_PEN);
+    dc->SelectObject(&brush_);
+    dc->SetPolyFillMode(WINDING);
   }
   ~Tools() { dc_->RestoreDC(saved_); }
   Tools(const Tools&) = delete;
@@ -24,7 +26,7 @@ class Tools {
  private:
   CDC* dc_;
   int saved_;
-  CPen pen_;
+  CBrush brush_;
 };
 
 long Logical(double v) {
@@ -79,14 +81,20 @@ std::vector<Polygon> PlaceSC(const SCCharData* sc, const Placement& p) {
 Pelmo::Pelmo() = default;
 Pelmo::~Pelmo() = default;
 
-// Each contour as a closed outline, mapped by `map` to logical units.
+// The contours filled as one figure, mapped by `map` to logical units.
 template <typename Map>
 static void DrawPolygons(CDC* dc, const std::vector<pelmo::Polygon>& polys, Map map) {
+  std::vector<double> x, y;
+  std::vector<int> counts;
   for (const pelmo::Polygon& c : polys) {
-    std::vector<double> x(c.x.size()), y(c.y.size());
-    for (std::size_t i = 0; i < c.x.size(); ++i) map(c.x[i], c.y[i], x[i], y[i]);
-    plindo::PolylineInView(dc, x.data(), y.data(), static_cast<int>(x.size()), true);
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+      double lx = 0, ly = 0;
+      map(c.x[i], c.y[i], lx, ly);
+      x.push_back(lx), y.push_back(ly);
+    }
+    counts.push_back(static_cast<int>(c.x.size()));
   }
+  plindo::PolyPolygonInView(dc, x.data(), y.data(), counts.data(), static_cast<int>(counts.size()));
 }
 
 void Pelmo::DisplaySCCharacter(CDC* dc, SCCharData* sc, COLORREF color, float xOffset, float yOffset, float xScale,

@@ -13,8 +13,9 @@
 //
 // The class Pelmo draws through the shared view transformation of its
 // virtual base DisplayRoutine and its clip rectangle; Pelmo_DisplayCharacter
-// draws in the context's logical units (truncated toward zero). Both draw
-// the closed outline of every contour with a width-0 pen of the colour.
+// draws in the context's logical units (truncated toward zero). Both fill
+// the contours as one figure (non-zero winding) with a brush of the colour,
+// without an outline.
 // Only the points and contours that lie inside the record's blocks are read.
 #pragma once
 

@@ -60,6 +60,11 @@ namespace plindo {
 // visible area grown by a margin, so that far-off points cost nothing and
 // never bend what is seen. Non-finite points end a run.
 PLINDO_DISPLAY_API void PolylineInView(CDC* dc, const double* x, const double* y, int n, bool closed);
+// Fills the polygons (counts[k] points each, logical units, doubles) as one
+// figure with the context's pen, brush and fill mode, each cut to the
+// context's visible area grown by a margin (the fill inside is the same).
+// Polygons with a non-finite point are left out.
+PLINDO_DISPLAY_API void PolyPolygonInView(CDC* dc, const double* x, const double* y, const int* counts, int polygons);
 }  // namespace plindo
 
 // The clip rectangle, in the context's logical coordinates, as a GDI

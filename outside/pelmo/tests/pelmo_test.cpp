@@ -87,8 +87,8 @@ class Drawer : public Pelmo {
   }
 };
 
-// The drawn corners are on the pixels the mapping gives (class) or on their
-// truncated logical positions (export); the inside stays clear.
+// The fill reaches the corners the mapping gives (class) or their truncated
+// logical positions (export); the outside stays clear.
 TEST(PelmoDrawing, CornersLandWhereTheMappingPutsThem) {
   orl::gui::test::InitApplication();
   SCCharData sc = MakeSC({{{0, 0}, {1000, 0}, {1000, 2000}, {0, 2000}}});
@@ -106,14 +106,21 @@ TEST(PelmoDrawing, CornersLandWhereTheMappingPutsThem) {
     const pelmo::Placement& p = c.p;
     d.DisplaySCCharacter(&dc, &sc, kRed, p.xOffset, p.yOffset, p.xScale, p.yScale, p.scBody, p.angle, p.docBody,
                          p.shift);
+    double mx = 0, my = 0;
+    for (std::size_t i = 0; i < 4; ++i) mx += polys[0].x[i] / 4, my += polys[0].y[i] / 4;
+    // Just inside every corner (a twentieth of the way to the centre).
     for (std::size_t i = 0; i < 4; ++i) {
-      const long x = d.xPos(float(polys[0].x[i])), y = d.yPos(float(polys[0].y[i]));
+      const double cx = polys[0].x[i] + (mx - polys[0].x[i]) / 20, cy = polys[0].y[i] + (my - polys[0].y[i]) / 20;
+      const long x = d.xPos(float(cx)), y = d.yPos(float(cy));
       if (x < 0 || y < 0 || x >= 500 || y >= 500) continue;
       EXPECT_EQ(dc.GetPixel(int(x), int(y)) & 0xFFFFFF, kRed) << i;
     }
-    double mx = 0, my = 0;
-    for (std::size_t i = 0; i < 4; ++i) mx += polys[0].x[i] / 4, my += polys[0].y[i] / 4;
-    EXPECT_EQ(dc.GetPixel(int(d.xPos(float(mx))), int(d.yPos(float(my)))) & 0xFFFFFF, kWhite);
+    const long cx = d.xPos(float(mx)), cy = d.yPos(float(my));
+    if (cx >= 0 && cy >= 0 && cx < 500 && cy < 500) EXPECT_EQ(dc.GetPixel(int(cx), int(cy)) & 0xFFFFFF, kRed);
+    // Beyond the first corner, away from the centre: outside.
+    const double ox = 2 * polys[0].x[0] - mx, oy = 2 * polys[0].y[0] - my;
+    const long px = d.xPos(float(ox)), py = d.yPos(float(oy));
+    if (px >= 0 && py >= 0 && px < 500 && py < 500) EXPECT_EQ(dc.GetPixel(int(px), int(py)) & 0xFFFFFF, kWhite);
     dc.SelectObject(old);
   }
   // The export in logical units (here device pixels, viewport moved).
@@ -127,9 +134,11 @@ TEST(PelmoDrawing, CornersLandWhereTheMappingPutsThem) {
   SCCharData small = MakeSC({{{0, 0}, {100, 0}, {100, 200}, {0, 200}}});
   dc.SetViewportOrg(50, 20);
   Pelmo_DisplayCharacter(&dc, &small, kRed, 10, 20, 1, 1, 1000, 0, 1000);
-  for (auto [x, y] : {std::pair{10, 20}, {110, 20}, {110, 220}, {10, 220}, {60, 20}, {10, 120}})
+  for (auto [x, y] : {std::pair{10, 20}, {109, 20}, {109, 219}, {10, 219}, {60, 20}, {10, 120}})
     EXPECT_EQ(dc.GetPixel(x, y) & 0xFFFFFF, kRed) << x << "," << y;
-  EXPECT_EQ(dc.GetPixel(60, 120) & 0xFFFFFF, kWhite);
+  EXPECT_EQ(dc.GetPixel(60, 120) & 0xFFFFFF, kRed);
+  EXPECT_EQ(dc.GetPixel(5, 120) & 0xFFFFFF, kWhite);
+  EXPECT_EQ(dc.GetPixel(60, 225) & 0xFFFFFF, kWhite);
   dc.SelectObject(old);
 }
 
