@@ -344,6 +344,30 @@ TEST(UldrenImport, FontforgeEpsOfDejaVuGlyphsLandOnTheFreeTypeOutline) {
   EXPECT_LE(outside, 8);
 }
 
+// The path operators under the graphics state: translate and scale inside
+// gsave/grestore, relative moves and curves, a procedure standing for an
+// operator, concat, and the box rule (HiRes box first).
+TEST(UldrenImport, PathOperatorsAndTransforms) {
+  const std::string eps =
+      "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 999 999\n%%HiResBoundingBox: 0 0 50 100\n"
+      "/m { moveto } bind def\n"
+      "gsave 10 20 translate 2 2 scale 0 0 moveto 5 0 rlineto 0 5 rlineto closepath grestore\n"
+      "50 50 m 10 0 10 10 0 10 rcurveto closepath\n"
+      "[0 1 -1 0 0 0] concat 10 10 moveto 20 10 lineto fill\n";
+  const uldren::Outline o = uldren::ParseEps(eps, 200);  // larger side 100 -> 200: twice
+  const std::vector<std::int16_t> kinds = {12, 13, 13, 13, 12, 14, 14, 15, 13, 12, 13, 13};
+  const std::vector<double> x = {10, 20, 20, 10, 50, 60, 60, 50, 50, -10, -10, -10};
+  const std::vector<double> y = {20, 20, 30, 20, 50, 50, 60, 60, 50, 10, 20, 10};
+  ASSERT_EQ(o.kinds, kinds);
+  EXPECT_EQ(o.counts, (std::vector<int>{4, 5, 3}));
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    EXPECT_DOUBLE_EQ(o.x[i], 2 * x[i]) << i;
+    EXPECT_DOUBLE_EQ(o.y[i], 2 * y[i]) << i;
+  }
+  EXPECT_FALSE(o.cut);
+  EXPECT_DOUBLE_EQ(o.boxWidth, 100);
+}
+
 // Junk, unbalanced stacks, binary headers, runaway procedures and huge
 // paths: a status, at most 30000 points of whole contours, no hang.
 TEST(UldrenImport, BadAndHugeInputGivesAPartialOutlineAndAStatus) {
