@@ -1,4 +1,5 @@
-// The EPS converters: Rakvin's export rendered by Ghostscript against the
+// The EPS converters: Rakvin's export rendered by Ghostscript against FreeType
+// (the font's own glyph at the same scale) and against the
 // file's own preview raster and checked by Ghostscript's bbox device and
 // ImageMagick (TIFF preview); export then Uldren's import returning the
 // points; fontforge's EPS of DejaVu glyphs imported onto the FreeType
@@ -117,13 +118,19 @@ QImage Preview(const std::string& eps, const std::string& stem, std::string* cha
 
 bool Dark(QRgb p) { return qGray(p) < 128; }
 
-TEST(RakvinExport, LettersAndDigitsRenderWithGhostscriptAsTheirPreviewAndBox) {
+TEST(RakvinExport, LettersAndDigitsRenderWithGhostscriptAsThePreviewAndFreeTypeShowThem) {
   orl::gui::test::InitApplication();
   std::string why;
   const std::string be = contourcheck::test::be_font("lmr10", &why);
   ASSERT_FALSE(be.empty()) << why;
   contourcheck::test::FontReader reader(be, false);
   ASSERT_TRUE(reader.is_open());
+  FT_Library lib = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(lib, kLmr, 0, &face), 0);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face, 750, 750), 0);
+  double worstFt = 1;
   // An em 250 points wide, rendered at 216 dpi: three device pixels a point.
   // Ghostscript fills by pixel centres as the preview does (no fill adjust).
   EpsExportOptions o{250.0f * 25.4f / 72.0f, 200, 216, 0, 1, 0, 0};
@@ -159,6 +166,29 @@ TEST(RakvinExport, LettersAndDigitsRenderWithGhostscriptAsTheirPreviewAndBox) {
     const double iou = double(both) / either;
     if (iou < worst) worst = iou, worstName = g.name;
     EXPECT_GE(iou, 0.98);
+    // FreeType's raster of the font's own glyph at that scale (750 pixels an
+    // em), its origin where the export puts it: the left side-bearing line at
+    // the box's left edge, the base line 250 units up.
+    {
+      FT_UInt index = FT_Get_Name_Index(face, const_cast<char*>(g.name.c_str()));
+      ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
+      FT_Outline& ol = face->glyph->outline;
+      FT_Outline_Translate(&ol, std::lround(-c.outline.leftLine * 0.75 * 64), std::lround(250 * 0.75 * 64));
+      std::vector<unsigned char> cov(static_cast<std::size_t>(gs.width()) * gs.height(), 0);
+      FT_Bitmap bm{};
+      bm.rows = unsigned(gs.height()), bm.width = unsigned(gs.width()), bm.pitch = gs.width();
+      bm.buffer = cov.data(), bm.num_grays = 256, bm.pixel_mode = FT_PIXEL_MODE_GRAY;
+      ASSERT_EQ(FT_Outline_Get_Bitmap(lib, &ol, &bm), 0);
+      long fb = 0, fe = 0;
+      for (int y = 0; y < gs.height(); ++y)
+        for (int x = 0; x < gs.width(); ++x) {
+          const bool a = Dark(gs.pixel(x, y)), f = cov[static_cast<std::size_t>(y) * gs.width() + x] >= 128;
+          fb += a && f, fe += a || f;
+        }
+      const double ft = fe > 0 ? double(fb) / fe : 0;
+      worstFt = std::min(worstFt, ft);
+      EXPECT_GE(ft, 0.98) << "against FreeType";
+    }
     // The ink Ghostscript finds lies inside the declared box and spans the
     // glyph's anchors (font units to points: a quarter).
     const orl::ChildRun b = Gs({"-sDEVICE=bbox", eps});
@@ -185,7 +215,10 @@ TEST(RakvinExport, LettersAndDigitsRenderWithGhostscriptAsTheirPreviewAndBox) {
     ++drawn;
   }
   EXPECT_EQ(drawn, 62);
-  std::printf("lmr10 letters and digits: worst IoU %.4f (%s)\n", worst, worstName.c_str());
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  std::printf("lmr10 letters and digits: worst IoU %.4f (%s) against the preview, %.4f against FreeType\n", worst,
+              worstName.c_str(), worstFt);
 }
 
 TEST(RakvinExport, SizeModesAndTheTransparentPreview) {
