@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/app/batch_changes.h"
 #include "editor/app/char_cell_wnd.h"
 #include "editor/app/dlg_simple.h"
 #include "editor/app/font_admin_tables.h"
@@ -99,6 +100,15 @@ BEGIN_MESSAGE_MAP(FontAdminFrm, CMDIChildWnd)
   ON_UPDATE_COMMAND_UI(kCmdCut, OnUpdateCopy)
   ON_UPDATE_COMMAND_UI(kCmdPaste, OnUpdatePaste)
   ON_UPDATE_COMMAND_UI(glimret::kCmdMerge, OnUpdatePaste)
+  ON_COMMAND_RANGE(glimret::batch::kCmdScale, glimret::batch::kCmdScale, OnBatch)
+  ON_COMMAND_RANGE(glimret::batch::kCmdContouring, glimret::batch::kCmdContouring, OnBatch)
+  ON_COMMAND_RANGE(glimret::batch::kCmdHiddenLine, glimret::batch::kCmdHiddenLine, OnBatch)
+  ON_COMMAND_RANGE(glimret::batch::kCmdItalic, glimret::batch::kCmdItalic, OnBatch)
+  ON_COMMAND_RANGE(glimret::batch::kCmdRotate, glimret::batch::kCmdRotate, OnBatch)
+  ON_COMMAND_RANGE(glimret::batch::kCmdMirrorX, glimret::batch::kCmdMirrorX, OnBatch)
+  ON_COMMAND_RANGE(glimret::batch::kCmdMirrorY, glimret::batch::kCmdMirrorY, OnBatch)
+  ON_COMMAND_RANGE(glimret::batch::kCmdMergeComposites, glimret::batch::kCmdMergeComposites, OnBatch)
+  ON_COMMAND_RANGE(glimret::batch::kCmdEpsOutput, glimret::batch::kCmdEpsOutput, OnBatch)
 END_MESSAGE_MAP()
 
 FontAdminFrm::FontAdminFrm() { m_nClipboardFormat = RegisterClipboardFormat("REZazoZevar"); }
