@@ -108,13 +108,17 @@ std::map<int, StoredChar> Stored(const std::string& path) {
   return out;
 }
 
+// An anchor's smooth mark (15 against 13) may change when a moved outline
+// is stored at whole units; the point's role may not.
+int Anchor(int kind) { return kind == 15 ? 13 : kind; }
+
 // The largest distance between corresponding points; infinity when the
 // kinds differ.
 double Distance(const StoredChar& s, const contourcheck::PointArrays& e) {
   if (s.codes.size() != e.kinds.size() || s.x.size() != e.x.size()) return INFINITY;
   double d = 0;
   for (std::size_t k = 0; k < s.x.size(); ++k) {
-    if (s.codes[k] != e.kinds[k]) return INFINITY;
+    if (Anchor(s.codes[k]) != Anchor(e.kinds[k])) return INFINITY;
     d = std::max({d, double(std::fabs(s.x[k] - e.x[k])), double(std::fabs(s.y[k] - e.y[k]))});
   }
   return d;
