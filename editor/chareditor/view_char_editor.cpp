@@ -205,6 +205,38 @@ void ViewCharEditor::OnInitialUpdate() {
 void ViewCharEditor::ResetView() {
   OnInitialUpdate();
   SetPageOrigins(true);
+  const int half = MulDiv(static_cast<int>(m_pageExtent), m_display->m_zoom, 2000);
+  CenterOnPagePoint(CPoint(half, half));
+  ApplyMapping();
+  Invalidate();
+}
+
+void ViewCharEditor::CenterOnPagePoint(CPoint logical) {
+  CClientDC dc(this);
+  OnPrepareDC(&dc);
+  dc.SetViewportOrg(0, 0);
+  CRect client;
+  GetClientRect(&client);
+  CSize halfClient(client.Width() / 2, client.Height() / 2);
+  dc.DPtoLP(&halfClient);
+  const CSize full = GetTotalSize();
+  CSize offset(0, 0);
+  CPoint scroll(logical.x - halfClient.cx, logical.y - halfClient.cy);
+  if (m_bOverflowX) {
+    const Placement p = PlaceOverflowing(logical.x, halfClient.cx, full.cx);
+    scroll.x = p.scroll;
+    offset.cx = p.offset;
+  }
+  if (m_bOverflowY) {
+    const Placement p = PlaceOverflowing(logical.y, halfClient.cy, std::abs(static_cast<int>(full.cy)));
+    scroll.y = p.scroll;
+    offset.cy = p.offset;
+  }
+  // The scroll view keeps its y offset counted upwards.
+  m_sizeOffset = CSize(offset.cx, -offset.cy);
+  dc.LPtoDP(&scroll);
+  ScrollToDevicePosition(scroll);
+  StoreCenter();
   ApplyMapping();
   Invalidate();
 }
@@ -298,8 +330,12 @@ void ViewCharEditor::OnDraw(CDC* dc) {
   ++m_nPaints;
   // 1. The title.
   if (ViewCharFrame* frame = GetCharFrame()) {
-    frame->m_title = ComposeTitle();
-    frame->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(frame->m_title.c_str()));
+    const std::string title = ComposeTitle();
+    std::string shown;
+    frame->GetWindowText(shown);
+    frame->m_title = title;
+    // The frame's title update sends WM_SETTEXT; the frame keeps m_title.
+    if (shown != title) frame->OnUpdateFrameTitle(TRUE);
   }
   // 2. A cross cursor drawn before goes.
   if (m_crossPos.x != 32000) {
@@ -641,8 +677,7 @@ void ZoomStep(ViewCharEditor& v, bool in) {
   if (v.m_display->m_zoom == old) return;
   p.x = MulDiv(p.x, v.m_display->m_zoom, 1000);
   p.y = MulDiv(p.y, v.m_display->m_zoom, 1000);
-  v.CenterOnPoint(p.x, -p.y);  // the scroll view counts y upwards
-  v.Invalidate();
+  v.CenterOnPagePoint(p);
 }
 }  // namespace
 

@@ -120,6 +120,12 @@ class ViewCharEditor : public CBigScrollView {
   // The client pixel on which font point (x, y) is drawn.
   CPoint FontToClient(float x, float y);
 
+  // Scrolls so that the page point (logical units of the drawing mapping,
+  // y down, the extra offset included) is in the middle of the client area;
+  // a page larger than the scroll bars carry puts the rest into the extra
+  // offset.
+  void CenterOnPagePoint(CPoint logical);
+
   // The title the paint gives the frame: "<doc>--65 (0x41)".
   std::string ComposeTitle() const;
 
