@@ -41,6 +41,7 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   ON_WM_KEYDOWN()
   ON_WM_KEYUP()
   ON_WM_SETFOCUS()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace chared {
@@ -102,8 +103,12 @@ ViewCharEditor::ViewCharEditor() {
 }
 
 ViewCharEditor::~ViewCharEditor() {
+  Detach();
   delete m_display;
   m_display = nullptr;
+}
+
+void ViewCharEditor::Detach() {
   glimret::WindowRegistry& windows = glimret::Windows();
   if (windows.m_pActiveEditorView == this) windows.m_pActiveEditorView = nullptr;
   if (windows.m_pLastFocusView == this) windows.m_pLastFocusView = nullptr;
@@ -112,11 +117,19 @@ ViewCharEditor::~ViewCharEditor() {
   }
   if (m_cellWnd != nullptr) {
     // The cell may have gone with its font window already.
-    if (CWnd::FromHandlePermanent(m_cellWnd->GetSafeHwnd()) == m_cellWnd) {
-      if (m_cellWnd->m_pEditorFrame == GetParentFrame()) m_cellWnd->m_pEditorFrame = nullptr;
+    if (m_cellWnd->GetSafeHwnd() != nullptr && CWnd::FromHandlePermanent(m_cellWnd->GetSafeHwnd()) == m_cellWnd) {
+      if (m_cellWnd->m_pEditorFrame == m_frameAtOpen) m_cellWnd->m_pEditorFrame = nullptr;
       m_cellWnd->Invalidate();
     }
+    m_cellWnd = nullptr;
   }
+}
+
+void ViewCharEditor::OnDestroy() {
+  // The document and the frame are still there: the editor leaves their
+  // lists before the view goes.
+  Detach();
+  CBigScrollView::OnDestroy();
 }
 
 CGlimretDoc* ViewCharEditor::GetDocument() const { return dynamic_cast<CGlimretDoc*>(CView::GetDocument()); }
@@ -136,7 +149,10 @@ int ViewCharEditor::GetCurrentTool() const { return chared::PaletteTool() + 600;
 
 bool ViewCharEditor::LoadCharacter(int position) {
   CGlimretDoc* doc = GetDocument();
-  if (ViewCharFrame* f = GetCharFrame()) f->m_editorView = this;
+  if (ViewCharFrame* f = GetCharFrame()) {
+    f->m_editorView = this;
+    m_frameAtOpen = f;
+  }
   if (doc == nullptr) return false;
   const int number = glimret::IndexCharNumber(doc->m_hRecordIndex, position);
   if (number < 0) return false;
@@ -626,6 +642,7 @@ void ViewCharEditor::OnFileSave() {
   if (m_cellWnd != nullptr && m_cellWnd->GetSafeHwnd()) {
     m_cellWnd->ShowWindow(SW_HIDE);
     m_cellWnd->ShowWindow(SW_SHOW);
+    m_cellWnd->Invalidate();
   }
 }
 

@@ -201,8 +201,11 @@ class ViewCharEditor : public CBigScrollView {
   afx_msg void OnKeyDown(UINT ch, UINT repeat, UINT flags);
   afx_msg void OnKeyUp(UINT ch, UINT repeat, UINT flags);
   afx_msg void OnSetFocus(CWnd* old);
+  afx_msg void OnDestroy();
+  // Leaves the document's editor list, the registry and the cell.
+  void Detach();
   DECLARE_MESSAGE_MAP()
 
   CharUndoHistory m_undo;
-  bool m_firstUpdateDone = false;
+  CFrameWnd* m_frameAtOpen = nullptr;
 };

@@ -125,6 +125,7 @@ int ViewCharFrame::AskAndSave() {
     if (CCharCellWnd* cell = m_editorView->m_cellWnd; cell != nullptr && cell->GetSafeHwnd()) {
       cell->ShowWindow(SW_HIDE);
       cell->ShowWindow(SW_SHOW);
+      cell->Invalidate();
     }
     return 6;
   }
