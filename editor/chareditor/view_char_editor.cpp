@@ -556,9 +556,12 @@ void ViewCharEditor::EraseCrossCursor() {
 }
 
 void ViewCharEditor::DrawDragRect(CDC* dc, const CRect& rect) {
+  // A dotted line XORed over the picture: the dots invert what lies under
+  // them (a black pen XORed would leave no trace), and drawing the same
+  // rectangle again restores it.
   const int oldRop = dc->SetROP2(R2_XORPEN);
   auto* oldBrush = dc->SelectObject(GetStockObject(NULL_BRUSH));
-  CPen pen(PS_DOT, 1, RGB(0, 0, 0));
+  CPen pen(PS_DOT, 1, RGB(255, 255, 255));
   CPen* oldPen = dc->SelectObject(&pen);
   m_display->DrawClipRect(dc, rect);
   dc->SelectObject(oldBrush);

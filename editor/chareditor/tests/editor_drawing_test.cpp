@@ -170,26 +170,26 @@ TEST_F(EditorDrawing, GuidesLieOnTheMappedPixels) {
     std::vector<std::pair<float, float>> on, off;
   } probes[] = {
       {"base line", [&](DisplaySettings& d, DisplayColours&) { d.IsBaseLineSet = 1, d.BaseLine = colour; },
-       {{-300, 0}, {700, 0}, {1500, 0}}, {{-300, 40}, {700, -40}}},
+       {{-200, 0}, {700, 0}, {1200, 0}}, {{-200, 40}, {700, -40}}},
       {"em frame", [&](DisplaySettings& d, DisplayColours&) { d.IsFrame15000Set = 1, d.Frame15000 = colour; },
        {{float(left), 500}, {float(left + 1000), 300}, {float(left + 500), float(1000 - depth)},
         {float(left + 500), float(-depth)}},
        {{float(left + 500), 500}, {float(left - 40), 500}}},
       {"grid", [&](DisplaySettings& d, DisplayColours&) { d.IsGridsSet = 1, d.Grids = colour, d.GridSteps = 100; },
-       {{-200, 800}, {-300, -200}, {1100, 900}}, {{-250, 750}, {-230, 800}}},
+       {{-200, 800}, {-200, -100}, {1100, 900}}, {{-150, 750}, {-170, 800}}},
       {"horizontal guide",
        [&](DisplaySettings& d, DisplayColours& c) { d.ShowHorzGuideLines = 1, c.FitToGuideLine = colour; },
-       {{-300, 431}, {1200, 431}}, {{-300, 470}}},
+       {{-200, 431}, {1200, 431}}, {{-200, 470}}},
       {"vertical guide",
        [&](DisplaySettings& d, DisplayColours& c) { d.ShowVertGuideLines = 1, c.FitToGuideLine = colour; },
-       {{-150, 900}, {-150, -200}}, {{-110, 900}}},
+       {{-150, 900}, {-150, -90}}, {{-110, 900}}},
       {"side-bearing lines",
        [&](DisplaySettings& d, DisplayColours&) { d.IsLSBRSBGuideLineSet = 1, d.LSBRSBGuideLine = colour; },
-       {{float(left), 900}, {float(right), -150}}, {{float(left + 30), 900}}},
+       {{float(left), 900}, {float(right), -90}}, {{float(left + 30), 900}}},
       {"x extremes", [&](DisplaySettings& d, DisplayColours&) { d.IsXMinMaxSet = 1, d.XMinMax = colour; },
-       {{float(ed->m_workChar.SignedWord(12)), 900}, {float(ed->m_workChar.SignedWord(13)), -200}}, {}},
+       {{float(ed->m_workChar.SignedWord(12)), 900}, {float(ed->m_workChar.SignedWord(13)), -90}}, {}},
       {"y extremes", [&](DisplaySettings& d, DisplayColours&) { d.IsYMinMaxSet = 1, d.YMinMax = colour; },
-       {{-300, float(ed->m_workChar.SignedWord(14))}, {1200, float(ed->m_workChar.SignedWord(15))}}, {}},
+       {{-200, float(ed->m_workChar.SignedWord(14))}, {1200, float(ed->m_workChar.SignedWord(15))}}, {}},
   };
   const float pixel = 1.0f / static_cast<float>(MapOf(ed).scale);
   for (const Probe& p : probes) {
@@ -240,8 +240,8 @@ TEST_F(EditorDrawing, ImproveMarksTakeTheTableColours) {
     auto* y = static_cast<float*>(hy.Lock());
     auto* c = static_cast<std::int32_t*>(hc.Lock());
     for (size_t i = 0; i < codes.size(); ++i) {
-      x[i] = -400.0f + 80.0f * static_cast<float>(i);
-      y[i] = -250.0f;
+      x[i] = -200.0f + 70.0f * static_cast<float>(i);
+      y[i] = -60.0f;
       c[i] = codes[i];
     }
     ed->m_improveMarks->m_nCount = static_cast<int>(codes.size());
@@ -249,7 +249,8 @@ TEST_F(EditorDrawing, ImproveMarksTakeTheTableColours) {
   const QImage img = drv->Grab(ed);
   const int half = 6;
   for (size_t i = 0; i < codes.size(); ++i) {
-    const CPoint q = ed->FontToClient(-400.0f + 80.0f * static_cast<float>(i), -250.0f);
+    const CPoint q = ed->FontToClient(-200.0f + 70.0f * static_cast<float>(i), -60.0f);
+    ASSERT_TRUE(img.rect().contains(q.x, q.y));
     int filled = 0;
     COLORREF colour = 0;
     const bool drawn = ImproveMarkStyle(codes[i], &filled, &colour);
@@ -331,7 +332,7 @@ TEST_F(EditorDrawing, XorRoutinesDrawnTwiceLeaveNoTrace) {
   ed->m_settings.display.Grids = RGB(0, 0, 255);
   ed->m_settings.display.GridSteps = 100;
   ed->m_settings.colours = glimret::Settings().m_defaultColours;
-  Molvar_SelectPoint(&ed->m_workChar, 3);
+  Molvar_SelectAllPoints(&ed->m_workChar);
   CRect client;
   ed->GetClientRect(&client);
   CBitmap bmp;
@@ -455,6 +456,13 @@ TEST_F(EditorDrawing, ScreenshotOfLowercaseG) {
   ASSERT_NE(doc, nullptr);
   ViewCharEditor* ed = drv->OpenEditor(doc, 491);  // "g"
   ASSERT_NE(ed, nullptr);
+  // The whole letter in view: its box in the middle, a little smaller.
+  ed->SetZoom(ed->m_display->m_zoom * 4 / 5);
+  const int z = ed->m_display->m_zoom;
+  const int cx = (ed->m_workChar.SignedWord(ZKCharData::kXMin) + ed->m_workChar.SignedWord(ZKCharData::kXMax)) / 2;
+  const int cy = (ed->m_workChar.SignedWord(ZKCharData::kYMin) + 1000) / 2;
+  ed->CenterOnPagePoint(CPoint(MulDiv(cx + ed->m_originX, z, 1000),
+                               MulDiv(static_cast<int>(ed->m_pageExtent) - ed->m_originY - cy, z, 1000)));
   const char* dir = std::getenv("CHARED_SHOT_DIR");
   const std::string folder = dir ? dir : chared::test::ScratchDir();
   EXPECT_TRUE(drv->SavePng(ed, folder + "/editor_g.png"));
