@@ -1,6 +1,7 @@
 #include "outside/plindo/display_routine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -533,3 +534,126 @@ void DisplayRoutine::DisplayDigitizingNumber(CDC* dc, ZKCharData* ch) {
   }
   dc->RestoreDC(saved);
 }
+
+namespace plindo {
+
+namespace {
+struct ViewBox {
+  double l, t, r, b;
+};
+ViewBox ViewOf(CDC* dc) {
+  CRect c;
+  dc->GetClipBox(&c);
+  c.NormalizeRect();
+  const double m = std::max(4.0, (double(c.Width()) + c.Height()) / 32.0);
+  return {c.left - m, c.top - m, c.right + m, c.bottom + m};
+}
+}  // namespace
+
+void PolyPolygonInView(CDC* dc, const double* x, const double* y, const int* counts, int polygons) {
+  if (dc == nullptr || x == nullptr || y == nullptr || counts == nullptr || polygons <= 0) return;
+  const ViewBox k = ViewOf(dc);
+  std::vector<POINT> pts;
+  std::vector<int> out;
+  long at = 0;
+  for (int p = 0; p < polygons; ++p) {
+    const int n = counts[p];
+    if (n <= 0) continue;
+    std::vector<std::array<double, 2>> poly;
+    bool finite = true;
+    for (int i = 0; i < n; ++i) {
+      finite = finite && std::isfinite(x[at + i]) && std::isfinite(y[at + i]);
+      poly.push_back({x[at + i], y[at + i]});
+    }
+    at += n;
+    if (!finite) continue;
+    // Sutherland-Hodgman against the four edges.
+    for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+      auto in = [&](const std::array<double, 2>& q) {
+        switch (edge) {
+          case 0: return q[0] >= k.l;
+          case 1: return q[0] <= k.r;
+          case 2: return q[1] >= k.t;
+          default: return q[1] <= k.b;
+        }
+      };
+      auto cross = [&](const std::array<double, 2>& a, const std::array<double, 2>& b) {
+        double t;
+        switch (edge) {
+          case 0: t = (k.l - a[0]) / (b[0] - a[0]); break;
+          case 1: t = (k.r - a[0]) / (b[0] - a[0]); break;
+          case 2: t = (k.t - a[1]) / (b[1] - a[1]); break;
+          default: t = (k.b - a[1]) / (b[1] - a[1]); break;
+        }
+        return std::array<double, 2>{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
+      };
+      std::vector<std::array<double, 2>> cut;
+      for (std::size_t i = 0; i < poly.size(); ++i) {
+        const auto& cur = poly[i];
+        const auto& prev = poly[(i + poly.size() - 1) % poly.size()];
+        if (in(cur)) {
+          if (!in(prev)) cut.push_back(cross(prev, cur));
+          cut.push_back(cur);
+        } else if (in(prev)) {
+          cut.push_back(cross(prev, cur));
+        }
+      }
+      poly.swap(cut);
+    }
+    if (poly.size() < 3) continue;
+    for (const auto& q : poly)
+      pts.push_back(POINT{static_cast<int>(std::lround(q[0])), static_cast<int>(std::lround(q[1]))});
+    out.push_back(static_cast<int>(poly.size()));
+  }
+  if (!out.empty()) dc->PolyPolygon(pts.data(), out.data(), static_cast<int>(out.size()));
+}
+
+void PolylineInView(CDC* dc, const double* x, const double* y, int n, bool closed) {
+  if (dc == nullptr || x == nullptr || y == nullptr || n < 2) return;
+  const ViewBox k = ViewOf(dc);
+  const double l = k.l, t = k.t, r = k.r, b = k.b;
+  std::vector<POINT> run;
+  auto flush = [&] {
+    if (run.size() >= 2) dc->Polyline(run.data(), static_cast<int>(run.size()));
+    run.clear();
+  };
+  const int segments = closed ? n : n - 1;
+  for (int i = 0; i < segments; ++i) {
+    const int j = (i + 1) % n;
+    double x1 = x[i], y1 = y[i], x2 = x[j], y2 = y[j];
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
+      flush();
+      continue;
+    }
+    // Liang-Barsky.
+    const double dx = x2 - x1, dy = y2 - y1;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - l, r - x1, y1 - t, b - y1};
+    bool keep = true;
+    for (int k = 0; k < 4 && keep; ++k) {
+      if (p[k] == 0) {
+        keep = q[k] >= 0;
+        continue;
+      }
+      const double u = q[k] / p[k];
+      if (p[k] < 0) t0 = std::max(t0, u);
+      else t1 = std::min(t1, u);
+      keep = t0 <= t1;
+    }
+    if (!keep) {
+      flush();
+      continue;
+    }
+    const POINT a{static_cast<int>(std::lround(x1 + t0 * dx)), static_cast<int>(std::lround(y1 + t0 * dy))};
+    const POINT e{static_cast<int>(std::lround(x1 + t1 * dx)), static_cast<int>(std::lround(y1 + t1 * dy))};
+    if (run.empty() || run.back().x != a.x || run.back().y != a.y) {
+      flush();
+      run.push_back(a);
+    }
+    run.push_back(e);
+    if (t1 < 1) flush();
+  }
+  flush();
+}
+
+}  // namespace plindo

@@ -53,6 +53,20 @@ PLINDO_DISPLAY_API void FreeDisplayBuffer(DisplayParameter* p);
 PLINDO_DISPLAY_API bool AppendDisplayBuffer(float x, float y, DisplayParameter* p);
 }  // namespace plindo
 
+class CDC;
+namespace plindo {
+// Draws the polyline through (x[i], y[i]) (logical units, doubles; closed:
+// back to the first point) with the context's pen, cut to the context's
+// visible area grown by a margin, so that far-off points cost nothing and
+// never bend what is seen. Non-finite points end a run.
+PLINDO_DISPLAY_API void PolylineInView(CDC* dc, const double* x, const double* y, int n, bool closed);
+// Fills the polygons (counts[k] points each, logical units, doubles) as one
+// figure with the context's pen, brush and fill mode, each cut to the
+// context's visible area grown by a margin (the fill inside is the same).
+// Polygons with a non-finite point are left out.
+PLINDO_DISPLAY_API void PolyPolygonInView(CDC* dc, const double* x, const double* y, const int* counts, int polygons);
+}  // namespace plindo
+
 // The clip rectangle, in the context's logical coordinates, as a GDI
 // rectangle: right and bottom lie outside it. The default one limits nothing.
 class PLINDO_DISPLAY_API CClipRegion {
