@@ -420,6 +420,56 @@ TEST_F(EditorDrawing, DamagedCharactersPaintSafely) {
   EXPECT_EQ(after, before);
 }
 
+// The display object carries one mapping for its three drawers: a square
+// drawn as a ZK character through Vornic and as a BE character through
+// Lumrik fills the same pixels at the view's zoom, scroll and origins.
+TEST_F(EditorDrawing, OneMappingServesTheThreeDrawers) {
+  ViewCharEditor* ed = Open(chared::test::Lmr10(), 296);
+  ASSERT_NE(ed, nullptr);
+  CCharDisplay* d = ed->m_display;
+  DisplayRoutine* viaLumrik = static_cast<Lumrik*>(d);
+  DisplayRoutine* viaPelmo = static_cast<Pelmo*>(d);
+  DisplayRoutine* viaVornic = static_cast<Vornic*>(d);
+  EXPECT_EQ(viaLumrik, viaPelmo);
+  EXPECT_EQ(viaLumrik, viaVornic);
+  contourcheck::PointArrays sq;
+  sq.kinds = {12, 13, 13, 13, 13};
+  sq.x = {100, 600, 600, 100, 100};
+  sq.y = {-50, -50, 450, 450, -50};
+  ZKCharData be, zk;
+  ASSERT_TRUE(contourcheck::store_points(be, contourcheck::Format::BE, sq));
+  ASSERT_TRUE(contourcheck::store_points(zk, contourcheck::Format::ZK, sq));
+  CRect client;
+  ed->GetClientRect(&client);
+  auto draw = [&](const std::function<void(CDC*)>& f) {
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(nullptr, client.Width(), client.Height());
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* old = dc.SelectObject(&bmp);
+    dc.FillSolidRect(&client, kWhite);
+    ed->OnPrepareDC(&dc);
+    f(&dc);
+    dc.SelectObject(old);
+    return bmp.Image()->copy();
+  };
+  const QImage viaBE = draw([&](CDC* dc) { d->DisplayBECharacter(dc, &be, DisplayFill, RGB(0, 0, 0)); });
+  const QImage viaZK = draw([&](CDC* dc) { d->DisplayZKCharacter(dc, &zk, 0, RGB(0, 0, 0)); });
+  long ink = 0, differ = 0;
+  for (int y = 0; y < viaBE.height(); ++y)
+    for (int x = 0; x < viaBE.width(); ++x) {
+      ink += viaBE.pixel(x, y) != Qt(kWhite);
+      differ += viaBE.pixel(x, y) != viaZK.pixel(x, y);
+    }
+  EXPECT_GT(ink, 1000);
+  // The square's edges may differ by the outline pen only.
+  EXPECT_LT(differ, ink / 20);
+  const CPoint inside = ed->FontToClient(350, 200);
+  EXPECT_EQ(viaZK.pixel(inside.x, inside.y), qRgb(0, 0, 0));
+  const CPoint outside = ed->FontToClient(650, 200);
+  EXPECT_EQ(viaZK.pixel(outside.x, outside.y), Qt(kWhite));
+}
+
 // The title shows the number without sign, in decimal and hexadecimal.
 TEST_F(EditorDrawing, TitleShowsTheNumberWithoutSign) {
   ViewCharEditor* ed = Open(chared::test::Lmr10(), 65);
