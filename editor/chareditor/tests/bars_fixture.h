@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/app/editor_host.h"
 #include "editor/app/glimret_resources.h"
@@ -33,11 +34,19 @@ class StandInView : public CView {
   void OnDraw(CDC*) override {}
 };
 
+// The application: its own window registry; it records the commands of
+// the editor's range that reach it (the end of every command route).
 class TestApp : public CWinApp, public glimret::WindowRegistry {
  public:
   TestApp() : CWinApp("GlimretBarsTest") { glimret::SetWindows(this); }
   ~TestApp() override { glimret::SetWindows(nullptr); }
+  std::vector<UINT> commands;
+
+ protected:
+  afx_msg void OnEditorCommand(UINT id) { commands.push_back(id); }
+  DECLARE_MESSAGE_MAP()
 };
+// (Its message map is in bars_test.cpp.)
 
 // Where the pictures of the dialogs go (looked at by a person).
 inline std::string ShotsDir() { return "/work/shots"; }

@@ -24,6 +24,13 @@
 #include "platform/gui/gdi.h"
 
 namespace chared::test {
+
+BEGIN_MESSAGE_MAP(TestApp, CWinApp)
+  ON_COMMAND_RANGE(120, 700, OnEditorCommand)
+  ON_COMMAND_RANGE(32768, 32900, OnEditorCommand)
+  ON_COMMAND_RANGE(57634, 57644, OnEditorCommand)
+END_MESSAGE_MAP()
+
 namespace {
 
 TEST(PointDistance, IsTheEuclideanDistance) {
@@ -239,6 +246,85 @@ TEST_F(BarsTest, MeasurementWindowShowsItsFieldsAndPassesShortcutsToTheFrame) {
   MSG other = del;
   other.wParam = 'Q';
   EXPECT_FALSE(measure->PreTranslateMessage(&other));
+}
+
+// The editor's menu: its tools, display switches and CharInfo under the
+// texts of the command tables, found by command.
+std::string MenuText(CMenu& menu, UINT id) {
+  for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+    if (CMenu* sub = menu.GetSubMenu(i)) {
+      std::string text = MenuText(*sub, id);
+      if (!text.empty()) return text;
+    } else if (menu.GetMenuItemID(i) == id) {
+      std::string text;
+      menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+      return text;
+    }
+  }
+  return {};
+}
+
+TEST_F(BarsTest, EditorMenuCarriesTheEditorsCommands) {
+  CMenu& m = main->m_menuEditor;
+  ASSERT_GT(m.GetMenuItemCount(), 0);
+  struct Item {
+    UINT id;
+    const char* text;
+  } const items[] = {
+      {600, "Arrow\t<alt> + A"},        {606, "Measurement\tAlt+S"},      {612, "Reorder Contour"},
+      {621, "Scale/Shift SC Backgroud"}, {623, "Change Sense of Rotation"}, {59399, "CharInfo"},
+      {32773, "Reset\tCtrl+R"},          {32837, "V/H Guide Lines\tCtrl+Shift+L"},
+      {57643, "&Undo\tCtrl+Z"},          {32826, "Undo Char Editing"},      {32818, "Left <-> Right"},
+      {32813, "EPS file"},               {32856, "Select Background\tCtrl+Shift+B"},
+      {ID_FILE_SAVE, "&Save\tCtrl+S"},
+  };
+  for (const Item& it : items) EXPECT_EQ(MenuText(m, it.id), it.text) << it.id;
+  for (UINT id = 600; id <= 623; ++id) EXPECT_FALSE(MenuText(m, id).empty()) << id;
+  EXPECT_TRUE(MenuText(m, 627).empty());  // Fit point to guide line: palette only
+  // The main menu stays the font window's.
+  EXPECT_TRUE(MenuText(main->m_menuMain, 600).empty());
+}
+
+// Keys of the accelerator table reach the command route as their commands
+// (tried through the Measurement window, which passes the frame's keys on).
+TEST_F(BarsTest, EditorShortcutsAreInTheAcceleratorTable) {
+  ASSERT_TRUE(main->LoadAccelTable(MAKEINTRESOURCE(glimret::kAccelMain)));
+  CDialog* measure = main->m_pMeasureToolWnd;
+  ASSERT_NE(measure, nullptr);
+  measure->ShowWindow(SW_SHOW);
+  measure->GetWidget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(measure->GetWidget()));
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    UINT cmd;
+  } const keys[] = {
+      {Qt::Key_A, Qt::AltModifier, 600},
+      {Qt::Key_W, Qt::NoModifier, 601},
+      {Qt::Key_E, Qt::NoModifier, 602},
+      {Qt::Key_1, Qt::ShiftModifier, 603},
+      {Qt::Key_S, Qt::NoModifier, 606},
+      {Qt::Key_Q, Qt::AltModifier, 610},
+      {Qt::Key_W, Qt::AltModifier, 614},
+      {Qt::Key_A, Qt::ControlModifier, 32771},
+      {Qt::Key_I, Qt::NoModifier, 32804},
+      {Qt::Key_I, Qt::ControlModifier, 32779},
+      {Qt::Key_Z, Qt::ControlModifier, 57643},
+      {Qt::Key_Y, Qt::ControlModifier, 57644},
+      {Qt::Key_Insert, Qt::ControlModifier, 57634},
+      {Qt::Key_Insert, Qt::ShiftModifier, 57637},
+      {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, 57637},
+      {Qt::Key_Right, Qt::ControlModifier, 32776},
+      {Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier, 32837},
+      {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, 32794},
+  };
+  for (const Key& k : keys) {
+    app->commands.clear();
+    QTest::keyClick(measure->GetWidget(), k.key, k.mods);
+    orl::gui::test::Pump(5);
+    EXPECT_EQ(app->commands, std::vector<UINT>{k.cmd}) << k.cmd;
+  }
+  measure->ShowWindow(SW_HIDE);
 }
 
 // ------------------------------------------------------------- data tip
