@@ -8,7 +8,8 @@
 //   palette->SetCurrentTool(605 - 600);        // tool 605 is current
 //
 // One palette serves every editor: the tool commands 600 ... 623 set and
-// read the current tool here (index = command id - 600).
+// read the current tool here (index = command id - 600). The bar keeps
+// the tool bar's border of 2 pixels on every side.
 #pragma once
 
 #include "platform/gui/bars.h"
@@ -20,7 +21,6 @@ class CPaletteBar : public CToolBar {
   ORL_DECLARE_DYNAMIC(CPaletteBar)
  public:
   static constexpr UINT kFirstTool = 600;
-  static constexpr int kBorder = 2;  // every border of the bar, pixels
 
   CPaletteBar();
   // Ends a row after every n-th button (0-based button i wraps when i + 1 is
