@@ -8,19 +8,21 @@
 
 namespace glimret {
 
-CDialogBar* EditorBarsHost::NewCharInfoBar() { return new CCharInfoBar; }
+CDialogBar* NewEditorCharInfoBar() { return new CCharInfoBar; }
 
-void EditorBarsHost::CreatePreview(CDialogBar* bar) {
-  if (auto* info = dynamic_cast<CCharInfoBar*>(bar)) info->CreatePreview();
-  else AppEditorHost::CreatePreview(bar);
+bool CreateEditorCharInfoPreview(CDialogBar* bar) {
+  auto* info = dynamic_cast<CCharInfoBar*>(bar);
+  if (info == nullptr) return false;
+  info->CreatePreview();
+  return true;
 }
 
-void EditorBarsHost::UpdateCharInfo(CDialogBar* bar) {
+void UpdateEditorCharInfo(CDialogBar* bar) {
   if (auto* info = dynamic_cast<CCharInfoBar*>(bar)) info->UpdateCharInfo();
 }
 
-CToolBar* EditorBarsHost::NewPaletteBar() { return new CPaletteBar; }
-CDialog* EditorBarsHost::NewMeasureToolWnd() { return new MeasureToolWnd; }
+CToolBar* NewEditorPaletteBar() { return new CPaletteBar; }
+CDialog* NewEditorMeasureToolWnd() { return new MeasureToolWnd; }
 
 void RegisterEditorBarResources() {
   using namespace orl::res;
