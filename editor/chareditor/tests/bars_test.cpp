@@ -433,6 +433,12 @@ TEST_F(TipTest, OnlyOneTipShowsAndButtonPressesHideIt) {
   second.PreTranslateMessage(&press);
   EXPECT_FALSE(second.IsWindowVisible());
   EXPECT_EQ(TFXDataTip::CurrentTip(), nullptr);
+  // A mouse move over the tip lies outside the 4 x 4 pixels around its
+  // point (the tip stands off by (10, 5)): it hides the tip.
+  second.Show();
+  ASSERT_TRUE(second.IsWindowVisible());
+  second.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  EXPECT_FALSE(second.IsWindowVisible());
   // A tip destroyed while shown is no longer the current one.
   tip.Show();
   tip.DestroyWindow();

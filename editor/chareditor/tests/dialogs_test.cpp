@@ -15,6 +15,7 @@
 #include "memory/haspin/haspin.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/winmem.h"
+#include "platform/gui/colordlg.h"
 #include "platform/gui/wincalls.h"
 
 namespace chared::test {
@@ -51,6 +52,11 @@ bool SameRows(const DisplaySettings& a, const DisplaySettings& b) {
 
 TEST_F(BarsTest, GuideLinesShowsTheEditorsChoiceAndGivesItBackOnOk) {
   const DisplaySettings editor = Marked(1);
+  std::vector<COLORREF> asked;
+  const auto previous = orl::gui::SetColorDialogAnswerer([&](const orl::gui::ColorDialogRequest& req) {
+    asked.push_back(req.initial);
+    return std::optional<COLORREF>(RGB(1, 2, 3));
+  });
   CGuideLinesDlg dlg(main);
   dlg.LoadFrom(editor);
   const int r = RunModal(dlg, [&](DialogDriver& d) {
@@ -64,14 +70,19 @@ TEST_F(BarsTest, GuideLinesShowsTheEditorsChoiceAndGivesItBackOnOk) {
     EXPECT_EQ(RGB(c.red(), c.green(), c.blue()), editor.BaseLine);
     SavePicture(d, "dialog135_guide_lines.png");
     d.Click(1016);  // Cross Cursor
+    d.Click(1024);  // the Grids colour: the colour dialog picks another
     d.Click(IDOK);
   });
   ASSERT_EQ(r, IDOK);
+  EXPECT_EQ(asked, (std::vector<COLORREF>{editor.Grids}));  // the dialog opened on the button's colour
   DisplaySettings out = editor;
   dlg.StoreTo(out);
   EXPECT_EQ(out.IsCrossCursorSet, editor.IsCrossCursorSet ? 0 : 1);
+  EXPECT_EQ(out.Grids, RGB(1, 2, 3));
   out.IsCrossCursorSet = editor.IsCrossCursorSet;
+  out.Grids = editor.Grids;
   EXPECT_TRUE(SameRows(out, editor));
+  orl::gui::SetColorDialogAnswerer(previous);
 }
 
 TEST_F(BarsTest, GuideLinesSaveItStoresAllNineAndDefaultIsNotUndoneByCancel) {
@@ -193,6 +204,14 @@ TEST_F(BarsTest, GuideLineListsEditAsTheRulesSay) {
          d.SetText(1053, "");
        },
        {}, {"400"}, {}, {400}},
+      {"an entry without digits (a lone sign) is shown but stores no position",
+       {}, {},
+       [](DialogDriver& d) {
+         d.Focus(1060);
+         d.Type(1060, "-");
+         d.PressEnter();
+       },
+       {"-"}, {}, {}, {}},
       {"an emptied list leaves no block and a count of 0",
        {10}, {20},
        [](DialogDriver& d) {
