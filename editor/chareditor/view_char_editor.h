@@ -110,6 +110,8 @@ class ViewCharEditor : public CBigScrollView {
   // save. False (shown to the user, the editor left modified) when the
   // file layer refused.
   bool WriteCharacter();
+  // The font's body size (1000 when the header holds none).
+  int BodySize() const;
   // The character number of the working character (unsigned).
   int CharNumber() const;
 
@@ -192,8 +194,6 @@ class ViewCharEditor : public CBigScrollView {
   void ApplyMapping();
   // Step 2 of OnUpdate's first update: the origins of the page.
   void SetPageOrigins(bool withSideBearing);
-  int BodySize() const;
-  void RestoreFromHistory(bool undo);
 
   afx_msg void OnLButtonDown(UINT flags, CPoint p);
   afx_msg void OnLButtonUp(UINT flags, CPoint p);
