@@ -69,6 +69,10 @@ TEST_F(EditorBarsTest, CharInfoFollowsTheActiveEditorsCharacter) {
       EXPECT_TRUE(orl::gui::test::SavePng(*info, "/work/shots/char_info_lmr10_g.png"));
     }
   }
+  // A picture of the frame with the palette, the Char Info bar and the editors.
+  main->OnIdleUpdateCmdUI();
+  orl::gui::test::Pump(50);
+  EXPECT_TRUE(orl::gui::test::SavePng(*main, "/work/shots/main_frame_editor_bars.png"));
   // Each shown character's preview repaints from the active editor.
   ASSERT_NE(info->Preview(), nullptr);
   EXPECT_TRUE(info->Preview()->IsWindowVisible());
