@@ -27,8 +27,9 @@ constexpr int kToolFitToGuide = 627;
 constexpr UINT kStrCharChanged = 32774;   // "Character %d  has been changed do you want to save it?"
 constexpr UINT kStrReload = 139;          // "Do you want to reload the original data?"
 
-// The tool palette's current button, shared by every editor (the palette
-// sets it; 0 = Arrow before any palette exists).
+// The tool palette's current button, shared by every editor: the main
+// frame's CPaletteBar when there is one, else a process-wide value (0 =
+// Arrow).
 int PaletteTool();
 void SetPaletteTool(int index);
 

@@ -13,6 +13,7 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/window_protocol.h"
 #include "editor/chareditor/editor_ids.h"
+#include "editor/chareditor/palette_bar.h"
 #include "editor/chareditor/view_char_frame.h"
 #include "memory/haspin/haspin.h"
 #include "outside/jastro/jastro_edit.h"
@@ -46,10 +47,21 @@ END_MESSAGE_MAP()
 
 namespace chared {
 namespace {
+// The tool while the main frame has no palette (headless use).
 int g_paletteTool = 0;
+CPaletteBar* Palette() {
+  auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  return main ? dynamic_cast<CPaletteBar*>(main->m_pPaletteBar) : nullptr;
 }
-int PaletteTool() { return g_paletteTool; }
-void SetPaletteTool(int index) { g_paletteTool = index; }
+}  // namespace
+int PaletteTool() {
+  if (CPaletteBar* p = Palette()) return p->GetCurrentTool();
+  return g_paletteTool;
+}
+void SetPaletteTool(int index) {
+  g_paletteTool = index;
+  if (CPaletteBar* p = Palette()) p->SetCurrentTool(index);
+}
 }  // namespace chared
 
 // ---------------------------------------------------------------- improve marks

@@ -10,7 +10,7 @@
 #include "editor/app/child_frame.h"
 #include "editor/app/glimret_resources.h"
 #include "editor/app/window_protocol.h"
-#include "editor/chareditor/char_editor_host.h"
+#include "editor/chareditor/editor_host_with_bars.h"
 #include "outside/contourcheck/tests/real_fonts.h"
 #include "platform/gui/harness.h"
 
@@ -49,7 +49,7 @@ EditorDriver::EditorDriver() {
   RegisterMainFrameResources();
   glimret::RegisterGlimretResources();
   app_ = std::make_unique<App>();
-  InstallCharEditorHost();
+  InstallEditorHostWithBars();
   tpl_ = new CMultiDocTemplate(glimret::kMenuMain, RUNTIME_CLASS(CGlimretDoc), RUNTIME_CLASS(CChildFrame),
                                RUNTIME_CLASS(CGlimretView));
   app_->AddDocTemplate(tpl_);
