@@ -18,6 +18,7 @@
 #include "platform/core/safe_write.h"
 #include "platform/gui/harness.h"
 #include "memory/haspin/haspin.h"
+#include "platform/core/winmem.h"
 
 namespace {
 
@@ -264,6 +265,41 @@ TEST_F(EditorView, UndoAndRedoCommands) {
   EXPECT_EQ(CharBytes(ed->m_workChar), loaded);
   EXPECT_FALSE(ed->IsModified());
   EXPECT_FALSE(ed->CanUndo());
+}
+
+// A snapshot that cannot be allocated refuses its edit: the editor shows
+// the memory message, stays unmodified and keeps no empty step; an Undo
+// that cannot first store the state on screen changes nothing.
+TEST_F(EditorView, RefusedSnapshotsKeepTheCharacter) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'A');
+  ASSERT_NE(ed, nullptr);
+  const std::string loaded = CharBytes(ed->m_workChar);
+  {
+    orl::MessageBoxRecorder boxes({IDOK, IDOK, IDOK, IDOK});
+    orl::winmem::fail_allocations(0, -1);
+    const bool taken = ed->PushUndo();
+    orl::winmem::fail_allocations(0, 0);
+    EXPECT_FALSE(taken);
+    EXPECT_FALSE(boxes.boxes().empty());
+  }
+  EXPECT_FALSE(ed->IsModified());
+  EXPECT_FALSE(ed->CanUndo());
+  EXPECT_EQ(ed->UndoHistory().Count(), 0);
+  EXPECT_EQ(CharBytes(ed->m_workChar), loaded);
+  // One real step, then an Undo whose copies fail.
+  ASSERT_TRUE(ed->PushUndo());
+  ASSERT_NE(Molvar_ShiftChar(&ed->m_workChar, 8.0f, 0.0f), 0);
+  const std::string edited = CharBytes(ed->m_workChar);
+  {
+    orl::MessageBoxRecorder boxes({IDOK, IDOK, IDOK, IDOK});
+    orl::winmem::fail_allocations(0, -1);
+    drv->Command(ed, chared::kCmdUndo);
+    orl::winmem::fail_allocations(0, 0);
+  }
+  EXPECT_EQ(CharBytes(ed->m_workChar), edited);
+  EXPECT_EQ(ed->UndoHistory().Count(), 1);
+  drv->Command(ed, chared::kCmdUndo);
+  EXPECT_EQ(CharBytes(ed->m_workChar), loaded);
 }
 
 // The zoom stays within 1 and 2147483648 / page extent; the zoom step
