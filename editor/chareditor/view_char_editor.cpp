@@ -718,17 +718,22 @@ void ViewCharEditor::OnZoomOut() { ZoomStep(*this, false); }
 
 // ---------------------------------------------------------------- input state
 
-void ViewCharEditor::OnLButtonDown(UINT, CPoint p) {
+void ViewCharEditor::OnLButtonDown(UINT flags, CPoint p) {
+  m_lastMouseFlags = flags;
   m_mousePos = p;
   m_buttonDown = TRUE;
 }
 
-void ViewCharEditor::OnLButtonUp(UINT, CPoint p) {
+void ViewCharEditor::OnLButtonUp(UINT flags, CPoint p) {
+  m_lastMouseFlags = flags;
   m_mousePos = p;
   m_buttonDown = FALSE;
 }
 
-void ViewCharEditor::OnMouseMove(UINT, CPoint p) { m_mousePos = p; }
+void ViewCharEditor::OnMouseMove(UINT flags, CPoint p) {
+  m_lastMouseFlags = flags;
+  m_mousePos = p;
+}
 
 void ViewCharEditor::OnKeyDown(UINT ch, UINT, UINT) { m_keyDown = ch; }
 

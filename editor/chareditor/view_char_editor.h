@@ -185,6 +185,7 @@ class ViewCharEditor : public CBigScrollView {
   BOOL m_showDigitNumbers = FALSE;
   int m_curPoint = -1;
   CPoint m_mousePos{0, 0};
+  UINT m_lastMouseFlags = 0;  // MK_ flags of the last mouse message
   float m_pasteStep = 0;
   // Paint passes, for tests of repainting.
   int m_nPaints = 0;

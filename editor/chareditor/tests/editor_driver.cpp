@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <filesystem>
 
 #include "editor/app/char_cell_wnd.h"
@@ -128,8 +129,11 @@ ViewCharEditor* EditorDriver::OpenEditor(CGlimretDoc* doc, int number) {
 }
 
 namespace {
+// Modifier keys the driver holds down (HoldKey), added to every event.
+Qt::KeyboardModifiers g_held = Qt::NoModifier;
+
 Qt::KeyboardModifiers Modifiers(UINT flags) {
-  Qt::KeyboardModifiers m = Qt::NoModifier;
+  Qt::KeyboardModifiers m = g_held;
   if (flags & MK_SHIFT) m |= Qt::ShiftModifier;
   if (flags & MK_CONTROL) m |= Qt::ControlModifier;
   return m;
@@ -186,17 +190,41 @@ void EditorDriver::DoubleClick(ViewCharEditor* ed, float x, float y, UINT modifi
   orl::gui::test::Pump();
 }
 
-void EditorDriver::HoldKey(ViewCharEditor* ed, UINT vk) {
+namespace {
+Qt::KeyboardModifier ModifierOf(UINT vk) {
+  switch (vk) {
+    case VK_SHIFT: return Qt::ShiftModifier;
+    case VK_CONTROL: return Qt::ControlModifier;
+    case VK_MENU: return Qt::AltModifier;
+    default: return Qt::NoModifier;
+  }
+}
+
+// Keys go through the view's window as the window system's input, so the
+// application's keyboard state (GetKeyState) follows them.
+void SendKey(ViewCharEditor* ed, UINT vk, bool down) {
   const Qt::Key k = QtKey(vk);
-  if (k != Qt::Key_unknown) QTest::keyPress(ed->GetWidget(), k);
-  else ed->SendMessage(WM_KEYDOWN, vk, 1);
+  QWidget* w = ed->GetWidget();
+  QWindow* window = w ? w->window()->windowHandle() : nullptr;
+  if (k == Qt::Key_unknown || window == nullptr) {
+    ed->SendMessage(down ? WM_KEYDOWN : WM_KEYUP, vk, 1);
+    return;
+  }
+  if (down) g_held |= ModifierOf(vk);
+  else g_held &= ~Qt::KeyboardModifiers(ModifierOf(vk));
+  w->setFocus();
+  if (down) QTest::keyPress(window, k, g_held);
+  else QTest::keyRelease(window, k, g_held);
+}
+}  // namespace
+
+void EditorDriver::HoldKey(ViewCharEditor* ed, UINT vk) {
+  SendKey(ed, vk, true);
   orl::gui::test::Pump();
 }
 
 void EditorDriver::ReleaseKey(ViewCharEditor* ed, UINT vk) {
-  const Qt::Key k = QtKey(vk);
-  if (k != Qt::Key_unknown) QTest::keyRelease(ed->GetWidget(), k);
-  else ed->SendMessage(WM_KEYUP, vk, 1);
+  SendKey(ed, vk, false);
   orl::gui::test::Pump();
 }
 

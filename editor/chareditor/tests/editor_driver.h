@@ -12,8 +12,11 @@
 //   drv.Command(ed, 57643);                          // Undo
 //   QImage img = drv.Grab(ed);                       // the client area, painted now
 //
-// Mouse input goes to the view as real Qt events (with the modifiers), so
-// GetKeyState and the message tables see what a user's input would give.
+// Mouse input goes to the view as real Qt events (with the modifiers), and
+// keys through the view's window as the window system's input, so
+// GetKeyState and the message tables see what a user's input would give. A
+// modifier key held with HoldKey (VK_SHIFT, VK_CONTROL, VK_MENU) stays down
+// for the mouse events that follow until ReleaseKey.
 // The application is a plain one with its own window registry; the
 // process-wide settings (glimret::Settings()) are the editors' settings.
 #pragma once

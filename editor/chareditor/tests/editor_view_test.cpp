@@ -379,6 +379,49 @@ TEST_F(EditorView, ClickLandsOnTheDrawnPoint) {
   }
 }
 
+// Held keys reach the view and the keyboard state: Space held is the
+// view's key down until released; Shift held reads as down through
+// GetKeyState; a press with MK_CONTROL carries the modifier.
+TEST_F(EditorView, HeldKeysAndModifiersReachTheView) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'A');
+  ASSERT_NE(ed, nullptr);
+  drv->HoldKey(ed, VK_SPACE);
+  EXPECT_EQ(ed->m_keyDown, static_cast<UINT>(VK_SPACE));
+  drv->ReleaseKey(ed, VK_SPACE);
+  EXPECT_EQ(ed->m_keyDown, 0u);
+  drv->HoldKey(ed, VK_SHIFT);
+  EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  drv->ReleaseKey(ed, VK_SHIFT);
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  drv->Press(ed, 200.0f, 300.0f, MK_CONTROL);
+  EXPECT_TRUE(ed->m_buttonDown);
+  EXPECT_NE(ed->m_lastMouseFlags & MK_CONTROL, 0u);
+  drv->Move(ed, 250.0f, 300.0f, MK_CONTROL);
+  EXPECT_NEAR(ed->ClientToFont(ed->m_mousePos).x, 250, 1);
+  EXPECT_NEAR(ed->ClientToFont(ed->m_mousePos).y, 300, 1);
+  drv->Release(ed, 250.0f, 300.0f);
+  EXPECT_FALSE(ed->m_buttonDown);
+}
+
+// While printing, the display's clip rectangle is the device page.
+TEST_F(EditorView, PrintingClipsToTheDevicePage) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'A');
+  ASSERT_NE(ed, nullptr);
+  QImage page(850, 1100, QImage::Format_RGB32);
+  CDC dc;
+  ASSERT_TRUE(dc.AttachDevice(&page, true));
+  ASSERT_TRUE(dc.IsPrinting());
+  ed->OnPrepareDC(&dc);
+  CRect r(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+  dc.DPtoLP(&r);
+  r.NormalizeRect();
+  EXPECT_EQ(ed->m_display->m_clip.left, r.left);
+  EXPECT_EQ(ed->m_display->m_clip.top, r.top);
+  EXPECT_EQ(ed->m_display->m_clip.right, r.right);
+  EXPECT_EQ(ed->m_display->m_clip.bottom, r.bottom);
+  EXPECT_GT(r.Width(), 0);
+}
+
 // Reset View places a character with a left side bearing of 100 one
 // hundred font units further right than one with 0.
 TEST_F(EditorView, ResetViewFollowsTheLeftSideBearing) {
