@@ -220,6 +220,32 @@ TEST_F(EditorView, ClosingAsksForAChangedCharacter) {
   }
 }
 
+// After an editor closes, the most recently opened remaining editor frame
+// is the active one; after the last, there is none.
+TEST_F(EditorView, ClosingHandsTheActiveEditorOn) {
+  ViewCharEditor* a = drv->OpenEditor(doc, 'A');
+  ViewCharEditor* b = drv->OpenEditor(doc, 'B');
+  ViewCharEditor* c = drv->OpenEditor(doc, 'C');
+  ASSERT_TRUE(a && b && c);
+  CFrameWnd* fa = a->GetCharFrame();
+  CFrameWnd* fb = b->GetCharFrame();
+  glimret::WindowRegistry& w = glimret::Windows();
+  EXPECT_EQ(w.m_editorFrames.GetCount(), 3);
+  c->GetCharFrame()->SendMessage(WM_CLOSE);
+  EXPECT_EQ(w.m_pActiveEditorFrame, fb);
+  fa->SendMessage(WM_CLOSE);
+  EXPECT_EQ(w.m_pActiveEditorFrame, fb);
+  EXPECT_EQ(w.m_pActiveEditorView, b);
+  fb->SendMessage(WM_CLOSE);
+  orl::gui::test::Pump();
+  EXPECT_EQ(w.m_pActiveEditorFrame, nullptr);
+  EXPECT_EQ(w.m_pActiveEditorView, nullptr);
+  EXPECT_EQ(w.m_editorFrames.GetCount(), 0);
+  EXPECT_EQ(drv->EditorCount(doc), 0);
+  // The cells no longer name an editor frame.
+  EXPECT_EQ(drv->Cell(doc, 'A')->m_pEditorFrame, nullptr);
+}
+
 // A second editor takes the settings the application holds when it opens
 // (a Settings command of another editor writes them there); editors
 // already open keep their copies, and an editor's own change stays its own.
