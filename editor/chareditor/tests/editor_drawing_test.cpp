@@ -415,6 +415,16 @@ TEST_F(EditorDrawing, DamagedCharactersPaintSafely) {
   ed->GetCharFrame()->SendMessage(WM_CLOSE);
   orl::gui::test::Pump();
   EXPECT_EQ(drv->EditorCount(doc), 0);
+  // A record position the index lacks opens an empty character.
+  ViewCharFrame* f = ViewCharFrame::Open(doc, nullptr, 1 << 20, 3);
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(f->m_editorView, nullptr);
+  EXPECT_EQ(f->m_editorView->m_workChar.PointCount(), 0u);
+  EXPECT_FALSE(f->m_editorView->LoadCharacter(-5));
+  EXPECT_FALSE(drv->Grab(f->m_editorView).isNull());
+  f->SendMessage(WM_CLOSE);
+  orl::gui::test::Pump();
+  EXPECT_EQ(drv->EditorCount(doc), 0);
   std::ifstream again(path, std::ios::binary);
   const std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
   EXPECT_EQ(after, before);
