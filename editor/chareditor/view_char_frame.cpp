@@ -10,6 +10,7 @@
 #include "editor/chareditor/editor_ids.h"
 #include "editor/chareditor/view_char_editor.h"
 #include "platform/gui/app.h"
+#include "platform/gui/resources.h"
 
 ORL_IMPLEMENT_DYNCREATE(ViewCharFrame, CMDIChildWnd, 0xFFFF)
 
@@ -105,8 +106,17 @@ int ViewCharFrame::OnCreate(LPCREATESTRUCT cs) {
   SetActiveView(static_cast<CView*>(view));
   RecalcLayout();
   if (!windows.m_editorFrames.Find(this)) windows.m_editorFrames.AddTail(this);
-  // The layer bar (dialog 143, id 155) only floats and stays hidden: no
-  // command shows it.
+  if (orl::res::FindDialog(143) != nullptr) {
+    constexpr UINT kStyle = CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS | CBRS_FLYBY | 0x2000;
+    if (!m_layerBar.Create(this, 143, kStyle, 155)) return -1;
+    m_layerBar.EnableDocking(CBRS_FLOAT_MULTI);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_layerBar);
+    CRect client;
+    GetClientRect(&client);
+    FloatControlBar(&m_layerBar, CPoint(client.Width() / 2, client.Height() / 2), CBRS_ALIGN_TOP);
+    ShowControlBar(&m_layerBar, FALSE, FALSE);
+  }
   return 0;
 }
 

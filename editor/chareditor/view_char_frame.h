@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "editor/chareditor/char_info_bar.h"
 #include "platform/gui/frame.h"
 
 class CGlimretDoc;
@@ -42,6 +43,10 @@ class ViewCharFrame : public CMDIChildWnd {
 
   ViewCharEditor* m_editorView = nullptr;
   std::string m_title;
+  // The layer bar (template 143, id 155): it only floats and stays hidden,
+  // since no command answers its menu item. Made when the template is
+  // registered (the editor's bars are installed).
+  CEditorDialogBar m_layerBar;
 
  protected:
   // The question and the save: IDCANCEL (stay open), 6 saved, 7 not saved,

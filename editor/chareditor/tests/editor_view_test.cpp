@@ -69,6 +69,11 @@ TEST_F(EditorView, OpensOnceAndShowsItsTitle) {
   EXPECT_EQ(drv->OpenEditor(doc, 'A'), a);
   EXPECT_EQ(drv->EditorCount(doc), 2);
   EXPECT_EQ(drv->Cell(doc, 'A')->m_pEditorFrame, a->GetCharFrame());
+  // The frame's layer bar exists, hidden.
+  ViewCharFrame* fa = a->GetCharFrame();
+  ASSERT_NE(fa->m_layerBar.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(fa->GetControlBar(155), &fa->m_layerBar);
+  EXPECT_FALSE(fa->m_layerBar.IsWindowVisible());
 }
 
 
