@@ -13,6 +13,7 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/window_protocol.h"
 #include "editor/chareditor/editor_ids.h"
+#include "editor/chareditor/open_contour.h"
 #include "editor/chareditor/palette_bar.h"
 #include "editor/chareditor/view_char_frame.h"
 #include "memory/haspin/haspin.h"
@@ -111,7 +112,6 @@ ViewCharEditor::ViewCharEditor() {
   m_settings.colours = s.m_currentColours;
   m_displayMode = m_settings.display.IsFillDisplaySet ? 0 : 1;
   chared::ResetSelectionBox(m_selBox);
-  m_selBox[0] = chared::kBoxMinStart;
 }
 
 ViewCharEditor::~ViewCharEditor() {
@@ -431,39 +431,25 @@ void ViewCharEditor::OnDraw(CDC* dc) {
     dc->RestoreDC(saved);
   }
   // 13. Marks of an open last contour.
-  const int n = static_cast<int>(m_workChar.PointCount());
-  if (n > 0 && m_workChar.m_hKind && m_workChar.m_hX && m_workChar.m_hY) {
+  const chared::LastContour lastContour = chared::FindLastContour(m_workChar);
+  if (lastContour.first >= 0 && lastContour.open) {
     HandleClass hk(m_workChar.m_hKind, 1), hx(m_workChar.m_hX, 1), hy(m_workChar.m_hY, 1);
     auto* k = static_cast<std::int16_t*>(hk.Lock());
     auto* x = static_cast<float*>(hx.Lock());
     auto* y = static_cast<float*>(hy.Lock());
-    // A point count larger than the blocks is read only as far as they go.
-    const int avail = std::min({n, static_cast<int>(GlobalSize(m_workChar.m_hKind) / 2),
-                                static_cast<int>(GlobalSize(m_workChar.m_hX) / 4),
-                                static_cast<int>(GlobalSize(m_workChar.m_hY) / 4)});
-    int start = -1;
-    for (int i = avail - 1; i >= 0 && k && x && y; --i)
-      if (k[i] == 12) {
-        start = i;
-        break;
-      }
-    if (start >= 0) {
-      const int last = avail - 1;
-      const bool open = x[last] != x[start] || y[last] != y[start] || k[last] == 12;
-      if (open && !s.IsMarksSet) {
-        for (int i = start; i <= last; ++i) {
-          if (!std::isfinite(x[i]) || !std::isfinite(y[i])) continue;
-          switch (k[i]) {
-            case 12: m_display->DrawBEStartDigitizerMark(dc, x[i], y[i]); break;
-            case 13: m_display->DrawBECorner(dc, x[i], y[i]); break;
-            case 14: m_display->DrawBECurve(dc, x[i], y[i]); break;
-            case 15: m_display->DrawBETangent(dc, x[i], y[i]); break;
-            default: break;
-          }
+    if (k && x && y && !s.IsMarksSet) {
+      for (int i = lastContour.first; i <= lastContour.last; ++i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) continue;
+        switch (k[i]) {
+          case 12: m_display->DrawBEStartDigitizerMark(dc, x[i], y[i]); break;
+          case 13: m_display->DrawBECorner(dc, x[i], y[i]); break;
+          case 14: m_display->DrawBECurve(dc, x[i], y[i]); break;
+          case 15: m_display->DrawBETangent(dc, x[i], y[i]); break;
+          default: break;
         }
-      } else if (open && avail == 1) {
-        m_display->DrawBEStartDigitizerMark(dc, x[0], y[0]);
       }
+    } else if (k && x && y && lastContour.last == 0 && std::isfinite(x[0]) && std::isfinite(y[0])) {
+      m_display->DrawBEStartDigitizerMark(dc, x[0], y[0]);
     }
   }
   // 14. The Char Info bar.
