@@ -2,6 +2,7 @@
 // blocks, blocks of any size, any kinds and coordinates) through the
 // paint's reading of the last contour: no input may crash or read outside a
 // block, and the indices given lie inside the blocks.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
