@@ -8,9 +8,8 @@ BEGIN_MESSAGE_MAP(MeasureToolWnd, CDialog)
   ON_UPDATE_COMMAND_UI_RANGE(600, 623, OnUpdateTools)
 END_MESSAGE_MAP()
 
-MeasureToolWnd::MeasureToolWnd() : CDialog(134) {
-  for (std::size_t i = 0; i < 8; ++i) m_fields[i] = "0";
-}
+MeasureToolWnd::MeasureToolWnd()
+    : CDialog(134), m_fields{"0", "0", "0", "0", "0", "0", "0", "0", "", "", "", "", "", ""} {}
 
 void MeasureToolWnd::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);

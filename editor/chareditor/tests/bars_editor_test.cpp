@@ -1,7 +1,7 @@
-// The editor's bars on a real editor: with the character editor's host
-// with bars installed, the main frame gets the palette, Char Info bar and
-// Measurement window of the editor, and the Char Info bar follows the
-// editor's working character as the editor paints and is activated.
+// The editor's bars on real editors: the main frame made through the
+// character editor's host with bars has the editor's palette, Char Info bar
+// and Measurement window, and the Char Info bar follows the working
+// character of the active editor as it paints.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,22 +17,14 @@
 namespace chared::test {
 namespace {
 
-// The driver's main frame replaced by one made through the host with bars.
+// The driver's main frame, made through the character editor's host with
+// the bars (as the program makes its own).
 class EditorBarsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     drv = std::make_unique<EditorDriver>();
-    InstallEditorHostWithBars();
-    CWinApp* app = AfxGetApp();
-    ASSERT_NE(app, nullptr);
-    CWnd* old = app->m_pMainWnd;
-    main = new CMainFrame;
-    ASSERT_TRUE(main->LoadFrame(glimret::kMenuMain));
-    app->m_pMainWnd = main;
-    old->DestroyWindow();
-    main->MoveWindow(0, 0, 1200, 900);
-    main->ShowWindow(SW_SHOW);
-    orl::gui::test::Pump(20);
+    main = drv->Main();
+    ASSERT_NE(main, nullptr);
   }
   void TearDown() override { drv.reset(); }
   std::unique_ptr<EditorDriver> drv;

@@ -239,8 +239,10 @@ TEST_F(BarsTest, GuideLineListsEditAsTheRulesSay) {
     EXPECT_EQ(vert.Values(), c.vertStored) << c.rule;
     EXPECT_EQ(horz.Values(), c.horzStored) << c.rule;
     EXPECT_EQ(vert.count, static_cast<std::int32_t>(c.vertStored.size())) << c.rule;
-    if (c.vertStored.empty()) EXPECT_EQ(vert.handle, nullptr) << c.rule;
-    if (c.horzStored.empty()) EXPECT_EQ(horz.handle, nullptr) << c.rule;
+    EXPECT_EQ(horz.count, static_cast<std::int32_t>(c.horzStored.size())) << c.rule;
+    // An empty list keeps no block.
+    EXPECT_EQ(vert.handle == nullptr, c.vertStored.empty()) << c.rule;
+    EXPECT_EQ(horz.handle == nullptr, c.horzStored.empty()) << c.rule;
   }
 }
 
