@@ -6,7 +6,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libf2c2-dev libfreetype-dev
   clang libclang-rt-14-dev gfortran
-  afdko-bin python3-fonttools opentype-sanitizer t1utils ghostscript poppler-utils freetype2-demos ttfautohint psautohint
+  afdko-bin python3-fonttools opentype-sanitizer t1utils ghostscript fontforge-nox poppler-utils freetype2-demos ttfautohint psautohint
   libpolyclipping-dev python3-shapely python3-booleanoperations
   fonts-dejavu-core fonts-liberation2 lmodern fonts-lmodern fonts-cantarell
   xvfb xauth imagemagick

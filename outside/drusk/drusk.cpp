@@ -124,7 +124,13 @@ int Drusk_GetChar(BrennoFileAccessParam* acc, int number, SCCharData* sc) {
   float header[kRecordHeaderWords] = {};
   // Directory: 2 + 6 words a contour; point area: 2 + 2 words a point.
   const int dirCap = 2 + 6 * SCCharData::kMaxContours, pointCap = 2 + 2 * SCCharData::kMaxPoints;
-  std::vector<std::int16_t> dir(static_cast<std::size_t>(dirCap)), area(static_cast<std::size_t>(pointCap));
+  // Scratch of the largest record, kept between calls (a font is read
+  // character after character).
+  static thread_local std::vector<std::int16_t> dir, area;
+  dir.assign(2, 0);
+  area.assign(2, 0);
+  dir.resize(static_cast<std::size_t>(dirCap));
+  area.resize(static_cast<std::size_t>(pointCap));
   int n = number, status = 0;
   const int unit = acc->m_nUnit;
   char mode = acc->m_cAccess;

@@ -361,9 +361,11 @@ Vornic::~Vornic() = default;
 
 const vornic::Drawing& Vornic::DrawingOf(ZKCharData* ch) {
   Points p = ReadPoints(ch);
-  if (cache_.valid && cache_.kinds == p.kinds && cache_.table == p.table &&
-      std::memcmp(cache_.x.data(), p.x.data(), p.x.size() * sizeof(float)) == 0 && cache_.x.size() == p.x.size() &&
-      std::memcmp(cache_.y.data(), p.y.data(), p.y.size() * sizeof(float)) == 0)
+  // Bit for bit (a NaN equals itself here, and is left out either way).
+  auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+  };
+  if (cache_.valid && cache_.kinds == p.kinds && cache_.table == p.table && same(cache_.x, p.x) && same(cache_.y, p.y))
     return cache_.drawing;
   cache_.drawing = FlattenPoints(p);
   cache_.kinds = std::move(p.kinds);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,7 @@ std::string Base() {
     glyphs.push_back(g);
   }
   drusk::WriteSCFont(path, "FUZZ", 1000, glyphs, 70);
+  std::atexit([] { std::remove(path.c_str()); });
   return path;
 }
 
