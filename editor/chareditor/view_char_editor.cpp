@@ -699,6 +699,27 @@ void ZoomStep(ViewCharEditor& v, bool in) {
 }
 }  // namespace
 
+bool ViewCharEditor::ZoomStepAroundCentre(bool in) {
+  const int old = m_display->m_zoom;
+  const int next = static_cast<int>(std::trunc(old * (in ? 1.25 : 0.8)));
+  if (next == old || next < 1) return false;
+  CClientDC dc(this);
+  const double device = static_cast<double>(m_pageExtent) * next / 1000.0 * dc.GetDeviceCaps(LOGPIXELSX) / 254.0;
+  if (device > 32767.0) return false;
+  CRect client;
+  GetClientRect(&client);
+  CPoint p = ClientToLogical(CPoint(client.Width() / 2, client.Height() / 2));
+  p.x += m_display->m_deviceOffsetX;
+  p.y += m_display->m_deviceOffsetY;
+  SetZoom(next);
+  if (m_display->m_zoom == old) return false;
+  p.x = MulDiv(p.x, m_display->m_zoom, old);
+  p.y = MulDiv(p.y, m_display->m_zoom, old);
+  CenterOnPagePoint(p);
+  m_zoomSteps += in ? 1 : -1;
+  return true;
+}
+
 void ViewCharEditor::OnZoomIn() { ZoomStep(*this, true); }
 void ViewCharEditor::OnZoomOut() { ZoomStep(*this, false); }
 

@@ -154,6 +154,10 @@ class ViewCharEditor : public CBigScrollView {
   afx_msg void OnUpdateEditUndo(CCmdUI* ui);
   afx_msg void OnUpdateEditRedo(CCmdUI* ui);
   afx_msg void OnUndoCharEditing();
+  // The zoom by 1.25 (in) or 0.8 (out) about the middle of the window,
+  // refused (false, nothing changed) when the page would grow beyond 32767
+  // device units; m_zoomSteps counts the steps taken (no command sends it).
+  bool ZoomStepAroundCentre(bool in);
   afx_msg void OnZoomIn();
   afx_msg void OnZoomOut();
 
@@ -187,6 +191,7 @@ class ViewCharEditor : public CBigScrollView {
   CPoint m_mousePos{0, 0};
   UINT m_lastMouseFlags = 0;  // MK_ flags of the last mouse message
   float m_pasteStep = 0;
+  int m_zoomSteps = 0;
   // Paint passes, for tests of repainting.
   int m_nPaints = 0;
 

@@ -369,6 +369,40 @@ TEST_F(EditorView, ZoomLimitsAndZoomStep) {
   app.m_currentDisplay.fZoomFactor = savedFactor;
 }
 
+// The zoom step about the middle of the window: 1.25 in, 0.8 out, the font
+// point in the middle stays there, and a step that would make the page
+// larger than 32767 device units is refused.
+TEST_F(EditorView, ZoomStepAboutTheMiddle) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'A');
+  ASSERT_NE(ed, nullptr);
+  ed->SetZoom(400);
+  CRect client;
+  ed->GetClientRect(&client);
+  const CPoint middle(client.Width() / 2, client.Height() / 2);
+  int steps = 0;
+  for (;;) {
+    // The font point under the middle before the step (to a font unit).
+    const CPoint f = ed->ClientToFont(middle);
+    if (!ed->ZoomStepAroundCentre(true)) break;
+    ++steps;
+    ASSERT_LT(steps, 100);
+    const CPoint now = ed->FontToClient(static_cast<float>(f.x), static_cast<float>(f.y));
+    const double unit = ed->m_display->m_zoom / 1000.0 * 96.0 / 254.0;  // pixels a font unit
+    EXPECT_NEAR(now.x, middle.x, 2 + unit) << ed->m_display->m_zoom;
+    EXPECT_NEAR(now.y, middle.y, 2 + unit) << ed->m_display->m_zoom;
+  }
+  EXPECT_GT(steps, 3);
+  EXPECT_EQ(ed->m_zoomSteps, steps);
+  CClientDC dc(ed);
+  const double device = ed->m_pageExtent * ed->m_display->m_zoom / 1000.0 * dc.GetDeviceCaps(LOGPIXELSX) / 254.0;
+  EXPECT_LE(device, 32767.0);
+  EXPECT_GT(device * 1.25, 32767.0);
+  const int top = ed->m_display->m_zoom;
+  EXPECT_TRUE(ed->ZoomStepAroundCentre(false));
+  EXPECT_EQ(ed->m_display->m_zoom, static_cast<int>(top * 0.8));
+  EXPECT_EQ(ed->m_zoomSteps, steps - 1);
+}
+
 // A click lands on the font point drawn under it: with the mouse pressed
 // at a font point (through real mouse events) the view converts the
 // pressed pixel back to that point at every zoom where a font unit covers a
