@@ -8,7 +8,6 @@
 #include "editor/app/editor_host.h"
 #include "editor/app/glimret_app.h"
 #include "editor/app/glimret_doc.h"
-#include "editor/app/glimret_resources.h"
 #include "editor/app/glimret_view.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/window_protocol.h"
@@ -20,7 +19,6 @@
 #include "outside/jastro/jastro_edit.h"
 #include "outside/molvar/molvar_edit.h"
 #include "outside/zeprin/zeprin.h"
-#include "platform/core/msgbox.h"
 #include "platform/gui/app.h"
 #include "platform/gui/cmdui.h"
 
