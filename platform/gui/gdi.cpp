@@ -554,6 +554,8 @@ COLORREF GetSysColor(int index) {
     case COLOR_BTNSHADOW: case COLOR_GRAYTEXT: return RGB(128, 128, 128);
     case COLOR_HIGHLIGHT: return RGB(0, 0, 128);
     case COLOR_HIGHLIGHTTEXT: case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_INFOTEXT: return RGB(0, 0, 0);
+    case COLOR_INFOBK: return RGB(255, 255, 225);
     default: return RGB(192, 192, 192);
   }
 }
