@@ -1,7 +1,8 @@
-// Arbitrary bytes as the Metrics command's input files: the same bytes read
-// as an AFM file (against a small layout) and as a PAR file. Every status is
-// one of the reader's, the list is sorted with one entry a number, and the
-// values stay in their ranges.
+// Arbitrary bytes as the Batch menu's input files: the same bytes read as
+// an AFM file (against a small layout), as a PAR file, and as a composite
+// file and the composite dialog's lists. Every status is one of the
+// reader's, the list is sorted with one entry a number, and every value
+// stays in its range.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "editor/app/batch_commands.h"
 #include "editor/app/metrics_file.h"
 
 namespace {
@@ -56,6 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FreeMetricsList(list);
     std::remove(path.c_str());
   }
+  // Composite lines: every number a character number, three or more a line.
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const glimret::CompositeInput in = glimret::ParseCompositeFile(bytes);
+  for (const glimret::CompositeLine& l : in.lines) {
+    if (l.composite < 0 || l.composite > 65534 || l.base < 0 || l.base > 65534 || l.components.empty())
+      __builtin_trap();
+    for (int c : l.components)
+      if (c < 0 || c > 65534) __builtin_trap();
+  }
+  const std::size_t half = bytes.size() / 2;
+  (void)glimret::ParseCompositeLists(bytes.substr(0, half), bytes.substr(half), 776);
   // The line walker over the bytes as text.
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (const char* p = text.c_str(); p; p = NextTextLine(p)) {
