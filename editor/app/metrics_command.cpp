@@ -21,6 +21,9 @@
 #include "platform/gui/filedlg.h"
 #include "platform/gui/wnd.h"
 
+CMetricsWriter::CMetricsWriter(const char* path, const CGlimretDoc* doc)
+    : CMetricsWriter(path, doc ? doc->m_fontHeader : nullptr) {}
+
 namespace glimret {
 namespace {
 

@@ -122,6 +122,17 @@ std::string_view LineAt(const char* p, const char* end) {
   return {p, static_cast<std::size_t>(q - p)};
 }
 
+// The start of the line after the one at `p`: past its own CR or LF and
+// every CR and LF after it; null at the end of the text. (NextTextLine
+// looks for the first CR anywhere first, so in a file of LF lines with a CR
+// further on it would pass over the lines between; and it would scan the
+// rest of an LF-only file for every line.)
+const char* NextLineStart(const char* p, const char* end) {
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  while (p < end && (*p == '\r' || *p == '\n')) ++p;
+  return p < end ? p : nullptr;
+}
+
 // "C code ; WX w ; N name ; B llx lly urx ury": true with WX, name, llx,
 // urx. Widths and boxes may carry a decimal fraction.
 bool ParseAfmCharLine(std::string_view line, double& wx, std::string& name, double& llx, double& urx) {
@@ -246,13 +257,13 @@ int ReadMetricsFileAs(MetricsList& list, const char* path, const char* layoutPat
     LineCursor c(LineAt(start + 16, end));
     if (!c.Number(announced) || announced < 0) announced = 0;
     capacity = static_cast<std::size_t>(announced);
-    line = NextTextLine(start);
+    line = NextLineStart(start, end);
   } else {
     capacity = 1 + static_cast<std::size_t>(std::count_if(text, end, [](char ch) { return ch == '\r' || ch == '\n'; }));
   }
 
   try {
-    for (; line && line < end; line = NextTextLine(line)) {
+    for (; line && line < end; line = NextLineStart(line, end)) {
       const std::string_view l = LineAt(line, end);
       MetricsEntry e{};
       if (afm) {

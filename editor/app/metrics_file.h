@@ -30,6 +30,7 @@
 #include "platform/core/safe_write.h"
 
 class ZKCharData;
+class CGlimretDoc;
 
 // One character's metrics: its number (the layout's BrennoNum column), LSB,
 // RSB and a width: the advance (total) width for AFM and PAR input, -1 for
@@ -97,6 +98,8 @@ class CMetricsWriter {
  public:
   // `header` is the font's 72-word header (copied).
   CMetricsWriter(const char* path, const std::uint16_t* header);
+  // The document's font header (metrics_command.cpp).
+  CMetricsWriter(const char* path, const CGlimretDoc* doc);
   ~CMetricsWriter();  // closes (commits) when Close was not called
   CMetricsWriter(const CMetricsWriter&) = delete;
   CMetricsWriter& operator=(const CMetricsWriter&) = delete;

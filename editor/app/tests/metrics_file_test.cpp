@@ -104,6 +104,8 @@ TEST(MetricsReader, StatusesAndEntries) {
       {"fields that are not numbers, and an over-long line", "junk.par", "abc\n65;x;3;4\n" + longLine + "\n74;1;2;3\n",
        false, 0, {{74, 1, 2, 3}}},
       {"an empty file gives an empty list", "empty.par", "", false, 0, {}},
+      {"LF lines before a CR line are all read", "mixed.par", "1;1;1;1\n2;2;2;2\n3;3;3;3\r4;4;4;4\r", false, 0,
+       {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}, {4, 4, 4, 4}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.rule);
