@@ -213,6 +213,51 @@ TEST(MetricsRules, SideBearingRules) {
   }
 }
 
+TEST(MetricsWriter, AfmHeaderLinesAndAFileThatCannotBeMade) {
+  std::uint16_t header[72] = {};
+  std::memcpy(reinterpret_cast<char*>(header) + 18, "Test Font", 10);
+  header[58] = 3;  // the font's count: not what StartCharMetrics says
+  header[59] = 1400;
+  header[60] = 2000;
+  header[61] = 900;
+  header[62] = 500;
+  header[65] = 125;
+  const std::string path = Scratch() + "/header.afm";
+  {
+    CMetricsWriter w(path.c_str(), header);
+    ASSERT_TRUE(w.IsOpen());
+    EXPECT_FLOAT_EQ(w.Scale(), 0.5f);
+    w.m_strNotice = "Notice\ntext";
+    w.m_time = 1772625600;  // 4 March 2026, noon UTC
+    w.WriteHeader(-101, -250, 2001, 1801);
+    w.WriteTrailer();
+    EXPECT_TRUE(w.Close());
+  }
+  EXPECT_EQ(ReadText(path),
+            "StartFontMetrics 3.0\n"
+            "Comment Notice text 2026\n"
+            "Comment Creation Date: 3/4/2026\n"
+            "FontName Test Font\n"
+            "FullName Test Font\n"
+            "ItalicAngle 12.5\n"
+            "Version 2.10\n"
+            "Notice Notice text 2026\n"
+            "EncodingScheme FontSpecific\n"
+            "FontBBox -50 -125 1000 900\n"
+            "CapHeight 700\n"
+            "XHeight 450\n"
+            "Descender -250\n"
+            "Ascender 750\n"
+            "StartCharMetrics 0\n"
+            "EndCharMetrics\n"
+            "EndFontMetrics\n");
+  EXPECT_FALSE(fs::exists(path + "_REO")) << "no temporary file left";
+  CMetricsWriter bad((Scratch() + "/missing/dir/x.afm").c_str(), header);
+  EXPECT_FALSE(bad.IsOpen());
+  bad.WriteHeader(0, 0, 0, 0);
+  EXPECT_FALSE(bad.Close());
+}
+
 // ---------------------------------------------------------------------------
 // The command on the lmr10 BE font.
 
