@@ -15,6 +15,7 @@
 
 #include "editor/app/metrics_command.h"
 #include "editor/app/metrics_file.h"
+#include "editor/app/tests/app_fixture.h"
 #include "editor/app/window_protocol.h"
 #include "fontfiles/zkchardata.h"
 #include "outside/contourcheck/tests/real_fonts.h"
@@ -674,3 +675,45 @@ TEST_F(MetricsCommand, ScaleOneRecomputesTotalAndLines) {
 }
 
 }  // namespace
+
+// The AFM notice text is the profile's setting, with a default.
+namespace glimret::test {
+namespace {
+
+class MetricsNoticeTest : public AppTest {};
+
+TEST_F(MetricsNoticeTest, NoticeComesFromTheProfileOrTheDefault) {
+  ASSERT_TRUE(Start());
+  const std::string font = SyntheticFont(3, 65);
+  BrennoFileAccessParam rec;
+  rec.m_nFileKind = kFileKindBE;
+  std::strncpy(rec.m_szFilePath, font.c_str(), sizeof rec.m_szFilePath - 1);
+  rec.m_nUnit = 64;
+  rec.m_nFlag = 1;
+  std::uint16_t header[72] = {};
+  HGLOBAL index = nullptr;
+  int count = 0;
+  ASSERT_EQ(OpenFont(rec, header, index, count), 0);
+  const std::string cha = dir + "/abc.cha";
+  std::ofstream(cha) << "Version 002.000\nStarttable\nBrennoNum;PSName;ANNum\n65;A;65\n66;B;66\n67;C;67\nEndtable\n";
+  MetricsOptions e;
+  e.mode = kMetricsExport;
+  e.layoutPath = cha;
+  e.time = 1772625600;  // 2026
+  e.exportPath = dir + "/default.afm";
+  ASSERT_EQ(RunMetricsCommand(MetricsFont{&rec, header, index, count}, {}, e), 0);
+  ASSERT_TRUE(app->WriteProfileString("Settings", "AFMNotice", "Foundry Notice"));
+  e.exportPath = dir + "/profile.afm";
+  ASSERT_EQ(RunMetricsCommand(MetricsFont{&rec, header, index, count}, {}, e), 0);
+  CloseFont(rec, index);
+  std::ifstream a(dir + "/default.afm"), b(dir + "/profile.afm");
+  std::stringstream sa, sb;
+  sa << a.rdbuf();
+  sb << b.rdbuf();
+  EXPECT_NE(sa.str().find("\nComment Copyright (c) 2026\n"), std::string::npos) << sa.str();
+  EXPECT_NE(sb.str().find("\nNotice Foundry Notice 2026\n"), std::string::npos) << sb.str();
+  EXPECT_NE(sb.str().find("StartCharMetrics 3\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace glimret::test
