@@ -403,6 +403,9 @@ HBITMAP LoadBitmap(HINSTANCE, LPCTSTR name) {
   auto d = MakeData(OBJ_BITMAP);
   d->image = r->image.convertToFormat(QImage::Format_RGB32);
   d->bitsPerPixel = r->bitsPerPixel;
+  // An indexed resource keeps its colour table (GetDIBColorTable).
+  for (QRgb c : r->image.colorTable())
+    d->palette.push_back({static_cast<BYTE>(qRed(c)), static_cast<BYTE>(qGreen(c)), static_cast<BYTE>(qBlue(c)), 0});
   return NewHandle(d);
 }
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {

@@ -253,7 +253,8 @@ class CFont : public CGdiObject {
 class CBitmap : public CGdiObject {
   ORL_DECLARE_DYNAMIC(CBitmap)
  public:
-  // A bitmap of the program's resources (orl::res::AddBitmap).
+  // A bitmap of the program's resources (orl::res::AddBitmap); an indexed
+  // image keeps its colour table (GetDIBColorTable).
   BOOL LoadBitmap(UINT id);
   BOOL LoadBitmap(LPCTSTR name);
   // Width × height pixels, black.
