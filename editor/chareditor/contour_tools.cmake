@@ -20,9 +20,9 @@ if(ORL_GUI AND TARGET platform_gui)
   orl_library(glimret_chared_dialogs
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/contour_clipboard_commands.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/outline_dialogs.cpp
-    DEPS glimret_chared_clipboard platform_gui)
+    DEPS glimret_chared_clipboard Lumrik Zeprin platform_gui)
   orl_tests(glimret_chared_dialogs_tests GUI
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/contour_clipboard_commands_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/tests/outline_dialogs_test.cpp
-    DEPS glimret_chared_dialogs platform_gui_harness Molvar)
+    DEPS glimret_chared_dialogs platform_gui_harness Molvar Zeprin)
 endif()

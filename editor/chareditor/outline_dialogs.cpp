@@ -5,7 +5,12 @@
 #include <QPainterPath>
 #include <QWidget>
 
+#include <cstring>
+
+#include "display/lumrik.h"
+#include "outside/zeprin/zeprin.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/winmem.h"
 #include "platform/core/resources.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/filedlg.h"
@@ -150,7 +155,7 @@ void RegisterOutlineDialogs() {
     for (int i = 0; i < 4; ++i) AddBitmap(173 + static_cast<UINT>(i), OperationPicture(i), 24);
   }
   {
-    DialogTemplate t(186, 0, 0, 230, 170, "Contouring", popup);
+    DialogTemplate t(186, 0, 0, 230, 150, "Contouring", popup);
     t.Add(GroupBox("Contours", IDC_STATIC, 7, 4, 120, 104))
         .Add(CText("X", IDC_STATIC, 30, 14, 40, 8))
         .Add(CText("Y", IDC_STATIC, 76, 14, 40, 8));
@@ -172,13 +177,13 @@ void RegisterOutlineDialogs() {
     AddDialog(t);
   }
   {
-    DialogTemplate t(131, 0, 0, 200, 66, "Channelizing", popup);
-    t.Add(GroupBox("Channelizing", IDC_STATIC, 7, 4, 130, 54))
-        .Add(LText("Italic angle", IDC_STATIC, 14, 20, 60, 8))
-        .Add(EditText(1055, 84, 18, 44, 12, ES_AUTOHSCROLL))
-        .Add(LText("tolerance  (1/100mm)", IDC_STATIC, 14, 38, 68, 8))
-        .Add(EditText(1054, 84, 36, 44, 12, ES_AUTOHSCROLL));
-    ok_cancel(t, 143, 7);
+    DialogTemplate t(131, 0, 0, 220, 66, "Channelizing", popup);
+    t.Add(GroupBox("Channelizing", IDC_STATIC, 7, 4, 150, 54))
+        .Add(LText("Italic angle", IDC_STATIC, 14, 20, 84, 8))
+        .Add(EditText(1055, 104, 18, 44, 12, ES_AUTOHSCROLL))
+        .Add(LText("tolerance  (1/100mm)", IDC_STATIC, 14, 38, 88, 8))
+        .Add(EditText(1054, 104, 36, 44, 12, ES_AUTOHSCROLL));
+    ok_cancel(t, 163, 7);
     AddDialog(t);
   }
   {
@@ -238,6 +243,27 @@ void RegisterOutlineDialogs() {
         .Add(EditText(1002, 7, 136, 240, 12, ES_AUTOHSCROLL))
         .Add(PushButton("...", 1035, 252, 136, 20, 12));
     t.Add(DefPushButton("OK", IDOK, 240, 100, 50, 14)).Add(PushButton("Cancel", IDCANCEL, 240, 118, 50, 14));
+    AddDialog(t);
+  }
+  {
+    DialogTemplate t(132, 0, 0, 330, 200, "Merge Character", popup);
+    t.Add(LText("BE File name", IDC_STATIC, 7, 6, 60, 8))
+        .Add(EditText(1002, 7, 16, 250, 12, ES_AUTOHSCROLL))
+        .Add(PushButton("...", 1035, 262, 16, 20, 12))
+        .Add(ListBox(1039, 7, 34, 60, 158, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP))
+        .Add(LText("", 1037, 74, 34, 100, 100, SS_BLACKFRAME))
+        .Add(LText("BE Number", IDC_STATIC, 74, 140, 44, 8))
+        .Add(EditText(1030, 120, 138, 54, 12, ES_AUTOHSCROLL | ES_READONLY))
+        .Add(LText("y-Offset", IDC_STATIC, 74, 158, 44, 8))
+        .Add(EditText(1048, 120, 156, 54, 12, ES_AUTOHSCROLL))
+        .Add(AutoCheckBox("Keep CharacterWidth ", 1049, 74, 176, 100, 10))
+        .Add(GroupBox("Adjustement", IDC_STATIC, 182, 34, 141, 120));
+    AddAlignment(t, 188, 46, true);
+    t.Add(LText("X", IDC_STATIC, 262, 120, 8, 8))
+        .Add(EditText(1046, 272, 118, 40, 12, ES_AUTOHSCROLL))
+        .Add(LText("Y", IDC_STATIC, 262, 136, 8, 8))
+        .Add(EditText(1047, 272, 134, 40, 12, ES_AUTOHSCROLL));
+    t.Add(DefPushButton("OK", IDOK, 210, 176, 50, 14)).Add(PushButton("Cancel", IDCANCEL, 270, 176, 50, 14));
     AddDialog(t);
   }
   {
@@ -516,6 +542,167 @@ void CMergeCompositesDlg::OnBrowse() {
   if (dlg.DoModal() != IDOK) return;
   m_strFileName = dlg.GetPathName();
   UpdateData(FALSE);
+}
+
+// ---------------------------------------------------------------- merge character
+
+CMergeCharDlg::CMergeCharDlg(CWnd* parent) : CDialog((RegisterOutlineDialogs(), 132), parent) {
+  m_ownAccess.m_nFileKind = kFileKindBE;
+  m_ownAccess.m_nFlag = 4;
+  m_ownAccess.m_nUnit = 15;
+  std::memcpy(m_ownAccess.m_szMode, "read ", 5);
+}
+
+CMergeCharDlg::~CMergeCharDlg() { Release(); }
+
+BrennoFileAccessParam* CMergeCharDlg::Access() { return UsesDocument() ? m_pDocAccess : &m_ownAccess; }
+
+void CMergeCharDlg::Release() {
+  if (m_hIndex != nullptr) {
+    GlobalFree(m_hIndex);
+    m_hIndex = nullptr;
+  }
+  if (m_ownOpen) {
+    Zeprin_CloseFont(&m_ownAccess);
+    m_ownOpen = false;
+  }
+}
+
+void CMergeCharDlg::LoadIndex() {
+  if (m_hIndex != nullptr) {
+    GlobalFree(m_hIndex);
+    m_hIndex = nullptr;
+  }
+  m_header[58] = 0;
+  if (BrennoFileAccessParam* acc = Access(); acc != nullptr && (acc != &m_ownAccess || m_ownOpen))
+    if (Zeprin_GetRecIndex(acc, m_header.data(), &m_hIndex) != 0) m_header[58] = 0;
+}
+
+void CMergeCharDlg::FillList() {
+  auto* list = static_cast<CListBox*>(GetDlgItem(1039));
+  if (list == nullptr) return;
+  list->ResetContent();
+  const std::size_t n = m_header[58];
+  const auto* words = static_cast<const std::uint16_t*>(m_hIndex != nullptr ? GlobalLock(m_hIndex) : nullptr);
+  if (words != nullptr && GlobalSize(m_hIndex) >= n * 6) {
+    for (std::size_t i = 0; i < n; ++i) list->AddString(std::to_string(words[3 * i]).c_str());
+  }
+  if (words != nullptr) GlobalUnlock(m_hIndex);
+  if (list->GetCount() > 0) list->SetCurSel(0);
+}
+
+void CMergeCharDlg::ReadSelected() {
+  auto* list = static_cast<CListBox*>(GetDlgItem(1039));
+  const int sel = list != nullptr ? list->GetCurSel() : -1;
+  m_mergeChar.ReleaseAll();
+  std::memset(m_mergeChar.m_header, 0, sizeof m_mergeChar.m_header);
+  m_mergeChar.m_nContours = 0;
+  if (sel < 0 || m_hIndex == nullptr || static_cast<std::size_t>(sel) >= m_header[58]) return;
+  const auto* words = static_cast<const std::uint16_t*>(GlobalLock(m_hIndex));
+  m_nNumber = words != nullptr ? words[3 * static_cast<std::size_t>(sel)] : 0;
+  if (words != nullptr) GlobalUnlock(m_hIndex);
+  SetDlgItemInt(1030, static_cast<UINT>(m_nNumber), TRUE);
+  if (BrennoFileAccessParam* acc = Access()) {
+    std::memcpy(acc->m_szMode, "read ", 5);
+    Zeprin_GetCharKXY(acc, m_nNumber, &m_mergeChar);
+  }
+  Invalidate();
+}
+
+BOOL CMergeCharDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_strFileName = m_strDocPath;
+  m_header = m_docHeader;
+  LoadIndex();
+  FillList();
+  UpdateData(FALSE);
+  ReadSelected();
+  return TRUE;
+}
+
+void CMergeCharDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Text(dx, 1046, m_fX);
+  DDX_Text(dx, 1047, m_fY);
+  DDX_Text(dx, 1002, m_strFileName);
+  DDX_Text(dx, 1030, m_nNumber);
+  DDX_Radio(dx, 1041, m_nAlignment);
+  DDX_Text(dx, 1048, m_fYOffset);
+  DDX_Check(dx, 1049, m_bKeepWidth);
+}
+
+BEGIN_MESSAGE_MAP(CMergeCharDlg, CDialog)
+  ON_BN_CLICKED(1035, OnBrowse)
+  ON_LBN_SELCHANGE(1039, OnSelChange)
+  ON_WM_PAINT()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+void CMergeCharDlg::OnBrowse() {
+  if (!UpdateData(TRUE)) return;
+  CFileDialog dlg(TRUE, "*.be", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                  "BE Files|*.be|ZI Files|*.zi|All Files|*.*||");
+  if (dlg.DoModal() != IDOK) return;
+  if (m_ownOpen) {
+    Zeprin_CloseFont(&m_ownAccess);
+    m_ownOpen = false;
+  }
+  if (m_hIndex != nullptr) {
+    GlobalFree(m_hIndex);
+    m_hIndex = nullptr;
+  }
+  m_strFileName = dlg.GetPathName();
+  if (UsesDocument()) {
+    m_header = m_docHeader;
+  } else {
+    m_ownAccess.m_nFileKind = kFileKindBE;
+    std::snprintf(m_ownAccess.m_szFilePath, sizeof m_ownAccess.m_szFilePath, "%s", m_strFileName.c_str());
+    m_ownAccess.AllocIOBuffer();
+    m_header.fill(0);
+    // Read-only: a path that holds no font opens nothing (and creates nothing).
+    m_ownOpen = Zeprin_OpenFont(&m_ownAccess, m_header.data()) == 0;
+  }
+  std::memcpy(m_ownAccess.m_szMode, "read ", 5);
+  LoadIndex();
+  FillList();
+  UpdateData(FALSE);
+  ReadSelected();
+}
+
+void CMergeCharDlg::OnSelChange() { ReadSelected(); }
+
+void CMergeCharDlg::DrawPreview(CDC& dc) {
+  CWnd* frame = GetDlgItem(1037);
+  if (frame == nullptr) return;
+  CRect r;
+  frame->GetWindowRect(&r);
+  ScreenToClient(&r);
+  r.DeflateRect(1, 1);
+  dc.FillSolidRect(&r, RGB(255, 255, 255));
+  if (m_mergeChar.PointCount() == 0) return;
+  const int body = m_header[60] > 0 && m_header[60] < 32768 ? m_header[60] : 1000;
+  const int saved = dc.SaveDC();
+  dc.IntersectClipRect(r.left, r.top, r.right, r.bottom);
+  dc.SetMapMode(MM_ISOTROPIC);
+  dc.SetWindowExt(body, body);
+  dc.SetViewportExt(r.Width(), -r.Height());
+  dc.SetViewportOrg(r.left, r.bottom);
+  CPen pen;
+  pen.CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  CPen* old = dc.SelectObject(&pen);
+  Lumrik_DisplayCharacter(&dc, &m_mergeChar, 1, RGB(255, 0, 0));
+  dc.SelectObject(old);
+  dc.RestoreDC(saved);
+}
+
+void CMergeCharDlg::OnPaint() {
+  CPaintDC dc(this);
+  DrawPreview(dc);
+}
+
+void CMergeCharDlg::OnDestroy() {
+  Release();
+  CDialog::OnDestroy();
 }
 
 // ---------------------------------------------------------------- character header

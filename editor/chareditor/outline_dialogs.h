@@ -19,6 +19,8 @@
 #include <array>
 #include <string>
 
+#include "fontfiles/zkchardata.h"
+#include "outside/plindo/plindo.h"
 #include "platform/gui/dialog.h"
 
 namespace chared {
@@ -181,6 +183,59 @@ class CMergeCompositesDlg : public CDialog {
   void OnOK() override;
   afx_msg void OnBrowse();
   DECLARE_MESSAGE_MAP()
+};
+
+// "Merge Character": a character picked from the current font or from
+// another BE font (list 1039 of its numbers in index order, preview 1037),
+// with alignment 0..6, offsets and Keep CharacterWidth. The caller sets
+// the current document's path, file access and header before DoModal; the
+// picked character is m_mergeChar after IDOK. A font browsed with "..."
+// is opened on the dialog's own file access (unit 15, read-only) and
+// closed, with the index freed, when the window goes; the document's font
+// is never closed here.
+class CMergeCharDlg : public CDialog {
+ public:
+  explicit CMergeCharDlg(CWnd* parent = nullptr);
+  ~CMergeCharDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+
+  // The current document, set by the caller.
+  std::string m_strDocPath;
+  BrennoFileAccessParam* m_pDocAccess = nullptr;
+  std::array<std::uint16_t, 72> m_docHeader{};
+
+  std::array<std::uint16_t, 72> m_header{};  // the font the list shows (58 count, 60 body)
+  HGLOBAL m_hIndex = nullptr;                 // its index: 3 words a character, number first
+  BrennoFileAccessParam m_ownAccess;
+  ZKCharData m_mergeChar;
+  float m_fX = 0.0f;
+  float m_fY = 0.0f;
+  std::string m_strFileName;
+  int m_nNumber = 0;
+  int m_nAlignment = 0;
+  float m_fYOffset = 0.0f;
+  int m_bKeepWidth = 0;
+
+  // Whether the dialog's own font is open (tests).
+  bool OwnFontOpen() const { return m_ownOpen; }
+
+ protected:
+  afx_msg void OnBrowse();
+  afx_msg void OnSelChange();
+  afx_msg void OnPaint();
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  BrennoFileAccessParam* Access();
+  bool UsesDocument() const { return m_strFileName == m_strDocPath; }
+  void LoadIndex();
+  void FillList();
+  void ReadSelected();
+  void DrawPreview(CDC& dc);
+  void Release();
+  bool m_ownOpen = false;
 };
 
 // "Character Header": LSB, RSB and total width of the edited character,

@@ -5,12 +5,19 @@
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "outside/molvar/molvar_edit.h"
+#include "outside/zeprin/zeprin.h"
 #include "platform/core/msgbox.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/harness.h"
 
 namespace {
@@ -467,3 +474,126 @@ TEST_F(OutlineDialogs, EpsExportLayouts) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- Merge Character
+
+namespace {
+
+// A BE font at `path` holding a square at each of `numbers`.
+void write_be_font(const std::string& path, std::initializer_list<int> numbers) {
+  std::remove(path.c_str());
+  BrennoFileAccessParam r;
+  std::snprintf(r.m_szFilePath, sizeof r.m_szFilePath, "%s", path.c_str());
+  r.m_nUnit = 44;
+  r.m_nFlag = 1;
+  ASSERT_EQ(r.AllocIOBuffer(), 1);
+  std::uint16_t header[kFontHeaderWords];
+  ASSERT_EQ(Zeprin_OpenFont(&r, header), 0);
+  for (int n : numbers) {
+    ZKCharData ch;
+    ch.m_header[ZKCharData::kCharNumber] = static_cast<std::uint16_t>(n);
+    std::int16_t kinds[] = {12, 13, 13, 13, 13};
+    float xs[] = {100, 900, 900, 100, 100};
+    float ys[] = {0, 0, 700, 700, 0};
+    ASSERT_NE(Molvar_AddContour(&ch, kinds, xs, ys, 5), 0);
+    ASSERT_EQ(Zeprin_SaveCharKXY(&r, n, &ch), 0);
+  }
+  ASSERT_EQ(Zeprin_CloseFont(&r), 0);
+}
+
+struct DocFont {
+  BrennoFileAccessParam acc;
+  std::array<std::uint16_t, 72> header{};
+  explicit DocFont(const std::string& path) {
+    std::snprintf(acc.m_szFilePath, sizeof acc.m_szFilePath, "%s", path.c_str());
+    acc.m_nUnit = 45;
+    acc.m_nFlag = 4;
+    acc.AllocIOBuffer();
+    EXPECT_EQ(Zeprin_OpenFont(&acc, header.data()), 0);
+  }
+  ~DocFont() { Zeprin_CloseFont(&acc); }
+};
+
+std::vector<std::string> list_items(DialogDriver& d) {
+  std::vector<std::string> out;
+  auto* list = static_cast<CListBox*>(d.Window().GetDlgItem(1039));
+  for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
+    std::string s;
+    list->GetText(i, s);
+    out.push_back(s);
+  }
+  return out;
+}
+
+int red_pixels(const QImage& img, const QRect& r) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+// Opened on the document's font: its numbers in index order, the first
+// picked and drawn in red. Browsing another font shows that font's list on
+// the dialog's own access; the document's own path opens nothing; closing
+// the dialog closes the browsed font and frees the index, never the
+// document's font.
+TEST_F(OutlineDialogs, MergeCharacterPicksAndPreviews) {
+  const std::string dir = std::string(ORL_BINARY_DIR) + "/chared_merge_dlg";
+  std::filesystem::create_directories(dir);
+  const std::string docPath = dir + "/doc.be", otherPath = dir + "/other.be";
+  write_be_font(docPath, {32, 65, 66});
+  write_be_font(otherPath, {97, 98});
+  DocFont doc(docPath);
+  orl::gui::test::ScriptedFileDialogs files({{true, {otherPath}, 1}, {true, {docPath}, 1}});
+  orl::MessageBoxRecorder boxes;
+
+  CMergeCharDlg dlg;
+  dlg.m_strDocPath = docPath;
+  dlg.m_pDocAccess = &doc.acc;
+  dlg.m_docHeader = doc.header;
+  std::vector<std::string> first, browsed, back;
+  std::string number, browsedNumber;
+  int red = 0;
+  bool ownOpenAfterBrowse = false, ownOpenOnDoc = true;
+  const int r = RunModal(dlg, [&](DialogDriver& d) {
+    orl::gui::test::Pump(20);
+    first = list_items(d);
+    number = d.Text(1030);
+    red = red_pixels(d.Grab(), d.Geometry(1037));
+    shot(d, "dlg132_mergechar");
+    d.Click(1035);
+    browsed = list_items(d);
+    browsedNumber = d.Text(1030);
+    ownOpenAfterBrowse = dlg.OwnFontOpen();
+    d.Click(1035);
+    back = list_items(d);
+    ownOpenOnDoc = dlg.OwnFontOpen();
+    d.Select(1039, 2);
+    d.Click(1043);
+    d.SetText(1046, "25");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(r, IDOK);
+  EXPECT_EQ(first, (std::vector<std::string>{"32", "65", "66"}));
+  EXPECT_EQ(number, "32");
+  EXPECT_GT(red, 20);
+  EXPECT_EQ(browsed, (std::vector<std::string>{"97", "98"}));
+  EXPECT_EQ(browsedNumber, "97");
+  EXPECT_TRUE(ownOpenAfterBrowse);
+  EXPECT_EQ(back, first);
+  EXPECT_FALSE(ownOpenOnDoc);
+  EXPECT_EQ(dlg.m_nNumber, 66);
+  EXPECT_EQ(dlg.m_mergeChar.SignedWord(ZKCharData::kCharNumber), 66);
+  EXPECT_GT(dlg.m_mergeChar.PointCount(), 0u);
+  EXPECT_EQ(dlg.m_nAlignment, 6);
+  EXPECT_FLOAT_EQ(dlg.m_fX, 25.0f);
+  EXPECT_EQ(dlg.m_hIndex, nullptr);
+  EXPECT_FALSE(dlg.OwnFontOpen());
+  EXPECT_NE(doc.acc.m_pOpen, nullptr);  // the document's font stays open
+  EXPECT_TRUE(boxes.boxes().empty());
+}
