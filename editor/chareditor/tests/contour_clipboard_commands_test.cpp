@@ -6,6 +6,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -168,6 +172,126 @@ TEST_F(ClipboardCommands, ClipboardThatCannotBeOpened) {
   ASSERT_NE(Molvar_GetZKPoint(&work, &x, &y, &k, 5), 0);
   EXPECT_FLOAT_EQ(x, -100.0f);
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- two processes on an X server
+
+namespace {
+
+// The copying child's character and selection, built the same way in the
+// parent to know the stream.
+void copy_source(ZKCharData& ch) {
+  make_char(ch);
+  Molvar_SelectContour(&ch, 1);
+}
+
+// The child side, selected by ORL_CONTOUR_CLIP_ROLE: "copy" places the
+// contours and serves the selection; "paste" pastes into a fresh character
+// and prints what arrived or the message shown.
+TEST(ContourClipboardX, ChildRole) {
+  const char* role = std::getenv("ORL_CONTOUR_CLIP_ROLE");
+  if (!role) GTEST_SKIP() << "runs as a child of TwoProcessesAndXclip";
+  orl::gui::test::InitApplication();
+  orl::MessageBoxRecorder boxes;
+  if (std::string(role) == "copy") {
+    ZKCharData ch;
+    copy_source(ch);
+    chared::PasteState st{20.0f, 0, false};
+    if (!chared::CopyContours(nullptr, ch, st)) std::printf("copy failed\n");
+    std::printf("ready\n");
+    std::fflush(stdout);
+    orl::gui::test::PumpUntil([] { return false; }, 15000);  // serve the selection
+  } else {
+    orl::gui::test::PumpUntil([] { return chared::CanPasteContours(); }, 3000);
+    ZKCharData into;
+    into.m_leftLine = 50;
+    into.m_rightLine = 650;
+    chared::PasteState st{20.0f, 0, false};
+    CharUndoHistory undo;
+    if (chared::PasteContoursFromClipboard(nullptr, into, st, undo, empty_box())) {
+      float x = 0, y = 0;
+      std::int16_t k = 0;
+      Molvar_GetZKPoint(&into, &x, &y, &k, 0);
+      std::printf("pasted:%d:%u:%g:%g:%d\n", into.m_nContours, into.PointCount(), x, y, undo.Count());
+    } else {
+      std::printf("refused:%s:%d\n", boxes.boxes().empty() ? "" : boxes.boxes()[0].text.c_str(), undo.Count());
+    }
+  }
+}
+
+TEST(ContourClipboardX, TwoProcessesAndXclip) {
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  const QString xclip = QStandardPaths::findExecutable("xclip");
+  if (xvfb.isEmpty() || xclip.isEmpty()) GTEST_SKIP() << "needs Xvfb and xclip";
+  orl::gui::test::InitApplication();
+  QProcess server;
+  server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+  ASSERT_TRUE(server.waitForReadyRead(10000));
+  const QString display = ":" + QString::fromUtf8(server.readLine()).trimmed();
+  const QString self = QString::fromLocal8Bit(::testing::internal::GetArgvs()[0].c_str());
+  QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+  xenv.insert("DISPLAY", display);
+  auto child = [&](const char* role, QProcess& p) {
+    QProcessEnvironment env = xenv;
+    env.insert("ORL_CONTOUR_CLIP_ROLE", role);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    // The X keymap library trips the sanitizer's strict string checks and
+    // keeps its allocations: neither is ours to judge in the children.
+    env.insert("ASAN_OPTIONS", "strict_string_checks=0:detect_leaks=0");
+    p.setProcessEnvironment(env);
+    p.start(self, {"--gtest_filter=ContourClipboardX.ChildRole"});
+  };
+  const QString mime = QString::fromStdString(orl::gui::ClipboardMimeType(chared::ContourClipboardFormat()));
+  auto paste_child = [&]() {
+    QProcess p;
+    child("paste", p);
+    EXPECT_TRUE(p.waitForFinished(20000));
+    return p.readAllStandardOutput().toStdString() + p.readAllStandardError().toStdString();
+  };
+
+  QProcess copy;
+  child("copy", copy);
+  bool ready = false;
+  while (!ready && copy.waitForReadyRead(10000))
+    while (copy.canReadLine()) ready = ready || copy.readLine().startsWith("ready");
+  ASSERT_TRUE(ready) << copy.readAllStandardError().toStdString();
+
+  // xclip reads exactly the stream of the selected contour.
+  ZKCharData source;
+  copy_source(source);
+  const auto stream = chared::SelectionBytes(source);
+  QProcess reader;
+  reader.setProcessEnvironment(xenv);
+  reader.start(xclip, {"-selection", "clipboard", "-t", mime, "-o"});
+  ASSERT_TRUE(reader.waitForFinished(10000));
+  const QByteArray got = reader.readAllStandardOutput();
+  EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.end()), stream);
+
+  // The other process pastes the contour: one contour of five points, one
+  // undo step, moved by the first step; its empty character has LSB 0, so
+  // x = 300 + 50 (the source's LSB) + 20, y = 200 + 20.
+  const std::string pasted = paste_child();
+  EXPECT_NE(pasted.find("pasted:1:5:370:220:1"), std::string::npos) << pasted;
+  copy.kill();
+  copy.waitForFinished(5000);
+
+  // A block of bad counts placed by xclip is refused with string 114.
+  const char bad[] = {'\x02', 0, 0, 0, '\x00', '\x00', '\x10', '\x00', 0, 0};
+  QProcess writer;
+  writer.setProcessEnvironment(xenv);
+  writer.start(xclip, {"-quiet", "-selection", "clipboard", "-t", mime, "-i"});
+  ASSERT_TRUE(writer.waitForStarted(5000));
+  writer.write(bad, sizeof bad);
+  writer.closeWriteChannel();
+  orl::gui::test::Pump(300);
+  const std::string refused = paste_child();
+  EXPECT_NE(refused.find("refused:Failed to get Clipboard data!:0"), std::string::npos) << refused;
+  writer.kill();
+  writer.waitForFinished(5000);
+  server.terminate();
+  server.waitForFinished(5000);
 }
 
 }  // namespace
