@@ -335,6 +335,11 @@ TEST(ContourClipboard, BadBlocksChangeNothing) {
     EXPECT_FALSE(undo.Modified());
     EXPECT_EQ(st.count, 2);
   }
+  // Every cut of the valid stream short of its end is refused.
+  for (std::size_t len = 0; len < valid.size(); ++len) {
+    std::vector<chared::ClipContour> part;
+    EXPECT_EQ(chared::ReadClipboardContours(std::span(valid.data(), len), part), PasteStatus::kBadData) << len;
+  }
   // The limits themselves are accepted: 30000 points in all, and bytes
   // after the stream (a block rounded up).
   std::vector<chared::ClipContour> parsed;
