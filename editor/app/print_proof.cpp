@@ -253,16 +253,21 @@ void CGlimretView::OpenProofFonts() {
     auto* rec = new BrennoFileAccessParam;
     auto* header = new std::uint16_t[kFontHeaderWords]();
     int status = -1;
+    bool tried = false;  // Zeprin reports a failed open itself
     if (unit >= 1 && path.size() < sizeof rec->m_szFilePath) {
       rec->m_nFileKind = glimret::FileKindOfPath(path) == 2 ? rec->m_nFileKind : glimret::FileKindOfPath(path);
       std::memcpy(rec->m_szFilePath, path.c_str(), path.size() + 1);
       rec->m_nFlag = 4;
       rec->m_nUnit = unit;
-      if (rec->AllocIOBuffer()) status = Zeprin_OpenFont(rec, header);
+      if (rec->AllocIOBuffer()) {
+        tried = true;
+        status = Zeprin_OpenFont(rec, header);
+      }
     }
     if (status != 0) {
-      AfxMessageBox(("The proof font\n" + path + "\ncannot be opened; its characters are not printed.").c_str(),
-                    MB_OK | MB_ICONEXCLAMATION);
+      if (!tried)
+        AfxMessageBox(("The proof font\n" + path + "\ncannot be opened; its characters are not printed.").c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
       delete rec;
       delete[] header;
       continue;

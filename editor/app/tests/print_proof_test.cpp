@@ -92,6 +92,14 @@ int InkCount(const QImage& img, const MmBox& area, const QImage* base = nullptr,
 
 MmBox Grow(MmBox b, double d) { return {b.left - d, b.top - d, b.right + d, b.bottom + d}; }
 
+// Where to look for a character's ink: its box grown by 0.8 mm, but right
+// of the frame's left line at 20 mm.
+MmBox Around(const MmBox& b) {
+  MmBox a = Grow(b, 0.8);
+  a.left = std::max(a.left, 20.35);
+  return a;
+}
+
 struct Placed {
   int number, font;
   double x, y;  // mm from the left and from the top
@@ -231,10 +239,9 @@ TEST_F(PrintTest, AllCharactersPrintWhereKrastelPlacesThem) {
   // frame lies where their placements put it.
   int checked = 0;
   for (const Placed& p : placed) {
-    if (p.x < 25) continue;  // the frame's left line runs beside the first column
     const MmBox want = Expected(doc->m_fileParam, p, 30.0 / 2048.0);
     if (want.right - want.left < 1 || want.bottom - want.top < 1) continue;
-    ExpectBoxNear(InkBox(page1, Grow(want, 0.8)), want, 0.5, "character " + std::to_string(p.number));
+    ExpectBoxNear(InkBox(page1, Around(want)), want, 0.5, "character " + std::to_string(p.number));
     ++checked;
   }
   EXPECT_GT(checked, 10);
@@ -279,9 +286,10 @@ TEST_F(PrintTest, EachOptionAddsInkWhereItBelongs) {
       // 50 % of it, centred on it.
       {"second square", &s.SecondRectangle, {left + 7.0, sample->y - 23.0, left + 23.0, sample->y - 7.0}, 100},
       {"bounding box", &s.PrintBoundingBox, Grow(glyph, 0.4), 150},
-      {"base line and side bearings", &s.PrintLSBRSB, {left - 1.5, sample->y - 1.5, right + 1.5, sample->y + 1.5}, 60},
+      // The base line from line to line, and the marks outside the lines.
+      {"base line and side bearings", &s.PrintLSBRSB, {left - 2.5, sample->y - 2.5, right + 2.5, sample->y + 0.5}, 60},
       // The number in hexadecimal below the base line.
-      {"hexadecimal number", &s.PrintCharNumber, {left - 25, sample->y - 0.5, right + 25, sample->y + 5.5}, 20},
+      {"hexadecimal number", &s.PrintCharNumber, {left - 25, sample->y - 0.5, right + 25, sample->y + 3.5}, 20},
   };
   for (const Case& c : cases) {
     AllOff();
@@ -290,7 +298,9 @@ TEST_F(PrintTest, EachOptionAddsInkWhereItBelongs) {
     const std::string pdf = Print(view, std::string("option_") + std::to_string(&c - cases));
     const QImage img = RenderPage(pdf, 1);
     ASSERT_FALSE(img.isNull()) << c.what;
-    const MmBox cell{sample->x - 1, sample->y - 32, sample->x + 31, sample->y + 6};
+    // Its cell, short of the neighbours' squares and lines at its edges.
+    // (the next row's em squares begin 3.7 mm below the base line).
+    const MmBox cell{sample->x - 0.3, sample->y - 32, sample->x + 30.3, sample->y + 3.5};
     const int inside = InkCount(img, c.where, &base);
     EXPECT_GE(inside, c.minimum) << c.what;
     // Nearly all of what it adds around the character lies in its box.
@@ -301,9 +311,22 @@ TEST_F(PrintTest, EachOptionAddsInkWhereItBelongs) {
       std::snprintf(hex, sizeof hex, "0x%X", sample->number);
       EXPECT_NE(PdfText(pdf).find(hex), std::string::npos) << hex;
     }
-    if (c.option == &s.PrintEMSquare)
-      img.save(QString::fromStdString(ShotDir() + "/glimret_print_emsquare.png"));
   }
+  // Everything at once, for a look.
+  AllOff();
+  s.PrintMarks = s.PrintBoundingBox = s.PrintLSBRSB = s.SecondRectangle = s.PrintCharNumber = s.PrintInHex = 1;
+  s.TextHeight = 5.0f;
+  const QImage all = RenderPage(Print(view, "options_all"), 1);
+  all.save(QString::fromStdString(ShotDir() + "/glimret_print_options.png"));
+  // The number of an empty character (the space, 4) is wider than its
+  // advance and is drawn whole, 5 mm below the base line.
+  for (const Placed& p : placed)
+    if (p.number == 4) {
+      const MmBox label = InkBox(all, {p.x - 10, p.y + 4.5, p.x + 12, p.y + 8.5}, &base);
+      ASSERT_FALSE(label.empty());
+      EXPECT_GT(label.right - label.left, 3.5) << "0x4 unclipped";
+      EXPECT_GT(label.top, p.y + 4.8);
+    }
 }
 
 TEST_F(PrintTest, ProofFontOfAnotherEmPrintsAtTheDocumentsScale) {
@@ -351,8 +374,8 @@ TEST_F(PrintTest, ProofFontOfAnotherEmPrintsAtTheDocumentsScale) {
     ASSERT_EQ(own.number, other.number);
     const MmBox a = Expected(doc->m_fileParam, own, 30.0 / 1000.0);
     const MmBox b = Expected(proofRec, other, 30.0 / 2000.0);
-    ExpectBoxNear(InkBox(img, Grow(a, 0.8)), a, 0.5, "document's " + std::to_string(own.number));
-    ExpectBoxNear(InkBox(img, Grow(b, 0.8)), b, 0.5, "proof font's " + std::to_string(other.number));
+    ExpectBoxNear(InkBox(img, Around(a)), a, 0.5, "document's " + std::to_string(own.number));
+    ExpectBoxNear(InkBox(img, Around(b)), b, 0.5, "proof font's " + std::to_string(other.number));
     EXPECT_NEAR(b.right - b.left, (a.right - a.left) / 2, 0.05);
   }
   CloseFont(proofRec, index);
@@ -379,7 +402,7 @@ TEST_F(PrintTest, ProofPathsBorrowOpenFontsAndMissingOnesPrintNothing) {
     EXPECT_EQ(view->m_pProofParams[1], nullptr) << "left out";
     EXPECT_EQ(view->m_pProofParams[2], &second->m_fileParam);
     EXPECT_EQ(view->m_proofOwned, (std::vector<char>{0, 0, 0}));
-    ASSERT_EQ(boxes.boxes().size(), 1u);
+    ASSERT_EQ(boxes.boxes().size(), 1u) << "one message for the font left out";
     EXPECT_NE(boxes.boxes()[0].text.find(missing), std::string::npos);
     view->CloseProofFonts();
   }
