@@ -174,13 +174,13 @@ void MetricsFrmWnd::RepaintViews() {
   if (m_pInfoView && m_pInfoView->GetSafeHwnd()) m_pInfoView->Invalidate(TRUE);
 }
 
-void MetricsFrmWnd::ExchangeWithFont(int index) {
+bool MetricsFrmWnd::ExchangeWithFont(int index) {
   POSITION pos = m_undoList.FindIndex(index);
-  if (pos == nullptr || m_pDoc == nullptr) return;
+  if (pos == nullptr || m_pDoc == nullptr) return false;
   auto* snap = static_cast<ZKCharData*>(m_undoList.GetAt(pos));
   const int number = glimret::CharNumberOf(*snap);
   ZKCharData now;
-  if (glimret::ReadChar(m_pDoc->m_fileParam, number, now) != 0) return;
+  if (glimret::ReadChar(m_pDoc->m_fileParam, number, now) != 0) return false;
   ZKCharData older(*snap);
   *snap = now;
   glimret::WriteChar(m_pDoc->m_fileParam, number, older);
@@ -195,18 +195,16 @@ void MetricsFrmWnd::ExchangeWithFont(int index) {
     }
   }
   RepaintViews();
+  return true;
 }
 
+// A step whose character the font no longer gives stays where it is.
 void MetricsFrmWnd::OnEditUndo() {
-  if (!CanUndo()) return;
-  ExchangeWithFont(m_nUndoPos - 1);
-  --m_nUndoPos;
+  if (CanUndo() && ExchangeWithFont(m_nUndoPos - 1)) --m_nUndoPos;
 }
 
 void MetricsFrmWnd::OnEditRedo() {
-  if (!CanRedo()) return;
-  ExchangeWithFont(m_nUndoPos);
-  ++m_nUndoPos;
+  if (CanRedo() && ExchangeWithFont(m_nUndoPos)) ++m_nUndoPos;
 }
 
 void MetricsFrmWnd::OnUpdateEditUndo(CCmdUI* ui) { ui->Enable(CanUndo()); }

@@ -244,6 +244,19 @@ TEST_F(MetricsFrameTest, CommitAfterUndosDropsTheUndoneSnapshots) {
   EXPECT_FALSE(Enabled(frame, kCmdEditUndo)) << "no undone state comes back";
 }
 
+TEST_F(MetricsFrameTest, UndoOfACharacterTheFontLostChangesNothing) {
+  Select(kA);
+  const ZKCharData a = FontChar(kA);
+  Type(a.SignedWord(ZKCharData::kLeftSideBearing) + 4, a.SignedWord(ZKCharData::kRightSideBearing),
+       a.m_header[ZKCharData::kAdvanceWidth]);
+  ASSERT_EQ(frame->UndoPosition(), 1);
+  ASSERT_EQ(DeleteChar(doc->m_fileParam, doc->m_fontHeader, doc->m_hRecordIndex, kA), 0);
+  frame->SendMessage(WM_COMMAND, kCmdEditUndo);
+  EXPECT_EQ(frame->UndoPosition(), 1);
+  ZKCharData gone;
+  EXPECT_NE(ReadChar(doc->m_fileParam, kA, gone), 0) << "nothing written back";
+}
+
 TEST_F(MetricsFrameTest, NonNumberInAnEditCommitsNothing) {
   Select(kA);
   orl::MessageBoxRecorder boxes;
