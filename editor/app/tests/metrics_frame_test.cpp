@@ -122,6 +122,14 @@ TEST_F(MetricsFrameTest, RowsAndPlacement) {
   EXPECT_EQ(r.top, client.Height() / 3);
   EXPECT_EQ(r.Width(), client.Width() - x);
   EXPECT_EQ(r.Height(), client.Height() / 2 + 100);
+  // The info form in the bottom row shows the character.
+  Select(kA);
+  orl::gui::test::Pump();
+  orl::gui::test::DialogDriver d(*info);
+  EXPECT_EQ(d.Text(kIdcInfoNumber), std::to_string(kA));
+  EXPECT_EQ(d.Text(kIdcInfoTotal), std::to_string(view->ch.m_header[ZKCharData::kAdvanceWidth]));
+  const std::string shots = fs::exists("/work/shots") ? "/work/shots" : ScratchDir();
+  EXPECT_TRUE(orl::gui::test::SavePng(*frame, shots + "/glimret_metrics_frame.png"));
   // Closing the frame makes the font window forget it.
   frame->SendMessage(WM_CLOSE);
   orl::gui::test::Pump();
