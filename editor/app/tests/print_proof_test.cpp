@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPageSize>
 #include <QPrinter>
 #include <cmath>
 #include <fstream>
@@ -109,6 +110,10 @@ class PrintTest : public FontWindowTest {
  protected:
   void SetUp() override {
     FontWindowTest::SetUp();
+    // A4 upright, whatever the locale's paper.
+    orl::gui::PrinterSetup a4;
+    a4.paperLength = 2970, a4.paperWidth = 2100;
+    orl::gui::SetPrinterSetup(a4);
     GlimretSettings& s = Settings();
     saved[0] = s.SeveralCharSize, saved[1] = s.LineSpacing, saved[2] = s.CharSpacing, saved[3] = s.TextHeight;
     saved[4] = s.SecondRectPercent;
@@ -128,6 +133,7 @@ class PrintTest : public FontWindowTest {
     s.SecondRectPercent = saved[4];
     Proof().printRange = 0;
     orl::gui::SetPrintDialogAnswerer({});
+    orl::gui::SetPrinterSetup(orl::gui::PrinterSetup{});
     FontWindowTest::TearDown();
   }
   static void AllOff() {
@@ -156,6 +162,7 @@ class PrintTest : public FontWindowTest {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(ScratchDir() + "/layout.pdf"));
     printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QSizeF(210, 297), QPageSize::Millimeter));
     CDC dc;
     EXPECT_TRUE(dc.AttachDevice(&printer, true));
     CPrintInfo info;
