@@ -303,6 +303,26 @@ TEST_F(InPlaceEditTest, CommitKeysGoToTheEditFirst) {
   EXPECT_TRUE(gone) << "Escape reached the edit and ended it";
 }
 
+TEST_F(InPlaceEditTest, EditsGoWithTheirListWindow) {
+  // The list's window closing while an edit is open takes the edit with it
+  // (its object deleted once); nothing moves.
+  OpenCoord(0, true);
+  Keys(CWnd::GetFocus(), "7");
+  list.DestroyWindow();
+  orl::gui::test::Pump();
+  EXPECT_TRUE(gone);
+  EXPECT_FLOAT_EQ(Coords(host.ch, true)[0], 100.7f);
+}
+
+TEST_F(InPlaceEditTest, CellEditGoesWithItsList) {
+  OpenCell(1, 1);
+  Keys(CWnd::GetFocus(), "9");
+  list.DestroyWindow();
+  orl::gui::test::Pump();
+  EXPECT_TRUE(gone);
+  EXPECT_LE(owner.ended.size(), 1u);
+}
+
 TEST_F(InPlaceEditTest, EditsWidenUpToTheParentsEdge) {
   CRect client;
   list.GetClientRect(&client);
