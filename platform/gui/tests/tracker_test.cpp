@@ -195,6 +195,48 @@ TEST(RectTracker, HitTestHandlesAndTrueRect) {
   EXPECT_EQ(trueRect, CRect(5, 5, 50, 50));
 }
 
+// The hatched border lies in the true rectangle outside the rectangle, the
+// handles inside it; nothing else is touched.
+TEST(RectTracker, DrawsHatchedBorderAndInsideHandles) {
+  orl::gui::test::InitApplication();
+  CBitmap bmp;
+  ASSERT_TRUE(bmp.CreateCompatibleBitmap(nullptr, 160, 120));
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap* old = dc.SelectObject(&bmp);
+  CRect all(0, 0, 160, 120);
+  dc.FillSolidRect(&all, RGB(255, 255, 255));
+  CRectTracker t(CRect(40, 30, 120, 90), kStyle);
+  t.Draw(&dc);
+  const COLORREF black = RGB(0, 0, 0);
+  CRect trueRect;
+  t.GetTrueRect(&trueRect);
+  int borderInk = 0, stray = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      if (dc.GetPixel(x, y) != black) continue;
+      const CPoint p(x, y);
+      bool inHandle = false;
+      for (int h = CRectTracker::hitTopLeft; h <= CRectTracker::hitLeft; ++h) inHandle |= t.HandleRect(h).PtInRect(p);
+      if (inHandle) continue;
+      if (trueRect.PtInRect(p) && !t.m_rect.PtInRect(p))
+        ++borderInk;
+      else
+        ++stray;
+    }
+  EXPECT_EQ(stray, 0);
+  EXPECT_GT(borderInk, 40);  // hatched, not solid: some of the 1700 border pixels
+  EXPECT_LT(borderInk, 1200);
+  for (int h = CRectTracker::hitTopLeft; h <= CRectTracker::hitLeft; ++h) {
+    CRect hr = t.HandleRect(h);
+    EXPECT_TRUE(t.m_rect.PtInRect(hr.TopLeft()));
+    for (int y = hr.top; y < hr.bottom; ++y)
+      for (int x = hr.left; x < hr.right; ++x) EXPECT_EQ(dc.GetPixel(x, y), black) << h;
+  }
+  EXPECT_EQ(dc.GetPixel(80, 60), RGB(255, 255, 255));
+  dc.SelectObject(old);
+}
+
 TEST_F(TrackerTest, TrackMovesAndSizesFromThePressAndConsumesTheRelease) {
   struct Row {
     const char* what;
