@@ -13,6 +13,30 @@ float RotateStepDegrees(float centreX, float centreY, CPoint cursorFont, CPoint 
   return static_cast<float>((a2 - a1) * 57.29578);
 }
 
+RotationSelection TakeRotationContours(ZKCharData* ch, bool selectAllWhenNone) {
+  RotationSelection r;
+  ResetSelectionBox(r.box);
+  if (!ch) return r;
+  if (selectAllWhenNone && !Molvar_HasContourSelected(ch)) Molvar_SelectAllPoints(ch);
+  for (int i = 0; i < ch->m_nContours; ++i) {
+    if (!Molvar_IsContourSelected(ch, i)) continue;
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!Molvar_FindContourXYMinMax(ch, i, &x0, &x1, &y0, &y1)) continue;
+    r.contours.push_back(i);
+    GrowSelectionBox(r.box, x0, y0, x1, y1);
+  }
+  if (SelectionBoxSet(r.box)) {
+    r.cx = (r.box[2] + r.box[0]) / 2;
+    r.cy = (r.box[5] + r.box[1]) / 2;
+  }
+  return r;
+}
+
+RotationSelection ToggleRotationContour(ZKCharData* ch, int contour) {
+  if (ch) Molvar_ToggolSelectPointsOfContour(ch, contour);
+  return TakeRotationContours(ch, false);
+}
+
 bool TrackerScaleShift(const CRect& oldRect, const CRect& newRect, const DeviceRectToFontFn& toFont,
                        TrackerScale* out) {
   if (!out || !toFont || oldRect == newRect || oldRect.Width() == 0 || oldRect.Height() == 0) return false;

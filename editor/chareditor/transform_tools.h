@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "editor/chareditor/view_geometry.h"
 #include "fontfiles/zkchardata.h"
@@ -21,6 +22,20 @@ namespace chared {
 // (atan2 of last - centre) - (atan2 of cursor - centre), in degrees
 // (x 57.29578), with the centre as floats.
 float RotateStepDegrees(float centreX, float centreY, CPoint cursorFont, CPoint lastFont);
+
+// The contours the Rotate tool turns, the box around them and its centre.
+// The list has no fixed limit.
+struct RotationSelection {
+  std::vector<int> contours;
+  SelectionBox box;
+  float cx = 0, cy = 0;
+};
+// The selected contours in order (every contour, all points selected
+// first, when `selectAllWhenNone` and none is selected).
+RotationSelection TakeRotationContours(ZKCharData* ch, bool selectAllWhenNone);
+// A press on a point of `contour`: the contour is given back when taken,
+// taken otherwise; the list and the box are rebuilt.
+RotationSelection ToggleRotationContour(ZKCharData* ch, int contour);
 
 struct TrackerScale {
   float sx, sy, dx, dy;

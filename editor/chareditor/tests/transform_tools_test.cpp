@@ -126,4 +126,41 @@ TEST(TransformTools, ScaleTrackerDoublingASelection) {
   }
 }
 
+TEST(TransformTools, RotationTakesContoursWithoutALimit) {
+  for (ZKCharData& ch : LoadGlyphs({60})) {
+    // 150 small squares more: the list takes them all.
+    for (int i = 0; i < 150; ++i) {
+      std::int16_t k[5] = {12, 13, 13, 13, 13};
+      const float x0 = 1000.0f + (i % 15) * 30, y0 = -500.0f + (i / 15) * 30;
+      float x[5] = {x0, x0 + 10, x0 + 10, x0, x0}, y[5] = {y0, y0, y0 + 10, y0 + 10, y0};
+      ASSERT_TRUE(Molvar_AddContour(&ch, k, x, y, 5));
+    }
+    const int contours = ch.m_nContours;
+    ASSERT_GT(contours, 150);
+    Molvar_DeSelectAllPoints(&ch);
+    RotationSelection all = TakeRotationContours(&ch, true);
+    ASSERT_EQ(static_cast<int>(all.contours.size()), contours);
+    EXPECT_EQ(all.contours.back(), contours - 1);
+    float x0, x1, y0, y1;
+    ASSERT_TRUE(Molvar_FindSelectionXYMinMax(&ch, &x0, &x1, &y0, &y1));
+    EXPECT_FLOAT_EQ(all.cx, (x0 + x1) / 2);
+    EXPECT_FLOAT_EQ(all.cy, (y0 + y1) / 2);
+    EXPECT_FLOAT_EQ(all.box[5], y1);
+    // A press on a taken contour gives it back; the box shrinks to the rest.
+    RotationSelection rest = ToggleRotationContour(&ch, 0);
+    ASSERT_EQ(static_cast<int>(rest.contours.size()), contours - 1);
+    EXPECT_EQ(rest.contours.front(), 1);
+    float c0, c1, d0, d1;
+    ASSERT_TRUE(Molvar_FindSelectionXYMinMax(&ch, &c0, &c1, &d0, &d1));
+    EXPECT_FLOAT_EQ(rest.cx, (c0 + c1) / 2);
+    EXPECT_FLOAT_EQ(rest.cy, (d0 + d1) / 2);
+    EXPECT_EQ(static_cast<int>(ToggleRotationContour(&ch, 0).contours.size()), contours);
+    // Nothing selected and no select-all: an empty box.
+    Molvar_DeSelectAllPoints(&ch);
+    RotationSelection none = TakeRotationContours(&ch, false);
+    EXPECT_TRUE(none.contours.empty());
+    EXPECT_FALSE(SelectionBoxSet(none.box));
+  }
+}
+
 }  // namespace
