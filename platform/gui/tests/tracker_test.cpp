@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "platform/gui/frame.h"
@@ -388,6 +389,52 @@ TEST_F(TrackerTest, ScrollTrackerReportsEachChangeAndDrawsNothing) {
   ASSERT_EQ(scrolls.size(), 1u);
   EXPECT_EQ(scrolls[0].cx, 254);  // 96 pixels are an inch, 254 tenths of a millimetre
   EXPECT_EQ(scrolls[0].cy, 254);  // a size, not a direction
+}
+
+// Random drags from every handle with random minimum sizes and inverting:
+// the size rules hold at every move, the feedback is erased at the end and
+// the capture is given back.
+TEST_F(TrackerTest, RandomDragsKeepTheSizeRules) {
+  view->UpdateWindow();
+  const QImage base = Grab();
+  std::mt19937 rng(4949);
+  std::uniform_int_distribution<int> coord(-40, 360), minimum(0, 25), coin(0, 9);
+  for (int run = 0; run < 40; ++run) {
+    CountingTracker t(CRect(60, 50, 160, 130), kStyle);
+    t.m_sizeMin = CSize(minimum(rng), minimum(rng));
+    const BOOL invert = coin(rng) < 5;
+    const int handle = run % 9;
+    CPoint press = handle == CRectTracker::hitMiddle ? CPoint(110, 90) : t.HandleRect(handle).CenterPoint();
+    ASSERT_EQ(t.HitTest(press), handle);
+    std::vector<Event> events;
+    for (int i = 0; i < 25; ++i) events.push_back({Step::kMove, CPoint(coord(rng), coord(rng))});
+    const bool cancel = coin(rng) < 2;
+    events.push_back(cancel ? Event{Step::kEscape, {}} : Event{Step::kRelease, CPoint(coord(rng), coord(rng))});
+    view->tracker = &t;
+    view->allowInvert = invert;
+    const bool movesX = handle == CRectTracker::hitMiddle || (handle != CRectTracker::hitTop && handle != CRectTracker::hitBottom);
+    const bool movesY = handle == CRectTracker::hitMiddle || (handle != CRectTracker::hitLeft && handle != CRectTracker::hitRight);
+    auto check = [&] {
+      const CRect& r = t.m_rect;
+      if (handle == CRectTracker::hitMiddle) {
+        EXPECT_EQ(r.Width(), 100);
+        EXPECT_EQ(r.Height(), 80);
+        return;
+      }
+      if (!movesX) EXPECT_TRUE(r.left == 60 && r.right == 160);
+      if (!movesY) EXPECT_TRUE(r.top == 50 && r.bottom == 130);
+      if (movesX) EXPECT_GE(invert ? std::abs(r.Width()) : r.Width(), t.m_sizeMin.cx);
+      if (movesY) EXPECT_GE(invert ? std::abs(r.Height()) : r.Height(), t.m_sizeMin.cy);
+    };
+    Drag(press, events, check);
+    check();
+    if (cancel) EXPECT_EQ(t.m_rect, CRect(60, 50, 160, 130));
+    EXPECT_EQ(GetCapture(), nullptr);
+    ASSERT_TRUE(Grab() == base) << "run " << run;
+    if (cancel) {
+      SendMouse(view->GetWidget(), QEvent::MouseButtonRelease, CPoint(0, 0), Qt::LeftButton, Qt::NoButton);
+    }
+  }
 }
 
 }  // namespace
