@@ -1687,6 +1687,7 @@ int CDC::DrawText(const std::string& text, LPRECT rect, UINT format) {
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   }
   if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+  if (format & DT_NOCLIP) flags |= Qt::TextDontClip;  // a text wider than its rectangle runs past it
   if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) {
     qs = fm.elidedText(qs, (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight, d.width());
   }
