@@ -16,6 +16,7 @@
 
 namespace glimret {
 namespace {
+constexpr const char* kPointSizes[] = {"10", "12", "14", "18", "20", "24", "48", "64", "72", "96", "128", "256"};
 void RegisterMetricsInputDialog() {
   static bool done = false;
   if (done) return;
@@ -27,7 +28,7 @@ void RegisterMetricsInputDialog() {
                 .Add(AutoCheckBox("GuideLines", kIdcGuideLines, 250, 5, 52, 10))
                 .Add(LText("Point Size", IDC_STATIC, 308, 6, 36, 8))
                 .Add(ComboBox(kIdcPointSize, 346, 4, 48, 120, CBS_DROPDOWN | WS_VSCROLL)
-                         .WithItems({"10", "12", "14", "18", "20", "24", "48", "64", "72", "96", "128", "256"})));
+                         .WithItems(std::vector<std::string>(std::begin(kPointSizes), std::end(kPointSizes)))));
 }
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 int LineBox(int body) { return static_cast<int>(1.2 * body); }
@@ -492,6 +493,8 @@ void MetricsInputWnd::DoDataExchange(CDataExchange* dx) {
 
 void MetricsInputWnd::OnInitialUpdate() {
   CFormView::OnInitialUpdate();
+  if (m_pointSize.GetSafeHwnd() != nullptr && m_pointSize.GetCount() == 0)
+    for (const char* s : glimret::kPointSizes) m_pointSize.AddString(s);
   if (MetricsFrmWnd* f = Frame()) {
     f->m_pInputView = this;
     m_strText = f->m_strTextLine;
