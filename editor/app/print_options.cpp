@@ -54,6 +54,7 @@ ORL_IMPLEMENT_DYNCREATE(CPrintOptionsDlg, CDialog, 0xFFFF)
 
 BEGIN_MESSAGE_MAP(CPrintOptionsDlg, CDialog)
   ON_WM_SHOWWINDOW()
+  ON_MESSAGE(kMsgCompact, OnCompact)
   ON_BN_CLICKED(1058, OnTextOptions)
 END_MESSAGE_MAP()
 
@@ -87,13 +88,23 @@ void CPrintOptionsDlg::DoDataExchange(CDataExchange* dx) {
 
 void CPrintOptionsDlg::OnShowWindow(BOOL show, UINT status) {
   CDialog::OnShowWindow(show, status);
-  if (!m_bCompact || !show) return;
+  // The cut runs once the window is placed, after the showing completes.
+  if (m_bCompact && show) PostMessage(kMsgCompact, 0, 0);
+}
+
+LRESULT CPrintOptionsDlg::OnCompact(WPARAM, LPARAM) {
   CWnd* square = GetDlgItem(1093);
-  if (square == nullptr) return;
-  CRect box, win;
+  if (square == nullptr) return 0;
+  CRect box, win, client;
   square->GetWindowRect(&box);
   GetWindowRect(&win);
-  MoveWindow(win.left, win.top, win.Width(), box.bottom + 10 - win.top, TRUE);
+  GetClientRect(&client);
+  CPoint top(0, 0);
+  ClientToScreen(&top);
+  // The window keeps its place; its client area ends 10 pixels below the
+  // check box.
+  MoveWindow(win.left, win.top, client.Width(), box.bottom + 10 - top.y, TRUE);
+  return 0;
 }
 
 void CPrintOptionsDlg::OnTextOptions() {

@@ -64,7 +64,9 @@ class CPrintOptionsDlg : public CDialog, public glimret::PrintOptionsExchange {
 
  protected:
   void OnOK() override;
+  static constexpr UINT kMsgCompact = WM_APP + 122;
   afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg LRESULT OnCompact(WPARAM, LPARAM);
   afx_msg void OnTextOptions();
   DECLARE_MESSAGE_MAP()
 

@@ -163,7 +163,11 @@ CProofTextDlg::CProofTextDlg(CWnd* parent) : CDialog(glimret::kDlgProofText, par
 void CProofTextDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Control(dx, 1051, m_fontList);
-  DDX_Radio(dx, 1114, m_nTextMode);
+  // Text mode 2 (all characters) has no button of its own: it stays while
+  // neither button is chosen.
+  int mode = m_nTextMode;
+  DDX_Radio(dx, 1114, mode);
+  if (!(dx->m_bSaveAndValidate && mode == -1 && m_nTextMode == 2)) m_nTextMode = mode;
   DDX_Text(dx, 1165, m_strEditText);
   DDX_Text(dx, 1047, m_strTextFile);
   DDX_Radio(dx, 1046, m_nTextSource);
