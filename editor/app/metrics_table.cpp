@@ -255,6 +255,7 @@ void CListViewEx::DrawItem(LPDRAWITEMSTRUCT dis) {
   GetItemRect(row, &label, LVIR_LABEL);
   CRect area(label.left, bounds.top, bounds.right, bounds.bottom);
   if (m_bClientWidthSel && area.right < m_cxClient) area.right = m_cxClient;
+  CFont* oldFont = GetFont() ? dc->SelectObject(GetFont()) : nullptr;
   const COLORREF oldText = dc->SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : m_clrText);
   const COLORREF oldBk = dc->SetBkColor(selected ? GetSysColor(COLOR_HIGHLIGHT) : m_clrTextBk);
   dc->FillSolidRect(&area, selected ? GetSysColor(COLOR_HIGHLIGHT) : m_clrTextBk);
@@ -301,6 +302,7 @@ void CListViewEx::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (state & LVIS_FOCUSED) dc->DrawFocusRect(&area);
   dc->SetTextColor(oldText);
   dc->SetBkColor(oldBk);
+  if (oldFont) dc->SelectObject(oldFont);
 }
 
 // ------------------------------------------------------------ the dialog

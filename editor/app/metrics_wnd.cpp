@@ -22,12 +22,12 @@ void RegisterMetricsInputDialog() {
   if (done) return;
   done = true;
   using namespace orl::res;
-  AddDialog(DialogTemplate(kDlgMetricsInput, 0, 0, 420, 20, "", WS_CHILD)
+  AddDialog(DialogTemplate(kDlgMetricsInput, 0, 0, 440, 20, "", WS_CHILD)
                 .Add(EditText(kIdcTextLine, 4, 4, 180, 12, ES_AUTOHSCROLL))
-                .Add(AutoCheckBox("Char Number", kIdcCharNumber, 190, 5, 56, 10))
-                .Add(AutoCheckBox("GuideLines", kIdcGuideLines, 250, 5, 52, 10))
-                .Add(LText("Point Size", IDC_STATIC, 308, 6, 36, 8))
-                .Add(ComboBox(kIdcPointSize, 346, 4, 48, 120, CBS_DROPDOWN | WS_VSCROLL)
+                .Add(AutoCheckBox("Char Number", kIdcCharNumber, 190, 5, 70, 10))
+                .Add(AutoCheckBox("GuideLines", kIdcGuideLines, 264, 5, 64, 10))
+                .Add(LText("Point Size", IDC_STATIC, 332, 6, 46, 8))
+                .Add(ComboBox(kIdcPointSize, 380, 4, 48, 120, CBS_DROPDOWN | WS_VSCROLL)
                          .WithItems(std::vector<std::string>(std::begin(kPointSizes), std::end(kPointSizes)))));
 }
 constexpr COLORREF kGrey = RGB(192, 192, 192);
@@ -72,6 +72,12 @@ int MetricsWnd::BodySize() const {
 int MetricsWnd::Distance() const {
   CGlimretDoc* d = GetFontDocument();
   return d ? static_cast<std::int16_t>(d->m_fontHeader[62]) : 0;
+}
+int MetricsWnd::BaseLineDepth() const {
+  // The line box of 1.2 body sizes: the descender line a tenth of a body
+  // above its bottom, leaving room for the markers under it.
+  const int body = BodySize();
+  return glimret::LineBox(body) - Distance() - body / 10;
 }
 int MetricsWnd::CapHeight() const {
   CGlimretDoc* d = GetFontDocument();
@@ -152,7 +158,7 @@ void MetricsWnd::ApplyMapping(CDC* dc) {
   d.m_yOrigin = 0;
   d.m_deviceOffsetX = MulDiv(scroll.x, 254, dpiX) + ExtraOffset().cx;
   d.m_deviceOffsetY = MulDiv(scroll.y, 254, dpiY);
-  d.m_yOffset = -glimret::LineBox(BodySize() - Distance());
+  d.m_yOffset = -BaseLineDepth();
   CRect client;
   GetClientRect(&client);
   dc->DPtoLP(&client);

@@ -12,8 +12,9 @@
 //
 // Mapping: logical units of 0.1 mm with y down the window; the display
 // maps font units with zoom z (per mille), the pen position as its
-// horizontal offset and the base line 1.2 × (body − descender) font units
-// below the top of the line box. ClientToFont is PosX/PosY of the logical
+// horizontal offset and the base line 1.1 × body − descender font units
+// below the top of the line box of 1.2 body sizes (the descender line a
+// tenth of a body above the box's bottom, the markers below it). ClientToFont is PosX/PosY of the logical
 // point, the exact inverse of the drawing.
 //
 // Drags: a button-down on a marker of the selected character pushes one
@@ -87,6 +88,8 @@ class MetricsWnd : public CBigScrollView, public glimret::MetricsCharacterView {
   int BodySize() const;
   int Distance() const;
   int CapHeight() const;
+  // Font units from the top of the line box down to the base line.
+  int BaseLineDepth() const;
 
   glimret::MetricsDisplay* Display() { return m_pDisplay.get(); }
 

@@ -13,7 +13,7 @@ void RegisterPrintOptionsDialog() {
   if (done) return;
   done = true;
   using namespace orl::res;
-  AddDialog(DialogTemplate(kDlgPrintOptions, 0, 0, 250, 236, "Printing Options",
+  AddDialog(DialogTemplate(kDlgPrintOptions, 0, 0, 262, 236, "Printing Options",
                            WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME)
                 .Add(LText("Character Size", IDC_STATIC, 10, 10, 60, 8))
                 .Add(EditText(1002, 80, 8, 40, 12, ES_AUTOHSCROLL))
@@ -27,11 +27,11 @@ void RegisterPrintOptionsDialog() {
                 .Add(EditText(1090, 104, 68, 40, 12, ES_AUTOHSCROLL))
                 .Add(LText("Line Spacing value", IDC_STATIC, 10, 86, 90, 8))
                 .Add(EditText(1091, 104, 84, 40, 12, ES_AUTOHSCROLL))
-                .Add(GroupBox("Character Number Display", IDC_STATIC, 150, 62, 94, 50))
+                .Add(GroupBox("Character Number Display", IDC_STATIC, 150, 62, 106, 50))
                 .Add(AutoCheckBox("Display Numbers", 1064, 156, 72, 84, 10))
                 .Add(AutoCheckBox("Hexadecimal", 1105, 156, 84, 84, 10))
                 .Add(EditText(1106, 156, 96, 28, 12, ES_AUTOHSCROLL))
-                .Add(LText("mm below Baseline", IDC_STATIC, 186, 98, 58, 8))
+                .Add(LText("mm below Baseline", IDC_STATIC, 186, 98, 68, 8))
                 .Add(AutoCheckBox("Print 2. Square", 1093, 10, 116, 70, 10))
                 .Add(EditText(1094, 84, 114, 30, 12, ES_AUTOHSCROLL))
                 .Add(LText("% of EM-Square", IDC_STATIC, 118, 116, 60, 8))

@@ -74,5 +74,14 @@ TEST_F(MetricsDlgTest, CharFileChoosesTheLayoutFile) {
   EXPECT_EQ(files.Asked()[0].filters.at(0).first, "Cha Files (*.cha)");
 }
 
+TEST_F(MetricsDlgTest, Picture) {
+  CMetricsDlg dlg;
+  dlg.m_strLayoutFile = "/usr/share/glimret/glimret.cha";
+  RunModal(dlg, [&](DialogDriver& d) {
+    EXPECT_TRUE(d.SavePng(std::string(ORL_BINARY_DIR) + "/glimret_dlg_176.png"));
+    d.Click(IDCANCEL);
+  });
+}
+
 }  // namespace
 }  // namespace glimret::test

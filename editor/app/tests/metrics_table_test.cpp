@@ -191,5 +191,16 @@ TEST(MetricsTableRule, TotalWidthHalvesTowardZeroAndClampsAtTheFields) {
   }
 }
 
+TEST_F(MetricsTableTest, Picture) {
+  CMetricsTableDlg dlg(fontView);
+  dlg.SetDocumentWindow(doc, fontView);
+  RunModal(dlg, [&](DialogDriver& d) {
+    dlg.m_list.SetItemState(rows[1], LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    orl::gui::test::Pump();
+    EXPECT_TRUE(d.SavePng(std::string(ORL_BINARY_DIR) + "/glimret_dlg_150.png"));
+    d.Click(IDOK);
+  });
+}
+
 }  // namespace
 }  // namespace glimret::test

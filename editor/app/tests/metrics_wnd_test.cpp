@@ -330,5 +330,16 @@ TEST_F(MetricsWndTest, LayoutFileFailures) {
   }
 }
 
+TEST_F(MetricsWndTest, PictureOfAvWithTheInputForm) {
+  frame->MoveWindow(0, 0, 900, 520);
+  orl::gui::test::Pump();
+  SetText("AV");
+  ClickCharacter(0, FontChar(kA));
+  const QImage img = orl::gui::test::GrabWindow(*frame);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_TRUE(img.save(QString::fromStdString(std::string(ORL_BINARY_DIR) + "/glimret_metrics_av.png")));
+  EXPECT_TRUE(orl::gui::test::SavePng(*input, std::string(ORL_BINARY_DIR) + "/glimret_dlg_101.png"));
+}
+
 }  // namespace
 }  // namespace glimret::test

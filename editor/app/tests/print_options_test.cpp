@@ -110,5 +110,32 @@ TEST_F(PrintOptionsTest, CompactFormEndsBelowSecondSquare) {
   }
 }
 
+TEST_F(PrintOptionsTest, PicturesOfBothForms) {
+  for (int compact : {0, 1}) {
+    CPrintOptionsDlg dlg;
+    dlg.m_bCompact = compact;
+    RunModal(dlg, [&](DialogDriver& d) {
+      orl::gui::test::Pump();
+      EXPECT_TRUE(d.SavePng(std::string(ORL_BINARY_DIR) + "/glimret_dlg_122" + (compact ? "_compact" : "") + ".png"));
+      d.Click(IDCANCEL);
+    });
+  }
+}
+
+TEST_F(PrintOptionsTest, FontWindowCommandRunsTheDialog) {
+  const std::string p = SyntheticFont(3);
+  CGlimretView* fontView = nullptr;
+  ASSERT_NE(Open(p, &fontView), nullptr);
+  int shown = 0;
+  ExpectModal([&](DialogDriver& d) {
+    ++shown;
+    EXPECT_EQ(d.Window().GetRuntimeClass()->m_lpszClassName, std::string("CPrintOptionsDlg"));
+    d.Click(IDCANCEL);
+  });
+  fontView->SendMessage(WM_COMMAND, kCmdPrintOptions);
+  orl::gui::test::Pump();
+  EXPECT_EQ(shown, 1);
+}
+
 }  // namespace
 }  // namespace glimret::test

@@ -188,5 +188,19 @@ TEST_F(ProofTextDlgTest, FiveFontsDisableAddFontAndTextModeTwoNeedsNoText) {
   delete all.m_pProofFonts;
 }
 
+TEST_F(ProofTextDlgTest, Picture) {
+  CStringArray fonts;
+  fonts.Add(CString("/fonts/lmr10.be"));
+  CProofTextDlg dlg;
+  dlg.m_pProofFonts = &fonts;
+  dlg.m_nTextMode = 0;
+  dlg.m_nTextSource = 1;
+  dlg.m_strEditText = "AV";
+  RunModal(dlg, [&](DialogDriver& d) {
+    EXPECT_TRUE(d.SavePng(std::string(ORL_BINARY_DIR) + "/glimret_dlg_152.png"));
+    d.Click(IDCANCEL);
+  });
+}
+
 }  // namespace
 }  // namespace glimret::test
