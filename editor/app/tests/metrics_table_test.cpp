@@ -80,7 +80,7 @@ class MetricsTableTest : public FontWindowTest {
         EXPECT_EQ(list->GetItemText(r, 2), std::to_string(m.r));
         EXPECT_EQ(list->GetItemText(r, 3), std::to_string(m.t));
       }
-      d.Click(IDOK);
+      d.CloseBox();  // the table has no OK button
     });
   }
   std::string path;
@@ -105,7 +105,7 @@ TEST_F(MetricsTableTest, RowsShowTheFontsMetrics) {
       EXPECT_EQ(list.GetItemText(r, 1), std::to_string(m.l));
       EXPECT_EQ(list.GetItemText(r, 3), std::to_string(m.t));
     }
-    d.Click(IDOK);
+    d.CloseBox();  // the table has no OK button
   });
 }
 
@@ -198,7 +198,7 @@ TEST_F(MetricsTableTest, Picture) {
     dlg.m_list.SetItemState(rows[1], LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     orl::gui::test::Pump();
     EXPECT_TRUE(d.SavePng(std::string(ORL_BINARY_DIR) + "/glimret_dlg_150.png"));
-    d.Click(IDOK);
+    d.CloseBox();  // the table has no OK button
   });
 }
 
