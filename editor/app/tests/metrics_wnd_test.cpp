@@ -330,6 +330,30 @@ TEST_F(MetricsWndTest, LayoutFileFailures) {
   }
 }
 
+TEST_F(MetricsWndTest, SelectionLastsUntilTheTextBeforeItChanges) {
+  SetText("AV");
+  const ZKCharData a = FontChar(kA);
+  ClickCharacter(Total(a), FontChar(kV));
+  ASSERT_EQ(view->m_nSelected, 1);
+  const struct {
+    const char* text;
+    int selected;
+  } steps[] = {{"AVA", 1}, {"AV", 1}, {"VV", -1}};
+  for (const auto& s : steps) {
+    SetText(s.text);
+    EXPECT_EQ(view->m_nSelected, s.selected) << s.text;
+  }
+  ClickCharacter(0, FontChar(kV));
+  ASSERT_EQ(view->m_nSelected, 0);
+  // Char Number empties the text and drops the selection.
+  orl::gui::test::DialogDriver d(*input);
+  d.Click(kIdcCharNumber);
+  orl::gui::test::Pump();
+  EXPECT_EQ(frame->m_strTextLine.str(), "");
+  EXPECT_EQ(view->m_nSelected, -1);
+  EXPECT_EQ(view->MetricsCharacter(), nullptr);
+}
+
 TEST_F(MetricsWndTest, PictureOfAvWithTheInputForm) {
   frame->MoveWindow(0, 0, 900, 520);
   orl::gui::test::Pump();
