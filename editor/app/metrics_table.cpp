@@ -77,7 +77,31 @@ BEGIN_MESSAGE_MAP(CListViewEx, CListCtrl)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
+  ON_MESSAGE(LVM_SETIMAGELIST, OnSetImageList)
+  ON_MESSAGE(LVM_SETTEXTCOLOR, OnSetTextColor)
+  ON_MESSAGE(LVM_SETTEXTBKCOLOR, OnSetTextBkColor)
+  ON_MESSAGE(LVM_SETBKCOLOR, OnSetBkColor)
 END_MESSAGE_MAP()
+
+LRESULT CListViewEx::OnSetImageList(WPARAM which, LPARAM list) {
+  if (static_cast<int>(which) == LVSIL_STATE) {
+    auto* images = reinterpret_cast<CImageList*>(list);
+    m_cxStateImageOffset = images != nullptr ? images->ImageSize().cx : 0;
+  }
+  return CListCtrl::DefWindowProc(LVM_SETIMAGELIST, which, list);
+}
+LRESULT CListViewEx::OnSetTextColor(WPARAM w, LPARAM color) {
+  m_clrText = static_cast<COLORREF>(color);
+  return CListCtrl::DefWindowProc(LVM_SETTEXTCOLOR, w, color);
+}
+LRESULT CListViewEx::OnSetTextBkColor(WPARAM w, LPARAM color) {
+  m_clrTextBk = static_cast<COLORREF>(color);
+  return CListCtrl::DefWindowProc(LVM_SETTEXTBKCOLOR, w, color);
+}
+LRESULT CListViewEx::OnSetBkColor(WPARAM w, LPARAM color) {
+  m_clrBkgnd = static_cast<COLORREF>(color);
+  return CListCtrl::DefWindowProc(LVM_SETBKCOLOR, w, color);
+}
 
 CListViewEx::CListViewEx()
     : m_clrText(GetSysColor(COLOR_WINDOWTEXT)),

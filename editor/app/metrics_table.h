@@ -69,6 +69,11 @@ class CListViewEx : public CListCtrl {
   afx_msg void OnLButtonDown(UINT flags, CPoint p);
   afx_msg void OnLButtonUp(UINT flags, CPoint p);
   afx_msg void OnEndLabelEdit(NMHDR* nm, LRESULT* result);
+  // The list messages record their value, then run the default processing.
+  afx_msg LRESULT OnSetImageList(WPARAM which, LPARAM list);
+  afx_msg LRESULT OnSetTextColor(WPARAM, LPARAM color);
+  afx_msg LRESULT OnSetTextBkColor(WPARAM, LPARAM color);
+  afx_msg LRESULT OnSetBkColor(WPARAM, LPARAM color);
   // Rule 1 of the editing: select and focus, or open the cell edit.
   void ClickCell(CPoint p);
   DECLARE_MESSAGE_MAP()

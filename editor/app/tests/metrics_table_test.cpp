@@ -7,6 +7,7 @@
 #include <map>
 
 #include "editor/app/metrics_table.h"
+#include "platform/gui/colordlg.h"
 #include "editor/app/tests/print_proof_fonts.h"
 #include "editor/app/tests/view_fixture.h"
 
@@ -189,6 +190,29 @@ TEST(MetricsTableRule, TotalWidthHalvesTowardZeroAndClampsAtTheFields) {
     EXPECT_EQ(x.m_leftLine, x.SignedWord(ZKCharData::kXMin) - c.l);
     EXPECT_EQ(x.m_rightLine, x.SignedWord(ZKCharData::kXMax) + c.r);
   }
+}
+
+TEST_F(MetricsTableTest, ListRecordsItsColoursAndStateImageWidth) {
+  CMetricsTableDlg dlg(fontView);
+  dlg.SetDocumentWindow(doc, fontView);
+  RunModal(dlg, [&](DialogDriver& d) {
+    CListViewEx& list = dlg.m_list;
+    list.SetTextColor(RGB(1, 2, 3));
+    list.SetTextBkColor(RGB(4, 5, 6));
+    list.SetBkColor(RGB(7, 8, 9));
+    EXPECT_EQ(list.m_clrText, RGB(1, 2, 3));
+    EXPECT_EQ(list.m_clrTextBk, RGB(4, 5, 6));
+    EXPECT_EQ(list.m_clrBkgnd, RGB(7, 8, 9));
+    EXPECT_EQ(list.GetTextColor(), RGB(1, 2, 3)) << "the default processing ran too";
+    CImageList states;
+    states.Create(12, 12, ILC_MASK, 2, 2);
+    list.SetImageList(&states, LVSIL_STATE);
+    EXPECT_EQ(list.m_cxStateImageOffset, 12);
+    EXPECT_EQ(list.GetImageList(LVSIL_STATE), &states);
+    list.SetImageList(nullptr, LVSIL_STATE);
+    EXPECT_EQ(list.m_cxStateImageOffset, 0);
+    d.CloseBox();
+  });
 }
 
 TEST_F(MetricsTableTest, Picture) {
