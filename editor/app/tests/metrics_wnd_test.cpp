@@ -237,6 +237,25 @@ TEST_F(MetricsWndTest, RightMarkerDragWritesRsbAndTotalUndoThenDragAgain) {
   EXPECT_EQ(view->m_selected.SignedWord(ZKCharData::kRightSideBearing), a0.SignedWord(ZKCharData::kRightSideBearing));
   ASSERT_TRUE(DragMarker(1, 30));
   EXPECT_EQ(FontChar(kA).SignedWord(ZKCharData::kRightSideBearing), a0.SignedWord(ZKCharData::kRightSideBearing) + 30);
+
+  // The file itself, once the font is closed, opened afresh through Zeprin.
+  tpl->CloseAllDocuments(TRUE);
+  orl::gui::test::Pump();
+  BrennoFileAccessParam rec;
+  rec.m_nFileKind = kFileKindBE;
+  std::strncpy(rec.m_szFilePath, path.c_str(), sizeof rec.m_szFilePath - 1);
+  rec.m_nUnit = 61;
+  rec.m_nFlag = 1;
+  std::uint16_t header[72] = {};
+  HGLOBAL index = nullptr;
+  int count = 0;
+  ASSERT_EQ(OpenFont(rec, header, index, count), 0);
+  ZKCharData stored;
+  ASSERT_EQ(ReadChar(rec, kA, stored), 0);
+  EXPECT_EQ(stored.SignedWord(ZKCharData::kRightSideBearing), a0.SignedWord(ZKCharData::kRightSideBearing) + 30);
+  EXPECT_EQ(stored.m_header[ZKCharData::kAdvanceWidth], a0.m_header[ZKCharData::kAdvanceWidth] + 30);
+  EXPECT_EQ(stored.m_rightLine, a0.m_rightLine + 30);
+  CloseFont(rec, index);
 }
 
 TEST_F(MetricsWndTest, LeftAndOutlineMarkerDrags) {
