@@ -215,6 +215,37 @@ TEST_F(MetricsTableTest, ListRecordsItsColoursAndStateImageWidth) {
   });
 }
 
+TEST_F(MetricsTableTest, StateImageClickTogglesTheOneMark) {
+  CMetricsTableDlg dlg(fontView);
+  dlg.SetDocumentWindow(doc, fontView);
+  RunModal(dlg, [&](DialogDriver& d) {
+    CListViewEx& list = dlg.m_list;
+    CImageList states;
+    states.Create(16, 16, ILC_MASK, 3, 1);
+    list.SetImageList(&states, LVSIL_STATE);
+    auto clickState = [&](int row) {
+      CRect r;
+      list.GetItemRect(row, &r, LVIR_BOUNDS);
+      const CPoint p(r.left + 4, r.CenterPoint().y);
+      list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    };
+    auto stateImage = [&](int row) { return (list.GetItemState(row, LVIS_STATEIMAGEMASK) >> 12) & 0xF; };
+    clickState(2);
+    EXPECT_EQ(list.m_nMarkedItem, 2);
+    EXPECT_EQ(stateImage(2), 2u);
+    EXPECT_EQ(list.GetItemState(2, LVIS_OVERLAYMASK), INDEXTOOVERLAYMASK(1));
+    clickState(5);
+    EXPECT_EQ(list.m_nMarkedItem, 5);
+    EXPECT_EQ(stateImage(2), 1u) << "the earlier mark goes";
+    EXPECT_EQ(stateImage(5), 2u);
+    clickState(5);
+    EXPECT_EQ(list.m_nMarkedItem, -1) << "a second click on the marked row unmarks it";
+    EXPECT_EQ(stateImage(5), 1u);
+    list.SetImageList(nullptr, LVSIL_STATE);
+    d.CloseBox();
+  });
+}
+
 TEST_F(MetricsTableTest, Picture) {
   CMetricsTableDlg dlg(fontView);
   dlg.SetDocumentWindow(doc, fontView);
