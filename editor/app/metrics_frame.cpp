@@ -17,17 +17,17 @@ void RegisterMetricsResources() {
   done = true;
   using namespace orl::res;
   // The info form: one row of labelled edits.
-  AddDialog(DialogTemplate(kDlgMetricsInfo, 0, 0, 420, 22, "", WS_CHILD)
-                .Add(LText("Char", IDC_STATIC, 4, 6, 18, 8))
-                .Add(EditText(kIdcInfoName, 24, 4, 60, 12, ES_AUTOHSCROLL))
-                .Add(LText("Char Nr.", IDC_STATIC, 90, 6, 30, 8))
-                .Add(EditText(kIdcInfoNumber, 122, 4, 40, 12, ES_AUTOHSCROLL))
-                .Add(LText("LSB", IDC_STATIC, 170, 6, 16, 8))
-                .Add(EditText(kIdcInfoLsb, 188, 4, 40, 12, ES_AUTOHSCROLL))
-                .Add(LText("RSB", IDC_STATIC, 236, 6, 16, 8))
-                .Add(EditText(kIdcInfoRsb, 254, 4, 40, 12, ES_AUTOHSCROLL))
-                .Add(LText("Total Width", IDC_STATIC, 302, 6, 40, 8))
-                .Add(EditText(kIdcInfoTotal, 344, 4, 44, 12, ES_AUTOHSCROLL)));
+  AddDialog(DialogTemplate(kDlgMetricsInfo, 0, 0, 440, 22, "", WS_CHILD)
+                .Add(LText("Char", IDC_STATIC, 4, 6, 24, 8))
+                .Add(EditText(kIdcInfoName, 30, 4, 56, 12, ES_AUTOHSCROLL))
+                .Add(LText("Char Nr.", IDC_STATIC, 92, 6, 40, 8))
+                .Add(EditText(kIdcInfoNumber, 134, 4, 36, 12, ES_AUTOHSCROLL))
+                .Add(LText("LSB", IDC_STATIC, 176, 6, 22, 8))
+                .Add(EditText(kIdcInfoLsb, 200, 4, 36, 12, ES_AUTOHSCROLL))
+                .Add(LText("RSB", IDC_STATIC, 242, 6, 22, 8))
+                .Add(EditText(kIdcInfoRsb, 266, 4, 36, 12, ES_AUTOHSCROLL))
+                .Add(LText("Total Width", IDC_STATIC, 308, 6, 54, 8))
+                .Add(EditText(kIdcInfoTotal, 364, 4, 40, 12, ES_AUTOHSCROLL)));
 }
 
 namespace {
@@ -174,13 +174,13 @@ void MetricsFrmWnd::RepaintViews() {
   if (m_pInfoView && m_pInfoView->GetSafeHwnd()) m_pInfoView->Invalidate(TRUE);
 }
 
-void MetricsFrmWnd::ExchangeWithFont(int index) {
+bool MetricsFrmWnd::ExchangeWithFont(int index) {
   POSITION pos = m_undoList.FindIndex(index);
-  if (pos == nullptr || m_pDoc == nullptr) return;
+  if (pos == nullptr || m_pDoc == nullptr) return false;
   auto* snap = static_cast<ZKCharData*>(m_undoList.GetAt(pos));
   const int number = glimret::CharNumberOf(*snap);
   ZKCharData now;
-  if (glimret::ReadChar(m_pDoc->m_fileParam, number, now) != 0) return;
+  if (glimret::ReadChar(m_pDoc->m_fileParam, number, now) != 0) return false;
   ZKCharData older(*snap);
   *snap = now;
   glimret::WriteChar(m_pDoc->m_fileParam, number, older);
@@ -195,18 +195,16 @@ void MetricsFrmWnd::ExchangeWithFont(int index) {
     }
   }
   RepaintViews();
+  return true;
 }
 
+// A step whose character the font no longer gives stays where it is.
 void MetricsFrmWnd::OnEditUndo() {
-  if (!CanUndo()) return;
-  ExchangeWithFont(m_nUndoPos - 1);
-  --m_nUndoPos;
+  if (CanUndo() && ExchangeWithFont(m_nUndoPos - 1)) --m_nUndoPos;
 }
 
 void MetricsFrmWnd::OnEditRedo() {
-  if (!CanRedo()) return;
-  ExchangeWithFont(m_nUndoPos);
-  ++m_nUndoPos;
+  if (CanRedo() && ExchangeWithFont(m_nUndoPos)) ++m_nUndoPos;
 }
 
 void MetricsFrmWnd::OnUpdateEditUndo(CCmdUI* ui) { ui->Enable(CanUndo()); }

@@ -124,8 +124,9 @@ class MetricsFrmWnd : public CMDIChildWnd, public glimret::DocumentWindow {
  protected:
   // The step shared by Undo and Redo: the snapshot at `index` and the
   // font's present state of its character exchange places; the older
-  // state goes into the font.
-  void ExchangeWithFont(int index);
+  // state goes into the font. False (nothing changed) when the font does
+  // not give the character.
+  bool ExchangeWithFont(int index);
   void FreeUndoList();
   DECLARE_MESSAGE_MAP()
 };

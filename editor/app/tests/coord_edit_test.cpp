@@ -276,6 +276,53 @@ TEST_F(InPlaceEditTest, CoordEditOfYAndFocusElsewhere) {
   EXPECT_FLOAT_EQ(Coords(host.ch, true)[0], 100.7f);
 }
 
+TEST_F(InPlaceEditTest, CommitKeysGoToTheEditFirst) {
+  // Return, Delete and Escape are the edit's own: dialog navigation and the
+  // frame's accelerators never see them; other keys go the usual way.
+  CCoordEdit* coord = OpenCoord(0, true);
+  struct Case {
+    UINT message;
+    WPARAM key;
+    BOOL taken;
+  } cases[] = {{WM_KEYDOWN, VK_DELETE, TRUE}, {WM_KEYDOWN, 'A', FALSE}, {WM_KEYDOWN, VK_TAB, FALSE},
+               {WM_KEYUP, VK_RETURN, FALSE},  {WM_CHAR, '5', FALSE}};
+  for (const Case& c : cases) {
+    MSG m{};
+    m.hwnd = coord->m_hWnd;
+    m.message = c.message;
+    m.wParam = c.key;
+    EXPECT_EQ(coord->PreTranslateMessage(&m), c.taken) << c.message << " " << c.key;
+  }
+  EXPECT_FALSE(gone);
+  MSG enter{};
+  enter.hwnd = coord->m_hWnd;
+  enter.message = WM_KEYDOWN;
+  enter.wParam = VK_ESCAPE;
+  EXPECT_TRUE(coord->PreTranslateMessage(&enter));
+  orl::gui::test::PumpUntil([&] { return gone; }, 2000);
+  EXPECT_TRUE(gone) << "Escape reached the edit and ended it";
+}
+
+TEST_F(InPlaceEditTest, EditsGoWithTheirListWindow) {
+  // The list's window closing while an edit is open takes the edit with it
+  // (its object deleted once); nothing moves.
+  OpenCoord(0, true);
+  Keys(CWnd::GetFocus(), "7");
+  list.DestroyWindow();
+  orl::gui::test::Pump();
+  EXPECT_TRUE(gone);
+  EXPECT_FLOAT_EQ(Coords(host.ch, true)[0], 100.7f);
+}
+
+TEST_F(InPlaceEditTest, CellEditGoesWithItsList) {
+  OpenCell(1, 1);
+  Keys(CWnd::GetFocus(), "9");
+  list.DestroyWindow();
+  orl::gui::test::Pump();
+  EXPECT_TRUE(gone);
+  EXPECT_LE(owner.ended.size(), 1u);
+}
+
 TEST_F(InPlaceEditTest, EditsWidenUpToTheParentsEdge) {
   CRect client;
   list.GetClientRect(&client);

@@ -123,6 +123,14 @@ TEST_F(MetricsFrameTest, RowsAndPlacement) {
   EXPECT_EQ(r.top, client.Height() / 3);
   EXPECT_EQ(r.Width(), client.Width() - x);
   EXPECT_EQ(r.Height(), client.Height() / 2 + 100);
+  // The info form in the bottom row shows the character.
+  Select(kA);
+  orl::gui::test::Pump();
+  orl::gui::test::DialogDriver d(*info);
+  EXPECT_EQ(d.Text(kIdcInfoNumber), std::to_string(kA));
+  EXPECT_EQ(d.Text(kIdcInfoTotal), std::to_string(view->ch.m_header[ZKCharData::kAdvanceWidth]));
+  const std::string shots = fs::exists("/work/shots") ? "/work/shots" : ScratchDir();
+  EXPECT_TRUE(orl::gui::test::SavePng(*frame, shots + "/glimret_metrics_frame.png"));
   // Closing the frame makes the font window forget it.
   frame->SendMessage(WM_CLOSE);
   orl::gui::test::Pump();
@@ -243,6 +251,19 @@ TEST_F(MetricsFrameTest, CommitAfterUndosDropsTheUndoneSnapshots) {
   frame->SendMessage(WM_COMMAND, kCmdEditUndo);
   EXPECT_EQ(FontCharBytes(doc->m_fileParam, kA), s0);
   EXPECT_FALSE(Enabled(frame, kCmdEditUndo)) << "no undone state comes back";
+}
+
+TEST_F(MetricsFrameTest, UndoOfACharacterTheFontLostChangesNothing) {
+  Select(kA);
+  const ZKCharData a = FontChar(kA);
+  Type(a.SignedWord(ZKCharData::kLeftSideBearing) + 4, a.SignedWord(ZKCharData::kRightSideBearing),
+       a.m_header[ZKCharData::kAdvanceWidth]);
+  ASSERT_EQ(frame->UndoPosition(), 1);
+  ASSERT_EQ(DeleteChar(doc->m_fileParam, doc->m_fontHeader, doc->m_hRecordIndex, kA), 0);
+  frame->SendMessage(WM_COMMAND, kCmdEditUndo);
+  EXPECT_EQ(frame->UndoPosition(), 1);
+  ZKCharData gone;
+  EXPECT_NE(ReadChar(doc->m_fileParam, kA, gone), 0) << "nothing written back";
 }
 
 TEST_F(MetricsFrameTest, NonNumberInAnEditCommitsNothing) {

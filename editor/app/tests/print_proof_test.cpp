@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPageSize>
 #include <QPrinter>
 #include <cmath>
 #include <fstream>
@@ -109,6 +110,10 @@ class PrintTest : public FontWindowTest {
  protected:
   void SetUp() override {
     FontWindowTest::SetUp();
+    // A4 upright, whatever the locale's paper.
+    orl::gui::PrinterSetup a4;
+    a4.paperLength = 2970, a4.paperWidth = 2100;
+    orl::gui::SetPrinterSetup(a4);
     GlimretSettings& s = Settings();
     saved[0] = s.SeveralCharSize, saved[1] = s.LineSpacing, saved[2] = s.CharSpacing, saved[3] = s.TextHeight;
     saved[4] = s.SecondRectPercent;
@@ -128,6 +133,7 @@ class PrintTest : public FontWindowTest {
     s.SecondRectPercent = saved[4];
     Proof().printRange = 0;
     orl::gui::SetPrintDialogAnswerer({});
+    orl::gui::SetPrinterSetup(orl::gui::PrinterSetup{});
     FontWindowTest::TearDown();
   }
   static void AllOff() {
@@ -156,6 +162,7 @@ class PrintTest : public FontWindowTest {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(ScratchDir() + "/layout.pdf"));
     printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QSizeF(210, 297), QPageSize::Millimeter));
     CDC dc;
     EXPECT_TRUE(dc.AttachDevice(&printer, true));
     CPrintInfo info;
@@ -517,6 +524,124 @@ TEST_F(PrintTest, BodySizeZeroCountsAsThousandAndProofCommandToggles) {
   view->SendMessage(WM_COMMAND, kCmdProof);
   ui.DoUpdate(view, FALSE);
   EXPECT_EQ(ui.check, 0);
+}
+
+}  // namespace
+}  // namespace glimret::test
+
+namespace glimret::test {
+
+// The Printing Options dialog stands in: it records what it was given and
+// answers with a script.
+class StandInPrintOptions : public CDialog, public PrintOptionsExchange {
+  ORL_DECLARE_DYNCREATE(StandInPrintOptions)
+ public:
+  StandInPrintOptions() : CDialog(122) {}
+  int DoModal() override { return answer; }
+  void PutPrintOptions(const PrintOptionValues& v) override { given = v; }
+  void TakePrintOptions(PrintOptionValues& v) override {
+    v.charSize = 12.5f;
+    v.marks = 1;
+    v.hex = 1;
+    v.printRange = 1;
+    v.lineMode = 1;
+    v.proofText = "AB";
+    v.numbers = {65, -1, 66};
+    v.proofFonts = new CStringArray;  // the dialog's new list replaces the old
+    v.proofFonts->Add("/fonts/other.be");
+  }
+  static inline int answer = IDOK;
+  static inline PrintOptionValues given;
+};
+ORL_IMPLEMENT_DYNCREATE(StandInPrintOptions, CDialog, 0xFFFF)
+
+namespace {
+
+TEST_F(PrintTest, PrintingOptionCopiesTheSettingsInAndBack) {
+  CGlimretView* view = nullptr;
+  ASSERT_NE(Open(DumpFont("lmr10", 0, 20, 1000, "lmr_opts.be"), &view), nullptr);
+  const char* saved = CGlimretView::s_pszPrintOptionsClass;
+  CGlimretView::s_pszPrintOptionsClass = "StandInPrintOptions";
+  GlimretSettings& s = Settings();
+  s.PrintBoundingBox = 1;
+  SetProofNumbers({70, 71});
+  SetProofFonts({"/fonts/first.be"});
+  // Cancel: nothing changes.
+  StandInPrintOptions::answer = IDCANCEL;
+  view->SendMessage(WM_COMMAND, kCmdPrintOptions);
+  EXPECT_FLOAT_EQ(StandInPrintOptions::given.charSize, 30.7f);
+  EXPECT_EQ(StandInPrintOptions::given.boundingBox, 1);
+  EXPECT_EQ(StandInPrintOptions::given.numbers, (std::vector<int>{70, 71}));
+  ASSERT_NE(StandInPrintOptions::given.proofFonts, nullptr);
+  EXPECT_EQ(StandInPrintOptions::given.proofFonts->GetAt(0).str(), "/fonts/first.be");
+  EXPECT_FLOAT_EQ(s.SeveralCharSize, 30.7f);
+  // OK: every value back, a new list of the dialog's count, the old font
+  // list freed (the sanitizer build sees a leak or a double free).
+  StandInPrintOptions::answer = IDOK;
+  view->SendMessage(WM_COMMAND, kCmdPrintOptions);
+  EXPECT_FLOAT_EQ(s.SeveralCharSize, 12.5f);
+  EXPECT_EQ(s.PrintMarks, 1);
+  EXPECT_EQ(s.PrintInHex, 1);
+  EXPECT_EQ(s.PrintBoundingBox, 1);
+  ProofState p = Proof();
+  EXPECT_EQ(p.printRange, 1);
+  EXPECT_EQ(p.text.str(), "AB");
+  ASSERT_NE(p.numbers, nullptr);
+  EXPECT_EQ(std::vector<int>(p.numbers, p.numbers + 4), (std::vector<int>{3, 65, -1, 66}));
+  auto* fonts = dynamic_cast<CStringArray*>(p.fonts);
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_EQ(fonts->GetAt(0).str(), "/fonts/other.be");
+  CGlimretView::s_pszPrintOptionsClass = saved;
+  // Without a registered dialog the command does nothing.
+  view->SendMessage(WM_COMMAND, kCmdPrintOptions);
+  EXPECT_FLOAT_EQ(s.SeveralCharSize, 12.5f);
+}
+
+TEST_F(PrintTest, DamagedProofFontsAndAnEmptyProofListPrintNothing) {
+  CGlimretView* view = nullptr;
+  TestFontDoc* doc = Open(DumpFont("lmr10", 0, 20, 1000, "lmr_damaged_doc.be"), &view);
+  ASSERT_NE(doc, nullptr);
+  // A font cut short, and bytes that are no font at all.
+  const std::string good = DumpFont("lmr10", 0, 20, 1000, "lmr_damaged_src.be");
+  const std::string cut = ScratchDir() + "/cut.be", junk = ScratchDir() + "/junk.be";
+  {
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 3);
+    std::string noise(5000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u + 13u) & 0xFF);
+    std::ofstream(junk, std::ios::binary) << noise;
+  }
+  const auto cutSize = fs::file_size(cut), junkSize = fs::file_size(junk);
+  SetProofNumbers({doc->CharNumberAt(5), 4242});  // 4242: no such character
+  SetProofFonts({cut, junk});
+  Proof().printRange = 1;
+  int pages = 0;
+  std::vector<Placed> placed;
+  std::string pdf;
+  {
+    orl::MessageBoxRecorder boxes;
+    placed = Placements(view, 1, &pages);
+    pdf = Print(view, "damaged");
+  }
+  EXPECT_EQ(fs::file_size(cut), cutSize) << "a damaged proof font stays as it was";
+  EXPECT_EQ(fs::file_size(junk), junkSize);
+  ASSERT_EQ(placed.size(), 6u);
+  const QImage img = RenderPage(pdf, 1);
+  ASSERT_FALSE(img.isNull());
+  for (const Placed& p : placed) {
+    const int ink = InkCount(img, {p.x + 0.5, p.y - 30, p.x + 29, p.y + 2});
+    if (p.font == 0 && p.number != 4242) EXPECT_GT(ink, 50);
+    else EXPECT_EQ(ink, 0) << "font " << p.font << " character " << p.number;
+  }
+  // The proof flag without any list: no page, the (empty) table freed.
+  delete[] Proof().numbers;
+  Proof().numbers = nullptr;
+  Placements(view, 1, &pages);
+  EXPECT_EQ(pages, 0);
+  Print(view, "empty");
+  EXPECT_EQ(view->m_pPageTable, nullptr);
+  EXPECT_EQ(view->m_nProofFonts, 0);
 }
 
 }  // namespace
