@@ -1179,7 +1179,12 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
   if (!w) return;
   if (w->isWindow()) {
     w->move(x, y);
-    w->resize(width, height);
+    // A window without a sizing border keeps a fixed size, which MoveWindow
+    // changes as any other size.
+    if (w->minimumSize() == w->maximumSize())
+      w->setFixedSize(width, height);
+    else
+      w->resize(width, height);
   } else {
     w->setGeometry(x, y, width, height);
   }

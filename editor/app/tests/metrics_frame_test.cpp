@@ -107,8 +107,9 @@ class MetricsFrameTest : public FontWindowTest {
 constexpr int kA = 37;
 
 TEST_F(MetricsFrameTest, RowsAndPlacement) {
-  // Rows by class name: no input form is registered yet, so row 0 is empty.
-  EXPECT_EQ(frame->m_pInputView, nullptr);
+  // Rows by class name: row 0 is the registered input form.
+  ASSERT_NE(frame->m_pInputView, nullptr);
+  EXPECT_STREQ(frame->m_pInputView->GetRuntimeClass()->m_lpszClassName, "MetricsInputWnd");
   EXPECT_EQ(frame->m_wndSplitter.GetRowCount(), 3);
   int h = 0, minimum = 0;
   frame->m_wndSplitter.GetRowInfo(1, h, minimum);

@@ -591,10 +591,11 @@ TEST_F(PrintTest, PrintingOptionCopiesTheSettingsInAndBack) {
   auto* fonts = dynamic_cast<CStringArray*>(p.fonts);
   ASSERT_NE(fonts, nullptr);
   EXPECT_EQ(fonts->GetAt(0).str(), "/fonts/other.be");
-  CGlimretView::s_pszPrintOptionsClass = saved;
   // Without a registered dialog the command does nothing.
+  CGlimretView::s_pszPrintOptionsClass = "NoSuchPrintOptionsDialog";
   view->SendMessage(WM_COMMAND, kCmdPrintOptions);
   EXPECT_FLOAT_EQ(s.SeveralCharSize, 12.5f);
+  CGlimretView::s_pszPrintOptionsClass = saved;
 }
 
 TEST_F(PrintTest, DamagedProofFontsAndAnEmptyProofListPrintNothing) {
