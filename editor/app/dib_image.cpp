@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "editor/app/small_windows.h"
+
 namespace {
 
 constexpr std::size_t kFileHeader = 14;
@@ -66,24 +68,10 @@ int CDibImage::PackedRowBytes() const {
 void CDibImage::BuildPalette() {
   delete m_pPalette;
   m_pPalette = nullptr;
-  if (m_pInfo == nullptr || m_pInfo->bmiHeader.biBitCount > 8) return;
-  const int n = ColorCount();
-  std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * static_cast<std::size_t>(n));
-  auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-  lp->palVersion = 0x300;
-  lp->palNumEntries = static_cast<WORD>(n);
-  for (int i = 0; i < n; ++i) {
-    const RGBQUAD& q = m_pInfo->bmiColors[i];
-    lp->palPalEntry[i].peRed = q.rgbRed;
-    lp->palPalEntry[i].peGreen = q.rgbGreen;
-    lp->palPalEntry[i].peBlue = q.rgbBlue;
-    lp->palPalEntry[i].peFlags = 0;
-  }
-  m_pPalette = new CPalette;
-  if (!m_pPalette->CreatePalette(lp)) {
-    delete m_pPalette;
-    m_pPalette = nullptr;
-  }
+  // One palette entry a colour of the table (small_windows.h).
+  auto* palette = new CDIBPalette;
+  if (palette->Create(this)) m_pPalette = palette;
+  else delete palette;
 }
 
 BOOL CDibImage::ReadMemory(const unsigned char* data, std::size_t size) {

@@ -35,6 +35,10 @@ CDialog* EditorHost::NewSelectCharDlg() { return new CDialog(139); }
 void EditorHost::FillCharList(CDialog*, HGLOBAL, const std::uint16_t*, BrennoFileAccessParam*, CGlimretView*) {}
 CDialog* EditorHost::NewMeasureToolWnd() { return new CDialog(134); }
 int EditorHost::RunFontHeaderDialog(FontHeaderFields&) { return IDCANCEL; }
+bool EditorHost::IsCoordinateList(const CWnd*) { return false; }
+ZKCharData* EditorHost::CoordinateListCharacter(CWnd*) { return nullptr; }
+void EditorHost::PushCoordinateUndo(CWnd*) {}
+void EditorHost::RefreshCoordinateList(CWnd*) {}
 
 namespace {
 EditorHost g_defaultHost;

@@ -97,6 +97,15 @@ class EditorHost {
   virtual CDialog* NewMeasureToolWnd();    // dialog 134, modeless
   // Runs the Font Header dialog (194) on the fields; IDOK or IDCANCEL.
   virtual int RunFontHeaderDialog(FontHeaderFields& fields);
+
+  // The character editor's coordinate list (XYEditWindow), for the in-place
+  // coordinate edit: whether a window is one; the working character of its
+  // editor (null: none); a snapshot pushed on that editor's undo list; the
+  // list refilled from the character and the editor repainted.
+  virtual bool IsCoordinateList(const CWnd* wnd);
+  virtual ZKCharData* CoordinateListCharacter(CWnd* list);
+  virtual void PushCoordinateUndo(CWnd* list);
+  virtual void RefreshCoordinateList(CWnd* list);
 };
 
 // The installed host (never null: the default stands in).

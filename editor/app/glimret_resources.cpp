@@ -11,6 +11,7 @@
 #include "editor/app/dlg_select_char.h"
 #include "editor/app/dlg_simple.h"
 #include "editor/app/main_frame.h"
+#include "editor/app/metrics_frame.h"
 #include "editor/app/settings_sheet.h"
 #include "platform/core/resources.h"
 #include "platform/gui/resources.h"
@@ -118,6 +119,7 @@ void RegisterGlimretResources() {
   RegisterArchiveDialogs();
   RegisterSelectCharDialog();
   RegisterSettingsDialogs();
+  RegisterMetricsResources();
 }
 
 }  // namespace glimret

@@ -31,6 +31,9 @@ BEGIN_MESSAGE_MAP(CGlimretView, CScrollView)
   ON_WM_VSCROLL()
   ON_WM_MOUSEWHEEL()
   ON_WM_SIZE()
+  ON_COMMAND(glimret::kCmdPrintOptions, OnPrintingOption)
+  ON_COMMAND(glimret::kCmdProof, OnProof)
+  ON_UPDATE_COMMAND_UI(glimret::kCmdProof, OnUpdateProof)
 END_MESSAGE_MAP()
 
 namespace glimret {
@@ -54,6 +57,7 @@ const char* CGlimretView::s_pszMetricsTableClass = "CMetricsTableDlg";
 CGlimretView::CGlimretView() = default;
 
 CGlimretView::~CGlimretView() {
+  ReleasePrintJob();
   for (POSITION pos = m_cellList.GetHeadPosition(); pos;) delete static_cast<CCharCellWnd*>(m_cellList.GetNext(pos));
   m_cellList.RemoveAll();
   glimret::WindowRegistry& w = glimret::Windows();
@@ -68,7 +72,10 @@ CGlimretDoc* CGlimretView::GetDocument() const {
 
 void CGlimretView::OnDraw(CDC*) {}
 
-void CGlimretView::OnPrepareDC(CDC* dc, CPrintInfo* info) { CScrollView::OnPrepareDC(dc, info); }
+void CGlimretView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+  CScrollView::OnPrepareDC(dc, info);
+  if (info != nullptr) PreparePrintDC(dc, info);
+}
 
 // The windows that hold the cells: blocks of kBlockRows rows of the grid,
 // each moved as a whole when the view scrolls (the scroll view itself

@@ -91,6 +91,23 @@ class CGlimretView : public CScrollView {
   void** m_pProofParams = nullptr;
   std::uint16_t** m_pProofHeaders = nullptr;
 
+  // Printing and proof fonts (print_proof.cpp).
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  void OpenProofFonts();
+  void CloseProofFonts();
+  // The print mapping of OnPrepareDC.
+  void PreparePrintDC(CDC* dc, CPrintInfo* info);
+  // Frees a print job's page table and closes its proof fonts.
+  void ReleasePrintJob();
+  std::vector<char> m_proofOwned;  // per proof font: 1 opened by the view, 0 borrowed
+  static const char* s_pszPrintOptionsClass;  // "CPrintOptionsDlg"
+  afx_msg void OnPrintingOption();
+  afx_msg void OnProof();
+  afx_msg void OnUpdateProof(CCmdUI* ui);
+
  protected:
   // Creates the window of a cell for position i at its place.
   CCharCellWnd* MakeCell(int position);

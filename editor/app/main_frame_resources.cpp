@@ -104,6 +104,69 @@ Glyph Letter(const char* text, QColor color = Qt::black) {
 }
 Glyph Shape(std::function<void(QPainter&)> f) { return f; }
 
+// Menu 141, the character editor's: its File, Edit, View, Tools, Function,
+// Special and Background menus beside the font, window and help menus of
+// the main menu. Items whose commands no handler takes stay greyed.
+std::vector<orl::res::MenuItemTemplate> EditorMenu(const orl::res::MenuItemTemplate& fontMenu,
+                                                   const orl::res::MenuItemTemplate& windowMenu,
+                                                   const orl::res::MenuItemTemplate& helpMenu) {
+  using namespace orl::res;
+  using namespace glimret;
+  const auto file = Popup(
+      "&File", {MenuItem("&New\tCtrl+N", ID_FILE_NEW), MenuItem("&Open...\tCtrl+O", ID_FILE_OPEN),
+                MenuItem("&Close", ID_FILE_CLOSE), MenuItem("&Save\tCtrl+S", ID_FILE_SAVE),
+                MenuItem("Save Character &As...\tCtrl+Shift+S", 32836), Separator(),
+                Popup("Import", {MenuItem("EPS file", 32813)}), Popup("Export", {MenuItem("EPS File", 32855)}),
+                Separator(), MenuItem("&Print...\tCtrl+P", ID_FILE_PRINT),
+                MenuItem("Print Pre&view", ID_FILE_PRINT_PREVIEW),
+                MenuItem("Printing Option\tCtrl+Alt+P", kCmdPrintOptions), Separator(), MenuItem("E&xit", 57665)});
+  const auto edit = Popup(
+      "&Edit", {MenuItem("&Undo\tCtrl+Z", 57643), MenuItem("Redo\tCtrl+Y", 57644),
+                MenuItem("Undo Char Editing", 32826), Separator(), MenuItem("Cu&t\tCtrl+X", 57635),
+                MenuItem("&Copy\tCtrl+C", 57634), MenuItem("&Paste\tCtrl+V", 57637), Separator(),
+                MenuItem("Select all &points\tCtrl+A", 32771), MenuItem("Change Character Header\tCtrl+I", 32779),
+                Separator(), MenuItem("Next Character\tCtrl+KeyRight", 32776),
+                MenuItem("Previous Character\tCtrl+KeyLight", 32777)});
+  const auto view = Popup(
+      "&View", {MenuItem("&Toolbar", kIdMainToolBar), MenuItem("&Status Bar", kIdStatusBar),
+                MenuItem("&Display Functions", kIdDisplayBar), MenuItem("&Func Palette", kIdPalette),
+                MenuItem("&Measurement", kIdMeasureBar), MenuItem("CharInfo", kIdCharInfoBar), Separator(),
+                MenuItem("Reset\tCtrl+R", kCmdResetView), MenuItem("Grids\tCtrl+G", 32772),
+                MenuItem("Fill Color\tCtrl+F", 32778), MenuItem("Marks\tCtrl+M", 32799),
+                MenuItem("Cross cursor", 32781), Separator(), MenuItem("V/H Guide Lines\tCtrl+Shift+L", 32837),
+                MenuItem("Vertical Guidelines\tShift+V", 32839), MenuItem("Horizontal Guidelines\tShift+H", 32840),
+                MenuItem("EM Square on/off\tCtrl+D", 126), MenuItem("second EM Square On/Off\tCtrl+Shift+D", 32790),
+                MenuItem("Digitizing Number\tAlt+D", 32780), MenuItem("Edit Coordinates\tCtrl+E", 32852),
+                Separator(), MenuItem("Settings", 32817)});
+  const auto tools = Popup(
+      "&Tools", {MenuItem("Arrow\t<alt> + A", 600), MenuItem("Move screen\tW", 601), MenuItem("Zoom +,-\tE", 602),
+                 MenuItem("Delete Point\t<shift>+1", 603), MenuItem("Insert Point\t<shift>+2", 604),
+                 MenuItem("Change Label\t<shift>+3", 605), MenuItem("Measurement\tAlt+S", 606),
+                 MenuItem("Shift Smooth\tAlt+X", 607), MenuItem("Shift Outline", 608),
+                 MenuItem("Adjust Baseline", 609), MenuItem("Pen Tool\tAlt+Q", 610),
+                 MenuItem("I Disconnection", 611), MenuItem("Reorder Contour", 612), MenuItem("Rotate\tAlt+Z", 613),
+                 MenuItem("Scale\tAlt+W", 614), MenuItem("Circle", 615), MenuItem("Rectangle", 616),
+                 MenuItem("Tri-Edge", 617), MenuItem("Polyline", 618), MenuItem("Star", 619),
+                 MenuItem("Ellipsis", 620), MenuItem("Scale/Shift SC Backgroud", 621),
+                 MenuItem("Scale/Shift BE Background", 622), MenuItem("Change Sense of Rotation", 623)});
+  const auto function = Popup(
+      "F&unction", {Popup("Mirror", {MenuItem("Left <-> Right", 32818), MenuItem("Top <-> Bottom", 32814)}),
+                    Popup("Numeric", {MenuItem("Italic", 32823), MenuItem("Shift", 32820), MenuItem("Scale", 32822),
+                                      MenuItem("Rotate", 32824)}),
+                    MenuItem("Merge Character", 32828)});
+  const auto special = Popup(
+      "&Special", {MenuItem("Hidden Line\tCtrl+H", 32801), MenuItem("Contouring", 32802),
+                   MenuItem("Improve Points\tI", 32804), MenuItem("Set Extrema Point", 32775), Separator(),
+                   MenuItem("Channelizing", 32805), MenuItem("Find Self-Overlaped Contour", 32800)});
+  const auto background = Popup(
+      "&Background", {MenuItem("Select Background\tCtrl+Shift+B", 32856),
+                      MenuItem("Background on/off\tAlt+B", 32857), MenuItem("Background chars On/Off\tCtrl+B", 125),
+                      Separator(), MenuItem("Copy into Background\tCtrl+Alt+C", 32794),
+                      MenuItem("Replace by Background\tCtrl+Alt+R", 32795),
+                      MenuItem("Paste from Background\tCtrl+Alt+V", 32796)});
+  return {file, edit, view, tools, function, special, background, fontMenu, windowMenu, helpMenu};
+}
+
 }  // namespace
 
 void RegisterMainFrameResources() {
@@ -214,7 +277,7 @@ void RegisterMainFrameResources() {
                                             MenuItem("&Arrange Icons", ID_WINDOW_ARRANGE)});
   const auto helpMenu = Popup("&Help", {MenuItem("&About Glimret...", 57664)});
   if (FindMenu(kMenuMain) == nullptr) AddMenu(kMenuMain, {fileMenu, fontMenu, viewMenu, windowMenu, helpMenu});
-  if (FindMenu(kMenuEditor) == nullptr) AddMenu(kMenuEditor, {fileMenu, fontMenu, viewMenu, windowMenu, helpMenu});
+  if (FindMenu(kMenuEditor) == nullptr) AddMenu(kMenuEditor, EditorMenu(fontMenu, windowMenu, helpMenu));
   AddAccelerators(kAccelMain, {{FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},
                                {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
                                {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},
@@ -224,12 +287,51 @@ void RegisterMainFrameResources() {
                                {FVIRTKEY | FCONTROL, 'U', static_cast<WORD>(kCmdFontAdmin)},
                                {FVIRTKEY | FCONTROL, 'J', static_cast<WORD>(ID_WINDOW_TILE_HORZ)},
                                {FVIRTKEY, VK_DELETE, static_cast<WORD>(kCmdDeleteCharacter)},
-                               // The font administration's Edit and Batch keys.
-                               {FVIRTKEY | FCONTROL, 'A', 32771}, {FVIRTKEY | FCONTROL, 'C', 57634},
-                               {FVIRTKEY | FCONTROL, VK_INSERT, 57634}, {FVIRTKEY | FCONTROL, 'X', 57635},
-                               {FVIRTKEY | FCONTROL, 'V', 57637}, {FVIRTKEY | FCONTROL | FSHIFT, 'V', 57637},
-                               {FVIRTKEY | FSHIFT, VK_INSERT, 57637}, {FVIRTKEY | FCONTROL, 'M', 32799},
-                               {FVIRTKEY | FCONTROL, 'H', 32801}});
+                               // The character editor's tools and commands; the font administration
+                               // shares the Edit and Batch keys (Ctrl+A, C, X, V, M, H).
+                               {FVIRTKEY | FALT, 'A', 600},
+                               {FVIRTKEY, 'W', 601},
+                               {FVIRTKEY, 'E', 602},
+                               {FVIRTKEY | FSHIFT, '1', 603},
+                               {FVIRTKEY | FSHIFT, '2', 604},
+                               {FVIRTKEY | FSHIFT, '3', 605},
+                               {FVIRTKEY, 'S', 606},
+                               {FVIRTKEY | FALT, 'X', 607},
+                               {FVIRTKEY | FALT, 'Q', 610},
+                               {FVIRTKEY | FALT, 'Z', 613},
+                               {FVIRTKEY | FALT, 'W', 614},
+                               {FVIRTKEY | FCONTROL, 'A', 32771},
+                               {FVIRTKEY | FCONTROL, 'G', 32772},
+                               {FVIRTKEY | FCONTROL, 'R', 32773},
+                               {FVIRTKEY | FCONTROL, 'F', 32778},
+                               {FVIRTKEY | FCONTROL, 'I', 32779},
+                               {FVIRTKEY | FALT, 'D', 32780},
+                               {FVIRTKEY | FCONTROL, 'M', 32799},
+                               {FVIRTKEY | FCONTROL, 'H', 32801},
+                               {FVIRTKEY, 'I', 32804},
+                               {FVIRTKEY | FCONTROL, 'Z', 57643},
+                               {FVIRTKEY | FCONTROL, 'Y', 57644},
+                               {FVIRTKEY | FCONTROL, 'C', 57634},
+                               {FVIRTKEY | FCONTROL, VK_INSERT, 57634},
+                               {FVIRTKEY | FCONTROL, 'X', 57635},
+                               {FVIRTKEY | FCONTROL, 'V', 57637},
+                               {FVIRTKEY | FCONTROL | FSHIFT, 'V', 57637},
+                               {FVIRTKEY | FSHIFT, VK_INSERT, 57637},
+                               {FVIRTKEY | FCONTROL, VK_RIGHT, 32776},
+                               {FVIRTKEY | FCONTROL, VK_LEFT, 32777},
+                               {FVIRTKEY | FCONTROL | FSHIFT, 'S', 32836},
+                               {FVIRTKEY | FCONTROL | FSHIFT, 'L', 32837},
+                               {FVIRTKEY | FSHIFT, 'V', 32839},
+                               {FVIRTKEY | FSHIFT, 'H', 32840},
+                               {FVIRTKEY | FCONTROL, 'D', 126},
+                               {FVIRTKEY | FCONTROL | FSHIFT, 'D', 32790},
+                               {FVIRTKEY | FCONTROL, 'E', 32852},
+                               {FVIRTKEY | FCONTROL | FSHIFT, 'B', 32856},
+                               {FVIRTKEY | FALT, 'B', 32857},
+                               {FVIRTKEY | FCONTROL, 'B', 125},
+                               {FVIRTKEY | FCONTROL | FALT, 'C', 32794},
+                               {FVIRTKEY | FCONTROL | FALT, 'R', 32795},
+                               {FVIRTKEY | FCONTROL | FALT, 'V', 32796}});
 
   // Templates of the bars and modeless windows; the editor registers its own.
   if (FindDialog(kTemplateCharInfo) == nullptr)

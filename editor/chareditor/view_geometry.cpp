@@ -173,4 +173,32 @@ std::string MeasureReadout(const MeasurePoint& a, const MeasurePoint& b) {
   return buf;
 }
 
+std::string MeasureDragText(float ax, float ay, float ex, float ey) {
+  const double h = static_cast<double>(ex) - ax, v = static_cast<double>(ey) - ay;
+  const double dist = static_cast<float>(std::sqrt(h * h + v * v));
+  const double angle = static_cast<float>(
+      std::atan2(static_cast<double>(ay) - ey, static_cast<double>(ax) - ex) * 57.2957795);
+  char buf[320];
+  std::snprintf(buf, sizeof buf,
+                "x:%6.0f  |  y:%6.0f  |  x:%6.0f |  y:%6.0f  |  distance:%8.2f | horizontal:%8.2f  |  vertical:%8.2f  "
+                "|  Angle:%8.2f",
+                static_cast<double>(ax), static_cast<double>(ay), static_cast<double>(ex), static_cast<double>(ey),
+                dist, static_cast<double>(static_cast<float>(h)), static_cast<double>(static_cast<float>(v)), angle);
+  return buf;
+}
+
+std::string MeasureTipText(float ax, float ay, float ex, float ey) {
+  const double h = static_cast<double>(ex) - ax, v = static_cast<double>(ey) - ay;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%6.0f", static_cast<double>(static_cast<float>(std::sqrt(h * h + v * v))));
+  return buf;
+}
+
+void LockMeasureAxis(float ax, float ay, float& ex, float& ey) {
+  if (std::fabs(ex - ax) <= std::fabs(ey - ay))
+    ex = ax;
+  else
+    ey = ay;
+}
+
 }  // namespace chared

@@ -85,4 +85,14 @@ struct MeasurePoint {
 // one; a previous point at (-1, -1) measures only the current one.
 std::string MeasureReadout(const MeasurePoint& current, const MeasurePoint& previous);
 
+// While the Measurement tool drags a line from its first point a to the
+// end e: the measurement bar's text (both points, distance, horizontal and
+// vertical offsets e - a, and the angle measured from the end towards the
+// first point, degrees), and the data tip's text (the distance, whole).
+std::string MeasureDragText(float ax, float ay, float ex, float ey);
+std::string MeasureTipText(float ax, float ay, float ex, float ey);
+// With Shift the measured line is horizontal or vertical, whichever is
+// closer to its direction (vertical when the offsets are equal).
+void LockMeasureAxis(float ax, float ay, float& ex, float& ey);
+
 }  // namespace chared

@@ -403,6 +403,9 @@ HBITMAP LoadBitmap(HINSTANCE, LPCTSTR name) {
   auto d = MakeData(OBJ_BITMAP);
   d->image = r->image.convertToFormat(QImage::Format_RGB32);
   d->bitsPerPixel = r->bitsPerPixel;
+  // An indexed resource keeps its colour table (GetDIBColorTable).
+  for (QRgb c : r->image.colorTable())
+    d->palette.push_back({static_cast<BYTE>(qRed(c)), static_cast<BYTE>(qGreen(c)), static_cast<BYTE>(qBlue(c)), 0});
   return NewHandle(d);
 }
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
@@ -554,6 +557,8 @@ COLORREF GetSysColor(int index) {
     case COLOR_BTNSHADOW: case COLOR_GRAYTEXT: return RGB(128, 128, 128);
     case COLOR_HIGHLIGHT: return RGB(0, 0, 128);
     case COLOR_HIGHLIGHTTEXT: case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_INFOTEXT: return RGB(0, 0, 0);
+    case COLOR_INFOBK: return RGB(255, 255, 225);
     default: return RGB(192, 192, 192);
   }
 }
@@ -1687,6 +1692,7 @@ int CDC::DrawText(const std::string& text, LPRECT rect, UINT format) {
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   }
   if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+  if (format & DT_NOCLIP) flags |= Qt::TextDontClip;  // a text wider than its rectangle runs past it
   if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) {
     qs = fm.elidedText(qs, (format & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight, d.width());
   }

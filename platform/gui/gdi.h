@@ -253,7 +253,8 @@ class CFont : public CGdiObject {
 class CBitmap : public CGdiObject {
   ORL_DECLARE_DYNAMIC(CBitmap)
  public:
-  // A bitmap of the program's resources (orl::res::AddBitmap).
+  // A bitmap of the program's resources (orl::res::AddBitmap); an indexed
+  // image keeps its colour table (GetDIBColorTable).
   BOOL LoadBitmap(UINT id);
   BOOL LoadBitmap(LPCTSTR name);
   // Width × height pixels, black.
@@ -316,7 +317,8 @@ HBRUSH GetSysColorBrush(int index);
 constexpr int COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8, COLOR_WINDOWFRAME = 6, COLOR_BTNFACE = 15,
               COLOR_BTNSHADOW = 16, COLOR_GRAYTEXT = 17, COLOR_BTNTEXT = 18,
               COLOR_HIGHLIGHT = 13, COLOR_HIGHLIGHTTEXT = 14, COLOR_BTNHIGHLIGHT = 20,
-              COLOR_3DFACE = 15, COLOR_3DSHADOW = 16, COLOR_3DHILIGHT = 20;
+              COLOR_3DFACE = 15, COLOR_3DSHADOW = 16, COLOR_3DHILIGHT = 20,
+              COLOR_INFOTEXT = 23, COLOR_INFOBK = 24;  // tool tips: black on light yellow
 
 namespace orl::gui {
 struct DcState;

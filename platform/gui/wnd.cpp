@@ -1116,9 +1116,17 @@ std::string CWnd::GetWindowText() const {
   QWidget* w = info->widget;
   using orl::gui::ControlKind;
   switch (info->kind) {
-    case ControlKind::kEdit: return static_cast<QLineEdit*>(w)->text().toStdString();
-    case ControlKind::kMultiEdit: return ToCrLf(static_cast<QPlainTextEdit*>(w)->toPlainText());
-    case ControlKind::kComboBox: return static_cast<QComboBox*>(w)->currentText().toStdString();
+    // A control whose widget is being torn down (its parent went first) is
+    // no longer of its kind: it has only the kept text.
+    case ControlKind::kEdit:
+      if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+      return info->text;
+    case ControlKind::kMultiEdit:
+      if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return ToCrLf(e->toPlainText());
+      return info->text;
+    case ControlKind::kComboBox:
+      if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
+      return info->text;
     default: return info->text;
   }
 }
@@ -1171,7 +1179,12 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
   if (!w) return;
   if (w->isWindow()) {
     w->move(x, y);
-    w->resize(width, height);
+    // A window without a sizing border keeps a fixed size, which MoveWindow
+    // changes as any other size.
+    if (w->minimumSize() == w->maximumSize())
+      w->setFixedSize(width, height);
+    else
+      w->resize(width, height);
   } else {
     w->setGeometry(x, y, width, height);
   }

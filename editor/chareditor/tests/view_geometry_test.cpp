@@ -208,4 +208,46 @@ TEST(ViewGeometry, MeasureReadout) {
   for (const Case& c : cases) EXPECT_EQ(MeasureReadout(c.a, c.b), c.want);
 }
 
+TEST(ViewGeometry, MeasureDragTexts) {
+  struct Case {
+    float ax, ay, ex, ey;
+    const char* bar;
+    const char* tip;
+  };
+  // The angle runs from the end towards the first point: 0 with the end to
+  // the left on the same height, 180 with it to the right.
+  const Case cases[] = {
+      {0, 0, 100, 100,
+       "x:     0  |  y:     0  |  x:   100 |  y:   100  |  distance:  141.42 | horizontal:  100.00  |  vertical:  "
+       "100.00  |  Angle: -135.00",
+       "   141"},
+      {50, 20, -30, 20,
+       "x:    50  |  y:    20  |  x:   -30 |  y:    20  |  distance:   80.00 | horizontal:  -80.00  |  vertical:    "
+       "0.00  |  Angle:    0.00",
+       "    80"},
+      {50, 20, 80.4f, 20,
+       "x:    50  |  y:    20  |  x:    80 |  y:    20  |  distance:   30.40 | horizontal:   30.40  |  vertical:    "
+       "0.00  |  Angle:  180.00",
+       "    30"},
+      {0, 0, 0, -250,
+       "x:     0  |  y:     0  |  x:     0 |  y:  -250  |  distance:  250.00 | horizontal:    0.00  |  vertical: "
+       "-250.00  |  Angle:   90.00",
+       "   250"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MeasureDragText(c.ax, c.ay, c.ex, c.ey), c.bar);
+    EXPECT_EQ(MeasureTipText(c.ax, c.ay, c.ex, c.ey), c.tip);
+  }
+  // Shift keeps the axis nearer to the drag's direction.
+  struct Lock {
+    float ex, ey, wantX, wantY;
+  } locks[] = {{40, 10, 40, 0}, {10, 40, 0, 40}, {-30, 30, 0, 30}, {-31, 30, -31, 0}};
+  for (const Lock& l : locks) {
+    float ex = l.ex, ey = l.ey;
+    LockMeasureAxis(0, 0, ex, ey);
+    EXPECT_EQ(ex, l.wantX);
+    EXPECT_EQ(ey, l.wantY);
+  }
+}
+
 }  // namespace

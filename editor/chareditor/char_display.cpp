@@ -1,0 +1,4 @@
+#include "editor/chareditor/char_display.h"
+
+CCharDisplay::CCharDisplay() = default;
+CCharDisplay::~CCharDisplay() = default;

@@ -1,0 +1,217 @@
+// ViewCharEditor: the view in which one character of an open BE font is
+// edited, one per ViewCharFrame.
+//
+//   // opening (the editor host does this for the font window's cells)
+//   auto* frame = ViewCharFrame::Open(doc, cell, position, sensitivity);
+//   ViewCharEditor* v = frame->m_editorView;
+//   v->PushUndo();  Molvar_ShiftChar(&v->m_workChar, 10, 0);  v->Invalidate();
+//   v->OnFileSave();                  // written and flushed, or shown refused
+//
+// The view owns the working character (m_workChar), read from the font
+// through the document's access record, and writes it back on Save. Each
+// editor works on its own copy of the display settings (EditorDisplaySettings),
+// taken from the application's current ones when the view is made.
+//
+// Mapping. The page is m_pageExtent font units square; the page origins
+// m_originX, m_originY (font units) say where font (0, 0) lies in it: the
+// page covers font x from -m_originX to extent - m_originX and font y from
+// -m_originY to extent - m_originY. The view's scroll sizes are those of
+// MM_LOMETRIC (one logical unit 0.1 mm); it draws in the same scale with y
+// pointing down the window, so the display object's xPos/yPos (font units
+// to logical units, y down) place a font point and PosX/PosY give it back:
+// drawing and ClientToFont are exact inverses at every zoom, scroll and
+// origin. The scroll view's extra offset (a page larger than a scroll bar
+// covers) is the display's device offset.
+//
+// Saving. Save writes the character under its number ("write" in the mode
+// text for the call) and flushes the font to disk through Zeprin's safe
+// save, once per command. A write the file layer refuses is shown and the
+// editor stays modified; the file on disk is then unchanged.
+//
+// Undo. Every change of m_workChar is preceded by PushUndo(); a snapshot
+// that cannot be allocated refuses its edit (PushUndo returns false and the
+// caller changes nothing).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "editor/app/big_scroll_view.h"
+#include "editor/app/profile.h"
+#include "editor/chareditor/char_display.h"
+#include "editor/chareditor/undo_history.h"
+#include "editor/chareditor/view_geometry.h"
+#include "platform/gui/cmdui.h"
+#include "fontfiles/zkchardata.h"
+
+class CGlimretDoc;
+class CCharCellWnd;
+class ViewCharFrame;
+
+// The editor's own copy of the display switches and colours.
+struct EditorDisplaySettings {
+  DisplaySettings display;
+  DisplayColours colours;
+};
+
+// Marks of the Improve Points command: x, y and mark code per mark.
+struct ImproveMarkList {
+  ImproveMarkList();
+  ~ImproveMarkList();
+  ImproveMarkList(const ImproveMarkList&) = delete;
+  ImproveMarkList& operator=(const ImproveMarkList&) = delete;
+  static constexpr int kCapacity = 1000;
+  HGLOBAL m_hX = nullptr;     // float
+  HGLOBAL m_hY = nullptr;     // float
+  HGLOBAL m_hCode = nullptr;  // int32
+  int m_nCount = 0;
+  bool Allocated() const { return m_hX && m_hY && m_hCode; }
+};
+
+// The filled flag and colour of an improve mark code 0..33; false for codes
+// outside the table (drawn as nothing).
+bool ImproveMarkStyle(int code, int* filled, COLORREF* colour);
+
+class ViewCharEditor : public CBigScrollView {
+  ORL_DECLARE_DYNCREATE(ViewCharEditor)
+ public:
+  ViewCharEditor();
+  ~ViewCharEditor() override;
+
+  CGlimretDoc* GetDocument() const;
+  ViewCharFrame* GetCharFrame() const;
+
+  // Reads the character at `position` of the record index into m_workChar
+  // and makes this view its frame's editor view. A position outside the
+  // index leaves the character empty. False when nothing could be read.
+  bool LoadCharacter(int position);
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+  void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
+  void OnDraw(CDC* dc) override;
+  // The last step of opening: the initial update again, then the x origin
+  // from the character's left side bearing.
+  void ResetView();
+  // Sets the zoom (thousandths) within the limits and the scroll sizes.
+  void SetZoom(int zoom);
+  int GetCurrentTool() const;
+
+  // Takes the undo snapshot before a change; false (nothing changed) when
+  // it cannot be allocated: the caller must then leave its edit out.
+  bool PushUndo();
+  bool CanUndo() const { return m_undo.CanUndo(); }
+  bool CanRedo() const { return m_undo.CanRedo(); }
+  const CharUndoHistory& UndoHistory() const { return m_undo; }
+  BOOL IsModified() const { return m_undo.Modified(); }
+  void SetModified(BOOL m) { m_undo.SetModified(m != FALSE); }
+
+  // Writes the working character (the Save command and the save prompts):
+  // "write" around the write, then the font flushed through the safe
+  // save. False (shown to the user, the editor left modified) when the
+  // file layer refused.
+  bool WriteCharacter();
+  // The font's body size (1000 when the header holds none).
+  int BodySize() const;
+  // The character number of the working character (unsigned).
+  int CharNumber() const;
+
+  // Device conversions: a client pixel to the logical point under it in
+  // the view's drawing mapping, and on to the font point.
+  CPoint ClientToLogical(CPoint client);
+  CPoint ClientToFont(CPoint client);
+  // The client pixel on which font point (x, y) is drawn.
+  CPoint FontToClient(float x, float y);
+
+  // Scrolls so that the page point (logical units of the drawing mapping,
+  // y down, the extra offset included) is in the middle of the client area;
+  // a page larger than the scroll bars carry puts the rest into the extra
+  // offset.
+  void CenterOnPagePoint(CPoint logical);
+
+  // The title the paint gives the frame: "<doc>--65 (0x41)".
+  std::string ComposeTitle() const;
+
+  // Drawing routines (13.108's order is in OnDraw).
+  void DrawGuides(CDC* dc);
+  void DrawCrossCursor(CDC* dc, int x, int y, COLORREF colour);
+  void EraseCrossCursor();
+  void DrawDragRect(CDC* dc, const CRect& rect);
+  void DrawRotatedBox();
+  void DrawRotationCentre();
+  // The two above on a given context (the paint's own).
+  void DrawRotatedBox(CDC* dc);
+  void DrawRotationCentre(CDC* dc);
+  void PaintBackgrounds(CDC* dc);
+  // The page rectangle in font units (top is the larger y).
+  CRect PageRectFont() const;
+
+  // Commands.
+  afx_msg void OnResetView();
+  afx_msg void OnFileSave();
+  afx_msg void OnUpdateFileSave(CCmdUI* ui);
+  afx_msg void OnEditUndo();
+  afx_msg void OnEditRedo();
+  afx_msg void OnUpdateEditUndo(CCmdUI* ui);
+  afx_msg void OnUpdateEditRedo(CCmdUI* ui);
+  afx_msg void OnUndoCharEditing();
+  // The zoom by 1.25 (in) or 0.8 (out) about the middle of the window,
+  // refused (false, nothing changed) when the page would grow beyond 32767
+  // device units; m_zoomSteps counts the steps taken (no command sends it).
+  bool ZoomStepAroundCentre(bool in);
+  afx_msg void OnZoomIn();
+  afx_msg void OnZoomOut();
+
+  // Working state (names as the editor's commands and tools read them).
+  ZKCharData m_workChar;
+  int m_recordPos = -1;
+  CCharCellWnd* m_cellWnd = nullptr;
+  CCharDisplay* m_display = nullptr;
+  EditorDisplaySettings m_settings;
+  int m_displayMode = 1;
+  SelectionBox m_selBox;
+  float m_rotCentre[2] = {0, 0};
+  float m_rotAngle = 0;
+  CRect m_trackerRect{0, 0, 0, 0};
+  CRect m_dragRect{0, 0, 0, 0};
+  CPoint m_crossPos{32000, 32000};
+  float m_pageExtent = 0;
+  int m_originX = 0;  // font units; see the mapping above
+  int m_originY = 0;
+  UINT m_keyDown = 0;
+  int m_prevTool = 600;
+  BOOL m_buttonDown = FALSE;
+  float m_selSensitivity = 0;
+  int m_starCorners = 5;
+  int m_polygonCorners = 4;
+  int m_fitPointH = -1;
+  int m_fitPointV = -1;
+  std::unique_ptr<ImproveMarkList> m_improveMarks;
+  BOOL m_showDigitNumbers = FALSE;
+  int m_curPoint = -1;
+  CPoint m_mousePos{0, 0};
+  UINT m_lastMouseFlags = 0;  // MK_ flags of the last mouse message
+  float m_pasteStep = 0;
+  int m_zoomSteps = 0;
+  // Paint passes, for tests of repainting.
+  int m_nPaints = 0;
+
+ protected:
+  // Puts the page origins, the zoom and the scroll offset into the display.
+  void ApplyMapping();
+  // Step 2 of OnUpdate's first update: the origins of the page.
+  void SetPageOrigins(bool withSideBearing);
+
+  afx_msg void OnLButtonDown(UINT flags, CPoint p);
+  afx_msg void OnLButtonUp(UINT flags, CPoint p);
+  afx_msg void OnMouseMove(UINT flags, CPoint p);
+  afx_msg void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+  afx_msg void OnKeyUp(UINT ch, UINT repeat, UINT flags);
+  afx_msg void OnSetFocus(CWnd* old);
+  afx_msg void OnDestroy();
+  // Leaves the document's editor list, the registry and the cell.
+  void Detach();
+  DECLARE_MESSAGE_MAP()
+
+  CharUndoHistory m_undo;
+  CFrameWnd* m_frameAtOpen = nullptr;
+};
