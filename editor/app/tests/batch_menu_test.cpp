@@ -450,6 +450,47 @@ TEST_F(BatchMenuTest, CompositesFromAFileSkipCommentsAndListBadLines) {
   EXPECT_NE(boxes.boxes()[0].text.find(".missing"), std::string::npos) << boxes.boxes()[0].text;
 }
 
+// Metrics through the menu: the selected cells' characters get the side
+// bearings entered, the others keep theirs; Cancel changes nothing.
+TEST_F(BatchMenuTest, MetricsSetsTheSideBearingsOfTheSelectedCharacters) {
+  FontAdminFrm* w = Admin("metrics.be");
+  ASSERT_NE(w, nullptr);
+  Select(w, {'B', 'x'});
+  BatchQuestions().metrics = [](CWnd*, MetricsOptions* o) {
+    o->mode = kMetricsSetAbsolute;
+    o->lsbValue = 40, o->rsbValue = 30;
+    return IDOK;
+  };
+  auto lsbRsb = [&](int n) {
+    BrennoFileAccessParam rec;
+    rec.m_nFileKind = kFileKindBE;
+    std::strncpy(rec.m_szFilePath, path.c_str(), sizeof rec.m_szFilePath - 1);
+    rec.m_nUnit = FreeUnit(37);
+    rec.m_nFlag = 4;
+    std::uint16_t header[72] = {};
+    HGLOBAL index = nullptr;
+    int count = 0;
+    std::pair<int, int> out{-1, -1};
+    if (OpenFont(rec, header, index, count) != 0) return out;
+    ZKCharData ch;
+    if (ReadChar(rec, n, ch) == 0)
+      out = {ch.SignedWord(ZKCharData::kLeftSideBearing), ch.SignedWord(ZKCharData::kRightSideBearing)};
+    CloseFont(rec, index);
+    return out;
+  };
+  const auto c = lsbRsb('C');
+  Run(w, kCmdBatchMetrics);
+  EXPECT_EQ(lsbRsb('B'), (std::pair<int, int>{40, 30}));
+  EXPECT_EQ(lsbRsb('x'), (std::pair<int, int>{40, 30}));
+  EXPECT_EQ(lsbRsb('C'), c);
+  BatchQuestions().metrics = [](CWnd*, MetricsOptions* o) {
+    o->lsbValue = 90, o->rsbValue = 90;
+    return IDCANCEL;
+  };
+  Run(w, kCmdBatchMetrics);
+  EXPECT_EQ(lsbRsb('B'), (std::pair<int, int>{40, 30}));
+}
+
 QImage RenderEps(const std::string& eps) {
   orl::ChildOptions o;
   o.time_limit_ms = 60000;
