@@ -1,0 +1,11 @@
+# Background characters, their dialogs and the EPS commands of the editor.
+target_sources(glimret_chareditor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/background_holders.cpp)
+target_link_libraries(glimret_chareditor PUBLIC Molvar Zeprin Krastel Drusk Plindo PRIVATE outlinegeom)
+orl_tests(glimret_background_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/background_holders_test.cpp
+  DEPS glimret_chareditor Molvar Zeprin Krastel Drusk outlinegeom contourcheck outline Haspin)
+if(TARGET glimret_background_tests)
+  add_dependencies(glimret_background_tests contourcheck_fonts)
+  target_compile_definitions(glimret_background_tests PRIVATE
+    CHECK_FONT_DIR="${CMAKE_BINARY_DIR}/outside/contourcheck/fonts")
+endif()
