@@ -9,3 +9,16 @@ if(TARGET glimret_background_tests)
   target_compile_definitions(glimret_background_tests PRIVATE
     CHECK_FONT_DIR="${CMAKE_BINARY_DIR}/outside/contourcheck/fonts")
 endif()
+if(TARGET platform_gui)
+  target_sources(glimret_chareditor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/eps_commands.cpp)
+  target_link_libraries(glimret_chareditor PUBLIC platform_gui Jastro)
+  orl_tests(glimret_eps_command_tests GUI
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/eps_commands_test.cpp
+    DEPS glimret_chareditor Molvar Zeprin contourcheck outline Haspin)
+  if(TARGET glimret_eps_command_tests)
+    # The converters are loaded by name from beside the test program.
+    add_dependencies(glimret_eps_command_tests contourcheck_fonts Uldren Rakvin)
+    target_compile_definitions(glimret_eps_command_tests PRIVATE
+      CHECK_FONT_DIR="${CMAKE_BINARY_DIR}/outside/contourcheck/fonts")
+  endif()
+endif()
