@@ -22,3 +22,15 @@ if(TARGET platform_gui)
       CHECK_FONT_DIR="${CMAKE_BINARY_DIR}/outside/contourcheck/fonts")
   endif()
 endif()
+if(TARGET platform_gui AND TARGET Lumrik AND TARGET Vornic AND TARGET Pelmo)
+  target_sources(glimret_chareditor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/background_dialogs.cpp)
+  target_link_libraries(glimret_chareditor PUBLIC Lumrik Vornic Pelmo)
+  orl_tests(glimret_background_dialog_tests GUI
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/background_dialogs_test.cpp
+    DEPS glimret_chareditor platform_gui_harness Drusk contourcheck outline Haspin)
+  if(TARGET glimret_background_dialog_tests)
+    add_dependencies(glimret_background_dialog_tests contourcheck_fonts)
+    target_compile_definitions(glimret_background_dialog_tests PRIVATE
+      CHECK_FONT_DIR="${CMAKE_BINARY_DIR}/outside/contourcheck/fonts")
+  endif()
+endif()
