@@ -286,7 +286,6 @@ void CBackgroundDlg::OnBrowse() {
   m_nFormat = sel;
   OpenFont();
   Invalidate();
-  DrawPreview();
 }
 
 void CBackgroundDlg::OnCharSelected() {
@@ -305,7 +304,6 @@ void CBackgroundDlg::OnCharSelected() {
     }
   }
   Invalidate();
-  DrawPreview();
 }
 
 void CBackgroundDlg::OnFormatCloseUp() {
@@ -314,14 +312,6 @@ void CBackgroundDlg::OnFormatCloseUp() {
   else m_bDropped = true;  // kept open until the next file choice
   if (auto* list = static_cast<CListBox*>(GetDlgItem(1003))) list->ResetContent();
   Invalidate();
-  if (CWnd* frame = GetDlgItem(1037)) {
-    if (CDC* dc = frame->GetDC()) {
-      CRect r;
-      frame->GetClientRect(&r);
-      dc->FillSolidRect(&r, RGB(255, 255, 255));
-      frame->ReleaseDC(dc);
-    }
-  }
 }
 
 void CBackgroundDlg::OnPosition() {
@@ -335,20 +325,21 @@ void CBackgroundDlg::OnPosition() {
 
 void CBackgroundDlg::OnPaint() {
   CPaintDC dc(this);
-  DrawPreview();
+  DrawPreview(&dc);
 }
 
-void CBackgroundDlg::DrawPreview() {
-  if (!FontOpen()) return;
+// The preview is drawn on the dialog's surface over the frame's rectangle.
+void CBackgroundDlg::DrawPreview(CDC* dc) {
   CWnd* frame = GetDlgItem(1037);
-  if (frame == nullptr) return;
-  CDC* dc = frame->GetDC();
-  if (dc == nullptr) return;
+  if (frame == nullptr || dc == nullptr) return;
   CRect r;
-  frame->GetClientRect(&r);
+  frame->GetWindowRect(&r);
+  ScreenToClient(&r);
+  r.DeflateRect(1, 1);
+  dc->FillSolidRect(&r, RGB(255, 255, 255));  // a dropped font leaves the preview white
+  if (!FontOpen()) return;
   CPen pen(PS_SOLID, 0, RGB(255, 0, 0));
   CPen* old = dc->SelectObject(&pen);
-  dc->FillSolidRect(&r, RGB(255, 255, 255));
   int em = 0;
   if (m_nFormat == kFormatSC && m_pSCHeader != nullptr) {
     std::uint16_t w;
@@ -358,10 +349,12 @@ void CBackgroundDlg::DrawPreview() {
     em = m_pFontHeader[60];
   }
   if (em <= 0) em = 1000;
+  const int saved = dc->SaveDC();
+  dc->IntersectClipRect(&r);
   dc->SetMapMode(MM_ISOTROPIC);
   dc->SetWindowExt(em, em);
   dc->SetViewportExt(r.Width(), -r.Height());
-  dc->SetViewportOrg(5, r.Height());
+  dc->SetViewportOrg(r.left + 5, r.bottom);
   if (m_nFormat == kFormatSC) {
     if (m_pSCChar != nullptr && m_pSCChar->m_hPoints != 0)
       Pelmo_DisplayCharacter(dc, m_pSCChar, 255, 0, 0, 1.0f, 1.0f, float(em), 0, float(em));
@@ -369,8 +362,8 @@ void CBackgroundDlg::DrawPreview() {
     if (m_nFormat == kFormatBE) Lumrik_DisplayCharacter(dc, m_pChar, 1, 255);
     else Vornic_DisplayCharacter(dc, m_pChar, 1, 255);
   }
+  dc->RestoreDC(saved);
   dc->SelectObject(old);
-  frame->ReleaseDC(dc);
 }
 
 }  // namespace chared

@@ -99,7 +99,7 @@ class CBackgroundDlg : public CDialog {
   void OpenFont();
   void CloseFont();
   void ReadSelected();
-  void DrawPreview();
+  void DrawPreview(CDC* dc);
   int SelectedFormat();
 
   HGLOBAL m_hIndex = 0;

@@ -228,6 +228,7 @@ TEST_F(BackgroundDialogs, FormatChangeAndFileChoiceCloseTheOldFont) {
   T::RunModal(dlg, [&](T::DialogDriver& d) {
     closeUp(d, kFormatSC);
     d.Click(1002);
+    d.Select(1003, 5);
     T::Pump(50);
     Shot(d, "dlg129_background_sc");
     d.Click(IDOK);
