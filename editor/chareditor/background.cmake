@@ -23,7 +23,8 @@ if(TARGET platform_gui)
   endif()
 endif()
 if(TARGET platform_gui AND TARGET Lumrik AND TARGET Vornic AND TARGET Pelmo)
-  target_sources(glimret_chareditor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/background_dialogs.cpp)
+  target_sources(glimret_chareditor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/background_dialogs.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/background_sheet.cpp)
   target_link_libraries(glimret_chareditor PUBLIC Lumrik Vornic Pelmo)
   orl_tests(glimret_background_dialog_tests GUI
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/background_dialogs_test.cpp

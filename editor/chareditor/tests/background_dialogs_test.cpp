@@ -1,6 +1,7 @@
 // Dialogs 129, 162 and 166 run headless: what they offer, what they store,
 // and that the background font's unit 18 is free after every path.
 #include "editor/chareditor/background_dialogs.h"
+#include "editor/chareditor/background_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,61 @@ TEST_F(BackgroundDialogs, FormatChangeAndFileChoiceCloseTheOldFont) {
   EXPECT_EQ(dlg.m_nFormat, kFormatSC);
   EXPECT_EQ(dlg.m_strFileName, sc);
   EXPECT_NE(rec.scChar.m_hPoints, nullptr);
+  EXPECT_TRUE(UnitFree());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BackgroundDialogs, SheetPagesOpenListAndPreviewTheirFonts) {
+  const std::string be = BeFont(), sc = ScFont();
+  ASSERT_FALSE(be.empty());
+  ASSERT_FALSE(sc.empty());
+  RegisterBackgroundSheet();
+  SCCharData scChar;
+  ZKCharData ch;
+  std::uint8_t scHeader[kSCHeaderBytes] = {};
+  CBackgroundSheet sheet;
+  sheet.m_scPage.m_pSCHeader = scHeader, sheet.m_scPage.m_pSCChar = &scChar;
+  sheet.m_scPage.m_strFileName = sc, sheet.m_scPage.m_nNumber = 6;
+  sheet.m_bePage.m_pChar = &ch;
+  sheet.m_bePage.m_strFileName = be, sheet.m_bePage.m_nNumber = 9999;  // not there: the first entry
+  std::string scNumber, beNumber;
+  bool scOpen = false, beOpen = false;
+  const int r = T::RunModal(sheet, [&](T::DialogDriver& d) {
+    EXPECT_EQ(d.Window().GetWindowText(), "Set background Character");
+    T::DialogDriver page(sheet.m_scPage);
+    scNumber = page.Text(1034);
+    scOpen = sheet.m_scPage.FontOpen() && !UnitFree();
+    T::Pump(50);
+    Shot(d, "dlg116_sc_background");
+    sheet.SetActivePage(1);
+    T::DialogDriver bePage(sheet.m_bePage);
+    beNumber = bePage.Text(1030);
+    beOpen = sheet.m_bePage.FontOpen();
+    T::Pump(50);
+    Shot(d, "dlg117_be_background");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(r, IDOK);
+  EXPECT_TRUE(scOpen);
+  EXPECT_TRUE(beOpen);
+  EXPECT_EQ(scNumber, "6");
+  EXPECT_EQ(scChar.Field(SCCharData::kNumberByte), 6);
+  EXPECT_NE(beNumber, "9999");
+  EXPECT_EQ(std::to_string(ch.m_header[ZKCharData::kCharNumber]), beNumber);
+  EXPECT_TRUE(UnitFree());
+  EXPECT_EQ(fp_rwsrwb[15], nullptr);
+
+  // A file without the SC ending is refused by the SC page.
+  CBackgroundSheet wrong;
+  wrong.m_scPage.m_pSCChar = &scChar;
+  wrong.m_scPage.m_strFileName = be;
+  orl::MessageBoxRecorder boxes;
+  T::RunModal(wrong, [&](T::DialogDriver& d) { d.Click(IDCANCEL); });
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Invalidate Format file");
   EXPECT_TRUE(UnitFree());
 }
 
