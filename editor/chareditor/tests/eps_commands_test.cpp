@@ -12,6 +12,7 @@
 #include "editor/chareditor/background_holders.h"
 #include "outside/contourcheck/tests/real_fonts.h"
 #include "outside/molvar/molvar_edit.h"
+#include "platform/core/child_process.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/safe_write.h"
 #include "platform/core/winmem.h"
@@ -200,6 +201,40 @@ TEST(EpsCommands, TransparentExportLeavesTheCharacterAsItWas) {
   const std::string bytes = Slurp(out);
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xC5);  // DOS-EPS with the preview
+}
+
+}  // namespace
+
+namespace {
+
+// Ghostscript's ink box of the exported file: inside the em square the
+// file declares, and the glyph's own extent at the export's scale.
+TEST(EpsCommands, GhostscriptInkBoxIsTheGlyphAtTheExportScale) {
+  for (int number : {'A', 'g', '8', 'Q'}) {
+    const ZKCharData work = Glyph(number);
+    ASSERT_GT(work.PointCount(), 0u);
+    const std::string out = Scratch("gs-" + std::to_string(number) + ".eps");
+    EpsExportSource src;
+    src.work = &work;
+    src.documentBody = 1000;
+    src.depth = 250;
+    ASSERT_EQ(ExportEpsFile(src, MakeEpsExportOptions(50, 50, 300, 0, false, false, false), out),
+              EpsExportResult::kConverted);
+    const auto run = orl::run_child({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", out});
+    ASSERT_TRUE(run.started) << "ghostscript is missing";
+    double x0, y0, x1, y1;
+    const auto at = run.err.find("%%HiResBoundingBox:");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    ASSERT_EQ(std::sscanf(run.err.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4);
+    const double s = 50 / 25.4 * 72 / 1000.0;  // points per font unit: the em is 50 mm wide
+    auto w = [&](int i) { return static_cast<double>(work.SignedWord(i)); };
+    EXPECT_NEAR(x0, (w(ZKCharData::kXMin) - work.m_leftLine) * s, 1.0) << number;
+    EXPECT_NEAR(x1, (w(ZKCharData::kXMax) - work.m_leftLine) * s, 1.0) << number;
+    EXPECT_NEAR(y0, (w(ZKCharData::kYMin) + 250) * s, 1.0) << number;
+    EXPECT_NEAR(y1, (w(ZKCharData::kYMax) + 250) * s, 1.0) << number;
+    EXPECT_GE(x0, -0.5);
+    EXPECT_LE(x1, 1000 * s + 0.5);
+  }
 }
 
 }  // namespace
