@@ -366,4 +366,40 @@ void CBackgroundDlg::DrawPreview(CDC* dc) {
   dc->SelectObject(old);
 }
 
+// ---------------------------------------------------------------- commands
+
+int RunBackgroundOnOff(BackgroundSet& set, CWnd* parent) {
+  CShowBackgroundDlg dlg(parent);
+  dlg.m_pSC = &set.m_scBackground, dlg.m_pZK = &set.m_zkBackground, dlg.m_pBE = &set.m_beBackground;
+  dlg.m_bSCDefined = set.m_scBackground.Defined();
+  dlg.m_bZKDefined = set.m_zkBackground.Defined();
+  dlg.m_bBEDefined = set.m_beBackground.Defined();
+  const ShowBackgroundValues v = set.CurrentShowValues();
+  dlg.m_bBEShown = v.beShown, dlg.m_bZKShown = v.zkShown, dlg.m_bSCShown = v.scShown;
+  dlg.m_bBEMarks = v.beMarks, dlg.m_bZKMarks = v.zkMarks;
+  const int r = dlg.DoModal();
+  if (r == IDOK)
+    set.ApplyShowValues({dlg.m_bBEShown, dlg.m_bZKShown, dlg.m_bSCShown, dlg.m_bBEMarks, dlg.m_bZKMarks});
+  return r;
+}
+
+int RunSelectBackground(BackgroundSet& set, int documentBody, BackgroundDialogSettings& settings, int* currentFormat,
+                        CWnd* parent) {
+  SCCharData sc;
+  ZKCharData ch;
+  std::uint16_t header[kFontHeaderWords] = {};
+  std::uint8_t scHeader[kSCHeaderBytes] = {};
+  CBackgroundDlg dlg(parent);
+  dlg.m_pSCHolder = &set.m_scBackground, dlg.m_pZKHolder = &set.m_zkBackground, dlg.m_pBEHolder = &set.m_beBackground;
+  dlg.m_pSCChar = &sc, dlg.m_pChar = &ch, dlg.m_pFontHeader = header, dlg.m_pSCHeader = scHeader;
+  dlg.m_pSettings = &settings;
+  dlg.m_nFormat = currentFormat != nullptr ? *currentFormat : kFormatBE;
+  const int r = dlg.DoModal();
+  if (r != IDOK) return r;
+  BackgroundSettingsRef ref{&settings.zkFile, &settings.scFile, &settings.beFile, currentFormat};
+  set.ApplySelection(dlg.m_nFormat, ch, header, sc, scHeader, dlg.m_strFileName, documentBody, ref);
+  RunBackgroundOnOff(set, parent);
+  return r;
+}
+
 }  // namespace chared

@@ -107,4 +107,15 @@ class CBackgroundDlg : public CDialog {
   bool m_bDropped = false;  // dropped after Cancel of the format question; still open
 };
 
+// The editor's "Background on/off": dialog 162 on the set's holders; OK
+// stores the shown and marks flags and the kind. Returns the result.
+int RunBackgroundOnOff(BackgroundSet& set, CWnd* parent);
+
+// The editor's "Select Background": dialog 129 on scratch records, in the
+// stored format; on OK the chosen background goes into its holder and a
+// layer (the settings' file name and *currentFormat follow), then
+// "Background on/off" runs. Returns dialog 129's result.
+int RunSelectBackground(BackgroundSet& set, int documentBody, BackgroundDialogSettings& settings, int* currentFormat,
+                        CWnd* parent);
+
 }  // namespace chared

@@ -297,3 +297,54 @@ TEST_F(BackgroundDialogs, SheetPagesOpenListAndPreviewTheirFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Select Background on a BE font, OK, then the on/off dialog: the holder
+// gets the character, the scale and the layer; the kind becomes BE.
+TEST_F(BackgroundDialogs, SelectBackgroundFillsTheHolderAndOffersOnOff) {
+  const std::string be = BeFont();
+  ASSERT_FALSE(be.empty());
+  BackgroundSet set;
+  set.m_beBackground.m_nAlignMode = 11;
+  BackgroundDialogSettings settings;
+  settings.beFile = be;
+  int format = kFormatBE;
+  bool onOffShown = false, beChecked = false;
+  T::ExpectModal([&](T::DialogDriver& d) {
+    d.Select(1003, 5);
+    d.Click(IDOK);
+  });
+  T::ExpectModal([&](T::DialogDriver& d) {
+    onOffShown = true;
+    beChecked = d.Checked(1110);
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(RunSelectBackground(set, 15000, settings, &format, nullptr), IDOK);
+  EXPECT_TRUE(onOffShown);
+  EXPECT_TRUE(beChecked);
+  EXPECT_EQ(set.m_bgKind, kKindBE);
+  EXPECT_EQ(set.m_beBackground.m_bShown, 1);
+  EXPECT_EQ(set.m_beBackground.m_nAlignMode, 1);
+  EXPECT_FLOAT_EQ(set.m_beBackground.m_fXScale, 15.0f);
+  EXPECT_EQ(set.m_beBackground.Number(), settings.beNumber);
+  EXPECT_GT(set.m_beBackground.m_char.PointCount(), 0u);
+  EXPECT_EQ(set.m_beBackground.m_strFontFile, be);
+  EXPECT_EQ(set.m_bgLayers.size(), 1u);
+  EXPECT_EQ(format, kFormatBE);
+  EXPECT_TRUE(UnitFree());
+
+  // Cancel changes nothing but the stored selection.
+  T::ExpectModal([&](T::DialogDriver& d) {
+    d.Select(1003, 7);
+    d.Click(IDCANCEL);
+  });
+  const int kept = set.m_beBackground.Number();
+  EXPECT_EQ(RunSelectBackground(set, 15000, settings, &format, nullptr), IDCANCEL);
+  EXPECT_EQ(set.m_beBackground.Number(), kept);
+  EXPECT_NE(settings.beNumber, kept);
+  EXPECT_EQ(set.m_bgLayers.size(), 1u);
+  EXPECT_TRUE(UnitFree());
+}
+
+}  // namespace
