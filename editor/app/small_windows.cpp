@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/app/coord_edit.h"
 #include "editor/app/dib_image.h"
 #include "platform/gui/app.h"
 #include "platform/gui/colordlg.h"
@@ -182,8 +183,11 @@ int CColorComboBox::CompareItem(LPCOMPAREITEMSTRUCT cis) {
 
 namespace glimret {
 namespace {
+// The program's in-place cell edit unless a caller installs another.
 CellEditFactory& Factory() {
-  static CellEditFactory f;
+  static CellEditFactory f = [](int item, int subItem, const CString& text) -> CEdit* {
+    return new CListCellEdit(item, subItem, text);
+  };
   return f;
 }
 }  // namespace

@@ -15,9 +15,9 @@
 //   list.EditSubLabel(row, column);                  // the cell edit over the sub-item
 //
 // The cell edit of CEditableListCtrl comes from a factory (SetCellEditFactory):
-// the program installs the list cell edit of its in-place edits there; the
+// by default the list cell edit of the in-place edits (CListCellEdit); the
 // list creates the window over the cell (id 8888) and never deletes it (the
-// edit deletes itself when its window goes). Without a factory no edit opens.
+// edit deletes itself when its window goes). An empty factory opens no edit.
 #pragma once
 
 #include <functional>

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/app/coord_edit.h"
 #include "editor/app/dib_image.h"
 #include "editor/app/small_windows.h"
 #include "platform/gui/harness.h"
@@ -356,6 +357,25 @@ TEST_F(EditableListTest, ClickRulesSelectFirstAndEditOnlyTheFocusedRowsOtherColu
   EXPECT_EQ(list.EditSubLabel(1, -1), nullptr);
   EXPECT_EQ(list.EditSubLabel(9, 1), nullptr);
   EXPECT_EQ(fake.calls.size(), 1u);
+}
+
+// Without a factory of the caller's the cell edit is the in-place list edit,
+// holding the cell's text and knowing its row and column.
+TEST_F(EditableListTest, DefaultCellEditIsTheListCellEdit) {
+  CEdit* e = list.EditSubLabel(2, 1);
+  ASSERT_NE(e, nullptr);
+  auto* cell = dynamic_cast<CListCellEdit*>(e);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->m_nItem, 2);
+  EXPECT_EQ(cell->m_nSubItem, 1);
+  EXPECT_EQ(std::string(cell->m_strInitial.GetString()), "102");
+  EXPECT_EQ(e->GetDlgCtrlID(), 8888);
+  e->DestroyWindow();
+  Pump(5);
+  // An empty factory opens none.
+  glimret::CellEditFactory previous = glimret::SetCellEditFactory(nullptr);
+  EXPECT_EQ(list.EditSubLabel(2, 1), nullptr);
+  glimret::SetCellEditFactory(previous);
 }
 
 TEST_F(EditableListTest, EndOfEditTakesTheTextUnlessCancelled) {
