@@ -16,7 +16,9 @@
 #include "outside/molvar/molvar_contouring.h"
 #include "outside/molvar/molvar_edit.h"
 #include "outside/zeprin/zeprin.h"
+#include "outside/rakvin/rakvin.h"
 #include "platform/core/msgbox.h"
+#include "platform/gui/dynlib.h"
 #include "platform/gui/wnd.h"
 
 namespace glimret {
@@ -48,6 +50,9 @@ int ForEachBatchChar(const MetricsFont& f, const std::vector<int>& selected, con
     op(ch);
     if (Zeprin_SaveCharKXY(f.rec, number, &ch) == 0) ++written;
   }
+  // The characters reach the file now, not only when the font is closed:
+  // the EPS export and any other reader of the file see the changes.
+  Zeprin_SaveFont(f.rec);
   return written;
 }
 
@@ -375,6 +380,58 @@ int RunMergeComposites(MetricsFont& f, const MergeParams& p, OverwriteQuestion a
     AfxMessageBox(text.c_str(), MB_OK);
   }
   return cancelled ? -1 : written;
+}
+
+// ---------------------------------------------------------------- EPS Output
+
+int ExportFontToEps(ZkToEpsFn convert, const std::string& fontPath, const std::string& basePath,
+                    const EpsExportOptions& o, int selection, int oneFile, int from, int to, int overwrite,
+                    void* blocks[5]) {
+  if (convert == nullptr) return -1;
+  std::vector<char> font(fontPath.begin(), fontPath.end()), base(basePath.begin(), basePath.end());
+  font.push_back('\0');
+  base.push_back('\0');
+  // Ten work arrays of 30000 entries: nine of 4 bytes, one of 2.
+  std::vector<std::vector<std::uint8_t>> a;
+  for (int k = 0; k < 10; ++k) a.emplace_back(static_cast<std::size_t>(rakvin::kMaxPoints) * (k == 9 ? 2 : 4), 0);
+  int status = 0;
+  convert(font.data(), selection, oneFile, from, to, overwrite, base.data(), &o, blocks[0], blocks[1], blocks[2],
+          blocks[3], blocks[4], a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(), a[5].data(),
+          a[6].data(), a[7].data(), a[8].data(), a[9].data(), 1, &status);
+  return status;
+}
+
+int RunEpsOutput(const MetricsFont& font, const std::string& fontPath, const EpsParams& p) {
+  // Loaded once and kept: the converter's own classes stay valid for the
+  // rest of the run (unloading it would leave them registered).
+  static orl::gui::SuiteLibrary lib("Rakvin.DLL");
+  auto convert = reinterpret_cast<ZkToEpsFn>(lib.resolve("zktoeps_interface"));
+  if (convert == nullptr) {
+    AfxMessageBox("The EPS converter Rakvin.DLL cannot be loaded.", MB_OK);
+    return -1;
+  }
+  // The converter reads the font file: what the font holds goes there first.
+  if (font.rec) Zeprin_SaveFont(font.rec);
+  const std::string base = fontPath.size() > 3 ? fontPath.substr(0, fontPath.size() - 3) : std::string();
+  const EpsExportOptions o{p.width,
+                           p.height,
+                           p.resolution,
+                           static_cast<float>(p.sizeChoice),
+                           p.tiff ? 1.0f : 0.0f,
+                           static_cast<float>(p.compression),
+                           p.transparent ? 1.0f : 0.0f};
+  static const int kSelection[3] = {1, 0, 2};  // Single, All, Group
+  const int selection = p.selection >= 0 && p.selection <= 2 ? kSelection[p.selection] : 0;
+  const std::size_t sizes[5] = {2000000, 2000000, 120000, 120000, 60000};
+  std::vector<std::vector<std::uint8_t>> blocks;
+  void* addresses[5];
+  for (int k = 0; k < 5; ++k) {
+    blocks.emplace_back(sizes[k], 0);
+    addresses[k] = blocks.back().data();
+  }
+  CWaitCursor wait;
+  return ExportFontToEps(convert, fontPath, base, o, selection, p.oneFile ? 1 : 0, p.from, p.to,
+                         p.allowOverwrite ? 1 : 0, addresses);
 }
 
 }  // namespace glimret

@@ -21,6 +21,7 @@
 #include "editor/app/metrics_command.h"
 
 class ZKCharData;
+struct EpsExportOptions;  // outside/rakvin/rakvin.h
 
 namespace glimret {
 
@@ -114,4 +115,30 @@ using OverwriteQuestion = std::function<OverwriteAnswer(int number)>;
 // with a Yes/No/Cancel message box.
 int RunMergeComposites(MetricsFont& font, const MergeParams& p, OverwriteQuestion ask = {});
 
+// ---------------------------------------------------------------- EPS Output
+
+// The EPS Output dialog. selection: radio index of Single, All, Group.
+struct EpsParams {
+  int sizeChoice = 0, compression = 0;  // 0 "like ZK-Signet" / 1 "Numerical Input"; 0 none / 1 PackBits
+  float height = 200.0f, width = 300.0f;  // millimetres
+  int tiff = 0;
+  float resolution = 300.0f;
+  int from = 101, allowOverwrite = 0, single = 0, selection = 1, oneFile = 0, to = 101, transparent = 0;
+};
+using ZkToEpsFn = void (*)(const char*, int, int, int, int, int, const char*, const EpsExportOptions*, void*,
+                           void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*, void*,
+                           void*, int, int*);
+// The converter's call: both paths copied, the ten work arrays made and
+// freed around it; the converter's status.
+int ExportFontToEps(ZkToEpsFn convert, const std::string& fontPath, const std::string& basePath,
+                    const EpsExportOptions& o, int selection, int oneFile, int from, int to, int overwrite,
+                    void* blocks[5]);
+// EPS files of the font's characters through the converter library
+// (loaded by name): "<font path without its last three characters><number>.eps"
+// each, or one file for all. The single character number is not passed.
+// A library that cannot be loaded gives a message and -1; otherwise the
+// converter's status (not reported to the user).
+int RunEpsOutput(const MetricsFont& font, const std::string& fontPath, const EpsParams& p);
+
 }  // namespace glimret
+

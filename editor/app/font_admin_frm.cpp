@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/app/batch_menu.h"
 #include "editor/app/char_cell_wnd.h"
 #include "editor/app/dlg_simple.h"
 #include "editor/app/font_admin_tables.h"
@@ -99,6 +100,16 @@ BEGIN_MESSAGE_MAP(FontAdminFrm, CMDIChildWnd)
   ON_UPDATE_COMMAND_UI(kCmdCut, OnUpdateCopy)
   ON_UPDATE_COMMAND_UI(kCmdPaste, OnUpdatePaste)
   ON_UPDATE_COMMAND_UI(glimret::kCmdMerge, OnUpdatePaste)
+  ON_COMMAND_RANGE(glimret::kCmdBatchScale, glimret::kCmdBatchScale, OnBatch)
+  ON_COMMAND_RANGE(glimret::kCmdBatchContouring, glimret::kCmdBatchContouring, OnBatch)
+  ON_COMMAND_RANGE(glimret::kCmdBatchHiddenLine, glimret::kCmdBatchHiddenLine, OnBatch)
+  ON_COMMAND_RANGE(glimret::kCmdBatchItalic, glimret::kCmdBatchItalic, OnBatch)
+  ON_COMMAND_RANGE(glimret::kCmdBatchRotate, glimret::kCmdBatchRotate, OnBatch)
+  ON_COMMAND_RANGE(glimret::kCmdBatchMirrorX, glimret::kCmdBatchMirrorX, OnBatch)
+  ON_COMMAND_RANGE(glimret::kCmdBatchMirrorY, glimret::kCmdBatchMirrorY, OnBatch)
+  ON_COMMAND_RANGE(glimret::kCmdBatchMergeComposites, glimret::kCmdBatchMergeComposites, OnBatch)
+  ON_COMMAND_RANGE(glimret::kCmdBatchEpsOutput, glimret::kCmdBatchEpsOutput, OnBatch)
+  ON_COMMAND_RANGE(glimret::kCmdBatchMetrics, glimret::kCmdBatchMetrics, OnBatch)
 END_MESSAGE_MAP()
 
 FontAdminFrm::FontAdminFrm() { m_nClipboardFormat = RegisterClipboardFormat("REZazoZevar"); }

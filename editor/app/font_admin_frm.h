@@ -160,6 +160,8 @@ class FontAdminFrm : public CMDIChildWnd, public glimret::DocumentWindow {
   afx_msg void OnSelectAll();
   afx_msg void OnUpdateCopy(CCmdUI* ui);
   afx_msg void OnUpdatePaste(CCmdUI* ui);
+  // The Batch menu's commands (batch_menu.h).
+  afx_msg void OnBatch(UINT id);
   DECLARE_MESSAGE_MAP()
 
  private:
