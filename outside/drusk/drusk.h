@@ -64,8 +64,10 @@ DRUSK_API int WriteSCFont(const std::string& path, const std::string& name, int 
 // The SC font of a BE font: every character read through Zeprin (units
 // `unit` and `unit` + 1), its cubic sections flattened into `steps` straight
 // pieces each, rounded to whole units, side bearings and advance width kept.
-// Returns 0 or the first failing status; *count (may be null) gets the
-// number of characters written.
+// Returns 0 or the first failing status: an index that cannot be read, or
+// the status of the first character that cannot be read (the others are
+// still written; none read: no SC font is made). *count (may be null) gets
+// the number of characters written.
 DRUSK_API int SCFromBE(const std::string& bePath, const std::string& scPath, int steps, int unit, int* count);
 
 }  // namespace drusk

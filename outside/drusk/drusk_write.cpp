@@ -8,6 +8,7 @@
 #include "fontfiles/font_header.h"
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/record_file.h"
+#include "fontfiles/rws_status.h"
 #include "memory/haspin/haspin.h"
 #include "outside/drusk/drusk.h"
 #include "outside/zeprin/zeprin.h"
@@ -117,10 +118,16 @@ int SCFromBE(const std::string& bePath, const std::string& scPath, int steps, in
   if (!acc.AllocIOBuffer()) return 17;
   std::uint16_t header[72] = {};
   if (int st = Zeprin_OpenFont(&acc, header); st != 0) return st;
+  // Without its index the font's characters are unknown: that is a failure,
+  // never an empty SC font reported as done.
   HGLOBAL index = nullptr;
-  Zeprin_GetRecIndex(&acc, header, &index);
+  if (int st = Zeprin_GetRecIndex(&acc, header, &index); st != 0 || index == nullptr) {
+    if (index != nullptr) FreeHandle(&index);
+    Zeprin_CloseFont(&acc);
+    return st != 0 ? st : orl::rws::kReadError;
+  }
   std::vector<int> numbers;
-  if (index != nullptr) {
+  {
     const auto* e = static_cast<const std::uint16_t*>(GlobalLock(index));
     const std::size_t n = std::min<std::size_t>(header[58], GlobalSize(index) / 6);
     for (std::size_t k = 0; k < n; ++k) numbers.push_back(e[3 * k]);
@@ -128,9 +135,13 @@ int SCFromBE(const std::string& bePath, const std::string& scPath, int steps, in
     FreeHandle(&index);
   }
   std::vector<Glyph> glyphs;
+  int unread = 0;  // the first status of a character that could not be read
   for (int number : numbers) {
     ZKCharData ch;
-    if (Zeprin_GetCharKXY(&acc, number, &ch) != 0) continue;
+    if (int st = Zeprin_GetCharKXY(&acc, number, &ch); st != 0) {
+      if (unread == 0) unread = st;
+      continue;
+    }
     Glyph g;
     g.number = number;
     g.lsb = ch.SignedWord(ZKCharData::kLeftSideBearing);
@@ -176,9 +187,12 @@ int SCFromBE(const std::string& bePath, const std::string& scPath, int steps, in
     glyphs.push_back(std::move(g));
   }
   Zeprin_CloseFont(&acc);
+  // Characters that could not be read leave nothing to write: the read's
+  // status, and the SC font is not made.
+  if (glyphs.empty() && unread != 0) return unread;
   const int st = WriteSCFont(scPath, "SC", header[60], glyphs, unit);
   if (count && (st == 0 || st == 17)) *count = static_cast<int>(glyphs.size());
-  return st;
+  return st != 0 ? st : unread;
 }
 
 }  // namespace drusk

@@ -17,15 +17,22 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 
 namespace orl::gui::test {
 
 namespace {
 
+// A script waiting for its dialog. `owner` is the dialog a RunModal call
+// gave it to (only that dialog takes it, and it is dropped when that run
+// ends); a script given to ExpectModal has no owner and goes to the next
+// dialog that has no script of its own.
 struct Pending {
   Script script;
   int timeoutMs;
+  const CDialog* owner = nullptr;
+  unsigned run = 0;
 };
 
 std::deque<Pending>& Queue() {
@@ -40,9 +47,12 @@ void EnsureHook() {
   if (installed) return;
   installed = true;
   SetModalHook([](CDialog& dlg) {
-    if (Queue().empty()) return;
-    Pending p = std::move(Queue().front());
-    Queue().pop_front();
+    auto& q = Queue();
+    auto it = std::find_if(q.begin(), q.end(), [&](const Pending& e) { return e.owner == &dlg; });
+    if (it == q.end()) it = std::find_if(q.begin(), q.end(), [](const Pending& e) { return e.owner == nullptr; });
+    if (it == q.end()) return;
+    Pending p = std::move(*it);
+    q.erase(it);
     auto life = dlg.LifeToken();
     DialogDriver d(dlg);
     p.script(d);
@@ -253,8 +263,15 @@ bool DialogDriver::SavePng(const std::string& path) const { return Grab().save(Q
 int RunModal(CDialog& dlg, Script script, int timeoutMs) {
   InitApplication();
   g_timedOut = false;
-  Queue().push_front(Pending{std::move(script), timeoutMs});
-  return dlg.DoModal();
+  static unsigned runs = 0;
+  const unsigned run = ++runs;
+  Queue().push_front(Pending{std::move(script), timeoutMs, &dlg, run});
+  const int result = dlg.DoModal();
+  // A dialog that ended before its modal loop ran (in OnInitDialog, say)
+  // never took its script: it goes with the run, not to the next dialog.
+  auto& q = Queue();
+  q.erase(std::remove_if(q.begin(), q.end(), [run](const Pending& e) { return e.run == run; }), q.end());
+  return result;
 }
 
 void ExpectModal(Script script, int timeoutMs) {

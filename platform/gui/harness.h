@@ -8,7 +8,9 @@
 //     d.SetText(1048, "abc");
 //     d.Click(IDOK);
 //   });
-// RunModal runs the script once the dialog's modal loop runs; a dialog the
+// RunModal runs the script once the dialog's modal loop runs; the script
+// belongs to that dialog alone and is dropped when DoModal returns, also
+// when the dialog ended before its loop ran (in OnInitDialog). A dialog the
 // script leaves open is ended with IDCANCEL after `timeoutMs` (and
 // TimedOut() tells). A dialog opened from inside a script takes the script
 // given to ExpectModal before it. Clicks, keys and double clicks are real Qt

@@ -37,8 +37,7 @@ class BackgroundDialogs : public ::testing::Test {
     if (sc.empty()) {
       const std::string path = contourcheck::test::ScratchFonts::get().file("lmr10-dlg.sc");
       int count = 0;
-      for (int run = 0; run < 2 && count == 0; ++run) drusk::SCFromBE(BeFont(), path, 8, 63, &count);
-      if (count > 0) sc = path;
+      if (drusk::SCFromBE(BeFont(), path, 8, 63, &count) == 0 && count > 0) sc = path;
     }
     return sc;
   }

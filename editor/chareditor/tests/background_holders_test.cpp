@@ -80,11 +80,7 @@ struct Fonts {
     if (!be.empty()) {
       sc = contourcheck::test::ScratchFonts::get().file("lmr10-bg.sc");
       int count = 0;
-      // The first conversion straight after the BE font was made has been
-      // seen to find no characters; a second run converts them all.
-      for (int run = 0; run < 2 && count == 0; ++run)
-        if (drusk::SCFromBE(be, sc, 8, 61, &count) != 0) count = 0;
-      if (count == 0) sc.clear();
+      if (drusk::SCFromBE(be, sc, 8, 61, &count) != 0 || count == 0) sc.clear();
     }
   }
   static const Fonts& get() {

@@ -431,3 +431,54 @@ TEST(DruskFont, WriterRefusesCoordinatesOutsideSixteenBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The BE font is made and converted in this one process, the conversion
+// straight after the font was written and closed: every character of the
+// font reaches the SC font on the first run.
+TEST(DruskFont, ConversionStraightAfterTheBEFontWasMadeWritesEveryCharacter) {
+  std::string why;
+  ASSERT_FALSE(contourcheck::test::zk_font("lmr10", &why).empty()) << why;
+  const std::string be = contourcheck::test::be_font("lmr10", &why);
+  ASSERT_FALSE(be.empty()) << why;
+  const std::string sc = contourcheck::test::ScratchFonts::get().file("lmr10-first.sc");
+  int count = -1;
+  ASSERT_EQ(drusk::SCFromBE(be, sc, kSteps, 61, &count), 0);
+  int unread = 0;
+  const std::vector<Glyph> glyphs = contourcheck::test::font_glyphs("lmr10", false, &unread, &why);
+  ASSERT_GT(glyphs.size(), 100u) << why;
+  EXPECT_EQ(count, static_cast<int>(glyphs.size() + unread));
+  SCReader r(sc);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.Numbers().size(), static_cast<std::size_t>(count));
+}
+
+// A BE font whose character records are damaged (overwritten after the
+// first `keep` bytes, its header and index intact) is a failure with the
+// read's status, never "done" with nothing or only part written.
+TEST(DruskFont, ConversionOfABEFontWithUnreadableCharactersFails) {
+  std::string why;
+  const std::string be = contourcheck::test::be_font("lmr10", &why);
+  ASSERT_FALSE(be.empty()) << why;
+  const auto size = std::filesystem::file_size(be);
+  for (std::uintmax_t keep : {std::uintmax_t{4096}, std::uintmax_t{8192}, std::uintmax_t{12288}, size / 2}) {
+    const std::string cut = contourcheck::test::ScratchFonts::get().file("lmr10-cut.be");
+    std::filesystem::copy_file(be, cut, std::filesystem::copy_options::overwrite_existing);
+    {
+      // The records after `keep` overwritten: the header and index stay.
+      std::fstream f(cut, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(keep));
+      const std::string junk(static_cast<std::size_t>(size - keep), '\x7f');
+      f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    const std::string sc = contourcheck::test::ScratchFonts::get().file("lmr10-cut.sc");
+    std::filesystem::remove(sc);
+    int count = -1;
+    const int st = drusk::SCFromBE(cut, sc, kSteps, 57, &count);
+    EXPECT_NE(st, 0) << "kept " << keep << " bytes, " << count << " characters written";
+    if (count <= 0) EXPECT_FALSE(std::filesystem::exists(sc)) << keep;
+  }
+}
+
+}  // namespace

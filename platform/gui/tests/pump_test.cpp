@@ -194,6 +194,52 @@ TEST_F(PumpTest, MissingControlsAreNull) {
   EXPECT_EQ(missing, nullptr);
 }
 
+// A dialog that ends itself before its modal loop runs.
+class EndsAtOnceDlg : public CDialog {
+ public:
+  EndsAtOnceDlg() : CDialog(kDlgId) {}
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    EndDialog(IDABORT);
+    return TRUE;
+  }
+};
+
+TEST_F(PumpTest, ScriptOfADialogEndedInInitIsDroppedWithItsRun) {
+  bool earlyScriptRan = false;
+  EndsAtOnceDlg early;
+  EXPECT_EQ(orl::gui::test::RunModal(early, [&](DialogDriver& d) {
+    earlyScriptRan = true;
+    d.Click(IDCANCEL);
+  }), IDABORT);
+  EXPECT_FALSE(earlyScriptRan);
+
+  // The next dialog runs its own script, not the one left over.
+  TestDlg next;
+  bool nextScriptRan = false;
+  EXPECT_EQ(orl::gui::test::RunModal(next, [&](DialogDriver& d) {
+    nextScriptRan = true;
+    d.Click(IDOK);
+  }), IDOK);
+  EXPECT_TRUE(nextScriptRan);
+  EXPECT_FALSE(earlyScriptRan);
+  EXPECT_EQ(next.cancels, 0);
+
+  // A script queued for a dialog opened later still waits for it when a
+  // self-ending dialog runs first.
+  bool aboutShown = false;
+  orl::gui::test::ExpectModal([&](DialogDriver& about) {
+    aboutShown = about.Window().GetWindowText() == "About";
+    about.Click(IDOK);
+  });
+  EndsAtOnceDlg again;
+  EXPECT_EQ(orl::gui::test::RunModal(again, [](DialogDriver& d) { d.Click(IDCANCEL); }), IDABORT);
+  CDialog about(kAboutId);
+  EXPECT_EQ(about.DoModal(), IDOK);
+  EXPECT_TRUE(aboutShown);
+  EXPECT_FALSE(orl::gui::test::TimedOut());
+}
+
 // A program-drawn window with a timer and file drops.
 class Canvas : public CWnd {
  public:
