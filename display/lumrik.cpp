@@ -219,17 +219,9 @@ class DrawState {
 // The visible logical area of the context, grown by a margin: figures are
 // cut to it before they are handed on, so that far-off coordinates of a
 // broken character cost nothing and edges made by the cut stay out of sight.
-struct Box {
-  double l, t, r, b;
-};
+using Box = plindo::ViewBox;
 
-Box VisibleBox(CDC* dc) {
-  CRect c;
-  dc->GetClipBox(&c);
-  c.NormalizeRect();
-  const double m = std::max(4.0, (double(c.Width()) + c.Height()) / 32.0);
-  return {c.left - m, c.top - m, c.right + m, c.bottom + m};
-}
+Box VisibleBox(CDC* dc) { return plindo::VisibleViewBox(dc); }
 
 bool Inside(const Box& k, const POINT& p) { return p.x >= k.l && p.x <= k.r && p.y >= k.t && p.y <= k.b; }
 
@@ -237,38 +229,7 @@ bool Inside(const Box& k, const POINT& p) { return p.x >= k.l && p.x <= k.r && p
 std::vector<POINT> CutPolygon(const POINT* pts, int n, const Box& k) {
   std::vector<std::array<double, 2>> poly;
   for (int i = 0; i < n; ++i) poly.push_back({double(pts[i].x), double(pts[i].y)});
-  for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
-    auto in = [&](const std::array<double, 2>& q) {
-      switch (edge) {
-        case 0: return q[0] >= k.l;
-        case 1: return q[0] <= k.r;
-        case 2: return q[1] >= k.t;
-        default: return q[1] <= k.b;
-      }
-    };
-    auto cross = [&](const std::array<double, 2>& a, const std::array<double, 2>& b) {
-      double t;
-      switch (edge) {
-        case 0: t = (k.l - a[0]) / (b[0] - a[0]); break;
-        case 1: t = (k.r - a[0]) / (b[0] - a[0]); break;
-        case 2: t = (k.t - a[1]) / (b[1] - a[1]); break;
-        default: t = (k.b - a[1]) / (b[1] - a[1]); break;
-      }
-      return std::array<double, 2>{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
-    };
-    std::vector<std::array<double, 2>> out;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-      const auto& cur = poly[i];
-      const auto& prev = poly[(i + poly.size() - 1) % poly.size()];
-      if (in(cur)) {
-        if (!in(prev)) out.push_back(cross(prev, cur));
-        out.push_back(cur);
-      } else if (in(prev)) {
-        out.push_back(cross(prev, cur));
-      }
-    }
-    poly.swap(out);
-  }
+  plindo::CutPolygonToBox(poly, k);
   std::vector<POINT> r;
   for (const auto& q : poly) r.push_back(POINT{int(std::lround(q[0])), int(std::lround(q[1]))});
   return r;
@@ -276,20 +237,9 @@ std::vector<POINT> CutPolygon(const POINT* pts, int n, const Box& k) {
 
 // Liang-Barsky on one segment.
 bool CutSegment(double& x1, double& y1, double& x2, double& y2, const Box& k) {
-  const double dx = x2 - x1, dy = y2 - y1;
   double t0 = 0, t1 = 1;
-  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - k.l, k.r - x1, y1 - k.t, k.b - y1};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  const double ax = x1, ay = y1;
+  if (!plindo::ClipSegmentToBox(x1, y1, x2, y2, k, &t0, &t1)) return false;
+  const double ax = x1, ay = y1, dx = x2 - x1, dy = y2 - y1;
   x1 = ax + t0 * dx, y1 = ay + t0 * dy, x2 = ax + t1 * dx, y2 = ay + t1 * dy;
   return true;
 }

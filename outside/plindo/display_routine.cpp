@@ -537,22 +537,71 @@ void DisplayRoutine::DisplayDigitizingNumber(CDC* dc, ZKCharData* ch) {
 
 namespace plindo {
 
-namespace {
-struct ViewBox {
-  double l, t, r, b;
-};
-ViewBox ViewOf(CDC* dc) {
+ViewBox VisibleViewBox(CDC* dc) {
   CRect c;
   dc->GetClipBox(&c);
   c.NormalizeRect();
   const double m = std::max(4.0, (double(c.Width()) + c.Height()) / 32.0);
   return {c.left - m, c.top - m, c.right + m, c.bottom + m};
 }
-}  // namespace
+
+void CutPolygonToBox(std::vector<std::array<double, 2>>& poly, const ViewBox& k) {
+  for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+    auto in = [&](const std::array<double, 2>& q) {
+      switch (edge) {
+        case 0: return q[0] >= k.l;
+        case 1: return q[0] <= k.r;
+        case 2: return q[1] >= k.t;
+        default: return q[1] <= k.b;
+      }
+    };
+    auto cross = [&](const std::array<double, 2>& a, const std::array<double, 2>& b) {
+      double t;
+      switch (edge) {
+        case 0: t = (k.l - a[0]) / (b[0] - a[0]); break;
+        case 1: t = (k.r - a[0]) / (b[0] - a[0]); break;
+        case 2: t = (k.t - a[1]) / (b[1] - a[1]); break;
+        default: t = (k.b - a[1]) / (b[1] - a[1]); break;
+      }
+      return std::array<double, 2>{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
+    };
+    std::vector<std::array<double, 2>> cut;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const auto& cur = poly[i];
+      const auto& prev = poly[(i + poly.size() - 1) % poly.size()];
+      if (in(cur)) {
+        if (!in(prev)) cut.push_back(cross(prev, cur));
+        cut.push_back(cur);
+      } else if (in(prev)) {
+        cut.push_back(cross(prev, cur));
+      }
+    }
+    poly.swap(cut);
+  }
+}
+
+bool ClipSegmentToBox(double x1, double y1, double x2, double y2, const ViewBox& k, double* t0, double* t1) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  double a = 0, e = 1;
+  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - k.l, k.r - x1, y1 - k.t, k.b - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double u = q[i] / p[i];
+    if (p[i] < 0) a = std::max(a, u);
+    else e = std::min(e, u);
+    if (a > e) return false;
+  }
+  *t0 = a;
+  *t1 = e;
+  return true;
+}
 
 void PolyPolygonInView(CDC* dc, const double* x, const double* y, const int* counts, int polygons) {
   if (dc == nullptr || x == nullptr || y == nullptr || counts == nullptr || polygons <= 0) return;
-  const ViewBox k = ViewOf(dc);
+  const ViewBox k = VisibleViewBox(dc);
   std::vector<POINT> pts;
   std::vector<int> out;
   long at = 0;
@@ -567,39 +616,7 @@ void PolyPolygonInView(CDC* dc, const double* x, const double* y, const int* cou
     }
     at += n;
     if (!finite) continue;
-    // Sutherland-Hodgman against the four edges.
-    for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
-      auto in = [&](const std::array<double, 2>& q) {
-        switch (edge) {
-          case 0: return q[0] >= k.l;
-          case 1: return q[0] <= k.r;
-          case 2: return q[1] >= k.t;
-          default: return q[1] <= k.b;
-        }
-      };
-      auto cross = [&](const std::array<double, 2>& a, const std::array<double, 2>& b) {
-        double t;
-        switch (edge) {
-          case 0: t = (k.l - a[0]) / (b[0] - a[0]); break;
-          case 1: t = (k.r - a[0]) / (b[0] - a[0]); break;
-          case 2: t = (k.t - a[1]) / (b[1] - a[1]); break;
-          default: t = (k.b - a[1]) / (b[1] - a[1]); break;
-        }
-        return std::array<double, 2>{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
-      };
-      std::vector<std::array<double, 2>> cut;
-      for (std::size_t i = 0; i < poly.size(); ++i) {
-        const auto& cur = poly[i];
-        const auto& prev = poly[(i + poly.size() - 1) % poly.size()];
-        if (in(cur)) {
-          if (!in(prev)) cut.push_back(cross(prev, cur));
-          cut.push_back(cur);
-        } else if (in(prev)) {
-          cut.push_back(cross(prev, cur));
-        }
-      }
-      poly.swap(cut);
-    }
+    CutPolygonToBox(poly, k);
     if (poly.size() < 3) continue;
     for (const auto& q : poly)
       pts.push_back(POINT{static_cast<int>(std::lround(q[0])), static_cast<int>(std::lround(q[1]))});
@@ -610,8 +627,7 @@ void PolyPolygonInView(CDC* dc, const double* x, const double* y, const int* cou
 
 void PolylineInView(CDC* dc, const double* x, const double* y, int n, bool closed) {
   if (dc == nullptr || x == nullptr || y == nullptr || n < 2) return;
-  const ViewBox k = ViewOf(dc);
-  const double l = k.l, t = k.t, r = k.r, b = k.b;
+  const ViewBox k = VisibleViewBox(dc);
   std::vector<POINT> run;
   auto flush = [&] {
     if (run.size() >= 2) dc->Polyline(run.data(), static_cast<int>(run.size()));
@@ -620,26 +636,14 @@ void PolylineInView(CDC* dc, const double* x, const double* y, int n, bool close
   const int segments = closed ? n : n - 1;
   for (int i = 0; i < segments; ++i) {
     const int j = (i + 1) % n;
-    double x1 = x[i], y1 = y[i], x2 = x[j], y2 = y[j];
+    const double x1 = x[i], y1 = y[i], x2 = x[j], y2 = y[j];
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
       flush();
       continue;
     }
-    // Liang-Barsky.
-    const double dx = x2 - x1, dy = y2 - y1;
     double t0 = 0, t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - l, r - x1, y1 - t, b - y1};
-    bool keep = true;
-    for (int k = 0; k < 4 && keep; ++k) {
-      if (p[k] == 0) {
-        keep = q[k] >= 0;
-        continue;
-      }
-      const double u = q[k] / p[k];
-      if (p[k] < 0) t0 = std::max(t0, u);
-      else t1 = std::min(t1, u);
-      keep = t0 <= t1;
-    }
+    const bool keep = ClipSegmentToBox(x1, y1, x2, y2, k, &t0, &t1);
+    const double dx = x2 - x1, dy = y2 - y1;
     if (!keep) {
       flush();
       continue;

@@ -15,7 +15,9 @@
 // logical range are clamped to it, never wrapped.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "fontfiles/zkchardata.h"
 #include "platform/core/winmem.h"
@@ -55,6 +57,19 @@ PLINDO_DISPLAY_API bool AppendDisplayBuffer(float x, float y, DisplayParameter* 
 
 class CDC;
 namespace plindo {
+// The context's visible logical area grown by a margin (at least 4 units,
+// 1/32 of width + height): figures are cut to it before they are handed on.
+struct ViewBox {
+  double l, t, r, b;
+};
+PLINDO_DISPLAY_API ViewBox VisibleViewBox(CDC* dc);
+// Sutherland-Hodgman: the polygon cut to the box in place (the fill inside
+// the box is the same); an empty result when nothing of it is inside.
+PLINDO_DISPLAY_API void CutPolygonToBox(std::vector<std::array<double, 2>>& poly, const ViewBox& k);
+// Liang-Barsky: the part of the segment (x1, y1)-(x2, y2) in the box as the
+// parameters t0 <= t1 of its ends; false when none of it is inside.
+PLINDO_DISPLAY_API bool ClipSegmentToBox(double x1, double y1, double x2, double y2, const ViewBox& k, double* t0,
+                                         double* t1);
 // Draws the polyline through (x[i], y[i]) (logical units, doubles; closed:
 // back to the first point) with the context's pen, cut to the context's
 // visible area grown by a margin, so that far-off points cost nothing and

@@ -180,76 +180,24 @@ vornic::Drawing FlattenPoints(const Points& p) {
 
 // ---- drawing ----------------------------------------------------------------
 
-struct Box {
-  double l, t, r, b;
-};
-
-// The visible logical area grown by a margin: figures are cut to it before
-// they reach the context, so that far-off points of a damaged character
-// cost nothing and the edges made by the cut stay out of sight.
-Box VisibleBox(CDC* dc) {
-  CRect c;
-  dc->GetClipBox(&c);
-  c.NormalizeRect();
-  const double m = std::max(4.0, (double(c.Width()) + c.Height()) / 32.0);
-  return {c.left - m, c.top - m, c.right + m, c.bottom + m};
-}
-
+// Figures are cut to the visible logical area grown by a margin before they
+// reach the context, so that far-off points of a damaged character cost
+// nothing and the edges made by the cut stay out of sight.
+using Box = plindo::ViewBox;
 using DPoint = std::array<double, 2>;
 
-// Sutherland-Hodgman: the polygon cut to the box (the same fill inside it).
+Box VisibleBox(CDC* dc) { return plindo::VisibleViewBox(dc); }
+
 std::vector<DPoint> CutPolygon(std::vector<DPoint> poly, const Box& k) {
-  for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
-    auto in = [&](const DPoint& q) {
-      switch (edge) {
-        case 0: return q[0] >= k.l;
-        case 1: return q[0] <= k.r;
-        case 2: return q[1] >= k.t;
-        default: return q[1] <= k.b;
-      }
-    };
-    auto cross = [&](const DPoint& a, const DPoint& b) {
-      double t;
-      switch (edge) {
-        case 0: t = (k.l - a[0]) / (b[0] - a[0]); break;
-        case 1: t = (k.r - a[0]) / (b[0] - a[0]); break;
-        case 2: t = (k.t - a[1]) / (b[1] - a[1]); break;
-        default: t = (k.b - a[1]) / (b[1] - a[1]); break;
-      }
-      return DPoint{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
-    };
-    std::vector<DPoint> out;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-      const DPoint& cur = poly[i];
-      const DPoint& prev = poly[(i + poly.size() - 1) % poly.size()];
-      if (in(cur)) {
-        if (!in(prev)) out.push_back(cross(prev, cur));
-        out.push_back(cur);
-      } else if (in(prev)) {
-        out.push_back(cross(prev, cur));
-      }
-    }
-    poly.swap(out);
-  }
+  plindo::CutPolygonToBox(poly, k);
   return poly;
 }
 
-// Liang-Barsky on one segment.
 bool CutSegment(DPoint& a, DPoint& b, const Box& k) {
-  const double dx = b[0] - a[0], dy = b[1] - a[1];
   double t0 = 0, t1 = 1;
-  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {a[0] - k.l, k.r - a[0], a[1] - k.t, k.b - a[1]};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
+  if (!plindo::ClipSegmentToBox(a[0], a[1], b[0], b[1], k, &t0, &t1)) return false;
   const DPoint s = a;
+  const double dx = b[0] - s[0], dy = b[1] - s[1];
   a = {s[0] + t0 * dx, s[1] + t0 * dy};
   b = {s[0] + t1 * dx, s[1] + t1 * dy};
   return true;
