@@ -627,11 +627,9 @@ void ViewCharEditor::DrawRotationCentre(CDC* dc) {
 bool ViewCharEditor::WriteCharacter() {
   CGlimretDoc* doc = GetDocument();
   if (doc == nullptr) return false;
-  int st = glimret::WriteChar(doc->m_fileParam, CharNumber(), m_workChar);
   // Once per command the font reaches the disk through the safe save; a
   // refused write leaves the file as it was (the file layer has shown why).
-  if (st == 0) st = Zeprin_SaveFont(&doc->m_fileParam);
-  return st == 0;
+  return doc->WriteCharacterFlushed(CharNumber(), m_workChar);
 }
 
 void ViewCharEditor::OnFileSave() {
