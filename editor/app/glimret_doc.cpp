@@ -11,6 +11,7 @@
 #include "fontfiles/zkchardata.h"  // before the cell header, which uses it
 #include "editor/app/char_cell_wnd.h"
 #include "editor/app/child_frame.h"
+#include "editor/app/dlg_simple.h"
 #include "editor/app/editor_host.h"
 #include "editor/app/glimret_app.h"
 #include "editor/app/glimret_resources.h"
@@ -21,6 +22,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/gui/filedlg.h"
 #include "platform/gui/frame.h"
+#include "platform/gui/resources.h"
 
 ORL_IMPLEMENT_DYNCREATE(CGlimretDoc, CDocument, 0xFFFF)
 
@@ -344,26 +346,43 @@ void CGlimretDoc::SaveFontAs() {
 
 // ---------------------------------------------------------------- Close
 
+bool CGlimretDoc::WriteCharacterFlushed(int number, const ZKCharData& ch) {
+  int st = glimret::WriteChar(m_fileParam, number, ch);
+  if (st == 0) st = Zeprin_SaveFont(&m_fileParam);
+  return st == 0;
+}
+
+int CGlimretDoc::AskSaveEditor(const glimret::EditorInfo& e, CWnd* parent) {
+  if (!e.modified) return 0;
+  CString q;
+  q.Format(glimret::Text(glimret::kStrCharChanged), e.charNumber);
+  // The program registers its dialogs at start; a host that did not gets
+  // them here.
+  if (orl::res::FindDialog(glimret::kDlgMessage) == nullptr) glimret::RegisterSimpleDialogs();
+  CMessageDlg dlg(parent);
+  dlg.m_strMessage = q.GetString();
+  const int answer = static_cast<int>(dlg.DoModal());
+  // A question that could not be shown counts as Cancel: nothing is lost.
+  if (answer == IDCANCEL || answer == -1) return IDCANCEL;
+  if (answer != 6) return 7;
+  if (e.working == nullptr || !WriteCharacterFlushed(e.charNumber, *e.working)) return IDCANCEL;
+  // The cell shows the saved character.
+  if (e.cell != nullptr && e.cell->GetSafeHwnd()) {
+    e.cell->ShowWindow(SW_HIDE);
+    e.cell->ShowWindow(SW_SHOW);
+    e.cell->Invalidate();
+  }
+  return 6;
+}
+
 BOOL CGlimretDoc::CloseEditor(const glimret::EditorInfo& e) {
   glimret::EditorHost& host = glimret::Host();
   host.SettlePendingPoints(e.view);
-  if (e.modified) {
-    CString q;
-    q.Format(glimret::Text(glimret::kStrCharChanged), e.charNumber);
-    const int answer = AfxMessageBox(q.GetString(), MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDCANCEL) {
-      m_bCloseAllowed = 0;
-      return FALSE;
-    }
-    if (answer == IDYES && e.working != nullptr) {
-      glimret::WriteChar(m_fileParam, e.charNumber, *e.working);
-      // The cell shows the saved character.
-      if (e.cell != nullptr && e.cell->GetSafeHwnd()) {
-        e.cell->ShowWindow(SW_HIDE);
-        e.cell->ShowWindow(SW_SHOW);
-      }
-    }
+  if (AskSaveEditor(e, e.frame) == IDCANCEL) {
+    m_bCloseAllowed = 0;
+    return FALSE;
   }
+  if (e.cell != nullptr && e.cell->m_pEditorFrame == e.frame) e.cell->m_pEditorFrame = nullptr;
   host.DestroyFrame(e.frame);
   glimret::Windows().RemoveEditorFrame(e.frame);
   return TRUE;

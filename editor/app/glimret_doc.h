@@ -72,10 +72,22 @@ class CGlimretDoc : public CDocument {
   int FindIndexPosition(int number) const;
   // Body size (header word 60), 1000 when the header holds none.
   int BodySize() const;
-  // Closes one editor of the font: its pending points settled, the question
-  // for a changed character (Yes writes it, and its cell repaints; Cancel
-  // clears m_bCloseAllowed and returns FALSE), then its frame destroyed
-  // and taken off the application's list.
+  // Writes a character under its number ("write" in the mode text) and
+  // flushes the font to disk through the safe save, once per command.
+  // False when the file layer refused (it has shown why); the file on disk
+  // is then unchanged.
+  bool WriteCharacterFlushed(int number, const ZKCharData& ch);
+  // The save question of an editor whose pending points are settled: for a
+  // changed character dialog 161 with string 32774 over `parent`. Returns 0
+  // when the character is unchanged (nothing asked), 6 when it was saved
+  // (written and flushed; its cell repaints), 7 for Don't Save, IDCANCEL
+  // for Cancel or a refused write (the editor stays as it is, modified).
+  // The editor frame's close and CloseEditor both ask through it.
+  int AskSaveEditor(const glimret::EditorInfo& editor, CWnd* parent);
+  // Closes one editor of the font: its pending points settled, the save
+  // question (AskSaveEditor; Cancel or a refused write clears
+  // m_bCloseAllowed and returns FALSE with the editor kept), then its frame
+  // destroyed and taken off the application's list.
   BOOL CloseEditor(const glimret::EditorInfo& editor);
 
   int m_bCloseRequested = 0;

@@ -455,30 +455,10 @@ void CGlimretView::CloseCharEditors() {
     return;
   }
   glimret::EditorHost& host = glimret::Host();
-  for (const glimret::EditorInfo& e : host.Editors(doc)) {
-    host.SettlePendingPoints(e.view);
-    if (e.modified) {
-      char text[160];
-      const std::string form =
-          glimret::Text(glimret::kStrSaveChanged, "Character %d  has been changed do you want to save it?");
-      std::snprintf(text, sizeof text, form.c_str(), e.charNumber);
-      const int answer = AfxMessageBox(text, MB_YESNOCANCEL);
-      if (answer == IDCANCEL) {
-        doc->m_bCloseAllowed = 0;
-        return;
-      }
-      if (answer == IDYES && e.working != nullptr) {
-        glimret::WriteChar(doc->m_fileParam, e.charNumber, *e.working);
-        if (e.cell != nullptr && e.cell->GetSafeHwnd()) {
-          e.cell->ShowWindow(SW_HIDE);
-          e.cell->ShowWindow(SW_SHOW);
-        }
-      }
-    }
-    if (e.cell != nullptr && e.cell->m_pEditorFrame == e.frame) e.cell->m_pEditorFrame = nullptr;
-    host.DestroyFrame(e.frame);
-    windows.RemoveEditorFrame(e.frame);
-  }
+  // Each editor asks through the document's close (dialog 161, the write
+  // flushed); Cancel or a refused write keeps it and the rest.
+  for (const glimret::EditorInfo& e : host.Editors(doc))
+    if (!doc->CloseEditor(e)) return;
 }
 
 void CGlimretView::OnDestroy() {

@@ -18,6 +18,7 @@ constexpr UINT kCmdZoomOut = 32788;
 constexpr int kToolArrow = 600;
 constexpr int kToolMoveScreen = 601;
 constexpr int kToolMeasurement = 606;
+constexpr int kToolPen = 610;
 constexpr int kToolScale = 614;
 constexpr int kToolScaleShiftSC = 621;
 constexpr int kToolScaleShiftBE = 622;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "editor/app/char_cell_wnd.h"
@@ -11,6 +12,7 @@
 #include "editor/app/glimret_view.h"
 #include "editor/app/main_frame.h"
 #include "editor/app/window_protocol.h"
+#include "editor/chareditor/char_info_bar.h"
 #include "editor/chareditor/editor_ids.h"
 #include "editor/chareditor/open_contour.h"
 #include "editor/chareditor/palette_bar.h"
@@ -35,6 +37,9 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   ON_COMMAND(chared::kCmdUndoCharEditing, OnUndoCharEditing)
   ON_COMMAND(chared::kCmdZoomIn, OnZoomIn)
   ON_COMMAND(chared::kCmdZoomOut, OnZoomOut)
+  ON_COMMAND(glimret::kCmdCharInfo, OnCharInfo)
+  ON_UPDATE_COMMAND_UI(glimret::kCmdCharInfo, OnUpdateCharInfo)
+  ON_WM_CREATE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
@@ -139,6 +144,7 @@ void ViewCharEditor::OnDestroy() {
   // The document and the frame are still there: the editor leaves their
   // lists before the view goes.
   Detach();
+  m_dataTip.DestroyWindow();
   CBigScrollView::OnDestroy();
 }
 
@@ -621,11 +627,9 @@ void ViewCharEditor::DrawRotationCentre(CDC* dc) {
 bool ViewCharEditor::WriteCharacter() {
   CGlimretDoc* doc = GetDocument();
   if (doc == nullptr) return false;
-  int st = glimret::WriteChar(doc->m_fileParam, CharNumber(), m_workChar);
   // Once per command the font reaches the disk through the safe save; a
   // refused write leaves the file as it was (the file layer has shown why).
-  if (st == 0) st = Zeprin_SaveFont(&doc->m_fileParam);
-  return st == 0;
+  return doc->WriteCharacterFlushed(CharNumber(), m_workChar);
 }
 
 void ViewCharEditor::OnFileSave() {
@@ -733,12 +737,52 @@ void ViewCharEditor::OnLButtonUp(UINT flags, CPoint p) {
   m_lastMouseFlags = flags;
   m_mousePos = p;
   m_buttonDown = FALSE;
+  m_dataTip.Hide();
 }
 
 void ViewCharEditor::OnMouseMove(UINT flags, CPoint p) {
   m_lastMouseFlags = flags;
   m_mousePos = p;
+  UpdatePointTip(flags, p);
 }
+
+void ViewCharEditor::UpdatePointTip(UINT flags, CPoint p) {
+  if (m_buttonDown || (flags & (MK_LBUTTON | MK_CONTROL | MK_SHIFT)) != 0) return;
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0) return;
+  if (GetCurrentTool() == chared::kToolPen) return;
+  const GlimretSettings& s = glimret::Settings();
+  if (s.m_currentDisplay.CoordinatePopup == 0 || m_workChar.PointCount() == 0) return;
+  const CPoint f = ClientToFont(p);
+  {
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    const float pixels = std::isfinite(s.m_currentDisplay.iSensitiveOfSelection)
+                             ? std::trunc(std::clamp(s.m_currentDisplay.iSensitiveOfSelection, -1e6f, 1e6f))
+                             : 0.0f;
+    m_selSensitivity = m_display->GetScreenPixelToLog(&dc, static_cast<int>(pixels));
+  }
+  // The nearest point names the tip also when it lies beyond the tolerance.
+  int contour = -1, point = -1;
+  Molvar_IsClickOnPoint(&m_selSensitivity, &m_workChar, static_cast<float>(f.x), static_cast<float>(f.y), &contour,
+                        &point);
+  float x = 0, y = 0;
+  std::int16_t kind = 0;
+  if (point < 0 || contour < 0 || Molvar_GetZKPoint(&m_workChar, &x, &y, &kind, point) == 0) return;
+  char text[96];
+  std::snprintf(text, sizeof text, "C=%3d P=%4d x=%6.1f,y=%6.1f", contour + 1, point + 1, x, y);
+  m_dataTip.SetText(p, text);
+  m_dataTip.Enable(TRUE);
+}
+
+int ViewCharEditor::OnCreate(LPCREATESTRUCT cs) {
+  if (CBigScrollView::OnCreate(cs) == -1) return -1;
+  m_dataTip.Create(this);
+  return 0;
+}
+
+void ViewCharEditor::OnCharInfo() { glimret::ToggleCharInfoBar(); }
+
+void ViewCharEditor::OnUpdateCharInfo(CCmdUI* ui) { glimret::UpdateCharInfoCheck(ui); }
 
 void ViewCharEditor::OnKeyDown(UINT ch, UINT, UINT) { m_keyDown = ch; }
 

@@ -39,6 +39,7 @@
 #include "editor/app/big_scroll_view.h"
 #include "editor/app/profile.h"
 #include "editor/chareditor/char_display.h"
+#include "editor/chareditor/data_tip.h"
 #include "editor/chareditor/undo_history.h"
 #include "editor/chareditor/view_geometry.h"
 #include "platform/gui/cmdui.h"
@@ -160,6 +161,17 @@ class ViewCharEditor : public CBigScrollView {
   bool ZoomStepAroundCentre(bool in);
   afx_msg void OnZoomIn();
   afx_msg void OnZoomOut();
+  // CharInfo (59399): shows or hides the main frame's Char Info bar and
+  // updates it; the menu item is checked while the bar is visible.
+  afx_msg void OnCharInfo();
+  afx_msg void OnUpdateCharInfo(CCmdUI* ui);
+
+  // The point-information tip of a mouse move at client pixel `p`: with the
+  // button, Ctrl and Shift up, a tool other than the Pen and the
+  // application's "Coordinate Popup" on, the tip is set at the cursor to the
+  // contour, number and position of the working character's point nearest
+  // to it ("C=%3d P=%4d x=%6.1f,y=%6.1f", counted from 1) and switched on.
+  void UpdatePointTip(UINT flags, CPoint p);
 
   // Working state (names as the editor's commands and tools read them).
   ZKCharData m_workChar;
@@ -192,6 +204,8 @@ class ViewCharEditor : public CBigScrollView {
   UINT m_lastMouseFlags = 0;  // MK_ flags of the last mouse message
   float m_pasteStep = 0;
   int m_zoomSteps = 0;
+  // The coordinate data tip, created with the view's window.
+  TFXDataTip m_dataTip;
   // Paint passes, for tests of repainting.
   int m_nPaints = 0;
 
@@ -201,6 +215,7 @@ class ViewCharEditor : public CBigScrollView {
   // Step 2 of OnUpdate's first update: the origins of the page.
   void SetPageOrigins(bool withSideBearing);
 
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnLButtonDown(UINT flags, CPoint p);
   afx_msg void OnLButtonUp(UINT flags, CPoint p);
   afx_msg void OnMouseMove(UINT flags, CPoint p);

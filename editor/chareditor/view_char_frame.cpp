@@ -123,23 +123,17 @@ int ViewCharFrame::OnCreate(LPCREATESTRUCT cs) {
 int ViewCharFrame::AskAndSave() {
   if (m_editorView == nullptr) return 0;
   glimret::Host().SettlePendingPoints(m_editorView);
-  if (!m_editorView->IsModified()) return 0;
-  CString q;
-  q.Format(glimret::Text(chared::kStrCharChanged), m_editorView->CharNumber());
-  CMessageDlg dlg(this);
-  dlg.m_strMessage = q.GetString();
-  const int answer = static_cast<int>(dlg.DoModal());
-  if (answer == IDCANCEL) return IDCANCEL;
-  if (answer == 6) {
-    if (!m_editorView->WriteCharacter()) return IDCANCEL;
-    if (CCharCellWnd* cell = m_editorView->m_cellWnd; cell != nullptr && cell->GetSafeHwnd()) {
-      cell->ShowWindow(SW_HIDE);
-      cell->ShowWindow(SW_SHOW);
-      cell->Invalidate();
-    }
-    return 6;
-  }
-  return 7;
+  CGlimretDoc* doc = m_editorView->GetDocument();
+  if (doc == nullptr || !m_editorView->IsModified()) return 0;
+  glimret::EditorInfo e;
+  e.view = m_editorView;
+  e.frame = this;
+  e.position = m_editorView->m_recordPos;
+  e.charNumber = m_editorView->CharNumber();
+  e.modified = TRUE;
+  e.working = &m_editorView->m_workChar;
+  e.cell = m_editorView->m_cellWnd;
+  return doc->AskSaveEditor(e, this);
 }
 
 void ViewCharFrame::OnClose() {

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "editor/app/tests/app_fixture.h"
 #include "outside/zeprin/zeprin.h"
 #include "platform/core/safe_write.h"
+#include "platform/gui/harness.h"
 
 namespace glimret::test {
 namespace {
@@ -237,6 +239,18 @@ TEST_F(DocTest, FontWindowIsOneCellColumnWideAndJoinsTheMainFramesList) {
   EXPECT_EQ(Main()->m_fontFrames.GetHead(), frame);
 }
 
+// Answers the next save questions (dialog 161) with `buttons` in turn; the
+// texts asked are gathered in the list returned.
+std::shared_ptr<std::vector<std::string>> AnswerSaveQuestions(std::initializer_list<int> buttons) {
+  auto asked = std::make_shared<std::vector<std::string>>();
+  for (int button : buttons)
+    orl::gui::test::ExpectModal([asked, button](orl::gui::test::DialogDriver& d) {
+      asked->push_back(d.Text(1073));
+      d.Click(button);
+    });
+  return asked;
+}
+
 // Two changed editors on the font; the font window had the focus last.
 class DocCloseTest : public DocTest {
  protected:
@@ -274,11 +288,11 @@ class DocCloseTest : public DocTest {
 };
 
 TEST_F(DocCloseTest, FileCloseAsksOncePerChangedEditorAndCancelStops) {
-  orl::MessageBoxRecorder boxes({IDYES, IDCANCEL});
+  auto asked = AnswerSaveQuestions({IDYES, IDCANCEL});
   doc->OnFileClose();
-  ASSERT_EQ(boxes.boxes().size(), 2u);
-  EXPECT_EQ(boxes.boxes()[0].text, "Character 1  has been changed do you want to save it?");
-  EXPECT_EQ(boxes.boxes()[1].text, "Character 2  has been changed do you want to save it?");
+  ASSERT_EQ(asked->size(), 2u);
+  EXPECT_EQ((*asked)[0], "Character 1  has been changed do you want to save it?");
+  EXPECT_EQ((*asked)[1], "Character 2  has been changed do you want to save it?");
   EXPECT_EQ(host->settled, 2);
   EXPECT_EQ(host->destroyed.size(), 1u);
   EXPECT_EQ(doc->m_bCloseAllowed, 0);
@@ -290,9 +304,10 @@ TEST_F(DocCloseTest, FileCloseAsksOncePerChangedEditorAndCancelStops) {
   EXPECT_FLOAT_EQ(StoredX(1), 100.0f + 10.0f * 30);
   EXPECT_FLOAT_EQ(StoredX(2), 110.0f);
   // Closing again asks for the second only; No discards and the font goes.
-  orl::MessageBoxRecorder again({IDNO});
+  auto again = AnswerSaveQuestions({IDNO});
   doc->OnFileClose();
-  ASSERT_EQ(again.boxes().size(), 1u);
+  ASSERT_EQ(again->size(), 1u);
+  orl::gui::test::Pump();
   EXPECT_TRUE(Docs().empty());
   EXPECT_EQ(app->m_pActiveEditorFrame, nullptr);
 }
@@ -301,17 +316,17 @@ TEST_F(DocCloseTest, FontWindowCloseAsksForTheChangedEditorOnly) {
   host->editors[0]->modified = FALSE;
   CFrameWnd* fontFrame = view->GetParentFrame();
   {
-    orl::MessageBoxRecorder boxes({IDCANCEL});
+    auto asked = AnswerSaveQuestions({IDCANCEL});
     fontFrame->SendMessage(WM_CLOSE);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "Character 2  has been changed do you want to save it?");
+    ASSERT_EQ(asked->size(), 1u);
+    EXPECT_EQ((*asked)[0], "Character 2  has been changed do you want to save it?");
     EXPECT_EQ(host->destroyed.size(), 1u);  // the unchanged one closed at once
     EXPECT_EQ(Docs().size(), 1u);
     EXPECT_EQ(Main()->m_fontFrames.GetCount(), 1);
   }
-  orl::MessageBoxRecorder boxes({IDNO});
+  auto again = AnswerSaveQuestions({IDNO});
   fontFrame->SendMessage(WM_CLOSE);
-  EXPECT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(again->size(), 1u);
   orl::gui::test::Pump();
   EXPECT_TRUE(Docs().empty());
   EXPECT_EQ(Main()->m_fontFrames.GetCount(), 0);

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "editor/app/tests/view_fixture.h"
+#include "platform/gui/harness.h"
 #include "platform/gui/time.h"
 
 namespace glimret::test {
@@ -267,22 +268,28 @@ TEST_F(FrameTest, CloseStopsAtTheCancelledFontAndKeepsTheRest) {
     for (POSITION p = tpl->GetFirstDocPosition(); p;) out.push_back(tpl->GetNextDoc(p));
     return out;
   };
-  {
-    orl::MessageBoxRecorder boxes({IDNO, IDCANCEL});
-    main->SendMessage(WM_CLOSE);
-    EXPECT_EQ(boxes.boxes().size(), 2u);
-  }
+  // The save questions are dialog 161; `answered` counts them.
+  int answered = 0;
+  auto answer = [&answered](std::initializer_list<int> buttons) {
+    for (int button : buttons)
+      orl::gui::test::ExpectModal([&answered, button](orl::gui::test::DialogDriver& d) {
+        ++answered;
+        d.Click(button);
+      });
+  };
+  answer({IDNO, IDCANCEL});
+  main->SendMessage(WM_CLOSE);
+  EXPECT_EQ(answered, 2);
   ASSERT_NE(app->m_pMainWnd, nullptr);
   EXPECT_NE(main->GetSafeHwnd(), nullptr);
   EXPECT_EQ(open(), (std::vector<CDocument*>{docs[1], docs[2]}));
   EXPECT_EQ(docs[1]->m_bCloseAllowed, 0);
   EXPECT_EQ(docs[1]->m_bCloseRequested, 0);
   // Answered throughout, the close goes on to the end and the window goes.
-  {
-    orl::MessageBoxRecorder boxes({IDNO, IDNO});
-    main->SendMessage(WM_CLOSE);
-    EXPECT_EQ(boxes.boxes().size(), 2u);
-  }
+  answer({IDNO, IDNO});
+  main->SendMessage(WM_CLOSE);
+  EXPECT_EQ(answered, 4);
+  orl::gui::test::Pump();
   EXPECT_TRUE(open().empty());
   EXPECT_EQ(app->m_pMainWnd, nullptr);
 }

@@ -208,5 +208,24 @@ TEST_F(BigScrollTest, ScaleToFitSizeKeepsTheShapeWithAMargin) {
   EXPECT_EQ(big->GetTotalSize(), CSize(MulDiv(1000, 600, MulDiv(2000, 101, 100)), 600));
 }
 
+// In a y-upwards mode the fit gives positive sizes of the same shape, the
+// width or the height of the client area in logical units (0.1 mm).
+TEST_F(BigScrollTest, ScaleToFitSizeInAYUpwardsModeGivesPositiveSizes) {
+  big = MakeView<BigView>(5010);
+  big->SetScrollSizes(MM_LOMETRIC, CSize(2000, 2000));
+  CClientDC dc(big.get());
+  big->OnPrepareDC(&dc);
+  CSize client(1000, 600);
+  dc.DPtoLP(&client);
+  ASSERT_GT(client.cx, 0);
+  big->ScaleToFitSize(2000, 1000);  // width limits
+  EXPECT_EQ(big->GetTotalSize(), CSize(client.cx, MulDiv(1000, client.cx, MulDiv(2000, 101, 100))));
+  big->ScaleToFitSize(1000, 2000);  // height limits
+  EXPECT_EQ(big->GetTotalSize(), CSize(MulDiv(1000, client.cy, MulDiv(2000, 101, 100)), client.cy));
+  // The fitted page is centred: its middle is the client's.
+  const CSize total = big->GetTotalSize();
+  EXPECT_NEAR(big->GetClientCenter().x, total.cx / 2, 4);
+}
+
 }  // namespace
 }  // namespace glimret::test

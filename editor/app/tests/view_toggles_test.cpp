@@ -1,6 +1,7 @@
 // The font window's toggles of the font administration and the metrics
 // window, and the metrics table, with stand-ins made by runtime class name.
 #include "editor/app/tests/view_fixture.h"
+#include "platform/gui/harness.h"
 
 namespace glimret::test {
 
@@ -109,13 +110,19 @@ TEST_F(TogglesTest, CancelledEditorQuestionDoesNotStopTheCommands) {
   ASSERT_NE(view, nullptr);
   FakeEditorHost& h = Host();
   h.Add(doc, view->CellAt(2), 2, TRUE);
-  orl::MessageBoxRecorder boxes({IDCANCEL, IDCANCEL});
+  // The save questions are dialog 161, both cancelled.
+  int asked = 0;
+  for (int i = 0; i < 2; ++i)
+    orl::gui::test::ExpectModal([&asked](orl::gui::test::DialogDriver& d) {
+      ++asked;
+      d.Click(IDCANCEL);
+    });
   view->SendMessage(WM_COMMAND, kCmdMetricsTable);
   EXPECT_EQ(doc->m_bCloseAllowed, 0);
   EXPECT_EQ(g_events, std::vector<std::string>{"table on document"});
   view->SendMessage(WM_COMMAND, kCmdFontAdmin);
   EXPECT_NE(view->m_pFontAdminFrame, nullptr);
-  EXPECT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(asked, 2);
   EXPECT_EQ(app->m_editorFrames.GetCount(), 1);  // the changed editor stayed
 }
 

@@ -2,8 +2,12 @@
 // Delete and Backspace with their questions and refusals, insertion, the
 // closing of the editors and the font header.
 #include <QImage>
+#include <fstream>
+#include <iterator>
 
 #include "editor/app/tests/view_fixture.h"
+#include "platform/core/safe_write.h"
+#include "platform/gui/harness.h"
 
 namespace glimret::test {
 namespace {
@@ -231,7 +235,8 @@ TEST_F(ViewTest, CellsKeepTheirPlacesAcrossRenumberingAndScrolling) {
 
 TEST_F(ViewTest, CancelAtTheSecondOfThreeChangedEditorsKeepsTheRest) {
   CGlimretView* view = nullptr;
-  TestFontDoc* doc = Open(CopyFont(SyntheticFont(8, 101), "editors.be"), &view);
+  const std::string path = CopyFont(SyntheticFont(8, 101), "editors.be");
+  TestFontDoc* doc = Open(path, &view);
   ASSERT_NE(view, nullptr);
   FakeEditorHost& h = Host();
   CFrameWnd* f1 = h.Add(doc, view->CellAt(0), 0, TRUE);
@@ -245,12 +250,19 @@ TEST_F(ViewTest, CancelAtTheSecondOfThreeChangedEditorsKeepsTheRest) {
     ASSERT_TRUE(contourcheck::store_points(*h.Find(f1)->working, contourcheck::Format::BE, a));
   }
   app->m_pLastFocusView = view;
-  orl::MessageBoxRecorder boxes({IDYES, IDCANCEL});
+  // The question is dialog 161 (Save, Don't Save, Cancel), as the editor's own.
+  std::vector<std::string> asked;
+  for (int button : {IDYES, IDCANCEL})
+    orl::gui::test::ExpectModal([&asked, button](orl::gui::test::DialogDriver& d) {
+      asked.push_back(d.Text(1073));
+      d.Click(button);
+    });
+  orl::MessageBoxRecorder boxes;
   view->SendMessage(WM_COMMAND, kCmdCloseAllWindows);
-  ASSERT_EQ(boxes.boxes().size(), 2u);
-  EXPECT_EQ(boxes.boxes()[0].text, "Character 101  has been changed do you want to save it?");
-  EXPECT_EQ(boxes.boxes()[1].text, "Character 104  has been changed do you want to save it?");
-  EXPECT_EQ(boxes.boxes()[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+  EXPECT_TRUE(boxes.boxes().empty()) << (boxes.boxes().empty() ? "" : boxes.boxes()[0].text);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], "Character 101  has been changed do you want to save it?");
+  EXPECT_EQ(asked[1], "Character 104  has been changed do you want to save it?");
   EXPECT_EQ(doc->m_bCloseAllowed, 0);
   EXPECT_EQ(h.destroyed, std::vector<CFrameWnd*>{f1});
   EXPECT_EQ(h.settled, 2);
@@ -260,11 +272,64 @@ TEST_F(ViewTest, CancelAtTheSecondOfThreeChangedEditorsKeepsTheRest) {
   EXPECT_EQ(app->m_pActiveEditorFrame, f3);
   EXPECT_EQ(view->CellAt(0)->m_pEditorFrame, nullptr);
   EXPECT_EQ(view->CellAt(3)->m_pEditorFrame, f2);
-  // The Yes wrote the first editor's character into the font.
+  // Save wrote the first editor's character into the font and flushed it:
+  // a fresh open of the file reads it.
   ZKCharData back;
   ASSERT_EQ(ReadChar(doc->m_fileParam, 101, back), 0);
   EXPECT_EQ(back.SignedWord(ZKCharData::kYMin), 50);
   EXPECT_EQ(back.SignedWord(ZKCharData::kYMax), 450);
+  {
+    BrennoFileAccessParam fresh;
+    fresh.m_nFileKind = kFileKindBE;
+    std::snprintf(fresh.m_szFilePath, sizeof fresh.m_szFilePath, "%s", path.c_str());
+    fresh.m_nUnit = 71;
+    fresh.m_nFlag = 4;
+    std::uint16_t header[72] = {};
+    HGLOBAL index = nullptr;
+    int count = 0;
+    ASSERT_EQ(OpenFont(fresh, header, index, count), 0);
+    ZKCharData disk;
+    EXPECT_EQ(ReadChar(fresh, 101, disk), 0);
+    EXPECT_EQ(disk.SignedWord(ZKCharData::kYMin), 50);
+    CloseFont(fresh, index);
+  }
+}
+
+// A Save whose write the disk refuses keeps the editor (still changed) and
+// the font file byte for byte, shows the refusal and stops the close.
+TEST_F(ViewTest, RefusedSaveAtCloseKeepsTheEditorAndTheFile) {
+  CGlimretView* view = nullptr;
+  const std::string path = CopyFont(SyntheticFont(4, 101), "refused.be");
+  TestFontDoc* doc = Open(path, &view);
+  ASSERT_NE(view, nullptr);
+  FakeEditorHost& h = Host();
+  CFrameWnd* f1 = h.Add(doc, view->CellAt(0), 0, TRUE);
+  {
+    contourcheck::PointArrays a;
+    ASSERT_TRUE(contourcheck::load_points(*h.Find(f1)->working, a));
+    for (float& y : a.y) y += 50;
+    ASSERT_TRUE(contourcheck::store_points(*h.Find(f1)->working, contourcheck::Format::BE, a));
+  }
+  auto bytes = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes(path);
+  app->m_pLastFocusView = view;
+  orl::gui::test::ExpectModal([](orl::gui::test::DialogDriver& d) { d.Click(IDYES); });
+  {
+    orl::MessageBoxRecorder boxes({IDOK, IDOK, IDOK});
+    orl::safe_write_fail_after(0);
+    view->SendMessage(WM_COMMAND, kCmdCloseAllWindows);
+    orl::safe_write_fail_after(-1);
+    EXPECT_FALSE(boxes.boxes().empty());  // the refusal is shown
+  }
+  EXPECT_EQ(bytes(path), before);
+  EXPECT_EQ(doc->m_bCloseAllowed, 0);
+  EXPECT_TRUE(h.destroyed.empty());
+  ASSERT_EQ(app->m_editorFrames.GetCount(), 1);
+  EXPECT_EQ(view->CellAt(0)->m_pEditorFrame, f1);
+  EXPECT_TRUE(h.Find(f1)->modified);
 }
 
 TEST_F(ViewTest, UnchangedEditorsCloseWithoutAQuestion) {

@@ -174,6 +174,10 @@ void EditorDriver::Move(ViewCharEditor* ed, float x, float y, UINT modifiers) {
   QWidget* w = ed->GetWidget();
   const QPoint p = At(ed, x, y);
   const Qt::MouseButtons buttons = ed->m_buttonDown ? Qt::LeftButton : Qt::NoButton;
+  // The cursor stands where the mouse moved (the data tip tests it).
+  CPoint screen(p.x(), p.y());
+  ed->ClientToScreen(&screen);
+  SetCursorPos(screen.x, screen.y);
   QMouseEvent e(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton, buttons,
                 Modifiers(modifiers));
   QApplication::sendEvent(w, &e);
