@@ -25,4 +25,8 @@ if(ORL_GUI AND TARGET platform_gui)
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/contour_clipboard_commands_test.cpp
             ${CMAKE_CURRENT_SOURCE_DIR}/tests/outline_dialogs_test.cpp
     DEPS glimret_chared_dialogs platform_gui_harness Molvar Zeprin)
+  # The Batch menu's questions (batch_questions.cpp) open these dialogs.
+  if(TARGET glimret_chareditor_view)
+    target_link_libraries(glimret_chareditor_view PUBLIC glimret_chared_dialogs)
+  endif()
 endif()

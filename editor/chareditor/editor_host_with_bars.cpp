@@ -1,5 +1,7 @@
 #include "editor/chareditor/editor_host_with_bars.h"
 
+#include "editor/chareditor/batch_questions.h"
+
 namespace chared {
 
 EditorHostWithBars& TheEditorHostWithBars() {
@@ -10,6 +12,7 @@ EditorHostWithBars& TheEditorHostWithBars() {
 void InstallEditorHostWithBars() {
   glimret::RegisterEditorBarResources();
   glimret::SetEditorHost(&TheEditorHostWithBars());
+  InstallBatchQuestions();
 }
 
 }  // namespace chared

@@ -13,7 +13,8 @@ namespace chared {
 using EditorHostWithBars = glimret::WithEditorBars<CharEditorHost>;
 
 EditorHostWithBars& TheEditorHostWithBars();
-// Installs it as glimret::Host() and registers the bars' templates.
+// Installs it as glimret::Host(), registers the bars' templates and sets
+// the Batch menu's dialogs (batch_questions.h).
 void InstallEditorHostWithBars();
 
 }  // namespace chared
