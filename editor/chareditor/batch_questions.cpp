@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "editor/app/batch_menu.h"
+#include "editor/app/font_admin_frm.h"
 #include "editor/app/metrics_dlg.h"
 #include "editor/chareditor/outline_dialogs.h"
 
@@ -173,6 +174,15 @@ int AskMetrics(CWnd* parent, MetricsOptions* o) {
   return r;
 }
 
+// The administration's Merge (dialog 165): mode = radio index + 1, 1..6.
+int AskAdminMerge(CWnd* parent, int* mode) {
+  CMergeDlg dlg(parent);
+  dlg.m_nAlignment = std::clamp(*mode - 1, 0, 5);
+  const int r = static_cast<int>(dlg.DoModal());
+  if (r == IDOK) *mode = std::clamp(dlg.m_nAlignment, 0, 5) + 1;
+  return r;
+}
+
 }  // namespace
 
 void InstallBatchQuestions() {
@@ -185,6 +195,7 @@ void InstallBatchQuestions() {
   q.merge = AskMerge;
   q.eps = AskEps;
   q.metrics = AskMetrics;
+  glimret::Questions().merge = AskAdminMerge;
 }
 
 }  // namespace chared

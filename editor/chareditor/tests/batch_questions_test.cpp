@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/app/batch_menu.h"
+#include "editor/app/font_admin_frm.h"
 #include "editor/chareditor/tests/editor_driver.h"
 #include "platform/gui/harness.h"
 
@@ -147,6 +148,17 @@ TEST_F(BatchQuestionsTest, EachQuestionOpensItsDialogAndAnswersOnOkOnly) {
          EXPECT_EQ(p.composites, ok ? "193" : "192");
          EXPECT_FLOAT_EQ(p.x, 3);
          EXPECT_EQ(p.keepWidth, !ok);
+       }},
+      {"administration merge",
+       [&](bool ok) {
+         int mode = 3;
+         ExpectModal([&](DialogDriver& d) {
+           EXPECT_TRUE(d.Checked(1013)) << "mode 3 is the third alignment, LSB / RSB";
+           d.Click(1045);  // Center Width
+           Finish(d, ok);
+         });
+         EXPECT_EQ(glimret::Questions().merge(nullptr, &mode), ok ? IDOK : IDCANCEL);
+         EXPECT_EQ(mode, ok ? 5 : 3);
        }},
       {"eps output",
        [&](bool ok) {
