@@ -260,7 +260,18 @@ void RegisterMainFrameResources() {
                                         MenuItem("&Close", ID_FILE_CLOSE), MenuItem("&Save\tCtrl+S", ID_FILE_SAVE),
                                         Separator(), MenuItem("&Print...\tCtrl+P", ID_FILE_PRINT),
                                         MenuItem("Print Pre&view", ID_FILE_PRINT_PREVIEW), Separator(),
+                                        MenuItem("Delete Character\tDelete", kCmdDeleteCharacter), Separator(),
                                         MenuItem("E&xit", 57665)});
+  // The font administration's Edit and Batch commands (the window answers
+  // them while it is the active child; elsewhere they stay disabled).
+  const auto editMenu = Popup("&Edit", {MenuItem("Cu&t\tCtrl+X", 57635), MenuItem("&Copy\tCtrl+C", 57634),
+                                        MenuItem("&Paste\tCtrl+V", 57637), MenuItem("&Merge\tCtrl+M", 32799)});
+  const auto batchMenu =
+      Popup("&Batch", {MenuItem("Scale...", 32822), MenuItem("Contouring...", 32802),
+                       MenuItem("Hidden Line...\tCtrl+H", 32801), MenuItem("Italic...", 32823),
+                       MenuItem("Rotate...", 32824), MenuItem("Mirror X", 32818), MenuItem("Mirror Y", 32814),
+                       Separator(), MenuItem("Merge Composites...", 520), MenuItem("Replace Composites", 32803),
+                       Separator(), MenuItem("Metrics...", 32798), MenuItem("EPS Output...", 32864)});
   const auto fontMenu =
       Popup("F&ont", {MenuItem("Select Character", kCmdSelectCharacter),
                       MenuItem("Delete Character\tDelete", kCmdDeleteCharacter),
@@ -276,7 +287,7 @@ void RegisterMainFrameResources() {
                                             MenuItem("&Tile\tCtrl+J", ID_WINDOW_TILE_HORZ),
                                             MenuItem("&Arrange Icons", ID_WINDOW_ARRANGE)});
   const auto helpMenu = Popup("&Help", {MenuItem("&About Glimret...", 57664)});
-  if (FindMenu(kMenuMain) == nullptr) AddMenu(kMenuMain, {fileMenu, fontMenu, viewMenu, windowMenu, helpMenu});
+  if (FindMenu(kMenuMain) == nullptr) AddMenu(kMenuMain, {fileMenu, editMenu, fontMenu, batchMenu, viewMenu, windowMenu, helpMenu});
   if (FindMenu(kMenuEditor) == nullptr) AddMenu(kMenuEditor, EditorMenu(fontMenu, windowMenu, helpMenu));
   AddAccelerators(kAccelMain, {{FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},
                                {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QToolButton>
+#include <algorithm>
+#include <vector>
 
 #include "editor/app/tests/view_fixture.h"
 #include "platform/gui/harness.h"
@@ -176,6 +178,32 @@ TEST(FrameTile, EditorRectanglesBesideTheFontColumn) {
   for (const Case& c : cases) EXPECT_EQ(TileEditorRects(c.n, W, H, d), c.rects) << c.rule;
   EXPECT_EQ(TileEditorRects(9, W, H, d).size(), 9u);
   EXPECT_EQ(TileEditorRects(9, W, H, d)[8], CRect(690 + d, 446, 970 + d, 669));  // 3 x 3
+}
+
+// The font window's menu bar carries the font administration's Edit
+// commands, Delete Character under File and the Batch menu, each under the
+// command the administration window answers.
+TEST_F(FrameTest, MainMenuCarriesTheAdministrationsEditAndBatchCommands) {
+  CMenu* bar = &main->m_menu;
+  auto popup = [&](const std::string& name) -> CMenu* {
+    for (int i = 0; i < bar->GetMenuItemCount(); ++i) {
+      std::string t;
+      bar->GetMenuString(static_cast<UINT>(i), t, MF_BYPOSITION);
+      if (t == name) return bar->GetSubMenu(i);
+    }
+    return nullptr;
+  };
+  auto ids = [](CMenu* m) {
+    std::vector<UINT> r;
+    for (int i = 0; m && i < m->GetMenuItemCount(); ++i)
+      if (m->GetMenuItemID(i) != 0) r.push_back(m->GetMenuItemID(i));
+    return r;
+  };
+  EXPECT_EQ(ids(popup("&Edit")), (std::vector<UINT>{57635, 57634, 57637, 32799}));
+  EXPECT_EQ(ids(popup("&Batch")),
+            (std::vector<UINT>{32822, 32802, 32801, 32823, 32824, 32818, 32814, 520, 32803, 32798, 32864}));
+  const std::vector<UINT> file = ids(popup("&File"));
+  EXPECT_NE(std::find(file.begin(), file.end(), kCmdDeleteCharacter), file.end());
 }
 
 TEST_F(FrameTest, TileArrangesTheEditorsAndLeavesTheFontWindows) {
