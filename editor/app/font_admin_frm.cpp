@@ -51,18 +51,7 @@ std::string ExeDirectory() {
   return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
 }
 
-// A layout table that frees itself.
-struct Layout {
-  ChaTable t;
-  bool ok = false;
-  explicit Layout(const std::string& path) {
-    ChaInit(&t);
-    ok = ChaRead(path.c_str(), &t) == 0;
-  }
-  ~Layout() { ChaFree(&t); }
-  Layout(const Layout&) = delete;
-  Layout& operator=(const Layout&) = delete;
-};
+using Layout = glimret::admin::OwnedLayout;
 
 }  // namespace
 

@@ -49,17 +49,7 @@ CGlimretDoc* FindDocument(const std::string& path) {
   return nullptr;
 }
 
-struct Layout {
-  ChaTable t;
-  bool ok = false;
-  explicit Layout(const std::string& path) {
-    ChaInit(&t);
-    ok = ChaRead(path.c_str(), &t) == 0;
-  }
-  ~Layout() { ChaFree(&t); }
-  Layout(const Layout&) = delete;
-  Layout& operator=(const Layout&) = delete;
-};
+using Layout = glimret::admin::OwnedLayout;
 
 }  // namespace
 

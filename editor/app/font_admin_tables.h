@@ -52,4 +52,18 @@ void BuildGridCellMap(const ChaTable& table, const std::string& column, int page
 std::string CellLabel(const std::string& display, int cell, int number, const std::string& key, int page,
                       bool grid = false);
 
+// A layout table read from `path` that frees itself; `ok` when the read
+// worked.
+struct OwnedLayout {
+  ChaTable t;
+  bool ok = false;
+  explicit OwnedLayout(const std::string& path) {
+    ChaInit(&t);
+    ok = ChaRead(path.c_str(), &t) == 0;
+  }
+  ~OwnedLayout() { ChaFree(&t); }
+  OwnedLayout(const OwnedLayout&) = delete;
+  OwnedLayout& operator=(const OwnedLayout&) = delete;
+};
+
 }  // namespace glimret::admin
