@@ -17,11 +17,28 @@ constexpr UINT kCmdZoomOut = 32788;
 // Tools (EditorToolId): the palette's button index plus 600.
 constexpr int kToolArrow = 600;
 constexpr int kToolMoveScreen = 601;
+constexpr int kToolZoom = 602;
+constexpr int kToolDeletePoint = 603;
+constexpr int kToolInsertPoint = 604;
+constexpr int kToolChangeLabel = 605;
 constexpr int kToolMeasurement = 606;
+constexpr int kToolShiftSmooth = 607;
+constexpr int kToolShiftOutline = 608;
+constexpr int kToolAdjustBaseline = 609;
 constexpr int kToolPen = 610;
+constexpr int kToolIDisconnection = 611;
+constexpr int kToolReorderContour = 612;
+constexpr int kToolRotate = 613;
 constexpr int kToolScale = 614;
+constexpr int kToolCircle = 615;
+constexpr int kToolRectangle = 616;
+constexpr int kToolTriEdge = 617;
+constexpr int kToolPolyline = 618;
+constexpr int kToolStar = 619;
+constexpr int kToolEllipsis = 620;
 constexpr int kToolScaleShiftSC = 621;
 constexpr int kToolScaleShiftBE = 622;
+constexpr int kToolChangeSense = 623;
 constexpr int kToolFitToGuide = 627;
 
 // Strings.

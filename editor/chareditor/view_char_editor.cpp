@@ -40,13 +40,31 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   ON_COMMAND(glimret::kCmdCharInfo, OnCharInfo)
   ON_UPDATE_COMMAND_UI(glimret::kCmdCharInfo, OnUpdateCharInfo)
   ON_WM_CREATE()
+  ON_WM_DESTROY()
+  // The mouse tool machine, keys, tool commands, display switches, focus and
+  // cursor.
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
   ON_WM_KEYDOWN()
   ON_WM_KEYUP()
   ON_WM_SETFOCUS()
-  ON_WM_DESTROY()
+  // ...
+
+  // The outline functions and the clipboard.
+  // ...
+
+  // Moving between characters, saving and the font header.
+  // ...
+
+  // Guide lines, toggles, double click and point lists.
+  // ...
+
+  // Backgrounds.
+  // ...
+
+  // Printing.
+  // ...
 END_MESSAGE_MAP()
 
 namespace chared {
@@ -522,10 +540,6 @@ void ViewCharEditor::DrawGuides(CDC* dc) {
   }
 }
 
-void ViewCharEditor::PaintBackgrounds(CDC*) {
-  // The SC, ZK and BE background holders draw here once they are loaded;
-  // an editor without backgrounds draws none.
-}
 
 // ---------------------------------------------------------------- XOR feedback
 
@@ -725,55 +739,6 @@ bool ViewCharEditor::ZoomStepAroundCentre(bool in) {
 void ViewCharEditor::OnZoomIn() { ZoomStep(*this, true); }
 void ViewCharEditor::OnZoomOut() { ZoomStep(*this, false); }
 
-// ---------------------------------------------------------------- input state
-
-void ViewCharEditor::OnLButtonDown(UINT flags, CPoint p) {
-  m_lastMouseFlags = flags;
-  m_mousePos = p;
-  m_buttonDown = TRUE;
-}
-
-void ViewCharEditor::OnLButtonUp(UINT flags, CPoint p) {
-  m_lastMouseFlags = flags;
-  m_mousePos = p;
-  m_buttonDown = FALSE;
-  m_dataTip.Hide();
-}
-
-void ViewCharEditor::OnMouseMove(UINT flags, CPoint p) {
-  m_lastMouseFlags = flags;
-  m_mousePos = p;
-  UpdatePointTip(flags, p);
-}
-
-void ViewCharEditor::UpdatePointTip(UINT flags, CPoint p) {
-  if (m_buttonDown || (flags & (MK_LBUTTON | MK_CONTROL | MK_SHIFT)) != 0) return;
-  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0) return;
-  if (GetCurrentTool() == chared::kToolPen) return;
-  const GlimretSettings& s = glimret::Settings();
-  if (s.m_currentDisplay.CoordinatePopup == 0 || m_workChar.PointCount() == 0) return;
-  const CPoint f = ClientToFont(p);
-  {
-    CClientDC dc(this);
-    OnPrepareDC(&dc);
-    const float pixels = std::isfinite(s.m_currentDisplay.iSensitiveOfSelection)
-                             ? std::trunc(std::clamp(s.m_currentDisplay.iSensitiveOfSelection, -1e6f, 1e6f))
-                             : 0.0f;
-    m_selSensitivity = m_display->GetScreenPixelToLog(&dc, static_cast<int>(pixels));
-  }
-  // The nearest point names the tip also when it lies beyond the tolerance.
-  int contour = -1, point = -1;
-  Molvar_IsClickOnPoint(&m_selSensitivity, &m_workChar, static_cast<float>(f.x), static_cast<float>(f.y), &contour,
-                        &point);
-  float x = 0, y = 0;
-  std::int16_t kind = 0;
-  if (point < 0 || contour < 0 || Molvar_GetZKPoint(&m_workChar, &x, &y, &kind, point) == 0) return;
-  char text[96];
-  std::snprintf(text, sizeof text, "C=%3d P=%4d x=%6.1f,y=%6.1f", contour + 1, point + 1, x, y);
-  m_dataTip.SetText(p, text);
-  m_dataTip.Enable(TRUE);
-}
-
 int ViewCharEditor::OnCreate(LPCREATESTRUCT cs) {
   if (CBigScrollView::OnCreate(cs) == -1) return -1;
   m_dataTip.Create(this);
@@ -784,17 +749,3 @@ void ViewCharEditor::OnCharInfo() { glimret::ToggleCharInfoBar(); }
 
 void ViewCharEditor::OnUpdateCharInfo(CCmdUI* ui) { glimret::UpdateCharInfoCheck(ui); }
 
-void ViewCharEditor::OnKeyDown(UINT ch, UINT, UINT) { m_keyDown = ch; }
-
-void ViewCharEditor::OnKeyUp(UINT, UINT, UINT) { m_keyDown = 0; }
-
-void ViewCharEditor::OnSetFocus(CWnd* old) {
-  CBigScrollView::OnSetFocus(old);
-  glimret::WindowRegistry& windows = glimret::Windows();
-  windows.m_pLastFocusView = this;
-  windows.m_pActiveEditorView = this;
-  if (CGlimretDoc* doc = GetDocument()) {
-    if (CGlimretView* font = doc->GetFontView()) windows.m_pActiveFontView = font;
-  }
-  if (ViewCharFrame* f = GetCharFrame()) windows.m_pActiveEditorFrame = f;
-}

@@ -33,6 +33,7 @@
 // caller changes nothing).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -172,6 +173,64 @@ class ViewCharEditor : public CBigScrollView {
   // contour, number and position of the working character's point nearest
   // to it ("C=%3d P=%4d x=%6.1f,y=%6.1f", counted from 1) and switched on.
   void UpdatePointTip(UINT flags, CPoint p);
+
+  // ------------------------------------------------ the mouse tool machine
+  // (view_mouse.cpp, view_tool_commands.cpp): the three mouse handlers with
+  // their prologues and epilogues, the Arrow and Shift Smooth tools, the keys,
+  // the tool commands with their update rule, the display switches, focus
+  // and cursor. The other tools run from the machine's switch through
+  // ToolPress/ToolMove/ToolRelease below.
+  CPoint m_pressDevice{0, 0};
+  CPoint m_lastDevice{0, 0};
+  CPoint m_pressPoint{0, 0};
+  BOOL m_shiftAtPress = FALSE;
+  BOOL m_firstPress = TRUE;
+  BOOL m_altAtPress = FALSE;
+  int m_selSensitivityPixels = 0;
+  // The hit test of the press: contour and point (0-based, -1 none), the
+  // point and its partner (x, y, kind).
+  int m_hitContour = -1;
+  int m_hitIndex = -1;
+  float m_hitPoint[2] = {0, 0};
+  std::int16_t m_hitPointKind = 0;
+  float m_hitPartner[2] = {0, 0};
+  std::int16_t m_hitPartnerKind = 0;
+  BOOL m_pointPressed = FALSE;
+  BOOL m_toggledAtPress = FALSE;
+  BOOL m_dragUndoPushed = FALSE;
+  BOOL m_curveDragActive = FALSE;
+  BOOL m_outlineDragActive = FALSE;
+  int m_sectionIndex = -1;
+  float m_sectionProbe[7] = {0, 0, 0, 0, 0, 0, 0};
+  BOOL m_ignoreNextUp = FALSE;
+  BOOL m_xyListOpen = FALSE;
+
+  // ------------------------------------------------ the other tools
+  // (view_tool_handlers.cpp): the tools 601 to 627 but 600 and 607, called
+  // from the machine's switch after the prologue on the prepared context
+  // `dc` with the event's device and font points; PrepareTool is the set-up
+  // of a tool command (after the palette changed), ResetMeasureTool the
+  // Measurement tool's state reset of the update rule.
+  void ToolPress(int tool, CDC* dc, UINT flags, CPoint device, CPoint font);
+  void ToolMove(int tool, CDC* dc, UINT flags, CPoint device, CPoint font);
+  void ToolRelease(int tool, CDC* dc, UINT flags, CPoint device, CPoint font);
+  void PrepareTool(int tool);
+  void ResetMeasureTool();
+
+  // ------------------------------------------------ editor commands
+  // (view_outline_commands.cpp: the outline functions and the clipboard)
+
+  // (view_navigation.cpp: moving between characters, saving, the header)
+
+  // (view_guides_commands.cpp: guide lines, toggles, double click, point
+  // lists)
+
+  // ------------------------------------------------ backgrounds
+  // (view_backgrounds.cpp)
+
+  // ------------------------------------------------ printing
+  // (view_printing.cpp)
+
 
   // Working state (names as the editor's commands and tools read them).
   ZKCharData m_workChar;

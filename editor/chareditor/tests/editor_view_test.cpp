@@ -424,8 +424,8 @@ TEST_F(EditorView, ClickLandsOnTheDrawnPoint) {
         const CPoint drawn = ed->FontToClient(fx, fy);
         drv->Press(ed, fx, fy);
         drv->Release(ed, fx, fy);
-        ASSERT_EQ(ed->m_mousePos, drawn) << "zoom " << zoom;
-        const CPoint back = ed->ClientToFont(ed->m_mousePos);
+        ASSERT_EQ(ed->m_pressDevice, drawn) << "zoom " << zoom;
+        const CPoint back = ed->ClientToFont(ed->m_pressDevice);
         if (ed->m_display->m_zoom >= 5000) {
           // A font unit covers nearly two pixels or more: the very point.
           EXPECT_EQ(back.x, static_cast<int>(fx)) << "zoom " << zoom;

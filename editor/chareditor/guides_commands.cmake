@@ -1,0 +1,1 @@
+# Guide lines, toggles, double click and point lists.

@@ -1,0 +1,1 @@
+# The mouse tool machine, Arrow and Shift Smooth, keys, tool commands.

@@ -1,0 +1,1 @@
+# Moving between characters, saving, the font header.

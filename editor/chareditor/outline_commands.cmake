@@ -1,0 +1,1 @@
+# The outline-function commands and the clipboard in the editor.

@@ -1,0 +1,1 @@
+# The tools run from the mouse machine.

@@ -1,0 +1,1 @@
+# Backgrounds in the editor window.
