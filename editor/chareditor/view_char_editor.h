@@ -204,6 +204,8 @@ class ViewCharEditor : public CBigScrollView {
   float m_sectionProbe[7] = {0, 0, 0, 0, 0, 0, 0};
   BOOL m_ignoreNextUp = FALSE;
   BOOL m_xyListOpen = FALSE;
+  // The point list window follows the character (when it is open).
+  void RefreshPointList();
 
   // ------------------------------------------------ the other tools
   // (view_tool_handlers.cpp): the tools 601 to 627 but 600 and 607, called
