@@ -50,18 +50,40 @@ std::string ShotDir() {
   return fs::exists("/work/shots") ? "/work/shots" : chared::test::ScratchDir();
 }
 
-// Pixels of one colour (within a few steps) inside an area.
+// Whether a pixel is of the hue of a pure colour (red, green or blue): its
+// channel stands 30 above the other two (thin lines come out pale).
+bool OfHue(QRgb p, COLORREF c) {
+  const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+  if (GetRValue(c) > 0) return r > g + 30 && r > b + 30;
+  if (GetGValue(c) > 0) return g > r + 30 && g > b + 30;
+  return b > r + 30 && b > g + 30;
+}
+
+// Pixels of a colour's hue inside an area.
 int ColourCount(const QImage& img, const MmBox& area, COLORREF c) {
   const double k = kDpi / 25.4;
   int n = 0;
-  for (int y = std::max(0, static_cast<int>(area.top * k)); y <= std::min(img.height() - 1, static_cast<int>(area.bottom * k)); ++y)
-    for (int x = std::max(0, static_cast<int>(area.left * k)); x <= std::min(img.width() - 1, static_cast<int>(area.right * k)); ++x) {
-      const QRgb p = img.pixel(x, y);
-      if (std::abs(qRed(p) - GetRValue(c)) < 40 && std::abs(qGreen(p) - GetGValue(c)) < 40 &&
-          std::abs(qBlue(p) - GetBValue(c)) < 40)
-        ++n;
-    }
+  for (int y = std::max(0, static_cast<int>(area.top * k));
+       y <= std::min(img.height() - 1, static_cast<int>(area.bottom * k)); ++y)
+    for (int x = std::max(0, static_cast<int>(area.left * k));
+         x <= std::min(img.width() - 1, static_cast<int>(area.right * k)); ++x)
+      if (OfHue(img.pixel(x, y), c)) ++n;
   return n;
+}
+
+// The box of a colour's hue inside an area.
+MmBox ColourBox(const QImage& img, const MmBox& area, COLORREF c) {
+  const double k = kDpi / 25.4;
+  MmBox g;
+  for (int y = std::max(0, static_cast<int>(area.top * k));
+       y <= std::min(img.height() - 1, static_cast<int>(area.bottom * k)); ++y)
+    for (int x = std::max(0, static_cast<int>(area.left * k));
+         x <= std::min(img.width() - 1, static_cast<int>(area.right * k)); ++x)
+      if (OfHue(img.pixel(x, y), c)) {
+        g.left = std::min(g.left, (x + 0.5) / k), g.right = std::max(g.right, (x + 0.5) / k);
+        g.top = std::min(g.top, (y + 0.5) / k), g.bottom = std::max(g.bottom, (y + 0.5) / k);
+      }
+  return g;
 }
 
 class PrintingTest : public ::testing::Test {
@@ -71,8 +93,9 @@ class PrintingTest : public ::testing::Test {
     a4.paperLength = 2970, a4.paperWidth = 2100;
     orl::gui::SetPrinterSetup(a4);
     GlimretSettings& s = glimret::Settings();
-    saved_ = {s.CharSize, s.SeveralCharSize, s.SecondRectPercent, s.PrintFillMode, s.PrintMarks, s.PrintBoundingBox,
-              s.PrintEMSquare, s.PrintLSBRSB, s.SecondRectangle, s.PrintCharNumber, s.UseVerticalSetting};
+    saved_ = {s.CharSize,        s.SeveralCharSize,  s.SecondRectPercent, s.PrintFillMode,
+              s.PrintMarks,      s.PrintBoundingBox, s.PrintEMSquare,     s.PrintLSBRSB,
+              s.SecondRectangle, s.PrintCharNumber,  s.UseVerticalSetting};
     AllOff();
     s.CharSize = static_cast<float>(kCharSize);
     s.SecondRectPercent = 50.0f;
@@ -185,7 +208,8 @@ TEST_F(PrintingTest, BandTextsAndMetricCellsSitInTheirPlaces) {
     ASSERT_FALSE(line.empty()) << "a line at " << y;
     EXPECT_NEAR(line.cy(), y, 0.2) << y;
   }
-  const MmBox tick = InkBox(img, {0, 120, 15, 175}, nullptr, 200, kDpi);  // between the clip marks
+  const MmBox tick = InkBox(img, {0, 120, 15, 175}, nullptr, 200,
+                            kDpi);  // between the clip marks
   EXPECT_NEAR(tick.cy(), (kInnerTop + kInnerBottom) / 2, 0.2);
   EXPECT_NEAR(tick.right, 10, 0.2);
 }
@@ -319,9 +343,19 @@ TEST_F(PrintingTest, ScAndZkBackgroundsPrintTheBeOneNever) {
   ASSERT_TRUE(chared::ReadSCBackground(scFont, 'O', &sc.m_char, sc.m_scHeader));
   ASSERT_TRUE(chared::ReadOutlineBackground(chared::test::Lmr10(), chared::kFormatBE, 'O', &be.m_char, header));
   const double k = kCharSize / 1000.0, x0 = EmLeft(kCharSize), baseLine = BaseLine(kCharSize);
-  const ZKCharData& Z = zk.m_char;
-  const MmBox zkBox{x0 + Z.SignedWord(ZKCharData::kXMin) * k, baseLine - Z.SignedWord(ZKCharData::kYMax) * k,
-                    x0 + Z.SignedWord(ZKCharData::kXMax) * k, baseLine - Z.SignedWord(ZKCharData::kYMin) * k};
+  // The ZK points' box (the drawn curves pass through them) at CharSize mm
+  // an em.
+  MmBox zkBox;
+  {
+    const ZKCharData& Z = zk.m_char;
+    const auto* x = static_cast<const float*>(GlobalLock(Z.m_hX));
+    const auto* y = static_cast<const float*>(GlobalLock(Z.m_hY));
+    for (unsigned i = 0; x && y && i < Z.PointCount(); ++i) {
+      zkBox.left = std::min(zkBox.left, x0 + x[i] * k), zkBox.right = std::max(zkBox.right, x0 + x[i] * k);
+      zkBox.top = std::min(zkBox.top, baseLine - y[i] * k), zkBox.bottom = std::max(zkBox.bottom, baseLine - y[i] * k);
+    }
+    GlobalUnlock(Z.m_hX), GlobalUnlock(Z.m_hY);
+  }
   const MmBox page{kLeft + 1, kInnerTop + 1, kRight - 1, kInnerBottom - 11};
   ed_->m_printBackgrounds = {&sc, &zk, &be};
   struct Case {
@@ -331,25 +365,21 @@ TEST_F(PrintingTest, ScAndZkBackgroundsPrintTheBeOneNever) {
     sc.m_bShown = c.sc, zk.m_bShown = c.zk, be.m_bShown = c.be;
     const QImage img = Render(Print("backgrounds"));
     const int red = ColourCount(img, page, kRed), green = ColourCount(img, page, kGreen);
-    if (c.sc) EXPECT_GT(red, 500) << "SC background";
-    else EXPECT_EQ(red, 0);
+    if (c.sc)
+      EXPECT_GT(red, 500) << "SC background";
+    else
+      EXPECT_EQ(red, 0);
     if (c.zk) {
       EXPECT_GT(green, 200) << "ZK background";
-      // Its outline's box at CharSize mm an em.
-      const double kk = kDpi / 25.4;
-      MmBox g;
-      for (int y = static_cast<int>(page.top * kk); y < static_cast<int>(page.bottom * kk); ++y)
-        for (int x = static_cast<int>(page.left * kk); x < static_cast<int>(page.right * kk); ++x) {
-          const QRgb p = img.pixel(x, y);
-          if (qGreen(p) > 100 && qRed(p) < 60 && qBlue(p) < 60) {
-            g.left = std::min(g.left, (x + 0.5) / kk), g.right = std::max(g.right, (x + 0.5) / kk);
-            g.top = std::min(g.top, (y + 0.5) / kk), g.bottom = std::max(g.bottom, (y + 0.5) / kk);
-          }
-        }
-      EXPECT_NEAR(g.left, zkBox.left, 0.4);
-      EXPECT_NEAR(g.right, zkBox.right, 0.4);
-      EXPECT_NEAR(g.top, zkBox.top, 0.4);
-      EXPECT_NEAR(g.bottom, zkBox.bottom, 0.4);
+      // Its outline's box at CharSize mm an em (alone: a pale line over
+      // the SC fill loses its hue).
+      const MmBox g = ColourBox(img, page, kGreen);
+      if (!c.sc) {
+        EXPECT_NEAR(g.left, zkBox.left, 0.4);
+        EXPECT_NEAR(g.right, zkBox.right, 0.4);
+        EXPECT_NEAR(g.top, zkBox.top, 0.4);
+        EXPECT_NEAR(g.bottom, zkBox.bottom, 0.4);
+      }
     } else {
       EXPECT_EQ(green, 0);
     }
@@ -397,6 +427,51 @@ TEST_F(PrintingTest, OnePageOnlyAndThePreviewShowsIt) {
   QPrintPreviewWidget* preview = orl::gui::LastPrintPreview();
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->pageCount(), 1);
+  // Its page as shown (fitted into the window) against the printed page at
+  // the same size: ink blocks of 6 x 6 pixels agree.
+  preview->resize(700, 900);
+  preview->setZoomMode(QPrintPreviewWidget::FitInView);
+  orl::gui::test::Pump(100);
+  const QImage shown = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QRect paper;  // the white page on the preview's grey
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) == qRgb(255, 255, 255)) paper |= QRect(x, y, 1, 1);
+  ASSERT_GT(paper.width(), 300);
+  EXPECT_NEAR(static_cast<double>(paper.height()) / paper.width(), 297.0 / 210.0, 0.02);
+  const QImage printed = glimret::test::pdf::RenderPage(Print("preview_twin"), 1, paper.width() * 25.4 / 210.0)
+                             .scaled(paper.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const QImage page = shown.copy(paper);
+  constexpr int kBlock = 6;
+  const int bw = page.width() / kBlock, bh = page.height() / kBlock;
+  auto blocks = [&](const QImage& img) {
+    std::vector<char> ink(static_cast<std::size_t>(bw * bh), 0);
+    for (int y = 0; y < bh * kBlock; ++y)
+      for (int x = 0; x < bw * kBlock; ++x)
+        if (glimret::test::pdf::Inked(img.pixel(x, y), 235))
+          ink[static_cast<std::size_t>((y / kBlock) * bw + x / kBlock)] = 1;
+    return ink;
+  };
+  const std::vector<char> a = blocks(page), b = blocks(printed);
+  // A block of one counts as shared when the other has ink in it or next to it.
+  auto near = [&](const std::vector<char>& v, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int u = x + dx, w = y + dy;
+        if (u >= 0 && w >= 0 && u < bw && w < bh && v[static_cast<std::size_t>(w * bw + u)]) return true;
+      }
+    return false;
+  };
+  int both = 0, either = 0;
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x) {
+      const bool ia = a[static_cast<std::size_t>(y * bw + x)], ib = b[static_cast<std::size_t>(y * bw + x)];
+      if (ia) ++either, both += near(b, x, y);
+      if (ib) ++either, both += near(a, x, y);
+    }
+  ASSERT_GT(either, 100);
+  EXPECT_GT(static_cast<double>(both) / either, 0.95) << both << " of " << either << " ink blocks shared";
+  page.save(QString::fromStdString(ShotDir() + "/glimret_print_char_preview.png"));
   preview->close();
   orl::gui::test::Pump();
 }
