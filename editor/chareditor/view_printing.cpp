@@ -174,7 +174,7 @@ void ViewCharEditor::PrintPageHeader(CDC* dc, CPrintInfo*) {
 
 void ViewCharEditor::OnPrint(CDC* dc, CPrintInfo* info) {
   // One page whatever the range: the loop stops before a second one.
-  info->m_bContinuePrinting = FALSE;
+  if (info != nullptr) info->m_bContinuePrinting = FALSE;
   const Page m = Measures(dc);
   CGlimretDoc* doc = GetDocument();
   if (!m.valid || doc == nullptr) {
