@@ -220,41 +220,47 @@ TEST_F(PrintingTest, BandTextsAndMetricCellsSitInTheirPlaces) {
 // 50 % centred on it, none at 0 %.
 TEST_F(PrintingTest, EmSquaresMeasureTheCharacterSize) {
   GlimretSettings& s = glimret::Settings();
-  const QImage base = Render(Print("base"));
-  const double k = kCharSize / 1000.0, left = LeftLineMm(), baseLine = BaseLine(kCharSize);
   struct Case {
+    double size;  // CharSize, mm
     int cap, distance;
     int second;
     float percent;
-  } cases[] = {{0, 0, 0, 0.0f}, {700, 250, 0, 0.0f}, {700, 250, 1, 50.0f}, {0, 0, 1, 0.0f}};
+  } cases[] = {{kCharSize, 0, 0, 0, 0.0f},
+               {kCharSize, 700, 250, 0, 0.0f},
+               {kCharSize, 700, 250, 1, 50.0f},
+               {kCharSize, 0, 0, 1, 0.0f},
+               {10.0, 0, 0, 0, 0.0f}};
   for (const Case& c : cases) {
+    AllOff();
+    s.CharSize = static_cast<float>(c.size);
     doc_->m_fontHeader[glimret::kHeaderCapHeight] = static_cast<std::uint16_t>(c.cap);
     doc_->m_fontHeader[glimret::kHeaderDistance] = static_cast<std::uint16_t>(c.distance);
+    const QImage base = Render(Print("base"));
+    const double k = c.size / 1000.0, baseLine = BaseLine(c.size);
+    const double left = EmLeft(c.size) + ed_->m_workChar.m_leftLine * k;
     const double h = (c.cap ? c.cap : 1000) * k, bottom = baseLine + c.distance * k;
-    AllOff();
     s.PrintEMSquare = 1;
     const QImage square = Render(Print("square"));
-    const MmBox b = InkBox(square, {left - 5, bottom - h - 5, left + kCharSize + 5, bottom + 5}, &base, 200, kDpi);
+    const MmBox b = InkBox(square, {left - 5, bottom - h - 5, left + c.size + 5, bottom + 5}, &base, 200, kDpi);
     ASSERT_FALSE(b.empty());
-    EXPECT_NEAR(b.right - b.left, kCharSize, 0.3) << c.cap;
-    EXPECT_NEAR(b.left, left, 0.3) << c.cap;
-    EXPECT_NEAR(b.bottom, bottom, 0.3) << c.cap;
-    EXPECT_NEAR(b.bottom - b.top, h, 0.3) << c.cap;
+    EXPECT_NEAR(b.right - b.left, c.size, 0.3) << c.size << " " << c.cap;
+    EXPECT_NEAR(b.left, left, 0.3) << c.size << " " << c.cap;
+    EXPECT_NEAR(b.bottom, bottom, 0.3) << c.size << " " << c.cap;
+    EXPECT_NEAR(b.bottom - b.top, h, 0.3) << c.size << " " << c.cap;
     s.SecondRectangle = c.second;
     s.SecondRectPercent = c.percent;
     const QImage both = Render(Print("second"));
-    const MmBox inner = InkBox(both, {left + 1, bottom - h + 1, left + kCharSize - 1, bottom - 1}, &square, 200, kDpi);
+    const MmBox inner = InkBox(both, {left + 1, bottom - h + 1, left + c.size - 1, bottom - 1}, &square, 200, kDpi);
     if (c.second && c.percent != 0) {
       ASSERT_FALSE(inner.empty());
-      EXPECT_NEAR(inner.right - inner.left, kCharSize / 2, 0.3);
+      EXPECT_NEAR(inner.right - inner.left, c.size / 2, 0.3);
       EXPECT_NEAR(inner.bottom - inner.top, h / 2, 0.3);
-      EXPECT_NEAR(inner.cx(), left + kCharSize / 2, 0.3);
+      EXPECT_NEAR(inner.cx(), left + c.size / 2, 0.3);
       EXPECT_NEAR(inner.cy(), bottom - h / 2, 0.3);
       both.save(QString::fromStdString(ShotDir() + "/glimret_print_char_squares.png"));
     } else {
       EXPECT_TRUE(inner.empty()) << "no second square (" << c.second << ", " << c.percent << ")";
     }
-    s.SecondRectangle = 0;
   }
 }
 
