@@ -59,15 +59,15 @@ void RegisterPointListDialogs() {
                              DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 8, "MS Sans Serif")
                   .Add(DefPushButton("OK", IDOK, 40, 214, 50, 14))
                   .Add(PushButton("Cancel", IDCANCEL, 120, 214, 50, 14))
-                  .Add(EditText(kXYEditX, 70, 182, 40, 12, ES_AUTOHSCROLL | ES_NUMBER))
+                  .Add(EditText(kXYEditX, 48, 182, 40, 12, ES_AUTOHSCROLL | ES_NUMBER))
                   .Add(ListView(kXYList, 6, 6, 198, 168, LVS_REPORT | LVS_SHOWSELALWAYS))
-                  .Add(EditText(kXYEditY, 122, 182, 40, 12, ES_AUTOHSCROLL))
-                  .Add(EditText(kXYIndex, 18, 182, 40, 12, ES_READONLY))
-                  .Add(LText("index", 1069, 18, 196, 30, 8))
-                  .Add(LText("x", 1070, 70, 196, 20, 8))
-                  .Add(LText("y", 1071, 122, 196, 20, 8))
-                  .Add(LText("k", 1072, 170, 172, 20, 8))
-                  .Add(ComboBox(kXYKind, 166, 182, 40, 80, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL)));
+                  .Add(EditText(kXYEditY, 92, 182, 40, 12, ES_AUTOHSCROLL))
+                  .Add(EditText(kXYIndex, 6, 182, 36, 12, ES_READONLY))
+                  .Add(LText("index", 1069, 6, 196, 30, 8))
+                  .Add(LText("x", 1070, 48, 196, 20, 8))
+                  .Add(LText("y", 1071, 92, 196, 20, 8))
+                  .Add(LText("k", 1072, 138, 196, 20, 8))
+                  .Add(ComboBox(kXYKind, 138, 182, 66, 80, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL)));
     AddBitmap(kBmpPointStates, PointStatePicture(), 4);
     return true;
   }();
@@ -391,7 +391,7 @@ BOOL CEditXYListDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (m_pXYWnd == nullptr) m_pXYWnd = new XYEditWindow;
   if (!m_pXYWnd->GetSafeHwnd())
-    m_pXYWnd->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_CLIPSIBLINGS, ListRect(), this,
+    m_pXYWnd->Create(AfxRegisterWndClass(CS_DBLCLKS), "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_CLIPSIBLINGS, ListRect(), this,
                      0);
   return TRUE;
 }
