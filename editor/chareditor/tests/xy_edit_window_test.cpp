@@ -53,7 +53,7 @@ XY Point(ZKCharData& ch, int i) {
   return p;
 }
 
-class PointListTest : public ::testing::Test {
+class XYListTest : public ::testing::Test {
  protected:
   void SetUp() override {
     drv = std::make_unique<EditorDriver>();
@@ -93,7 +93,7 @@ class PointListTest : public ::testing::Test {
 // Clicking the x cell of one of five selected points and typing a value 20
 // above its x moves all five 20 to the right, in one undo step; the y cell
 // moves them up the same way.
-TEST_F(PointListTest, CoordinateEditMovesTheWholeSelection) {
+TEST_F(XYListTest, CoordinateEditMovesTheWholeSelection) {
   XYEditWindow* w = OpenList();
   ASSERT_NE(w, nullptr);
   ZKCharData& ch = ed->m_workChar;
@@ -143,7 +143,7 @@ TEST_F(PointListTest, CoordinateEditMovesTheWholeSelection) {
 }
 
 // Clicks and double clicks on the rows: which points end up selected.
-TEST_F(PointListTest, ClicksSelectPointsAndContours) {
+TEST_F(XYListTest, ClicksSelectPointsAndContours) {
   XYEditWindow* w = OpenList();
   ASSERT_NE(w, nullptr);
   ZKCharData& ch = ed->m_workChar;
@@ -211,7 +211,7 @@ TEST_F(PointListTest, ClicksSelectPointsAndContours) {
 
 // A character of one point: clicks never change its selection, a
 // coordinate cell still opens the edit.
-TEST_F(PointListTest, OnePointCharacterKeepsItsSelection) {
+TEST_F(XYListTest, OnePointCharacterKeepsItsSelection) {
   ZKCharData& ch = ed->m_workChar;
   std::int16_t kind = 12;
   float x = 10, y = 20;
@@ -236,7 +236,7 @@ TEST_F(PointListTest, OnePointCharacterKeepsItsSelection) {
 
 // The first point of every contour has a red line two pixels above its
 // row; no other row has one.
-TEST_F(PointListTest, ContoursStartUnderARedLine) {
+TEST_F(XYListTest, ContoursStartUnderARedLine) {
   XYEditWindow* w = OpenList();
   ASSERT_NE(w, nullptr);
   ZKCharData& ch = ed->m_workChar;
@@ -262,7 +262,7 @@ TEST_F(PointListTest, ContoursStartUnderARedLine) {
 }
 
 // Scrolling keeps the position between the first point and the count.
-TEST_F(PointListTest, ScrollingStaysWithinThePoints) {
+TEST_F(XYListTest, ScrollingStaysWithinThePoints) {
   XYEditWindow* w = OpenList();
   ASSERT_NE(w, nullptr);
   const int n = static_cast<int>(ed->m_workChar.PointCount());
@@ -286,7 +286,7 @@ TEST_F(PointListTest, ScrollingStaysWithinThePoints) {
 // dialog's copy and in the editor; a typed x moves all five by the same
 // difference (each result truncated toward zero); the kind combo changes
 // one point; the coordinates reach the editor on OK, in one undo step.
-TEST_F(PointListTest, XYCoordinateTableMovesARange) {
+TEST_F(XYListTest, XYCoordinateTableMovesARange) {
   ZKCharData& ch = ed->m_workChar;
   // Two points with fractions, to see the truncation.
   {
@@ -356,7 +356,7 @@ TEST_F(PointListTest, XYCoordinateTableMovesARange) {
 }
 
 // Cancel: the coordinates stay, the selection made in the table stays.
-TEST_F(PointListTest, XYCoordinateCancelKeepsTheCoordinates) {
+TEST_F(XYListTest, XYCoordinateCancelKeepsTheCoordinates) {
   ZKCharData& ch = ed->m_workChar;
   Select(ch, {});
   const XY p4 = Point(ch, 4);
