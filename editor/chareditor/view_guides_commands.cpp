@@ -209,32 +209,39 @@ int ContourAt(ZKCharData* ch, CPoint f) {
   return c >= 0 && c < ch->m_nContours ? c : -1;
 }
 
-// Contour c moved to the end of the character (its points, kinds in
-// order); false, nothing changed, when the tables do not hold it.
-bool MoveContourToEnd(ZKCharData* ch, int c) {
-  std::vector<float> xs, ys;
+// The points of contour c (x, y, kinds in order); false when the tables do
+// not hold it.
+struct ContourCopy {
+  std::vector<float> x, y;
   std::vector<std::int16_t> kinds;
-  {
-    HandleClass hc(ch->m_hContours, 1), hx(ch->m_hX, 1), hy(ch->m_hY, 1), hk(ch->m_hKind, 1);
-    const auto* table = static_cast<const ContourEntry*>(hc.Lock());
-    const auto* x = static_cast<const float*>(hx.Lock());
-    const auto* y = static_cast<const float*>(hy.Lock());
-    const auto* k = static_cast<const std::int16_t*>(hk.Lock());
-    if (table == nullptr || x == nullptr || y == nullptr || k == nullptr) return false;
-    if (GlobalSize(ch->m_hContours) / sizeof(ContourEntry) < static_cast<std::size_t>(ch->m_nContours)) return false;
-    const std::size_t n = std::min({static_cast<std::size_t>(ch->PointCount()), GlobalSize(ch->m_hX) / 4,
-                                    GlobalSize(ch->m_hY) / 4, GlobalSize(ch->m_hKind) / 2});
-    std::size_t first = 0;
-    for (int i = 0; i < c; ++i) first += table[i].points;
-    const std::size_t count = table[c].points;
-    if (count == 0 || first + count > n) return false;
-    xs.assign(x + first, x + first + count);
-    ys.assign(y + first, y + first + count);
-    kinds.assign(k + first, k + first + count);
-  }
+};
+bool CopyContour(ZKCharData* ch, int c, ContourCopy* out) {
+  HandleClass hc(ch->m_hContours, 1), hx(ch->m_hX, 1), hy(ch->m_hY, 1), hk(ch->m_hKind, 1);
+  const auto* table = static_cast<const ContourEntry*>(hc.Lock());
+  const auto* x = static_cast<const float*>(hx.Lock());
+  const auto* y = static_cast<const float*>(hy.Lock());
+  const auto* k = static_cast<const std::int16_t*>(hk.Lock());
+  if (table == nullptr || x == nullptr || y == nullptr || k == nullptr) return false;
+  if (GlobalSize(ch->m_hContours) / sizeof(ContourEntry) < static_cast<std::size_t>(ch->m_nContours)) return false;
+  const std::size_t n = std::min({static_cast<std::size_t>(ch->PointCount()), GlobalSize(ch->m_hX) / 4,
+                                  GlobalSize(ch->m_hY) / 4, GlobalSize(ch->m_hKind) / 2});
+  std::size_t first = 0;
+  for (int i = 0; i < c; ++i) first += table[i].points;
+  const std::size_t count = table[c].points;
+  if (count == 0 || first + count > n) return false;
+  out->x.assign(x + first, x + first + count);
+  out->y.assign(y + first, y + first + count);
+  out->kinds.assign(k + first, k + first + count);
+  return true;
+}
+
+// Contour c (copied in `copy`) made the last contour: the copy appended,
+// then the original (selected alone) deleted.
+bool MoveContourToEnd(ZKCharData* ch, int c, ContourCopy& copy) {
   Molvar_DeSelectAllPoints(ch);
   Molvar_SelectContour(ch, c);
-  if (Molvar_AddContour(ch, kinds.data(), xs.data(), ys.data(), static_cast<int>(xs.size())) == 0) return false;
+  if (Molvar_AddContour(ch, copy.kinds.data(), copy.x.data(), copy.y.data(), static_cast<int>(copy.x.size())) == 0)
+    return false;
   int flag = 0;
   Jastro_DeletePoints(ch, &flag);
   return true;
@@ -264,9 +271,10 @@ void ViewCharEditor::OnLButtonDblClk(UINT flags, CPoint p) {
   } else if (tool == chared::kToolReorderContour) {
     m_ignoreNextUp = TRUE;
     const int c = m_workChar.PointCount() > 0 ? ContourAt(&m_workChar, f) : -1;
-    if (c >= 0 && PushUndo()) {
+    ContourCopy copy;
+    if (c >= 0 && CopyContour(&m_workChar, c, &copy) && PushUndo()) {
       const int last = m_workChar.m_nContours - 1;
-      if (MoveContourToEnd(&m_workChar, c)) {
+      if (MoveContourToEnd(&m_workChar, c, copy)) {
         Molvar_DeSelectAllPoints(&m_workChar);
         Molvar_SelectContour(&m_workChar, last);
         SetModified(TRUE);

@@ -389,6 +389,8 @@ CRect CEditXYListDlg::ListRect() {
 
 BOOL CEditXYListDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The window takes its template's size after WM_CREATE: placed again.
+  Place();
   if (m_pXYWnd == nullptr) m_pXYWnd = new XYEditWindow;
   if (!m_pXYWnd->GetSafeHwnd())
     m_pXYWnd->Create(AfxRegisterWndClass(CS_DBLCLKS), "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_CLIPSIBLINGS, ListRect(), this,
@@ -409,24 +411,26 @@ BOOL CEditXYListDlg::PreTranslateMessage(MSG* msg) {
 
 int CEditXYListDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CDialog::OnCreate(cs) == -1) return -1;
+  Place();
+  return 0;
+}
+
+void CEditXYListDlg::Place() {
   CWnd* main = AfxGetMainWnd();
-  if (main == nullptr || !main->GetSafeHwnd()) return 0;
+  if (main == nullptr || !main->GetSafeHwnd() || main == this) return;
   CRect client;
   main->GetClientRect(&client);
   int status = 0;
-  if (auto* frame = dynamic_cast<CFrameWnd*>(main)) {
-    if (CWnd* bar = frame->GetDlgItem(AFX_IDW_STATUS_BAR)) {
-      CRect sr;
-      bar->GetClientRect(&sr);
-      status = sr.Height();
-    }
+  if (CWnd* bar = main->GetDlgItem(AFX_IDW_STATUS_BAR)) {
+    CRect sr;
+    bar->GetClientRect(&sr);
+    status = sr.Height();
   }
   CRect r(client.right - 300, status, client.right,
           client.bottom - GetSystemMetrics(SM_CYSIZE) - GetSystemMetrics(SM_CYHSCROLL));
   if (r.bottom < r.top + 100) r.bottom = r.top + 100;  // a main window too small still shows some rows
   main->ClientToScreen(&r);
   MoveWindow(&r, FALSE);
-  return 0;
 }
 
 void CEditXYListDlg::OnSize(UINT type, int cx, int cy) {
@@ -477,18 +481,25 @@ void CXYCoordinateDlg::DoDataExchange(CDataExchange* dx) {
 
 int CXYCoordinateDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CDialog::OnCreate(cs) == -1) return -1;
+  Place();
+  return 0;
+}
+
+void CXYCoordinateDlg::Place() {
+  if (m_bPlaced) return;
+  CRect own;
+  GetWindowRect(&own);
+  if (own.Height() <= 0) return;  // not sized yet: dialog initialisation places it
+  m_bPlaced = true;
   CWnd* main = AfxGetMainWnd();
   const int m = 3 * GetSystemMetrics(SM_CYMENUSIZE);
   m_nAvailableHeight -= m;
-  CRect own;
-  GetWindowRect(&own);
   m_nExtraHeight = m_nAvailableHeight - own.Height();
   // A main window lower than the dialog leaves it as its template made it.
   if (m_nExtraHeight < 0) m_nExtraHeight = 0;
   CRect r(0, 3 * m / 5, own.Width(), 3 * m / 5 + own.Height() + m_nExtraHeight);
   if (main != nullptr && main->GetSafeHwnd()) main->ClientToScreen(&r);
   MoveWindow(&r, FALSE);
-  return 0;
 }
 
 void CXYCoordinateDlg::OnShowWindow(BOOL show, UINT status) {
@@ -516,6 +527,7 @@ void CXYCoordinateDlg::OnShowWindow(BOOL show, UINT status) {
 BOOL CXYCoordinateDlg::OnInitDialog() {
   m_bFilling = true;
   CDialog::OnInitDialog();
+  Place();
   m_pointList.m_pChar = &m_char;
   CBitmap states;
   if (m_stateImages.Create(16, 16, ILC_COLOR4 | ILC_MASK, 2, 1) && states.LoadBitmap(kBmpPointStates))

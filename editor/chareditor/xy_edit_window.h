@@ -111,6 +111,10 @@ class CEditXYListDlg : public CDialog {
  protected:
   // The list's rectangle: the client area below y = 38.
   CRect ListRect();
+  // At the right edge of the main window's client area, 300 pixels wide,
+  // from the status bar's height down to a caption button and a scroll
+  // bar above the bottom.
+  void Place();
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnClose();
@@ -138,6 +142,9 @@ class CXYCoordinateDlg : public CDialog {
   int m_nAnchor = 0;
 
  protected:
+  // Placed once at the main window's left edge, as high as the height
+  // available allows (never lower than the template).
+  void Place();
   // Shows x, y and index of the row without taking them as edits.
   void ShowRow(int row);
   // An edit of x (axis 0) or y (axis 1).
@@ -153,4 +160,5 @@ class CXYCoordinateDlg : public CDialog {
  private:
   bool m_bFilling = false;  // the dialog writes the fields itself
   bool m_bMoved = false;    // the controls took the extra height
+  bool m_bPlaced = false;
 };

@@ -347,6 +347,38 @@ TEST_F(GuidesTest, EditCoordinatesShowsAndHidesThePointList) {
   drv->Command(ed, kEditCoords);
   dlg->SendMessage(WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(dlg->IsWindowVisible());
+  // It stands 300 pixels wide at the right edge of the main window's
+  // client area, below the status bar's height.
+  CRect client, placed;
+  drv->Main()->GetClientRect(&client);
+  drv->Main()->ClientToScreen(&client);
+  dlg->GetWindowRect(&placed);
+  // (the window frame may add a few pixels)
+  EXPECT_NEAR(placed.right, client.right, 8);
+  EXPECT_NEAR(placed.Width(), 300, 8);
+  EXPECT_GT(placed.Height(), 300);
+  // Its command 1039 is the editor's Undo.
+  const float x0 = [&] {
+    float x = 0, y = 0;
+    std::int16_t k = 0;
+    Molvar_GetZKPoint(&ed->m_workChar, &x, &y, &k, 0);
+    return x;
+  }();
+  ASSERT_TRUE(ed->PushUndo());
+  Molvar_ShiftChar(&ed->m_workChar, 40, 0);
+  dlg->SendMessage(WM_COMMAND, 1039, 0);
+  float x = 0, y = 0;
+  std::int16_t k = 0;
+  Molvar_GetZKPoint(&ed->m_workChar, &x, &y, &k, 0);
+  EXPECT_FLOAT_EQ(x, x0);
+  // The editor's shortcuts work while the list has the focus: Ctrl+E hides it.
+  if (drv->Main()->m_hAccelTable == nullptr)
+    ASSERT_TRUE(drv->Main()->LoadAccelTable(MAKEINTRESOURCE(glimret::kAccelMain)));
+  dlg->m_pXYWnd->SetFocus();
+  QTest::keyClick(dlg->m_pXYWnd->GetWidget(), Qt::Key_E, Qt::ControlModifier);
+  orl::gui::test::Pump(10);
+  EXPECT_FALSE(ed->m_xyListOpen);
+  EXPECT_FALSE(dlg->IsWindowVisible());
 }
 
 }  // namespace
