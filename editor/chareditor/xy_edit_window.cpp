@@ -126,22 +126,22 @@ struct PointArrays {
     x = static_cast<float*>(hx.Lock());
     y = static_cast<float*>(hy.Lock());
     k = static_cast<std::int16_t*>(hk.Lock());
-    s = static_cast<std::uint8_t*>(hs.Lock());
+    s = static_cast<std::int32_t*>(hs.Lock());
     n = ch->PointCount();
     // Arrays shorter than the count are read only as far as they go.
     const auto fits = [&](HGLOBAL h, std::size_t each) { return h == nullptr ? 0u : unsigned(GlobalSize(h) / each); };
     if (x) n = std::min(n, fits(ch->m_hX, 4));
     if (y) n = std::min(n, fits(ch->m_hY, 4));
     if (k) n = std::min(n, fits(ch->m_hKind, 2));
-    if (s) n = std::min(n, fits(ch->m_hSelect, 1));
+    if (s) n = std::min(n, fits(ch->m_hSelect, 4));
     if (x == nullptr || y == nullptr || k == nullptr) n = 0;
   }
-  bool Selected(unsigned i) const { return s != nullptr && i < n && s[i] == 1; }
+  bool Selected(unsigned i) const { return s != nullptr && i < n && s[i] != 0; }
   HandleClass hx, hy, hk, hs;
   float* x = nullptr;
   float* y = nullptr;
   std::int16_t* k = nullptr;
-  std::uint8_t* s = nullptr;
+  std::int32_t* s = nullptr;  // 32-bit selection flags
   unsigned n = 0;
 };
 

@@ -331,9 +331,13 @@ TEST_F(GuidesTest, EditCoordinatesShowsAndHidesThePointList) {
   EXPECT_EQ(dlg->m_pXYWnd->m_pChar, &ed->m_workChar);
   EXPECT_EQ(dlg->GetWindowText(), "Edit XY List 65");
   EXPECT_EQ(dlg->GetDlgItem(chared::kXYListTitle)->GetWindowText(), std::string(doc->GetTitle().GetString()));
+  // Selected points have their cells framed.
+  for (int i : {2, 3, 4}) Molvar_SelectPoint(&ed->m_workChar, i);
+  ed->RefreshPointList();
   orl::gui::test::Pump(20);
   std::filesystem::create_directories(kShots);
   EXPECT_TRUE(orl::gui::test::SavePng(*dlg, kShots + "/dialog119_edit_xy_list.png"));
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
   drv->Command(ed, kEditCoords);
   EXPECT_FALSE(ed->m_xyListOpen);
   EXPECT_FALSE(dlg->IsWindowVisible());

@@ -261,6 +261,26 @@ TEST_F(XYListTest, ContoursStartUnderARedLine) {
   }
 }
 
+// The x and y cells of exactly the selected points are framed.
+TEST_F(XYListTest, SelectedPointsHaveFramedCells) {
+  XYEditWindow* w = OpenList();
+  ASSERT_NE(w, nullptr);
+  const std::set<int> chosen = {2, 5, 6};
+  Select(ed->m_workChar, chosen);
+  w->Refresh();
+  const QImage img = orl::gui::test::GrabWindow(*w);
+  const XYEditWindow::Layout l = w->MeasureLayout();
+  const auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 100; };
+  for (int row = 0; row < 10; ++row) {
+    const CRect xc = l.XCell(row), yc = l.YCell(row);
+    const int mid = xc.top + l.h2 / 2;
+    const bool want = chosen.count(row) != 0;
+    EXPECT_EQ(dark(xc.left, mid), want) << row;
+    EXPECT_EQ(dark(yc.left, mid), want) << row;
+    EXPECT_EQ(dark(xc.left + l.w2 - 1, mid), want) << row;
+  }
+}
+
 // Scrolling keeps the position between the first point and the count.
 TEST_F(XYListTest, ScrollingStaysWithinThePoints) {
   XYEditWindow* w = OpenList();
@@ -355,15 +375,20 @@ TEST_F(XYListTest, XYCoordinateTableMovesARange) {
   }
 }
 
-// Cancel: the coordinates stay, the selection made in the table stays.
+// Cancel: the coordinates stay, the selection made in the table stays;
+// the points selected when it opened are ticked.
 TEST_F(XYListTest, XYCoordinateCancelKeepsTheCoordinates) {
   ZKCharData& ch = ed->m_workChar;
-  Select(ch, {});
+  Select(ch, {1, 4});
   const XY p4 = Point(ch, 4);
+  std::vector<bool> ticked;
   const int steps = ed->UndoHistory().Count();
   orl::gui::test::ExpectModal([&](DialogDriver& d) {
     auto* tree = qobject_cast<QTreeWidget*>(d.Control(chared::kXYList));
     ASSERT_NE(tree, nullptr);
+    auto* dlg = dynamic_cast<CXYCoordinateDlg*>(&d.Window());
+    ASSERT_NE(dlg, nullptr);
+    for (int i = 0; i < 6; ++i) ticked.push_back(dlg->m_pointList.IsChecked(i) != FALSE);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                       tree->visualItemRect(tree->topLevelItem(4)).center());
     d.SetText(chared::kXYEditX, "-");    // not yet a number: nothing moves
@@ -371,6 +396,8 @@ TEST_F(XYListTest, XYCoordinateCancelKeepsTheCoordinates) {
     d.Click(IDCANCEL);
   });
   drv->Command(ed, kXYCoordinate);
+  // The points selected at the start were ticked.
+  EXPECT_EQ(ticked, (std::vector<bool>{false, true, false, false, true, false}));
   EXPECT_FLOAT_EQ(Point(ch, 4).x, p4.x);
   EXPECT_FLOAT_EQ(Point(ch, 4).y, p4.y);
   EXPECT_EQ(Selected(ch), (std::set<int>{4}));
