@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "editor/app/coord_edit.h"
 #include "editor/app/editor_host.h"
@@ -600,23 +602,39 @@ void CXYCoordinateDlg::CoordinateChanged(int axis) {
   const std::string text = GetDlgItem(axis == 0 ? kXYEditX : kXYEditY)->GetWindowText();
   if (!glimret::ParseWholeNumber(text.c_str(), &typed)) return;
   (axis == 0 ? m_nX : m_nY) = typed;
-  PointArrays a(&m_char);
-  float* v = axis == 0 ? a.x : a.y;
-  const int column = axis == 0 ? 1 : 2;
-  const int n = static_cast<int>(a.n);
+  std::vector<float> before;
+  {
+    PointArrays a(&m_char);
+    const float* v = axis == 0 ? a.x : a.y;
+    if (v != nullptr) before.assign(v, v + a.n);
+  }
+  const int n = static_cast<int>(before.size());
   if (m_nIndex < 0 || m_nIndex >= n) return;
+  // The new values, each from the value before this edit.
+  std::vector<std::pair<int, int>> writes;
   if (m_pointList.GetSelectedCount() <= 1) {
-    v[m_nIndex] = static_cast<float>(typed);
-    m_pointList.SetItemText(m_nIndex, column, FormatInt("%d", typed).c_str());
-    return;
+    writes.emplace_back(m_nIndex, typed);
+  } else {
+    const int d = TruncInt(static_cast<double>(typed) - before[m_nIndex]);
+    const int lo = std::max(0, std::min(m_nIndex, m_nAnchor)), hi = std::min(n - 1, std::max(m_nIndex, m_nAnchor));
+    for (int i = lo; i <= hi; ++i) writes.emplace_back(i, TruncInt(static_cast<double>(before[i]) + d));
   }
-  const int d = TruncInt(static_cast<double>(typed) - v[m_nIndex]);
-  const int lo = std::max(0, std::min(m_nIndex, m_nAnchor)), hi = std::min(n - 1, std::max(m_nIndex, m_nAnchor));
-  for (int i = lo; i <= hi; ++i) {
-    const int moved = TruncInt(static_cast<double>(v[i]) + d);
-    v[i] = static_cast<float>(moved);
-    m_pointList.SetItemText(i, column, FormatInt("%d", moved).c_str());
+  // Written point by point, so that a closed contour's start and its
+  // closing copy stay one point.
+  for (const auto& [i, value] : writes) {
+    float x = 0, y = 0;
+    std::int16_t kind = 0;
+    if (Molvar_GetZKPoint(&m_char, &x, &y, &kind, i) == 0) continue;
+    (axis == 0 ? x : y) = static_cast<float>(value);
+    Molvar_SetZKPoint(&m_char, &x, &y, &kind, i);
   }
+  const int column = axis == 0 ? 1 : 2;
+  PointArrays a(&m_char);
+  const float* v = axis == 0 ? a.x : a.y;
+  for (const auto& [i, value] : writes) m_pointList.SetItemText(i, column, FormatInt("%d", value).c_str());
+  for (int i = 0; i < n && i < static_cast<int>(a.n); ++i)
+    if (v[i] != before[i] && std::none_of(writes.begin(), writes.end(), [i](const auto& w) { return w.first == i; }))
+      m_pointList.SetItemText(i, column, FormatInt("%d", TruncInt(v[i])).c_str());
 }
 
 void CXYCoordinateDlg::OnChangeX() { CoordinateChanged(0); }

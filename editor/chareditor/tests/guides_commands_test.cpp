@@ -21,6 +21,7 @@
 #include "editor/chareditor/xy_edit_window.h"
 #include "memory/haspin/haspin.h"
 #include "outside/molvar/molvar_edit.h"
+#include "platform/core/msgbox.h"
 #include "platform/core/winmem.h"
 #include "platform/gui/harness.h"
 
@@ -144,6 +145,29 @@ TEST_F(GuidesTest, GuideLinesAreSeededWithTheKeyHeights) {
     EXPECT_EQ(List(s.m_hHorzGuideLines, s.m_nHorzGuideLines), r.after) << r.cap << " " << r.xh << " " << r.dist;
     EXPECT_EQ(GlobalSize(s.m_hHorzGuideLines), r.after.size() * 4);
   }
+}
+
+// Without memory for the new block the list stays as it was (the memory
+// message shown) and the dialog still opens.
+TEST_F(GuidesTest, SeedingWithoutMemoryKeepsTheList) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'H');
+  ASSERT_NE(ed, nullptr);
+  GlimretSettings& s = glimret::Settings();
+  SetList(s.m_hHorzGuideLines, s.m_nHorzGuideLines, {12});
+  const HGLOBAL old = s.m_hHorzGuideLines;
+  orl::MessageBoxRecorder boxes({IDOK});
+  int opened = 0;
+  orl::gui::test::ExpectModal([&](DialogDriver& d) {
+    ++opened;
+    d.Click(IDCANCEL);
+  });
+  orl::winmem::fail_allocations(0, -1);
+  drv->Command(ed, kVH);
+  orl::winmem::fail_allocations(0, 0);
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(boxes.boxes().empty());
+  EXPECT_EQ(s.m_hHorzGuideLines, old);
+  EXPECT_EQ(List(s.m_hHorzGuideLines, s.m_nHorzGuideLines), (std::vector<std::int32_t>{12}));
 }
 
 // Vertical Guidelines is disabled until the guide-line dialog has made a

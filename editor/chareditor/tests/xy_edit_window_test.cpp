@@ -20,6 +20,8 @@
 #include "editor/chareditor/editor_ids.h"
 #include "editor/chareditor/tests/editor_driver.h"
 #include "outside/molvar/molvar_edit.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/winmem.h"
 #include "platform/gui/harness.h"
 #include "platform/gui/wincalls.h"
 
@@ -402,6 +404,34 @@ TEST_F(XYListTest, XYCoordinateCancelKeepsTheCoordinates) {
   EXPECT_FLOAT_EQ(Point(ch, 4).y, p4.y);
   EXPECT_EQ(Selected(ch), (std::set<int>{4}));
   EXPECT_EQ(ed->UndoHistory().Count(), steps);
+}
+
+// OK whose undo snapshot cannot be had leaves the working character.
+TEST_F(XYListTest, XYCoordinateOkWithoutSnapshotChangesNothing) {
+  ZKCharData& ch = ed->m_workChar;
+  const XY p0 = Point(ch, 0);
+  const int steps = ed->UndoHistory().Count();
+  orl::gui::test::ExpectModal([&](DialogDriver& d) {
+    d.SetText(chared::kXYEditX, "777");  // index 0, one row
+    orl::winmem::fail_allocations(0, -1);
+    d.Click(IDOK);
+  });
+  drv->Command(ed, kXYCoordinate);
+  orl::winmem::fail_allocations(0, 0);
+  EXPECT_FLOAT_EQ(Point(ch, 0).x, p0.x);
+  EXPECT_EQ(ed->UndoHistory().Count(), steps);
+  // With memory the same edit arrives.
+  orl::gui::test::ExpectModal([&](DialogDriver& d) {
+    d.SetText(chared::kXYEditX, "777");
+    d.Click(IDOK);
+  });
+  drv->Command(ed, kXYCoordinate);
+  EXPECT_FLOAT_EQ(Point(ch, 0).x, 777.0f);
+  // The contour's closing copy of its start moved with it.
+  const int end = Molvar_FindEndPoint(&ch, 0);
+  ASSERT_GT(end, 0);
+  EXPECT_FLOAT_EQ(Point(ch, end).x, 777.0f);
+  EXPECT_EQ(ed->UndoHistory().Count(), steps + 1);
 }
 
 }  // namespace
