@@ -651,6 +651,15 @@ void CXYCoordinateDlg::OnKindChange() {
     if (name == TableKindName(k)) code = k;
   PointArrays a(&m_char);
   if (code == 0 || m_nIndex < 0 || static_cast<unsigned>(m_nIndex) >= a.n) return;
+  // Code 12 marks where a contour starts: a start keeps it and no other
+  // point takes it, or the contour table and the kinds would disagree.
+  if ((a.k[m_nIndex] == 12) != (code == 12)) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    m_bFilling = true;
+    m_kindCombo.SetCurSel(m_kindCombo.FindStringExact(-1, TableKindName(a.k[m_nIndex])));
+    m_bFilling = false;
+    return;
+  }
   m_pointList.SetItemText(m_nIndex, 3, name.c_str());
   a.k[m_nIndex] = static_cast<std::int16_t>(code);
 }

@@ -434,4 +434,36 @@ TEST_F(XYListTest, XYCoordinateOkWithoutSnapshotChangesNothing) {
   EXPECT_EQ(ed->UndoHistory().Count(), steps + 1);
 }
 
+// The kind combo changes the kind of the index point, but never makes a
+// start out of another point or another kind out of a start.
+TEST_F(XYListTest, KindChangesKeepTheContourStarts) {
+  ZKCharData& ch = ed->m_workChar;
+  const int start2 = Molvar_FindStartPoint(&ch, 1);
+  ASSERT_GT(start2, 2);
+  struct Row {
+    int row;
+    const char* name;
+    std::int16_t want;  // 0: as before
+  } rows[] = {{2, "Corner Point", 13}, {2, "Tangent Point", 15}, {2, "Start Point", 0}, {start2, "Curve Point", 0},
+              {0, "Corner Point", 0}, {start2, "Start Point", 12}};
+  for (const Row& r : rows) {
+    const std::int16_t was = Point(ch, r.row).kind;
+    std::string shown;
+    orl::gui::test::ExpectModal([&](DialogDriver& d) {
+      auto* tree = qobject_cast<QTreeWidget*>(d.Control(chared::kXYList));
+      ASSERT_NE(tree, nullptr);
+      tree->scrollToItem(tree->topLevelItem(r.row));
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        tree->visualItemRect(tree->topLevelItem(r.row)).center());
+      d.SelectString(chared::kXYKind, r.name);
+      shown = d.Text(chared::kXYKind);
+      d.Click(IDOK);
+    });
+    drv->Command(ed, kXYCoordinate);
+    const std::int16_t want = r.want ? r.want : was;
+    EXPECT_EQ(Point(ch, r.row).kind, want) << r.row << " " << r.name;
+    EXPECT_EQ(shown, chared::TableKindName(want)) << r.row << " " << r.name;
+  }
+}
+
 }  // namespace
