@@ -15,9 +15,9 @@
 #include "memory/haspin/haspin.h"
 #include "outside/jastro/jastro_edit.h"
 #include "outside/molvar/molvar_edit.h"
+#include "platform/core/winmem.h"
 #include "platform/gui/app.h"
 #include "platform/gui/cmdui.h"
-#include "platform/core/winmem.h"
 
 // ---------------------------------------------------------------- guide lines
 

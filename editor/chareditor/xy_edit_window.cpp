@@ -78,11 +78,16 @@ void RegisterPointListDialogs() {
 
 const char* ListKindName(int kind) {
   switch (kind) {
-    case 12: return "Start Point";
-    case 13: return "Corner Point";
-    case 14: return "Control Point";
-    case 15: return "S-Anchor Point";
-    default: return "";
+    case 12:
+      return "Start Point";
+    case 13:
+      return "Corner Point";
+    case 14:
+      return "Control Point";
+    case 15:
+      return "S-Anchor Point";
+    default:
+      return "";
   }
 }
 
@@ -122,7 +127,9 @@ namespace {
 // missing); the locks last as long as the object.
 struct PointArrays {
   explicit PointArrays(ZKCharData* ch)
-      : hx(ch ? ch->m_hX : nullptr, 1), hy(ch ? ch->m_hY : nullptr, 1), hk(ch ? ch->m_hKind : nullptr, 1),
+      : hx(ch ? ch->m_hX : nullptr, 1),
+        hy(ch ? ch->m_hY : nullptr, 1),
+        hk(ch ? ch->m_hKind : nullptr, 1),
         hs(ch ? ch->m_hSelect : nullptr, 1) {
     if (ch == nullptr) return;
     x = static_cast<float*>(hx.Lock());
@@ -172,10 +179,10 @@ int TruncInt(double v) {
 ORL_IMPLEMENT_DYNCREATE(XYEditWindow, CWnd, 0xFFFF)
 
 BEGIN_MESSAGE_MAP(XYEditWindow, CWnd)
-  ON_WM_PAINT()
-  ON_WM_VSCROLL()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONDBLCLK()
+ON_WM_PAINT()
+ON_WM_VSCROLL()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 XYEditWindow::XYEditWindow() : m_editStyle(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL) {}
@@ -293,13 +300,24 @@ void XYEditWindow::OnVScroll(UINT code, UINT pos, CWnd*) {
   const int n = m_pChar != nullptr ? static_cast<int>(std::min(m_pChar->PointCount(), 0x7FFFFFFFu)) : 0;
   int p = GetScrollPos(GetSafeHwnd(), SB_VERT);
   switch (code) {
-    case SB_LINEUP: p = std::max(0, p - 1); break;
-    case SB_LINEDOWN: p = std::min(n, p + 1); break;
-    case SB_PAGEUP: p = std::max(0, p - 30); break;
-    case SB_PAGEDOWN: p = std::min(n, p + 30); break;
+    case SB_LINEUP:
+      p = std::max(0, p - 1);
+      break;
+    case SB_LINEDOWN:
+      p = std::min(n, p + 1);
+      break;
+    case SB_PAGEUP:
+      p = std::max(0, p - 30);
+      break;
+    case SB_PAGEDOWN:
+      p = std::min(n, p + 30);
+      break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: p = static_cast<int>(pos); break;
-    default: return;
+    case SB_THUMBTRACK:
+      p = static_cast<int>(pos);
+      break;
+    default:
+      return;
   }
   SetScrollPos(GetSafeHwnd(), SB_VERT, p, TRUE);
   Refresh();
@@ -360,12 +378,12 @@ void XYEditWindow::OnLButtonDblClk(UINT flags, CPoint p) {
 // ---------------------------------------------------------------- dialog 119
 
 BEGIN_MESSAGE_MAP(CEditXYListDlg, CDialog)
-  ON_WM_CREATE()
-  ON_WM_SIZE()
-  ON_WM_CLOSE()
-  ON_WM_SHOWWINDOW()
-  ON_COMMAND(chared::kCmdXYListClose, OnCloseList)
-  ON_COMMAND(chared::kCmdXYListUndo, OnUndo)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_CLOSE()
+ON_WM_SHOWWINDOW()
+ON_COMMAND(chared::kCmdXYListClose, OnCloseList)
+ON_COMMAND(chared::kCmdXYListUndo, OnUndo)
 END_MESSAGE_MAP()
 
 CEditXYListDlg::CEditXYListDlg(ViewCharEditor* parent)
@@ -395,8 +413,8 @@ BOOL CEditXYListDlg::OnInitDialog() {
   Place();
   if (m_pXYWnd == nullptr) m_pXYWnd = new XYEditWindow;
   if (!m_pXYWnd->GetSafeHwnd())
-    m_pXYWnd->Create(AfxRegisterWndClass(CS_DBLCLKS), "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_CLIPSIBLINGS, ListRect(), this,
-                     0);
+    m_pXYWnd->Create(AfxRegisterWndClass(CS_DBLCLKS), "",
+                     WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_CLIPSIBLINGS, ListRect(), this, 0);
   return TRUE;
 }
 
@@ -462,12 +480,12 @@ void CEditXYListDlg::OnUndo() {
 // ---------------------------------------------------------------- dialog 133
 
 BEGIN_MESSAGE_MAP(CXYCoordinateDlg, CDialog)
-  ON_NOTIFY(NM_CLICK, chared::kXYList, OnClickList)
-  ON_EN_CHANGE(chared::kXYEditX, OnChangeX)
-  ON_EN_CHANGE(chared::kXYEditY, OnChangeY)
-  ON_CBN_SELCHANGE(chared::kXYKind, OnKindChange)
-  ON_WM_CREATE()
-  ON_WM_SHOWWINDOW()
+ON_NOTIFY(NM_CLICK, chared::kXYList, OnClickList)
+ON_EN_CHANGE(chared::kXYEditX, OnChangeX)
+ON_EN_CHANGE(chared::kXYEditY, OnChangeY)
+ON_CBN_SELCHANGE(chared::kXYKind, OnKindChange)
+ON_WM_CREATE()
+ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CXYCoordinateDlg::CXYCoordinateDlg(CWnd* parent) : CDialog((RegisterPointListDialogs(), kDlgXYCoordinate), parent) {}

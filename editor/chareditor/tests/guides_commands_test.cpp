@@ -30,8 +30,8 @@ namespace {
 using chared::test::EditorDriver;
 using orl::gui::test::DialogDriver;
 
-constexpr UINT kVH = 32837, kVert = 32839, kHorz = 32840, kEm = 126, kEm2 = 32790, kDigits = 32780,
-               kEditCoords = 32852, kImprove = 32804, kExtrema = 32775, kToggle = 32853;
+constexpr UINT kVH = 32837, kVert = 32839, kHorz = 32840, kEm = 126, kEm2 = 32790, kDigits = 32780, kEditCoords = 32852,
+               kImprove = 32804, kExtrema = 32775, kToggle = 32853;
 
 const std::string kShots = "/work/shots";
 
@@ -205,8 +205,8 @@ TEST_F(GuidesTest, SwitchesToggleWithTheirChecks) {
   struct Row {
     UINT id;
     std::function<int(ViewCharEditor*)> value;
-    bool checks;   // the update handler shows the state
-    bool shared;   // every editor sees the change
+    bool checks;  // the update handler shows the state
+    bool shared;  // every editor sees the change
   } rows[] = {
       {kVert, [](ViewCharEditor* e) { return int(e->m_settings.display.ShowVertGuideLines != 0); }, true, false},
       {kHorz, [](ViewCharEditor* e) { return int(e->m_settings.display.ShowHorzGuideLines != 0); }, true, false},

@@ -180,7 +180,10 @@ TEST_F(XYListTest, ClicksSelectPointsAndContours) {
   for (const Row& r : rows) {
     Select(ch, r.before);
     w->m_pEdit = nullptr;
-    QPoint at = r.row < 0 ? QPoint(8, 0) : r.where == kNumber ? NumberOf(w, r.row) : r.where == kX ? XOf(w, r.row) : YOf(w, r.row);
+    QPoint at = r.row < 0            ? QPoint(8, 0)
+                : r.where == kNumber ? NumberOf(w, r.row)
+                : r.where == kX      ? XOf(w, r.row)
+                                     : YOf(w, r.row);
     if (r.dbl) {
       QTest::mouseDClick(w->GetWidget(), Qt::LeftButton, r.mods, at);
     } else {
@@ -292,10 +295,11 @@ TEST_F(XYListTest, ScrollingStaysWithinThePoints) {
     UINT code, pos;
     int from, want;
   } rows[] = {
-      {SB_LINEDOWN, 0, 0, 1},       {SB_LINEUP, 0, 0, 0},        {SB_LINEUP, 0, 5, 4},
-      {SB_PAGEDOWN, 0, 0, std::min(30, n)}, {SB_PAGEDOWN, 0, n - 5, n}, {SB_PAGEUP, 0, 10, 0},
-      {SB_LINEDOWN, 0, n, n},       {SB_THUMBTRACK, 7, 0, 7},    {SB_THUMBPOSITION, 9, 0, 9},
-      {SB_ENDSCROLL, 0, 3, 3},
+      {SB_LINEDOWN, 0, 0, 1},      {SB_LINEUP, 0, 0, 0},
+      {SB_LINEUP, 0, 5, 4},        {SB_PAGEDOWN, 0, 0, std::min(30, n)},
+      {SB_PAGEDOWN, 0, n - 5, n},  {SB_PAGEUP, 0, 10, 0},
+      {SB_LINEDOWN, 0, n, n},      {SB_THUMBTRACK, 7, 0, 7},
+      {SB_THUMBPOSITION, 9, 0, 9}, {SB_ENDSCROLL, 0, 3, 3},
   };
   for (const Row& r : rows) {
     SetScrollPos(w->GetSafeHwnd(), SB_VERT, r.from, TRUE);
@@ -393,7 +397,7 @@ TEST_F(XYListTest, XYCoordinateCancelKeepsTheCoordinates) {
     for (int i = 0; i < 6; ++i) ticked.push_back(dlg->m_pointList.IsChecked(i) != FALSE);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                       tree->visualItemRect(tree->topLevelItem(4)).center());
-    d.SetText(chared::kXYEditX, "-");    // not yet a number: nothing moves
+    d.SetText(chared::kXYEditX, "-");  // not yet a number: nothing moves
     d.SetText(chared::kXYEditY, "-77");
     d.Click(IDCANCEL);
   });
@@ -444,8 +448,8 @@ TEST_F(XYListTest, KindChangesKeepTheContourStarts) {
     int row;
     const char* name;
     std::int16_t want;  // 0: as before
-  } rows[] = {{2, "Corner Point", 13}, {2, "Tangent Point", 15}, {2, "Start Point", 0}, {start2, "Curve Point", 0},
-              {0, "Corner Point", 0}, {start2, "Start Point", 12}};
+  } rows[] = {{2, "Corner Point", 13},    {2, "Tangent Point", 15}, {2, "Start Point", 0},
+              {start2, "Curve Point", 0}, {0, "Corner Point", 0},   {start2, "Start Point", 12}};
   for (const Row& r : rows) {
     const std::int16_t was = Point(ch, r.row).kind;
     std::string shown;
