@@ -174,9 +174,10 @@ class OutlineCommands : public ::testing::Test {
 
 // ---------------------------------------------------------------- transforms
 
-// Italic, Rotate and Scale of whole glyphs, each undone before the next,
-// against the affine transform each stands for (Italic's matrix is
-// fontTools' skew), judged point by point, by bounds and by area.
+// Italic, Rotate, the mirrors and Scale of whole glyphs, each undone
+// before the next, against the affine transform each stands for (Italic's
+// matrix is fontTools' skew), judged point by point (the mirrors, which
+// reverse the contours, by bounds and area), by bounds and by area.
 TEST_F(OutlineCommands, TransformsOfWholeGlyphsEqualTheirAffineMaps) {
   const std::vector<double> skew = FontToolsMatrix("Transform().skew(math.radians(12))");
   ASSERT_EQ(skew.size(), 6u);
@@ -211,7 +212,7 @@ TEST_F(OutlineCommands, TransformsOfWholeGlyphsEqualTheirAffineMaps) {
       std::vector<double> m;  // xx xy yx yy dx dy as fontTools orders them
       bool mirrored;
     };
-    const Case cases_[] = {
+    const Case transforms[] = {
         {"italic12", kItalic, [](DialogDriver& d) { d.SetText(1031, "12"), d.Click(IDOK); }, skew, false},
         {"rotate30", kRotate, [](DialogDriver& d) { d.SetText(1033, "30"), d.Click(IDOK); },
          {c, s, -s, c, rcx - c * rcx + s * rcy, rcy - s * rcx - c * rcy}, false},
@@ -221,13 +222,16 @@ TEST_F(OutlineCommands, TransformsOfWholeGlyphsEqualTheirAffineMaps) {
         {"scale_origin", kScale,
          [](DialogDriver& d) { d.SetText(1040, "70"), d.SetText(1041, "70"), d.Click(1056), d.Click(IDOK); },
          scale_about(0.7, 0.7, 0, 0), false},
+        {"mirror_x", kMirrorX, {}, {-1, 0, 0, 1, static_cast<double>(ch.m_leftLine) + ch.m_rightLine, 0}, true},
+        {"mirror_y", kMirrorY, {}, {1, 0, 0, -1, 0, static_cast<double>(y0) + y1}, true},
         {"scale_em", kScale,
          [](DialogDriver& d) { d.SetText(1040, "200"), d.SetText(1041, "50"), d.Click(1057), d.Click(IDOK); },
          scale_about(2.0, 0.5, 500, 500), false},
     };
-    for (const Case& k : cases_) {
+    for (const Case& k : transforms) {
       const int steps = ed->UndoHistory().Count();
-      Run(ed, k.id, k.script);
+      if (k.script) Run(ed, k.id, k.script);
+      else drv->Command(ed, k.id);
       EXPECT_EQ(ed->UndoHistory().Count(), steps + 1) << glyph << " " << k.name;
       const PointArrays after = Points(ed);
       out << "T " << glyph << "/" << k.name;
@@ -278,8 +282,8 @@ TEST_F(OutlineCommands, ScaleSidebearingsAndTheValuesOfferedNextTime) {
 }
 
 // A selection is transformed alone: Italic slants the contours holding a
-// selected point, Scale scales the selected contours about their own box,
-// Shift moves selected points by whole units.
+// selected point, Shift moves selected points by whole units, Rotate and
+// Scale turn and scale the selected contours about their own box.
 TEST_F(OutlineCommands, SelectionsAreTransformedAlone) {
   ViewCharEditor* ed = Open("o");
   ASSERT_NE(ed, nullptr);
@@ -306,6 +310,43 @@ TEST_F(OutlineCommands, SelectionsAreTransformedAlone) {
     const bool moved = in_second(i);
     EXPECT_FLOAT_EQ(a.x[i], before.x[i] + (moved ? 10 : 0)) << i;
     EXPECT_FLOAT_EQ(a.y[i], before.y[i] + (moved ? -3 : 0)) << i;
+  }
+  // Rotate and Scale of a selected contour turn and scale it about the
+  // middle of its own box.
+  float bx0 = 1e9f, bx1 = -1e9f, by0 = 1e9f, by1 = -1e9f;
+  for (std::size_t i = 0; i < before.x.size(); ++i)
+    if (in_second(i)) {
+      bx0 = std::min(bx0, before.x[i]), bx1 = std::max(bx1, before.x[i]);
+      by0 = std::min(by0, before.y[i]), by1 = std::max(by1, before.y[i]);
+    }
+  const double mx = (bx0 + bx1) / 2.0, my = (by0 + by1) / 2.0;
+  const struct {
+    const char* name;
+    UINT id;
+    orl::gui::test::Script script;
+    std::function<void(double, double, double&, double&)> map;
+  } selected[] = {
+      {"rotate 90", kRotate, [](DialogDriver& d) { d.SetText(1033, "90"), d.Click(IDOK); },
+       [&](double x, double y, double& u, double& v) { u = mx - (y - my), v = my + (x - mx); }},
+      {"scale 50 %", kScale,
+       [](DialogDriver& d) { d.SetText(1040, "50"), d.SetText(1041, "50"), d.Click(1055), d.Click(IDOK); },
+       [&](double x, double y, double& u, double& v) {
+         const double cx = std::trunc(mx), cy = std::trunc(my);
+         u = cx + (x - cx) * 0.5, v = cy + (y - cy) * 0.5;
+       }},
+  };
+  for (const auto& k : selected) {
+    drv->Command(ed, kUndo);
+    Molvar_DeSelectAllPoints(&ch);
+    Molvar_SelectContour(&ch, 1);
+    Run(ed, k.id, k.script);
+    a = Points(ed);
+    for (std::size_t i = 0; i < a.x.size(); ++i) {
+      double u = before.x[i], v = before.y[i];
+      if (in_second(i)) k.map(before.x[i], before.y[i], u, v);
+      EXPECT_NEAR(a.x[i], u, 0.01) << k.name << " " << i;
+      EXPECT_NEAR(a.y[i], v, 0.01) << k.name << " " << i;
+    }
   }
   // The whole character moves by the exact values.
   drv->Command(ed, kUndo);
