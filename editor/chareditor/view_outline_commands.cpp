@@ -211,7 +211,8 @@ void ViewCharEditor::OnMergeCharacter() {
   dlg.m_pDocAccess = &doc->m_fileParam;
   std::copy(std::begin(doc->m_fontHeader), std::end(doc->m_fontHeader), dlg.m_docHeader.begin());
   if (dlg.DoModal() != IDOK) return;
-  if (m_workChar.m_hX == nullptr) return;
+  // Only a character with points takes the merge.
+  if (m_workChar.m_hX == nullptr || m_workChar.PointCount() == 0) return;
   const int mode = chared::MergeModeOfAlignment(dlg.m_nAlignment);
   if (mode < 0) return;
   Molvar_MergeChar(&m_workChar, &dlg.m_mergeChar, dlg.m_fX, dlg.m_fY, dlg.m_fYOffset, mode, dlg.m_bKeepWidth);

@@ -493,10 +493,40 @@ TEST_F(OutlineCommands, MergeModesPlaceTheSource) {
     drv->Command(ed, kUndo);
     ASSERT_TRUE(SamePoints(Points(ed), before));
   }
-  const int steps = ed->UndoHistory().Count();
+  int steps = ed->UndoHistory().Count();
   Run(ed, kMerge, [](DialogDriver& d) { d.Click(IDCANCEL); });
   EXPECT_EQ(ed->UndoHistory().Count(), steps + 1);
   EXPECT_TRUE(SamePoints(Points(ed), before));
+
+  // Placed far outside the page, the merged character brings the page
+  // with it: every point lies inside the page afterwards.
+  Run(ed, kMerge, [&](DialogDriver& d) {
+    orl::gui::test::Pump(20);
+    d.Select(1039, position);
+    d.Click(1043);
+    d.SetText(1046, "6000"), d.SetText(1047, "0"), d.SetText(1048, "0");
+    d.Click(IDOK);
+  });
+  const PointArrays far = Points(ed);
+  ASSERT_GT(far.kinds.size(), before.kinds.size());
+  for (std::size_t i = 0; i < far.x.size(); ++i) {
+    EXPECT_GE(far.x[i], -ed->m_originX) << i;
+    EXPECT_LE(far.x[i], ed->m_pageExtent - ed->m_originX) << i;
+    EXPECT_GE(far.y[i], -ed->m_originY) << i;
+    EXPECT_LE(far.y[i], ed->m_pageExtent - ed->m_originY) << i;
+  }
+
+  // A character without points takes nothing (the snapshot is taken).
+  ZKCharData empty;
+  ed->m_workChar = empty;
+  steps = ed->UndoHistory().Count();
+  Run(ed, kMerge, [&](DialogDriver& d) {
+    orl::gui::test::Pump(20);
+    d.Select(1039, position);
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(ed->UndoHistory().Count(), steps + 1);
+  EXPECT_EQ(ed->m_workChar.PointCount(), 0u);
 }
 
 // ---------------------------------------------------------------- contouring, improving, the header
