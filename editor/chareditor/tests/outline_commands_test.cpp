@@ -594,10 +594,17 @@ TEST_F(OutlineCommands, ImproveDisplayOnlyAndCorrect) {
   auto tick_double = [](DialogDriver& d) {
     if (!d.Checked(1015)) d.Click(1015);
   };
+  // The tolerances come from the document's words (curves 1, peaks 4,
+  // loops 5) and go back to them (double point 2).
   Run(ed, kImprove, [&](DialogDriver& d) {
+    EXPECT_EQ(d.Text(1005), "15");
+    EXPECT_EQ(d.Text(1009), "5");
+    EXPECT_EQ(d.Text(1010), "3");
+    d.SetText(1006, "2");
     tick_double(d);
     d.Click(kImproveDisplayOnly);
   });
+  EXPECT_FLOAT_EQ(doc->ImproveParam(2), 2.0f);
   ASSERT_TRUE(ed->ImproveMarksShown());
   EXPECT_GT(ed->m_improveMarks->m_nCount, 0);
   EXPECT_TRUE(SamePoints(Points(ed), before));
