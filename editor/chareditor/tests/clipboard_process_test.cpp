@@ -91,7 +91,7 @@ TEST(OutlineClipboardX, ChildRole) {
     drv.Command(ed, kCopy);
     std::printf("%s\n", boxes.boxes().empty() ? "ready" : boxes.boxes()[0].text.c_str());
     std::fflush(stdout);
-    orl::gui::test::PumpUntil([] { return false; }, 20000);  // serve the selection
+    orl::gui::test::PumpUntil([] { return false; }, 60000);  // serve the selection until killed
     return;
   }
   ViewCharEditor* ed = drv.OpenEditor(doc, GlyphNumber("H"));
