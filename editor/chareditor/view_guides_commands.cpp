@@ -112,7 +112,7 @@ void ViewCharEditor::OnDigitizingNumber() {
 
 void ViewCharEditor::OnUpdateDigitizingNumber(CCmdUI* ui) { ui->SetCheck(m_showDigitNumbers ? 1 : 0); }
 
-void ViewCharEditor::OnUpdateImprovePoints(CCmdUI* ui) { ui->SetCheck(m_improveMarks != nullptr ? 1 : 0); }
+void ViewCharEditor::OnUpdateImprovePoints(CCmdUI* ui) { ui->SetCheck(ImproveMarksShown() ? 1 : 0); }
 
 void ViewCharEditor::OnToggle32853() {
   m_flag32853 = m_flag32853 ? FALSE : TRUE;
