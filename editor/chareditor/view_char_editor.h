@@ -49,7 +49,6 @@
 class CGlimretDoc;
 class CCharCellWnd;
 class ViewCharFrame;
-class CEditXYListDlg;
 
 // The editor's own copy of the display switches and colours.
 struct EditorDisplaySettings {
@@ -291,9 +290,10 @@ class ViewCharEditor : public CBigScrollView {
   // OK one undo step and the copy becomes the working character.
   afx_msg void OnXYCoordinate();
   afx_msg void OnLButtonDblClk(UINT flags, CPoint p);
-  // The point list dialog, created hidden on first use (null when it could
-  // not be created); it goes with the view.
-  CEditXYListDlg* XYListDialog();
+  // The point list dialog (xy_edit_window.h, declared here at namespace
+  // scope by the elaborated name), created hidden on first use (null when
+  // it could not be created); it goes with the view.
+  class CEditXYListDlg* XYListDialog();
   struct XYListDlgDeleter {
     void operator()(CEditXYListDlg* dlg) const;
   };
