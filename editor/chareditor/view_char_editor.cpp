@@ -76,7 +76,24 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   // ...
 
   // Guide lines, toggles, double click and point lists.
-  // ...
+  ON_COMMAND(32837, OnVHGuideLines)
+  ON_COMMAND(32839, OnVertGuideLines)
+  ON_UPDATE_COMMAND_UI(32839, OnUpdateVertGuideLines)
+  ON_COMMAND(32840, OnHorzGuideLines)
+  ON_UPDATE_COMMAND_UI(32840, OnUpdateHorzGuideLines)
+  ON_COMMAND(126, OnEmSquare)
+  ON_COMMAND(32790, OnSecondEmSquare)
+  ON_UPDATE_COMMAND_UI(32790, OnUpdateSecondEmSquare)
+  ON_COMMAND(32780, OnDigitizingNumber)
+  ON_UPDATE_COMMAND_UI(32780, OnUpdateDigitizingNumber)
+  ON_COMMAND(32852, OnEditCoordinates)
+  ON_UPDATE_COMMAND_UI(32852, OnUpdateEditCoordinates)
+  ON_UPDATE_COMMAND_UI(32804, OnUpdateImprovePoints)
+  ON_COMMAND(32775, OnSetExtrema)
+  ON_COMMAND(32853, OnToggle32853)
+  ON_UPDATE_COMMAND_UI(32853, OnUpdateToggle32853)
+  ON_COMMAND(32782, OnXYCoordinate)
+  ON_WM_LBUTTONDBLCLK()
 
   // Backgrounds.
   // ...

@@ -269,6 +269,36 @@ class ViewCharEditor : public CBigScrollView {
 
   // (view_guides_commands.cpp: guide lines, toggles, double click, point
   // lists)
+  afx_msg void OnVHGuideLines();
+  afx_msg void OnVertGuideLines();
+  afx_msg void OnUpdateVertGuideLines(CCmdUI* ui);
+  afx_msg void OnHorzGuideLines();
+  afx_msg void OnUpdateHorzGuideLines(CCmdUI* ui);
+  afx_msg void OnEmSquare();
+  afx_msg void OnSecondEmSquare();
+  afx_msg void OnUpdateSecondEmSquare(CCmdUI* ui);
+  afx_msg void OnDigitizingNumber();
+  afx_msg void OnUpdateDigitizingNumber(CCmdUI* ui);
+  // Shows or hides the point list (dialog 119) beside the editor.
+  afx_msg void OnEditCoordinates();
+  afx_msg void OnUpdateEditCoordinates(CCmdUI* ui);
+  afx_msg void OnUpdateImprovePoints(CCmdUI* ui);
+  afx_msg void OnSetExtrema();
+  afx_msg void OnToggle32853();
+  afx_msg void OnUpdateToggle32853(CCmdUI* ui);
+  // The XY Coordinate table (dialog 133) on a copy of the character; after
+  // OK one undo step and the copy becomes the working character.
+  afx_msg void OnXYCoordinate();
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint p);
+  // The point list dialog (xy_edit_window.h, declared here at namespace
+  // scope by the elaborated name), created hidden on first use (null when
+  // it could not be created); it goes with the view.
+  class CEditXYListDlg* XYListDialog();
+  struct XYListDlgDeleter {
+    void operator()(CEditXYListDlg* dlg) const;
+  };
+  std::unique_ptr<CEditXYListDlg, XYListDlgDeleter> m_xyListDlg;
+  BOOL m_flag32853 = FALSE;
 
   // ------------------------------------------------ backgrounds
   // (view_backgrounds.cpp)
