@@ -466,6 +466,43 @@ TEST_F(ViewBackgrounds, UnitEighteenIsFreeAfterEveryDialogPath) {
   }
 }
 
+// A background font without characters: dialog 129 lists nothing and reads
+// nothing; its OK leaves no background defined, so Background on/off
+// refuses with its message; the paint draws no background and the unit is
+// free.
+TEST_F(ViewBackgrounds, FontWithoutCharactersGivesNoBackground) {
+  const std::string empty = contourcheck::test::ScratchFonts::get().file("empty-bg.be");
+  {
+    orl::rws::RecordFont f(contourcheck::test::kWriteUnit, 30000);
+    ASSERT_EQ(f.create(empty, "empty", "be"), 0);
+    f.header()[60] = 1000;
+    ASSERT_EQ(f.save(), 0);
+    ASSERT_EQ(f.close(), 0);
+  }
+  ViewCharEditor* ed = Open(chared::test::Lmr10(), NumberOf("lmr10", "a"));
+  ASSERT_NE(ed, nullptr);
+  GlimretSettings& app = glimret::Settings();
+  app.CurrentFormat = chared::kFormatBE;
+  std::snprintf(app.BEBackgroundFileName, 260, "%s", empty.c_str());
+  int items = -1;
+  T::ExpectModal([&](T::DialogDriver& d) {
+    items = static_cast<CListBox*>(d.Window().GetDlgItem(1003))->GetCount();
+    d.Click(IDOK);
+  });
+  orl::MessageBoxRecorder boxes;
+  drv->Command(ed, ViewCharEditor::kCmdSelectBackground);
+  EXPECT_EQ(items, 0);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Background character has not  been defined. Define the background char first.");
+  EXPECT_FALSE(ed->m_beBackground.Defined());
+  EXPECT_TRUE(UnitFree());
+  const QImage img = drv->Grab(ed);
+  long coloured = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) coloured += img.pixel(x, y) == qRgb(0, 0, 255);
+  EXPECT_EQ(coloured, 0);
+}
+
 // The enabled state an update handler gives.
 struct UpdateProbe : CCmdUI {
   bool enabled = true;
