@@ -304,6 +304,9 @@ TEST_F(ViewBackgrounds, ZKBackgroundScaledOncePlacedByEachModeMatchesFreeType) {
     ASSERT_GT(area, 500) << "mode " << mode;
     EXPECT_GE(iou, 0.95) << "mode " << mode;
   }
+  // The editor as a user sees it: the character over its placed background.
+  std::filesystem::create_directories("/work/shots");
+  EXPECT_TRUE(drv->SavePng(ed, "/work/shots/editor_zk_background.png"));
   // Side bearings scaled with the points (truncated): within a source unit.
   EXPECT_NEAR(ed->m_zkBackground.m_char.SignedWord(ZKCharData::kLeftSideBearing),
               15.0 * ref.SignedWord(ZKCharData::kLeftSideBearing), 15.0);
@@ -369,7 +372,8 @@ TEST_F(ViewBackgrounds, SCBackgroundPlacedAtEveryPaintMatchesFreeType) {
   const std::uint8_t* before = static_cast<const std::uint8_t*>(GlobalLock(ed->m_scBackground.m_char.m_hPoints));
   const std::vector<std::uint8_t> data(before, before + GlobalSize(ed->m_scBackground.m_char.m_hPoints));
   GlobalUnlock(ed->m_scBackground.m_char.m_hPoints);
-  for (int zoom : {ed->m_display->m_zoom, ed->m_display->m_zoom * 2}) {
+  const int opening = ed->m_display->m_zoom;
+  for (int zoom : {opening, opening * 2}) {
     for (int mode = 0; mode <= 4; ++mode) {
       ed->m_scBackground.m_nAlignMode = mode;
       Frame(ed, zoom);
@@ -382,6 +386,9 @@ TEST_F(ViewBackgrounds, SCBackgroundPlacedAtEveryPaintMatchesFreeType) {
       EXPECT_EQ(ed->m_scBackground.m_nAlignMode, mode);  // an SC mode stays as chosen
     }
   }
+  std::filesystem::create_directories("/work/shots");
+  Frame(ed, opening);
+  EXPECT_TRUE(drv->SavePng(ed, "/work/shots/editor_sc_background.png"));
   const std::uint8_t* after = static_cast<const std::uint8_t*>(GlobalLock(ed->m_scBackground.m_char.m_hPoints));
   EXPECT_TRUE(std::equal(data.begin(), data.end(), after));
   GlobalUnlock(ed->m_scBackground.m_char.m_hPoints);
