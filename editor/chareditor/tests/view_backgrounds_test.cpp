@@ -518,7 +518,7 @@ struct UpdateProbe : CCmdUI {
 
 // Copy, Replace and Paste with their update rules, one undo step each;
 // Ctrl+B hides the ZK and SC backgrounds together and shows the SC one again
-// only when it was shown with the others.
+// only when it was shown with the others; the menu's keys reach the commands.
 TEST_F(ViewBackgrounds, BackgroundCommandsAndTheirUpdateRules) {
   const int a = NumberOf("lmr10", "a");
   ViewCharEditor* ed = Open(chared::test::Lmr10(), a);
@@ -579,6 +579,19 @@ TEST_F(ViewBackgrounds, BackgroundCommandsAndTheirUpdateRules) {
     EXPECT_EQ(ed->m_zkBackground.m_bShown, 1);
     EXPECT_EQ(ed->m_scBackground.m_bShown, c.scShownAfterSecond) << c.withOthers;
   }
+  // The keys of the menu: Ctrl+B hides the ZK background again.
+  ASSERT_TRUE(drv->Main()->LoadAccelTable(MAKEINTRESOURCE(glimret::kAccelMain)));
+  drv->HoldKey(ed, VK_CONTROL);
+  drv->Key(ed, 'B');
+  drv->ReleaseKey(ed, VK_CONTROL);
+  EXPECT_EQ(ed->m_zkBackground.m_bShown, 0);
+  // Ctrl+Alt+V pastes the BE background into the (now empty) character.
+  drv->HoldKey(ed, VK_CONTROL);
+  drv->HoldKey(ed, VK_MENU);
+  drv->Key(ed, 'V');
+  drv->ReleaseKey(ed, VK_MENU);
+  drv->ReleaseKey(ed, VK_CONTROL);
+  EXPECT_EQ(ed->m_workChar.PointCount(), original.x.size());
   EXPECT_TRUE(UnitFree());
 }
 
