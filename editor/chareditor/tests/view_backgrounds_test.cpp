@@ -312,6 +312,67 @@ TEST_F(ViewBackgrounds, ZKBackgroundScaledOncePlacedByEachModeMatchesFreeType) {
               15.0 * ref.SignedWord(ZKCharData::kLeftSideBearing), 15.0);
 }
 
+long CountOf(const QImage& img, COLORREF c) {
+  const QRgb want = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+  long n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == want;
+  return n;
+}
+
+// A BE background of body 1000 in a DejaVu Sans editor (body 2048): scaled
+// by the ratio of the bodies once, placed by each mode, drawn where FreeType
+// draws the glyph. Its marks take the mark colours; the corner marks of a
+// ZK background take the background colour instead.
+TEST_F(ViewBackgrounds, BEBackgroundOfAnotherBodyAndTheMarksOfBoth) {
+  const std::string zk = contourcheck::test::zk_font("lmr10");
+  ASSERT_FALSE(zk.empty());
+  const int H = NumberOf("lmr10", "H");
+  ViewCharEditor* ed = Open(chared::test::DejaVuSans(), NumberOf("DejaVuSans", "a"));
+  ASSERT_NE(ed, nullptr);
+  SelectBackground(ed, chared::kFormatBE, chared::test::Lmr10(), H);
+  EXPECT_TRUE(UnitFree());
+  ASSERT_EQ(ed->m_beBackground.Number(), H);
+  EXPECT_EQ(ed->m_bgKind, chared::kKindBE);
+  const double r = 2048.0 / 1000.0;
+  const ZKCharData ref = ReadGlyph(chared::test::Lmr10(), H);
+  const int opening = ed->m_display->m_zoom;
+  for (int mode : {0, 1, 2, 3, 4}) {
+    ed->m_beBackground.m_nAlignMode = mode;
+    Frame(ed, opening);
+    drv->Grab(ed);
+    EXPECT_EQ(ed->m_beBackground.m_nAlignMode, mode + 10);
+    long area = 0;
+    const double iou = IoU(GrabBackgrounds(ed), kZKColour, PointsOf(ref), r, ExpectedShift(mode, ref, r, ed->m_workChar),
+                           MapOf(ed), 1, &area);
+    ASSERT_GT(area, 500) << "mode " << mode;
+    EXPECT_GE(iou, 0.95) << "mode " << mode;
+  }
+  DisplayColours& c = ed->m_settings.colours;
+  c.StartColor = RGB(255, 0, 255), c.CornerColor = RGB(255, 0, 0);
+  c.CurveColor = RGB(0, 200, 200), c.TangentColor = RGB(200, 200, 0);
+  struct Case {
+    bool zkBackground;
+    bool cornersInTheirColour;
+  } cases[] = {{false, true}, {true, false}};
+  for (const Case& k : cases) {
+    chared::COutlineBackgroundChar& bg =
+        k.zkBackground ? static_cast<chared::COutlineBackgroundChar&>(ed->m_zkBackground) : ed->m_beBackground;
+    ed->m_beBackground.m_bShown = !k.zkBackground;
+    if (k.zkBackground) {
+      ASSERT_TRUE(chared::ReadOutlineBackground(zk, chared::kFormatZK, H, &bg.m_char, nullptr));
+      bg.m_nAlignMode = 0;
+    }
+    bg.m_bShown = bg.m_bMarksShown = 1;
+    const QImage img = GrabBackgrounds(ed);
+    EXPECT_GT(CountOf(img, kZKColour), 500) << k.zkBackground;
+    EXPECT_GT(CountOf(img, c.CurveColor), 0) << k.zkBackground;
+    EXPECT_EQ(CountOf(img, c.CornerColor) > 0, k.cornersInTheirColour) << k.zkBackground;
+    bg.m_bMarksShown = 0;
+    EXPECT_EQ(CountOf(GrabBackgrounds(ed), c.CurveColor), 0) << k.zkBackground;
+  }
+}
+
 // The next character shows the background of its number from the same font,
 // scaled and placed again; a number the background font lacks keeps the old
 // background, placed against the new character.
