@@ -52,7 +52,25 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   // ...
 
   // The outline functions and the clipboard.
-  // ...
+  ON_COMMAND(32818, OnMirrorX)
+  ON_COMMAND(32814, OnMirrorY)
+  ON_COMMAND(32823, OnItalic)
+  ON_COMMAND(32820, OnNumericShift)
+  ON_COMMAND(32822, OnScale)
+  ON_COMMAND(32824, OnRotate)
+  ON_COMMAND(32828, OnMergeCharacter)
+  ON_COMMAND(32801, OnHiddenLine)
+  ON_COMMAND(32802, OnContouring)
+  ON_COMMAND(32804, OnImprovePoints)
+  ON_COMMAND(32779, OnChangeCharHeader)
+  ON_UPDATE_COMMAND_UI(32800, OnUpdateFindSelfOverlap)
+  ON_COMMAND(57634, OnEditCopy)
+  ON_COMMAND(57635, OnEditCut)
+  ON_COMMAND(57637, OnEditPaste)
+  ON_COMMAND(32786, OnPasteInPlace)
+  ON_UPDATE_COMMAND_UI(57634, OnUpdateEditCopy)
+  ON_UPDATE_COMMAND_UI(57635, OnUpdateEditCut)
+  ON_UPDATE_COMMAND_UI(57637, OnUpdateEditPaste)
 
   // Moving between characters, saving and the font header.
   // ...

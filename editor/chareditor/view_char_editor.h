@@ -222,6 +222,49 @@ class ViewCharEditor : public CBigScrollView {
 
   // ------------------------------------------------ editor commands
   // (view_outline_commands.cpp: the outline functions and the clipboard)
+  // The outline functions of the Function, Special and Edit menus through
+  // their dialogs, and the contour clipboard (Copy, Cut, Paste, paste in
+  // place). Each change takes one undo snapshot just before it; a command
+  // that changes nothing (Shift 0, 0; Rotate 0; Scale 100 %) takes none.
+  // The last values entered, shared by every editor for the run of the
+  // program (the whole-number ones truncated toward zero).
+  struct OutlineLastValues {
+    int shiftX = 0, shiftY = 0;
+    int rotation = 0;
+    int italic = 0;
+    float scaleX = 100.0f, scaleY = 100.0f;  // per cent
+    int scaleOrigin = 1;  // 0 centre of the box, 1 (0, 0), 2 centre of the em square
+  };
+  static OutlineLastValues& LastOutlineValues();
+  afx_msg void OnMirrorX();
+  afx_msg void OnMirrorY();
+  afx_msg void OnItalic();
+  afx_msg void OnNumericShift();
+  afx_msg void OnScale();
+  afx_msg void OnRotate();
+  afx_msg void OnMergeCharacter();
+  afx_msg void OnHiddenLine();
+  afx_msg void OnContouring();
+  afx_msg void OnImprovePoints();
+  afx_msg void OnChangeCharHeader();
+  // The self-overlap display has no bound command: its item stays grey,
+  // checked while m_overlapShown.
+  afx_msg void OnUpdateFindSelfOverlap(CCmdUI* ui);
+  afx_msg void OnEditCopy();
+  afx_msg void OnEditCut();
+  afx_msg void OnEditPaste();
+  afx_msg void OnPasteInPlace();
+  afx_msg void OnUpdateEditCopy(CCmdUI* ui);
+  afx_msg void OnUpdateEditCut(CCmdUI* ui);
+  afx_msg void OnUpdateEditPaste(CCmdUI* ui);
+  // Pastes since the last Copy and the in-place flag (the step is
+  // m_pasteStep, set by the initial update).
+  int m_pasteCount = 0;
+  BOOL m_pasteInPlace = FALSE;
+  BOOL m_overlapShown = FALSE;
+  // The improver's marks are shown while m_improveMarks is set.
+  bool ImproveMarksShown() const { return m_improveMarks != nullptr; }
+
 
   // (view_navigation.cpp: moving between characters, saving, the header)
 
