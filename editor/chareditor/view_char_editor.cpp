@@ -96,7 +96,17 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   ON_WM_LBUTTONDBLCLK()
 
   // Backgrounds.
-  // ...
+  ON_COMMAND(ViewCharEditor::kCmdSelectBackground, OnSelectBackground)
+  ON_COMMAND(ViewCharEditor::kCmdBackgroundOnOff, OnBackgroundOnOff)
+  ON_COMMAND(ViewCharEditor::kCmdToggleBackgrounds, OnToggleBackgrounds)
+  ON_COMMAND(ViewCharEditor::kCmdCopyIntoBackground, OnCopyIntoBackground)
+  ON_COMMAND(ViewCharEditor::kCmdReplaceByBackground, OnReplaceByBackground)
+  ON_COMMAND(ViewCharEditor::kCmdPasteFromBackground, OnPasteFromBackground)
+  ON_UPDATE_COMMAND_UI(ViewCharEditor::kCmdCopyIntoBackground, OnUpdateCopyIntoBackground)
+  ON_UPDATE_COMMAND_UI(ViewCharEditor::kCmdReplaceByBackground, OnUpdateReplaceByBackground)
+  ON_UPDATE_COMMAND_UI(ViewCharEditor::kCmdPasteFromBackground, OnUpdatePasteFromBackground)
+  ON_COMMAND(ViewCharEditor::kCmdEpsImport, OnEpsImport)
+  ON_COMMAND(ViewCharEditor::kCmdEpsExport, OnEpsExport)
 
   // Printing.
   // ...
@@ -225,7 +235,9 @@ bool ViewCharEditor::LoadCharacter(int position) {
   if (doc == nullptr) return false;
   const int number = glimret::IndexCharNumber(doc->m_hRecordIndex, position);
   if (number < 0) return false;
-  return glimret::ReadChar(doc->m_fileParam, number, m_workChar) == 0;
+  if (glimret::ReadChar(doc->m_fileParam, number, m_workChar) != 0) return false;
+  ReloadBackgrounds();
+  return true;
 }
 
 // ---------------------------------------------------------------- mapping

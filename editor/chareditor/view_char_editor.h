@@ -39,6 +39,7 @@
 
 #include "editor/app/big_scroll_view.h"
 #include "editor/app/profile.h"
+#include "editor/chareditor/background_holders.h"
 #include "editor/chareditor/char_display.h"
 #include "editor/chareditor/data_tip.h"
 #include "editor/chareditor/undo_history.h"
@@ -302,6 +303,41 @@ class ViewCharEditor : public CBigScrollView {
 
   // ------------------------------------------------ backgrounds
   // (view_backgrounds.cpp)
+  // The three background holders and the commands' state live in
+  // m_backgrounds; the references give them the names the commands and the
+  // Scale/Shift background tools (621, 622) use: those tools move the
+  // holders' points or offsets directly and set the mode + 10.
+  static constexpr UINT kCmdSelectBackground = 32856;    // Ctrl+Shift+B
+  static constexpr UINT kCmdBackgroundOnOff = 32857;     // Alt+B
+  static constexpr UINT kCmdToggleBackgrounds = 125;     // Ctrl+B
+  static constexpr UINT kCmdCopyIntoBackground = 32794;  // Ctrl+Alt+C
+  static constexpr UINT kCmdReplaceByBackground = 32795; // Ctrl+Alt+R
+  static constexpr UINT kCmdPasteFromBackground = 32796; // Ctrl+Alt+V
+  static constexpr UINT kCmdEpsImport = 32813;
+  static constexpr UINT kCmdEpsExport = 32855;
+  chared::BackgroundSet m_backgrounds;
+  chared::CSCBackgroundChar& m_scBackground = m_backgrounds.m_scBackground;
+  chared::CZKBackgroundChar& m_zkBackground = m_backgrounds.m_zkBackground;
+  chared::CBEBackgroundChar& m_beBackground = m_backgrounds.m_beBackground;
+  int& m_bgKind = m_backgrounds.m_bgKind;
+  int& m_scWithOthers = m_backgrounds.m_scWithOthers;
+  // The converters' libraries (tests name others).
+  std::string m_epsImportLibrary = "Uldren.DLL";
+  std::string m_epsExportLibrary = "Rakvin.DLL";
+  // The shown backgrounds read again for the working character's number
+  // (LoadCharacter runs it), their placements taken off.
+  void ReloadBackgrounds();
+  afx_msg void OnSelectBackground();
+  afx_msg void OnBackgroundOnOff();
+  afx_msg void OnToggleBackgrounds();
+  afx_msg void OnCopyIntoBackground();
+  afx_msg void OnReplaceByBackground();
+  afx_msg void OnPasteFromBackground();
+  afx_msg void OnUpdateCopyIntoBackground(CCmdUI* ui);
+  afx_msg void OnUpdateReplaceByBackground(CCmdUI* ui);
+  afx_msg void OnUpdatePasteFromBackground(CCmdUI* ui);
+  afx_msg void OnEpsImport();
+  afx_msg void OnEpsExport();
 
   // ------------------------------------------------ printing
   // (view_printing.cpp)
