@@ -95,7 +95,9 @@ void ViewCharEditor::OnBeginPrinting(CDC*, CPrintInfo*) { m_display->SaveParams(
 
 void ViewCharEditor::OnEndPrinting(CDC*, CPrintInfo*) { m_display->RestoreParams(); }
 
-ViewCharEditor::PrintedBackgrounds ViewCharEditor::PrintBackgrounds() const { return m_printBackgrounds; }
+ViewCharEditor::PrintedBackgrounds ViewCharEditor::PrintBackgrounds() {
+  return {&m_scBackground, &m_zkBackground, &m_beBackground};
+}
 
 void ViewCharEditor::PrintPageHeader(CDC* dc, CPrintInfo*) {
   const Page m = Measures(dc);
@@ -229,8 +231,8 @@ void ViewCharEditor::OnPrint(CDC* dc, CPrintInfo* info) {
   // 8.-9. The SC and ZK backgrounds at the character's scale: logical units
   // are font units while they are drawn. The BE background is not printed.
   const PrintedBackgrounds bg = PrintBackgrounds();
-  auto* sc = dynamic_cast<chared::CSCBackgroundChar*>(bg.sc);
-  auto* zk = dynamic_cast<chared::CZKBackgroundChar*>(bg.zk);
+  chared::CSCBackgroundChar* sc = bg.sc;
+  chared::CZKBackgroundChar* zk = bg.zk;
   const bool printSC = sc && sc->m_bShown && sc->Defined();
   const bool printZK = zk && zk->m_bShown && zk->Defined();
   if (printSC || printZK) {

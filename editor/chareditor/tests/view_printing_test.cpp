@@ -339,9 +339,10 @@ TEST_F(PrintingTest, ScAndZkBackgroundsPrintTheBeOneNever) {
   const std::string scFont = chared::test::ScratchDir() + "/print_lmr10.sc";
   int count = 0;
   ASSERT_EQ(drusk::SCFromBE(chared::test::Lmr10(), scFont, 8, 61, &count), 0);
-  chared::CZKBackgroundChar zk;
-  chared::CSCBackgroundChar sc;
-  chared::CBEBackgroundChar be;
+  // The editor's own holders.
+  chared::CZKBackgroundChar& zk = ed_->m_zkBackground;
+  chared::CSCBackgroundChar& sc = ed_->m_scBackground;
+  chared::CBEBackgroundChar& be = ed_->m_beBackground;
   std::uint16_t header[kFontHeaderWords];
   ASSERT_TRUE(chared::ReadOutlineBackground(zkFont, chared::kFormatZK, 'O', &zk.m_char, header));
   ASSERT_EQ(header[glimret::kHeaderBodySize] ? header[glimret::kHeaderBodySize] : 1000, 1000);
@@ -363,7 +364,6 @@ TEST_F(PrintingTest, ScAndZkBackgroundsPrintTheBeOneNever) {
     GlobalUnlock(Z.m_hX), GlobalUnlock(Z.m_hY);
   }
   const MmBox page{kLeft + 1, kInnerTop + 1, kRight - 1, kInnerBottom - 11};
-  ed_->m_printBackgrounds = {&sc, &zk, &be};
   struct Case {
     int sc, zk, be;
   } cases[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}};
@@ -394,7 +394,7 @@ TEST_F(PrintingTest, ScAndZkBackgroundsPrintTheBeOneNever) {
   // The BE background alone adds nothing to the plain page.
   sc.m_bShown = zk.m_bShown = 0, be.m_bShown = 1;
   const QImage withBe = Render(Print("be_background"));
-  ed_->m_printBackgrounds = {};
+  be.m_bShown = 0;
   const QImage plain = Render(Print("no_background"));
   EXPECT_EQ(InkCount(withBe, page, &plain, 200, kDpi), 0);
 }
