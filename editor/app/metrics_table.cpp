@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QImage>
+#include <QPainter>
+
 #include "editor/app/coord_edit.h"
 #include "editor/app/glimret_doc.h"
 #include "editor/app/window_protocol.h"
 #include "platform/gui/colordlg.h"
+#include "platform/gui/app.h"
 #include "platform/gui/resources.h"
 
 namespace glimret {
@@ -23,6 +27,24 @@ void RegisterMetricsTableDialog() {
                 .Add(AutoRadioButton("Relative", kIdcRelative, 70, 4, 50, 10))
                 .Add(ListView(kIdcMetricsList, 10, 18, 240, 214,
                               LVS_REPORT | LVS_EDITLABELS | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS)));
+  // The application's icon (128) when the program has not given one: a
+  // blue "G" on white.
+  if (FindIcon(128) == nullptr) {
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::white);
+    p.setPen(QPen(QColor(0, 0, 160), 2));
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(24);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, "G");
+    p.end();
+    AddIcon(128, icon);
+  }
 }
 long ClampSigned16(long v) { return std::clamp<long>(v, -32768, 32767); }
 long ClampUnsigned16(long v) { return std::clamp<long>(v, 0, 65535); }
@@ -74,6 +96,7 @@ ORL_IMPLEMENT_DYNCREATE(CListViewEx, CListCtrl, 0xFFFF)
 
 BEGIN_MESSAGE_MAP(CListViewEx, CListCtrl)
   ON_WM_SIZE()
+  ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_NOTIFY_REFLECT(LVN_ENDLABELEDIT, OnEndLabelEdit)
@@ -122,6 +145,22 @@ void CListViewEx::SetFullRowSel(bool on) {
     ModifyStyle(on ? 0 : LVS_OWNERDRAWFIXED, on ? LVS_OWNERDRAWFIXED : 0);
     Invalidate();
   }
+}
+
+void CListViewEx::OnPaint() {
+  // With full-row selection to the client's width, the strip right of the
+  // rows' bounds belongs to the selected rows: it is painted again with
+  // them (without erasing), or an old highlight would stay there.
+  if (m_bFullRowSel && m_bClientWidthSel && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT && GetItemCount() > 0) {
+    CRect bounds, client;
+    GetItemRect(0, &bounds, LVIR_BOUNDS);
+    GetClientRect(&client);
+    if (bounds.right < m_cxClient) {
+      const CRect strip(bounds.right, client.top, m_cxClient, client.bottom);
+      InvalidateRect(&strip, FALSE);
+    }
+  }
+  Default();
 }
 
 void CListViewEx::RepaintSelectedItems() {
@@ -334,12 +373,15 @@ ORL_IMPLEMENT_DYNCREATE(CMetricsTableDlg, CDialog, 0xFFFF)
 
 BEGIN_MESSAGE_MAP(CMetricsTableDlg, CDialog)
   ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
   ON_BN_CLICKED(glimret::kIdcAbsolute, OnMode)
   ON_BN_CLICKED(glimret::kIdcRelative, OnMode)
 END_MESSAGE_MAP()
 
 CMetricsTableDlg::CMetricsTableDlg(CWnd* parent) : CDialog(glimret::kDlgMetricsTable, parent) {
   glimret::RegisterMetricsTableDialog();
+  m_hIcon = AfxGetApp() != nullptr ? AfxGetApp()->LoadIcon(128) : orl::res::FindIcon(128);
   m_pLargeImages = new CImageList;
   m_pSmallImages = new CImageList;
 }
@@ -364,6 +406,8 @@ BOOL CMetricsTableDlg::OnInitDialog() {
   CWaitCursor wait;
   m_pLargeImages->Create(32, 32, ILC_MASK, 2, 3);
   m_pSmallImages->Create(16, 16, ILC_MASK, 2, 3);
+  m_pLargeImages->Add(m_hIcon);
+  m_pSmallImages->Add(m_hIcon);
   m_list.SetImageList(m_pLargeImages, LVSIL_NORMAL);
   m_list.SetImageList(m_pSmallImages, LVSIL_SMALL);
   CRect r;
@@ -399,3 +443,19 @@ void CMetricsTableDlg::OnSize(UINT type, int cx, int cy) {
 }
 
 void CMetricsTableDlg::OnMode() { UpdateData(TRUE); }
+
+void CMetricsTableDlg::OnPaint() {
+  if (!IsIconic()) {
+    CDialog::OnPaint();
+    return;
+  }
+  // Minimised: the icon in the middle of the client area.
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+  CRect r;
+  GetClientRect(&r);
+  dc.DrawIcon((r.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2, (r.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2,
+              m_hIcon);
+}
+
+HCURSOR CMetricsTableDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }

@@ -66,6 +66,7 @@ class CListViewEx : public CListCtrl {
 
  protected:
   afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnPaint();
   afx_msg void OnLButtonDown(UINT flags, CPoint p);
   afx_msg void OnLButtonUp(UINT flags, CPoint p);
   afx_msg void OnEndLabelEdit(NMHDR* nm, LRESULT* result);
@@ -99,5 +100,8 @@ class CMetricsTableDlg : public CDialog, public glimret::DocumentWindow {
  protected:
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnMode();
+  // Minimised: the icon drawn and given as the drag icon.
+  afx_msg void OnPaint();
+  afx_msg HCURSOR OnQueryDragIcon();
   DECLARE_MESSAGE_MAP()
 };

@@ -109,7 +109,10 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   ON_COMMAND(ViewCharEditor::kCmdEpsExport, OnEpsExport)
 
   // Printing.
-  // ...
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintDirect)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+  ON_COMMAND(glimret::kCmdPrintOptions, OnPrintingOption)
 END_MESSAGE_MAP()
 
 namespace chared {

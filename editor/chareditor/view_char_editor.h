@@ -341,6 +341,26 @@ class ViewCharEditor : public CBigScrollView {
 
   // ------------------------------------------------ printing
   // (view_printing.cpp)
+  // One page a print job, whatever range the print dialog asks for: the
+  // frames, bands and metrics table (PrintPageHeader), then the character
+  // at CharSize millimetres an em with what the print options ask for, and
+  // the SC and ZK backgrounds when they are shown (never the BE one).
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  void PrintPageHeader(CDC* dc, CPrintInfo* info);
+  // Printing Option (32849): the compact Printing Options dialog on the
+  // application's print options.
+  afx_msg void OnPrintingOption();
+  // The background holders of the page, the view's own: the SC and the ZK
+  // holder print while they are shown; the BE holder never prints.
+  struct PrintedBackgrounds {
+    chared::CSCBackgroundChar* sc = nullptr;
+    chared::CZKBackgroundChar* zk = nullptr;
+    chared::CBEBackgroundChar* be = nullptr;
+  };
+  PrintedBackgrounds PrintBackgrounds();
 
 
   // Working state (names as the editor's commands and tools read them).

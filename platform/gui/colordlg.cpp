@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QImage>
 
+#include "platform/gui/gdi_internal.h"
+
 namespace {
 orl::gui::ColorDialogAnswerer& Answerer() {
   static orl::gui::ColorDialogAnswerer a;
@@ -62,6 +64,20 @@ int CImageList::Add(CBitmap* bitmap, COLORREF mask) {
     m_images.push_back(std::move(px));
   }
   return GetImageCount() > first ? first : -1;
+}
+
+int CImageList::Add(HICON icon) {
+  if (icon == nullptr || icon->image.isNull() || m_cx <= 0 || m_cy <= 0) return -1;
+  const QImage img = icon->image.scaled(m_cx, m_cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_ARGB32);
+  std::vector<COLORREF> px(static_cast<std::size_t>(m_cx * m_cy));
+  for (int y = 0; y < m_cy; ++y)
+    for (int x = 0; x < m_cx; ++x) {
+      const QRgb q = img.pixel(x, y);
+      px[static_cast<std::size_t>(y * m_cx + x)] = qAlpha(q) < 128 ? CLR_NONE : RGB(qRed(q), qGreen(q), qBlue(q));
+    }
+  m_images.push_back(std::move(px));
+  return GetImageCount() - 1;
 }
 
 BOOL CImageList::SetOverlayImage(int image, int overlay) {

@@ -76,6 +76,9 @@ class CImageList : public CObject {
   BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
   // Cuts the bitmap into images of the list's width; `mask` is transparent.
   int Add(CBitmap* bitmap, COLORREF mask);
+  // An icon, scaled to the list's image size; transparent where the icon
+  // is. The index of the new image, or -1 (no icon, no list size).
+  int Add(HICON icon);
   int GetImageCount() const { return static_cast<int>(m_images.size()); }
   BOOL SetOverlayImage(int image, int overlay);
   BOOL Draw(CDC* dc, int image, POINT at, UINT style);

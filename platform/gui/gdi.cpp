@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPagedPaintDevice>
 #include <QPainterPath>
@@ -1198,7 +1199,12 @@ static void DrawPixels(QPainter& p, const DcState& s, const std::vector<QPoint>&
 // Strokes polylines with the DC's pen.
 static void StrokePolylines(QPainter& p, const DcState& s, const std::vector<QPolygon>& lines, bool closed) {
   if (PenIsNull(s)) return;
-  if (IsThinSolid(s)) {
+  // A thin line is its exact pixels, also on a printer; a print preview,
+  // which shows the page scaled down, gets the line itself (one pixel wide
+  // at any scale), or the pixels would vanish between the screen's.
+  const bool preview = p.device() != nullptr && p.device()->devType() == QInternal::Printer &&
+                       p.paintEngine() != nullptr && p.paintEngine()->type() != QPaintEngine::Pdf;
+  if (IsThinSolid(s) && !preview) {
     std::vector<QPoint> pts;
     for (const QPolygon& l : lines) AppendPolylinePixels(l, closed, pts);
     DrawPixels(p, s, pts);

@@ -209,7 +209,12 @@ void ListViewWidget::drawRow(QPainter* p, const QStyleOptionViewItem& option, co
   dc.CreateCompatibleDC(nullptr);
   CBitmap* old = dc.SelectObject(buffer_.get());
   CRect rc(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
-  dc.FillSolidRect(&rc, bkColor);
+  // The handler may draw across the whole row, also right of the last
+  // column (a full-row selection to the client's edge).
+  const int wideLeft = std::min(b.left(), 0), wideRight = std::max(b.left() + b.width(), width());
+  const QRect wide(wideLeft, b.top(), wideRight - wideLeft, b.height());
+  CRect wideRc(wide.left(), wide.top(), wide.left() + wide.width(), wide.top() + wide.height());
+  dc.FillSolidRect(&wideRc, bkColor);
   DRAWITEMSTRUCT dis;
   dis.CtlType = ODT_LISTVIEW;
   dis.CtlID = static_cast<UINT>(info->id);
@@ -226,7 +231,7 @@ void ListViewWidget::drawRow(QPainter* p, const QStyleOptionViewItem& option, co
   if (WidgetInfo* still = InfoOf(this)) still->drawBuffer = outer;
   dc.SelectObject(old);
   // The row's pixels exactly as the handler left them.
-  const QRect clip = b.intersected(QRect(QPoint(0, 0), size()));
+  const QRect clip = wide.intersected(QRect(QPoint(0, 0), size()));
   p->drawImage(clip.translated(-Offset()), *buffer_->Image(), clip);
 }
 

@@ -246,6 +246,60 @@ TEST_F(MetricsTableTest, StateImageClickTogglesTheOneMark) {
   });
 }
 
+// Narrow columns: a selected row is highlighted right of its bounds up to
+// the client's edge, also after another row takes the selection (the strip
+// is painted again); every row shows the application's icon, blended when
+// selected.
+TEST_F(MetricsTableTest, FullRowStripAndIcon) {
+  CMetricsTableDlg dlg(fontView);
+  dlg.SetDocumentWindow(doc, fontView);
+  ASSERT_NE(dlg.m_hIcon, nullptr) << "the application's icon 128";
+  RunModal(dlg, [&](DialogDriver& d) {
+    CListViewEx& list = dlg.m_list;
+    EXPECT_EQ(dlg.m_pSmallImages->GetImageCount(), 1);
+    EXPECT_EQ(dlg.m_pLargeImages->GetImageCount(), 1);
+    EXPECT_EQ(dlg.m_pLargeImages->ImageSize().cx, 32);
+    list.m_bFullRowSel = 1;  // the dialog's list is not created by the class itself
+    for (int c = 0; c < 4; ++c) list.SetColumnWidth(c, 45);
+    list.EnsureVisible(0, FALSE);
+    const QColor highlight(GetRValue(GetSysColor(COLOR_HIGHLIGHT)), GetGValue(GetSysColor(COLOR_HIGHLIGHT)),
+                           GetBValue(GetSysColor(COLOR_HIGHLIGHT)));
+    auto rowPixels = [&](int row, int x0, int x1) {
+      const QImage img = orl::gui::test::GrabWindow(list);
+      CRect r;
+      list.GetItemRect(row, &r, LVIR_BOUNDS);
+      int lit = 0, all = 0;
+      for (int x = x0; x < x1 && x < img.width(); ++x, ++all)
+        if (QColor(img.pixel(x, r.CenterPoint().y)) == highlight) ++lit;
+      return std::pair<int, int>(lit, all);
+    };
+    CRect bounds, client;
+    list.GetItemRect(rows[0], &bounds, LVIR_BOUNDS);
+    list.GetClientRect(&client);
+    ASSERT_LT(bounds.right + 20, list.m_cxClient);
+    for (int pass = 0; pass < 2; ++pass) {
+      const int on = rows[pass], off = rows[1 - pass];
+      list.SetItemState(off, 0, LVIS_SELECTED | LVIS_FOCUSED);
+      list.SetItemState(on, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      orl::gui::test::Pump();
+      const auto lit = rowPixels(on, bounds.right + 2, list.m_cxClient - 2);
+      EXPECT_GT(lit.first, lit.second * 9 / 10) << "the strip of the selected row, pass " << pass;
+      const auto dark = rowPixels(off, bounds.right + 2, list.m_cxClient - 2);
+      EXPECT_EQ(dark.first, 0) << "the strip of the row that lost the selection, pass " << pass;
+    }
+    // The icon in the rows: its pixels differ from the plain background.
+    const QImage img = orl::gui::test::GrabWindow(list);
+    CRect icon;
+    list.GetItemRect(rows[2], &icon, LVIR_ICON);
+    int inked = 0;
+    for (int y = icon.top; y < icon.bottom; ++y)
+      for (int x = icon.left; x < icon.left + 16 && x < icon.right; ++x)
+        if (qBlue(img.pixel(x, y)) > qRed(img.pixel(x, y)) + 60) ++inked;
+    EXPECT_GT(inked, 10) << "the blue G of the icon";
+    d.CloseBox();
+  });
+}
+
 TEST_F(MetricsTableTest, Picture) {
   CMetricsTableDlg dlg(fontView);
   dlg.SetDocumentWindow(doc, fontView);

@@ -15,6 +15,7 @@
 
 #include "editor/app/glimret_app.h"
 #include "editor/app/print_proof.h"
+#include "editor/app/tests/pdf_oracle.h"
 #include "editor/app/tests/print_proof_fonts.h"
 #include "editor/app/tests/view_fixture.h"
 #include "outside/krastel/krastel.h"
@@ -27,71 +28,15 @@
 namespace glimret::test {
 namespace {
 
-constexpr double kDpi = 150.0;
-constexpr double kPxPerMm = kDpi / 25.4;
-
 std::string ShotDir() { return fs::exists("/work/shots") ? "/work/shots" : ScratchDir(); }
 
-// A page of a PDF as an image (pdftoppm at 150 dpi), null when it fails.
-QImage RenderPage(const std::string& pdf, int page) {
-  const std::string base = ScratchDir() + "/page_" + std::to_string(::getpid()) + "_" + std::to_string(page);
-  const orl::ChildRun r = orl::run_child({"pdftoppm", "-r", "150", "-f", std::to_string(page), "-l",
-                                          std::to_string(page), "-png", "-singlefile", pdf, base});
-  EXPECT_TRUE(r.ok()) << r.err << r.error;
-  QImage img(QString::fromStdString(base + ".png"));
-  fs::remove(base + ".png");
-  return img.convertToFormat(QImage::Format_RGB32);
-}
-
-std::string PdfText(const std::string& pdf) {
-  const orl::ChildRun r = orl::run_child({"pdftotext", "-layout", pdf, "-"});
-  EXPECT_TRUE(r.ok()) << r.err << r.error;
-  return r.out;
-}
-
-int PdfPages(const std::string& pdf) {
-  const orl::ChildRun r = orl::run_child({"pdfinfo", pdf});
-  EXPECT_TRUE(r.ok()) << r.err << r.error;
-  std::istringstream in(r.out);
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
-  return -1;
-}
-
-// A box in millimetres from the page's upper left corner.
-struct MmBox {
-  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-  bool empty() const { return right < left; }
-};
-
-bool Inked(QRgb c, int threshold) { return qRed(c) < threshold || qGreen(c) < threshold || qBlue(c) < threshold; }
-
-// The extent of the ink inside `area` (mm); `base`, when given, removes
-// the ink it already has.
-MmBox InkBox(const QImage& img, const MmBox& area, const QImage* base = nullptr, int threshold = 200) {
-  MmBox b;
-  const int x0 = std::max(0, static_cast<int>(area.left * kPxPerMm)), x1 = std::min(img.width() - 1, static_cast<int>(area.right * kPxPerMm));
-  const int y0 = std::max(0, static_cast<int>(area.top * kPxPerMm)), y1 = std::min(img.height() - 1, static_cast<int>(area.bottom * kPxPerMm));
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      if (!Inked(img.pixel(x, y), threshold)) continue;
-      if (base && Inked(base->pixel(x, y), threshold)) continue;
-      b.left = std::min(b.left, (x + 0.5) / kPxPerMm), b.right = std::max(b.right, (x + 0.5) / kPxPerMm);
-      b.top = std::min(b.top, (y + 0.5) / kPxPerMm), b.bottom = std::max(b.bottom, (y + 0.5) / kPxPerMm);
-    }
-  return b;
-}
-
-int InkCount(const QImage& img, const MmBox& area, const QImage* base = nullptr, int threshold = 200) {
-  int n = 0;
-  for (int y = std::max(0, static_cast<int>(area.top * kPxPerMm)); y <= std::min(img.height() - 1, static_cast<int>(area.bottom * kPxPerMm)); ++y)
-    for (int x = std::max(0, static_cast<int>(area.left * kPxPerMm)); x <= std::min(img.width() - 1, static_cast<int>(area.right * kPxPerMm)); ++x)
-      if (Inked(img.pixel(x, y), threshold) && !(base && Inked(base->pixel(x, y), threshold))) ++n;
-  return n;
-}
-
-MmBox Grow(MmBox b, double d) { return {b.left - d, b.top - d, b.right + d, b.bottom + d}; }
+using pdf::Grow;
+using pdf::InkBox;
+using pdf::InkCount;
+using pdf::MmBox;
+using pdf::PdfPages;
+using pdf::PdfText;
+using pdf::RenderPage;
 
 // Where to look for a character's ink: its box grown by 0.8 mm, but right
 // of the frame's left line at 20 mm.
