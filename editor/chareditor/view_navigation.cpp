@@ -191,11 +191,7 @@ void ViewCharEditor::OnSaveCharacterAs() {
   CFrameWnd* frame = GetParentFrame();
   CCharCellWnd* cell = nullptr;
   if (!overwrite) {
-    // 6. A new record gets its cell (the font window counts it); editors
-    // behind it in the index (this one too) move up one place with their
-    // cells.
-    for (ViewCharEditor* v : EditorsOf(doc))
-      if (v->m_recordPos >= position) ++v->m_recordPos;
+    // 6. A new record gets its cell (the font window counts it).
     if (fontView != nullptr) cell = fontView->InsertCharCell(position);
     else doc->m_nCharacters = doc->m_fontHeader[glimret::kHeaderCount];
   } else {

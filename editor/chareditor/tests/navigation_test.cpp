@@ -14,6 +14,7 @@
 #include "editor/app/window_protocol.h"
 #include "editor/chareditor/editor_ids.h"
 #include "editor/chareditor/tests/editor_driver.h"
+#include "editor/chareditor/view_geometry.h"
 #include "fontfiles/record_file.h"
 #include "memory/haspin/haspin.h"
 #include "outside/molvar/molvar_edit.h"
@@ -174,6 +175,8 @@ TEST_F(Navigation, NextAndPreviousFollowTheRecordOrder) {
                {ViewCharEditor::kCmdPreviousCharacter, 4}};
   int from = 5;
   for (const Step& s : steps) {
+    // A selection box of the character left is not carried over.
+    ed->m_selBox = {0, 0, 100, 0, 100, 100, 0, 100};
     drv->Command(ed, s.command);
     orl::gui::test::Pump();
     ed->UpdateWindow();
@@ -192,6 +195,7 @@ TEST_F(Navigation, NextAndPreviousFollowTheRecordOrder) {
     EXPECT_EQ(CellAt(from)->m_bSelected, 0);
     EXPECT_FALSE(ed->CanUndo());
     EXPECT_FALSE(ed->IsModified());
+    EXPECT_FALSE(chared::SelectionBoxSet(ed->m_selBox));
     from = s.position;
   }
   EXPECT_TRUE(none.All().empty());
@@ -379,7 +383,7 @@ TEST_F(Navigation, SaveAsNewNumberCreatesItsCell) {
   CFrameWnd* frame = ed->GetCharFrame();
   CCharCellWnd* oldCell = ed->m_cellWnd;
   const int oldPosition = ed->m_recordPos;
-  // An editor behind the new record keeps its character.
+  // Another editor keeps its character and place.
   ViewCharEditor* z = drv->OpenEditor(doc, 'z');
   ASSERT_NE(z, nullptr);
   const std::string zOutline = Outline(z->m_workChar);
@@ -422,8 +426,6 @@ TEST_F(Navigation, SaveAsNewNumberCreatesItsCell) {
   // Character A is no longer open: its cell opens a new editor.
   EXPECT_EQ(drv->EditorAt(doc, doc->FindCharPosition('A')), nullptr);
   EXPECT_EQ(doc->FindCharPosition('A'), oldPosition);
-  // The other editor still shows its character at its (possibly moved)
-  // position.
   EXPECT_EQ(doc->CharNumberAt(z->m_recordPos), 'z');
   EXPECT_EQ(Outline(z->m_workChar), zOutline);
   // Its history was of character A.
@@ -433,6 +435,40 @@ TEST_F(Navigation, SaveAsNewNumberCreatesItsCell) {
     drv->Command(ed, ViewCharEditor::kCmdNextCharacter);
     EXPECT_EQ(ed->CharNumber(), doc->CharNumberAt(position + 1));
   }
+}
+
+// Save Character As whose write the disk refuses: shown, and nothing
+// changes: the file, the count the dialog had raised, the cells, and the
+// editor with its change, number and history.
+TEST_F(Navigation, SaveAsRefusedWriteChangesNothing) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'A');
+  ASSERT_NE(ed, nullptr);
+  const int position = ed->m_recordPos;
+  Change(ed);
+  const std::string edited = Outline(ed->m_workChar);
+  const int count = doc->m_nCharacters;
+  const std::uint16_t word58 = doc->m_fontHeader[glimret::kHeaderCount];
+  const int cells = drv->FontView(doc)->CellCount();
+  orl::MessageBoxRecorder boxes({IDOK, IDOK, IDOK});
+  ExpectModal([](DialogDriver& d) {
+    d.SetText(kNumberEdit, "1000");
+    d.Click(IDOK);
+  });
+  orl::safe_write_fail_after(0);
+  drv->Command(ed, ViewCharEditor::kCmdSaveCharacterAs);
+  orl::safe_write_fail_after(-1);
+  orl::gui::test::Pump();
+  EXPECT_FALSE(boxes.boxes().empty());
+  EXPECT_EQ(Bytes(font), original);
+  EXPECT_EQ(doc->m_nCharacters, count);
+  EXPECT_EQ(doc->m_fontHeader[glimret::kHeaderCount], word58);
+  EXPECT_EQ(drv->FontView(doc)->CellCount(), cells);
+  EXPECT_EQ(ed->m_recordPos, position);
+  EXPECT_EQ(ed->CharNumber(), 'A');
+  EXPECT_EQ(Outline(ed->m_workChar), edited);
+  EXPECT_TRUE(ed->IsModified());
+  EXPECT_TRUE(ed->CanUndo());
+  ed->SetModified(FALSE);
 }
 
 // Save Character As under an existing number: the dialog asks whether to
