@@ -33,6 +33,13 @@ CCharCellWnd* CellAtPosition(CGlimretView* fontView, int position) {
   return nullptr;
 }
 
+// Whether the font window still lists the cell (a cell it dropped is not
+// touched).
+bool Listed(CGlimretView* fontView, CCharCellWnd* cell) {
+  return fontView != nullptr && cell != nullptr && fontView->m_cellList.Find(cell) != nullptr &&
+         cell->GetSafeHwnd() != nullptr;
+}
+
 // The character editors open on the document, in the document's order.
 std::vector<ViewCharEditor*> EditorsOf(CGlimretDoc* doc) {
   std::vector<ViewCharEditor*> out;
@@ -99,8 +106,9 @@ void ViewCharEditor::StepCharacter(int step) {
   m_improveMarks.reset();
   if (GetParent() == nullptr) return;
   // 8. The cell of the target becomes the editor's, and the selected one.
-  CCharCellWnd* cell = CellAtPosition(doc->GetFontView(), target);
-  if (m_cellWnd != nullptr && m_cellWnd != cell && m_cellWnd->GetSafeHwnd() != nullptr) {
+  CGlimretView* fontView = doc->GetFontView();
+  CCharCellWnd* cell = CellAtPosition(fontView, target);
+  if (m_cellWnd != cell && Listed(fontView, m_cellWnd)) {
     if (m_cellWnd->m_pEditorFrame == frame) m_cellWnd->m_pEditorFrame = nullptr;
     m_cellWnd->Invalidate();
   }
@@ -124,7 +132,7 @@ void ViewCharEditor::StepCharacter(int step) {
 
 void ViewCharEditor::GotoCharacter(int position) {
   if (GetParent() == nullptr) return;
-  if (m_cellWnd != nullptr && m_cellWnd->GetSafeHwnd() != nullptr) m_cellWnd->Select();
+  if (CGlimretDoc* doc = GetDocument(); doc != nullptr && Listed(doc->GetFontView(), m_cellWnd)) m_cellWnd->Select();
   m_recordPos = position;
   LoadCharacter(position);
   m_dragRect.SetRectEmpty();
@@ -201,7 +209,7 @@ void ViewCharEditor::OnSaveCharacterAs() {
     // The editor now edits the character under the new number: it moves to
     // its place and cell. Its history was of the old character, whose
     // number a restored step would bring back, so it goes.
-    if (m_cellWnd != nullptr && m_cellWnd != cell && m_cellWnd->GetSafeHwnd() != nullptr) {
+    if (m_cellWnd != cell && Listed(fontView, m_cellWnd)) {
       if (m_cellWnd->m_pEditorFrame == frame) m_cellWnd->m_pEditorFrame = nullptr;
       m_cellWnd->Invalidate();
     }
@@ -254,9 +262,9 @@ void ViewCharEditor::OnChangeFontHeader() {
 // ---------------------------------------------------------------- close all
 
 void ViewCharEditor::OnCloseAllWindows() {
+  // The font window of the editor's font (the one its cells live in).
   CGlimretDoc* doc = GetDocument();
-  CGlimretView* fontView = m_cellWnd != nullptr && m_cellWnd->GetSafeHwnd() ? m_cellWnd->GetFontView() : nullptr;
-  if (fontView == nullptr && doc != nullptr) fontView = doc->GetFontView();
+  CGlimretView* fontView = doc != nullptr ? doc->GetFontView() : nullptr;
   if (fontView == nullptr) return;
   // The font window takes the focus, so its close-all closes every editor
   // of the font rather than the one that had the focus.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -584,6 +585,10 @@ TEST_F(Navigation, FontHeaderKeepsTheWordsAfterTheName) {
     ExpectModal([&](DialogDriver& dd) {
       shownBody = dd.Text(1015);
       dd.SetText(kNameEdit, r.name);
+      if (r.name == longName) {
+        std::filesystem::create_directories("/work/shots");
+        EXPECT_TRUE(dd.SavePng("/work/shots/nav_font_header_194.png"));
+      }
       dd.Click(IDOK);
     });
     drv->Command(ed, ViewCharEditor::kCmdChangeFontHeader);
