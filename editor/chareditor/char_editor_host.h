@@ -19,6 +19,11 @@ class CharEditorHost : public glimret::AppEditorHost {
   void DestroyFrame(CFrameWnd* frame) override;
   bool IsEditorView(const CWnd* wnd) override;
   ZKCharData* ActiveCharacter(int* bodySize) override;
+  // The editor's point list window (XYEditWindow, xy_edit_window.cpp).
+  bool IsCoordinateList(const CWnd* wnd) override;
+  ZKCharData* CoordinateListCharacter(CWnd* list) override;
+  void PushCoordinateUndo(CWnd* list) override;
+  void RefreshCoordinateList(CWnd* list) override;
 };
 
 // The process's editor host, installed as glimret::Host().

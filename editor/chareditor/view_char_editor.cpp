@@ -52,7 +52,25 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   // ...
 
   // The outline functions and the clipboard.
-  // ...
+  ON_COMMAND(32818, OnMirrorX)
+  ON_COMMAND(32814, OnMirrorY)
+  ON_COMMAND(32823, OnItalic)
+  ON_COMMAND(32820, OnNumericShift)
+  ON_COMMAND(32822, OnScale)
+  ON_COMMAND(32824, OnRotate)
+  ON_COMMAND(32828, OnMergeCharacter)
+  ON_COMMAND(32801, OnHiddenLine)
+  ON_COMMAND(32802, OnContouring)
+  ON_COMMAND(32804, OnImprovePoints)
+  ON_COMMAND(32779, OnChangeCharHeader)
+  ON_UPDATE_COMMAND_UI(32800, OnUpdateFindSelfOverlap)
+  ON_COMMAND(57634, OnEditCopy)
+  ON_COMMAND(57635, OnEditCut)
+  ON_COMMAND(57637, OnEditPaste)
+  ON_COMMAND(32786, OnPasteInPlace)
+  ON_UPDATE_COMMAND_UI(57634, OnUpdateEditCopy)
+  ON_UPDATE_COMMAND_UI(57635, OnUpdateEditCut)
+  ON_UPDATE_COMMAND_UI(57637, OnUpdateEditPaste)
 
   // Moving between characters, saving and the font header.
   ON_COMMAND(ViewCharEditor::kCmdNextCharacter, OnNextCharacter)
@@ -62,10 +80,37 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   ON_COMMAND(ViewCharEditor::kCmdCloseAllWindows, OnCloseAllWindows)
 
   // Guide lines, toggles, double click and point lists.
-  // ...
+  ON_COMMAND(32837, OnVHGuideLines)
+  ON_COMMAND(32839, OnVertGuideLines)
+  ON_UPDATE_COMMAND_UI(32839, OnUpdateVertGuideLines)
+  ON_COMMAND(32840, OnHorzGuideLines)
+  ON_UPDATE_COMMAND_UI(32840, OnUpdateHorzGuideLines)
+  ON_COMMAND(126, OnEmSquare)
+  ON_COMMAND(32790, OnSecondEmSquare)
+  ON_UPDATE_COMMAND_UI(32790, OnUpdateSecondEmSquare)
+  ON_COMMAND(32780, OnDigitizingNumber)
+  ON_UPDATE_COMMAND_UI(32780, OnUpdateDigitizingNumber)
+  ON_COMMAND(32852, OnEditCoordinates)
+  ON_UPDATE_COMMAND_UI(32852, OnUpdateEditCoordinates)
+  ON_UPDATE_COMMAND_UI(32804, OnUpdateImprovePoints)
+  ON_COMMAND(32775, OnSetExtrema)
+  ON_COMMAND(32853, OnToggle32853)
+  ON_UPDATE_COMMAND_UI(32853, OnUpdateToggle32853)
+  ON_COMMAND(32782, OnXYCoordinate)
+  ON_WM_LBUTTONDBLCLK()
 
   // Backgrounds.
-  // ...
+  ON_COMMAND(ViewCharEditor::kCmdSelectBackground, OnSelectBackground)
+  ON_COMMAND(ViewCharEditor::kCmdBackgroundOnOff, OnBackgroundOnOff)
+  ON_COMMAND(ViewCharEditor::kCmdToggleBackgrounds, OnToggleBackgrounds)
+  ON_COMMAND(ViewCharEditor::kCmdCopyIntoBackground, OnCopyIntoBackground)
+  ON_COMMAND(ViewCharEditor::kCmdReplaceByBackground, OnReplaceByBackground)
+  ON_COMMAND(ViewCharEditor::kCmdPasteFromBackground, OnPasteFromBackground)
+  ON_UPDATE_COMMAND_UI(ViewCharEditor::kCmdCopyIntoBackground, OnUpdateCopyIntoBackground)
+  ON_UPDATE_COMMAND_UI(ViewCharEditor::kCmdReplaceByBackground, OnUpdateReplaceByBackground)
+  ON_UPDATE_COMMAND_UI(ViewCharEditor::kCmdPasteFromBackground, OnUpdatePasteFromBackground)
+  ON_COMMAND(ViewCharEditor::kCmdEpsImport, OnEpsImport)
+  ON_COMMAND(ViewCharEditor::kCmdEpsExport, OnEpsExport)
 
   // Printing.
   // ...
@@ -200,7 +245,9 @@ bool ViewCharEditor::LoadCharacter(int position) {
   if (doc == nullptr) return false;
   const int number = glimret::IndexCharNumber(doc->m_hRecordIndex, position);
   if (number < 0) return false;
-  return glimret::ReadChar(doc->m_fileParam, number, m_workChar) == 0;
+  if (glimret::ReadChar(doc->m_fileParam, number, m_workChar) != 0) return false;
+  ReloadBackgrounds();
+  return true;
 }
 
 // ---------------------------------------------------------------- mapping
@@ -664,6 +711,8 @@ void ViewCharEditor::OnFileSave() {
   const int number = CharNumber();
   ZKCharData stored;
   if (glimret::ReadChar(doc->m_fileParam, number, stored) == 0) SwapCharData(m_workChar, stored);
+  // The next paint places the backgrounds against the saved character.
+  m_backgrounds.ReleasePlacements();
   m_undo.SetModified(false);
   Invalidate();
   if (m_cellWnd != nullptr && m_cellWnd->GetSafeHwnd()) {

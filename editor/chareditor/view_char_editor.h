@@ -39,6 +39,7 @@
 
 #include "editor/app/big_scroll_view.h"
 #include "editor/app/profile.h"
+#include "editor/chareditor/background_holders.h"
 #include "editor/chareditor/char_display.h"
 #include "editor/chareditor/data_tip.h"
 #include "editor/chareditor/undo_history.h"
@@ -221,6 +222,49 @@ class ViewCharEditor : public CBigScrollView {
 
   // ------------------------------------------------ editor commands
   // (view_outline_commands.cpp: the outline functions and the clipboard)
+  // The outline functions of the Function, Special and Edit menus through
+  // their dialogs, and the contour clipboard (Copy, Cut, Paste, paste in
+  // place). Each change takes one undo snapshot just before it; a command
+  // that changes nothing (Shift 0, 0; Rotate 0; Scale 100 %) takes none.
+  // The last values entered, shared by every editor for the run of the
+  // program (the whole-number ones truncated toward zero).
+  struct OutlineLastValues {
+    int shiftX = 0, shiftY = 0;
+    int rotation = 0;
+    int italic = 0;
+    float scaleX = 100.0f, scaleY = 100.0f;  // per cent
+    int scaleOrigin = 1;  // 0 centre of the box, 1 (0, 0), 2 centre of the em square
+  };
+  static OutlineLastValues& LastOutlineValues();
+  afx_msg void OnMirrorX();
+  afx_msg void OnMirrorY();
+  afx_msg void OnItalic();
+  afx_msg void OnNumericShift();
+  afx_msg void OnScale();
+  afx_msg void OnRotate();
+  afx_msg void OnMergeCharacter();
+  afx_msg void OnHiddenLine();
+  afx_msg void OnContouring();
+  afx_msg void OnImprovePoints();
+  afx_msg void OnChangeCharHeader();
+  // The self-overlap display has no bound command: its item stays grey,
+  // checked while m_overlapShown.
+  afx_msg void OnUpdateFindSelfOverlap(CCmdUI* ui);
+  afx_msg void OnEditCopy();
+  afx_msg void OnEditCut();
+  afx_msg void OnEditPaste();
+  afx_msg void OnPasteInPlace();
+  afx_msg void OnUpdateEditCopy(CCmdUI* ui);
+  afx_msg void OnUpdateEditCut(CCmdUI* ui);
+  afx_msg void OnUpdateEditPaste(CCmdUI* ui);
+  // Pastes since the last Copy and the in-place flag (the step is
+  // m_pasteStep, set by the initial update).
+  int m_pasteCount = 0;
+  BOOL m_pasteInPlace = FALSE;
+  BOOL m_overlapShown = FALSE;
+  // The improver's marks are shown while m_improveMarks is set.
+  bool ImproveMarksShown() const { return m_improveMarks != nullptr; }
+
 
   // (view_navigation.cpp: moving between characters, saving, the header)
   static constexpr UINT kCmdNextCharacter = 32776;      // Ctrl+Right
@@ -257,9 +301,74 @@ class ViewCharEditor : public CBigScrollView {
 
   // (view_guides_commands.cpp: guide lines, toggles, double click, point
   // lists)
+  afx_msg void OnVHGuideLines();
+  afx_msg void OnVertGuideLines();
+  afx_msg void OnUpdateVertGuideLines(CCmdUI* ui);
+  afx_msg void OnHorzGuideLines();
+  afx_msg void OnUpdateHorzGuideLines(CCmdUI* ui);
+  afx_msg void OnEmSquare();
+  afx_msg void OnSecondEmSquare();
+  afx_msg void OnUpdateSecondEmSquare(CCmdUI* ui);
+  afx_msg void OnDigitizingNumber();
+  afx_msg void OnUpdateDigitizingNumber(CCmdUI* ui);
+  // Shows or hides the point list (dialog 119) beside the editor.
+  afx_msg void OnEditCoordinates();
+  afx_msg void OnUpdateEditCoordinates(CCmdUI* ui);
+  afx_msg void OnUpdateImprovePoints(CCmdUI* ui);
+  afx_msg void OnSetExtrema();
+  afx_msg void OnToggle32853();
+  afx_msg void OnUpdateToggle32853(CCmdUI* ui);
+  // The XY Coordinate table (dialog 133) on a copy of the character; after
+  // OK one undo step and the copy becomes the working character.
+  afx_msg void OnXYCoordinate();
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint p);
+  // The point list dialog (xy_edit_window.h, declared here at namespace
+  // scope by the elaborated name), created hidden on first use (null when
+  // it could not be created); it goes with the view.
+  class CEditXYListDlg* XYListDialog();
+  struct XYListDlgDeleter {
+    void operator()(CEditXYListDlg* dlg) const;
+  };
+  std::unique_ptr<CEditXYListDlg, XYListDlgDeleter> m_xyListDlg;
+  BOOL m_flag32853 = FALSE;
 
   // ------------------------------------------------ backgrounds
   // (view_backgrounds.cpp)
+  // The three background holders and the commands' state live in
+  // m_backgrounds; the references give them the names the commands and the
+  // Scale/Shift background tools (621, 622) use: those tools move the
+  // holders' points or offsets directly and set the mode + 10.
+  static constexpr UINT kCmdSelectBackground = 32856;    // Ctrl+Shift+B
+  static constexpr UINT kCmdBackgroundOnOff = 32857;     // Alt+B
+  static constexpr UINT kCmdToggleBackgrounds = 125;     // Ctrl+B
+  static constexpr UINT kCmdCopyIntoBackground = 32794;  // Ctrl+Alt+C
+  static constexpr UINT kCmdReplaceByBackground = 32795; // Ctrl+Alt+R
+  static constexpr UINT kCmdPasteFromBackground = 32796; // Ctrl+Alt+V
+  static constexpr UINT kCmdEpsImport = 32813;
+  static constexpr UINT kCmdEpsExport = 32855;
+  chared::BackgroundSet m_backgrounds;
+  chared::CSCBackgroundChar& m_scBackground = m_backgrounds.m_scBackground;
+  chared::CZKBackgroundChar& m_zkBackground = m_backgrounds.m_zkBackground;
+  chared::CBEBackgroundChar& m_beBackground = m_backgrounds.m_beBackground;
+  int& m_bgKind = m_backgrounds.m_bgKind;
+  int& m_scWithOthers = m_backgrounds.m_scWithOthers;
+  // The converters' libraries (tests name others).
+  std::string m_epsImportLibrary = "Uldren.DLL";
+  std::string m_epsExportLibrary = "Rakvin.DLL";
+  // The shown backgrounds read again for the working character's number
+  // (LoadCharacter runs it), their placements taken off.
+  void ReloadBackgrounds();
+  afx_msg void OnSelectBackground();
+  afx_msg void OnBackgroundOnOff();
+  afx_msg void OnToggleBackgrounds();
+  afx_msg void OnCopyIntoBackground();
+  afx_msg void OnReplaceByBackground();
+  afx_msg void OnPasteFromBackground();
+  afx_msg void OnUpdateCopyIntoBackground(CCmdUI* ui);
+  afx_msg void OnUpdateReplaceByBackground(CCmdUI* ui);
+  afx_msg void OnUpdatePasteFromBackground(CCmdUI* ui);
+  afx_msg void OnEpsImport();
+  afx_msg void OnEpsExport();
 
   // ------------------------------------------------ printing
   // (view_printing.cpp)

@@ -124,8 +124,8 @@ void ViewCharEditor::StepCharacter(int step) {
   chared::ResetSelectionBox(m_selBox);
   m_curPoint = -1;
   m_fitPointH = m_fitPointV = -1;
-  // 11. The point list follows.
-  if (m_xyListOpen) RefreshPointList();
+  // 11. An open point list follows.
+  RefreshPointList();
   // 13. (The backgrounds follow the character as it is loaded.)
   Invalidate(TRUE);
 }
@@ -136,6 +136,7 @@ void ViewCharEditor::GotoCharacter(int position) {
   m_recordPos = position;
   LoadCharacter(position);
   m_dragRect.SetRectEmpty();
+  RefreshPointList();
   Invalidate(TRUE);
 }
 
@@ -191,6 +192,7 @@ void ViewCharEditor::OnSaveCharacterAs() {
     ZKCharData stored;
     if (glimret::ReadChar(doc->m_fileParam, number, stored) == 0) SwapCharData(m_workChar, stored);
   }
+  m_backgrounds.ReleasePlacements();
   SetModified(TRUE);
   Invalidate();
   // 5. The index with the new record (header word 58 follows it).
