@@ -16,6 +16,7 @@
 #include "editor/chareditor/editor_ids.h"
 #include "editor/chareditor/tests/editor_driver.h"
 #include "editor/chareditor/view_geometry.h"
+#include "editor/chareditor/xy_edit_window.h"
 #include "fontfiles/record_file.h"
 #include "memory/haspin/haspin.h"
 #include "outside/molvar/molvar_edit.h"
@@ -202,6 +203,34 @@ TEST_F(Navigation, NextAndPreviousFollowTheRecordOrder) {
   EXPECT_TRUE(none.All().empty());
   EXPECT_EQ(drv->EditorCount(doc), 1);
   EXPECT_EQ(Bytes(font), original);
+}
+
+// An open point list (Edit Coordinates) follows Next, Previous and
+// GotoCharacter: its caption names the new character.
+TEST_F(Navigation, PointListFollowsTheCharacter) {
+  ViewCharEditor* ed = EditorOnPosition(5);
+  ASSERT_NE(ed, nullptr);
+  drv->Command(ed, 32852);  // Edit Coordinates
+  ASSERT_TRUE(ed->m_xyListOpen);
+  ASSERT_NE(ed->XYListDialog(), nullptr);
+  struct Step {
+    UINT command;  // 0: GotoCharacter
+    int position;
+  } steps[] = {{ViewCharEditor::kCmdNextCharacter, 6}, {ViewCharEditor::kCmdPreviousCharacter, 5}, {0, 9}};
+  for (const Step& s : steps) {
+    if (s.command != 0) {
+      drv->Command(ed, s.command);
+    } else {
+      ed->m_cellWnd = CellAt(s.position);
+      ed->GotoCharacter(s.position);
+    }
+    orl::gui::test::Pump();
+    ASSERT_EQ(ed->m_recordPos, s.position);
+    std::string caption;
+    ed->XYListDialog()->GetWindowText(caption);
+    EXPECT_EQ(caption, "Edit XY List " + std::to_string(doc->CharNumberAt(s.position)));
+  }
+  drv->Command(ed, 32852);
 }
 
 // At the first and the last character, and when another editor shows the
