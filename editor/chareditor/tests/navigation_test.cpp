@@ -467,6 +467,30 @@ TEST_F(Navigation, SaveAsNewNumberCreatesItsCell) {
   }
 }
 
+// A completed Save or Save Character As lets the ZK and BE backgrounds be
+// placed again against the saved character at the next paint.
+TEST_F(Navigation, SavesReleaseTheBackgroundPlacements) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'A');
+  ASSERT_NE(ed, nullptr);
+  for (UINT command : {chared::kCmdSave, ViewCharEditor::kCmdSaveCharacterAs}) {
+    SCOPED_TRACE(command);
+    Change(ed);
+    ed->m_zkBackground.m_nAlignMode = 12;  // placed, mode 2
+    ed->m_beBackground.m_nAlignMode = 15;  // placed, mode 5
+    if (command == ViewCharEditor::kCmdSaveCharacterAs)
+      ExpectModal([](DialogDriver& d) {
+        d.SetText(kNumberEdit, "2000");
+        d.Click(IDOK);
+      });
+    drv->Command(ed, command);
+    orl::gui::test::Pump();
+    EXPECT_FALSE(ed->IsModified());
+    EXPECT_EQ(ed->m_zkBackground.m_nAlignMode, 2);
+    EXPECT_EQ(ed->m_beBackground.m_nAlignMode, 5);
+  }
+  EXPECT_EQ(ed->CharNumber(), 2000);
+}
+
 // Save Character As whose write the disk refuses: shown, and nothing
 // changes: the file, the count the dialog had raised, the cells, and the
 // editor with its change, number and history.
