@@ -73,7 +73,11 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   ON_UPDATE_COMMAND_UI(57637, OnUpdateEditPaste)
 
   // Moving between characters, saving and the font header.
-  // ...
+  ON_COMMAND(ViewCharEditor::kCmdNextCharacter, OnNextCharacter)
+  ON_COMMAND(ViewCharEditor::kCmdPreviousCharacter, OnPreviousCharacter)
+  ON_COMMAND(ViewCharEditor::kCmdSaveCharacterAs, OnSaveCharacterAs)
+  ON_COMMAND(ViewCharEditor::kCmdChangeFontHeader, OnChangeFontHeader)
+  ON_COMMAND(ViewCharEditor::kCmdCloseAllWindows, OnCloseAllWindows)
 
   // Guide lines, toggles, double click and point lists.
   ON_COMMAND(32837, OnVHGuideLines)
@@ -197,8 +201,14 @@ void ViewCharEditor::Detach() {
     if (POSITION pos = doc->m_editorViews.Find(this)) doc->m_editorViews.RemoveAt(pos);
   }
   if (m_cellWnd != nullptr) {
-    // The cell may have gone with its font window already.
-    if (m_cellWnd->GetSafeHwnd() != nullptr && CWnd::FromHandlePermanent(m_cellWnd->GetSafeHwnd()) == m_cellWnd) {
+    // The cell may have gone with its font window already (a font closed
+    // with its editors open destroys the font window first): only a cell
+    // that a font window of the document still lists is touched.
+    CGlimretDoc* doc = GetDocument();
+    CGlimretView* fontView = doc ? doc->GetFontView() : nullptr;
+    const bool listed = fontView != nullptr && fontView->m_cellList.Find(m_cellWnd) != nullptr;
+    if (listed && m_cellWnd->GetSafeHwnd() != nullptr &&
+        CWnd::FromHandlePermanent(m_cellWnd->GetSafeHwnd()) == m_cellWnd) {
       if (m_cellWnd->m_pEditorFrame == m_frameAtOpen) m_cellWnd->m_pEditorFrame = nullptr;
       m_cellWnd->Invalidate();
     }
@@ -704,6 +714,8 @@ void ViewCharEditor::OnFileSave() {
   const int number = CharNumber();
   ZKCharData stored;
   if (glimret::ReadChar(doc->m_fileParam, number, stored) == 0) SwapCharData(m_workChar, stored);
+  // The next paint places the backgrounds against the saved character.
+  m_backgrounds.ReleasePlacements();
   m_undo.SetModified(false);
   Invalidate();
   if (m_cellWnd != nullptr && m_cellWnd->GetSafeHwnd()) {

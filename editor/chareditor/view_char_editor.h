@@ -267,6 +267,37 @@ class ViewCharEditor : public CBigScrollView {
 
 
   // (view_navigation.cpp: moving between characters, saving, the header)
+  static constexpr UINT kCmdNextCharacter = 32776;      // Ctrl+Right
+  static constexpr UINT kCmdPreviousCharacter = 32777;  // Ctrl+Left
+  static constexpr UINT kCmdSaveCharacterAs = 32836;    // Ctrl+Shift+S
+  static constexpr UINT kCmdChangeFontHeader = 194;     // Ctrl+Shift+F
+  static constexpr UINT kCmdCloseAllWindows = 32792;
+  // Next and Previous: the neighbouring record position (none past either
+  // end: there the editor is only activated). An editor already open on it
+  // is activated instead; a changed character is asked about first
+  // (dialog 161: Cancel stays, Save writes, Don't Save drops the change);
+  // then the history goes, the cell and the character follow.
+  afx_msg void OnNextCharacter();
+  afx_msg void OnPreviousCharacter();
+  void StepCharacter(int step);
+  // Moves the editor to `position` of the record index without a question:
+  // m_cellWnd (set by the caller when the cell changes) becomes the
+  // selected cell and the character there is loaded. The history and the
+  // modified flag stay as they are.
+  void GotoCharacter(int position);
+  // Save Character As: dialog 145 asks for the number (1..65000). A new
+  // number gets its record and its cell; an existing one is overwritten
+  // after the dialog's question, an editor open on it closing first with
+  // its own question (Cancel there stops the Save As). The editor then
+  // edits the character under the new number, at its position and cell.
+  afx_msg void OnSaveCharacterAs();
+  // Change Font Header: dialog 194 on the font header; OK stores the eight
+  // values (their low 16 bits) and the name (at most 77 characters, so the
+  // words from 48 on stay as they are) and marks the font changed.
+  afx_msg void OnChangeFontHeader();
+  // Close All windows: the font window's close of every editor of the font,
+  // each asking about its changed character (this editor included).
+  afx_msg void OnCloseAllWindows();
 
   // (view_guides_commands.cpp: guide lines, toggles, double click, point
   // lists)
