@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "editor/app/editor_host.h"
 #include "editor/app/glimret_app.h"
@@ -114,6 +116,21 @@ SectionHit NearSection(ZKCharData& ch, float x, float y, float reach) {
   return hit;
 }
 
+// The Move screen band: each change of its size, in pixels with its sign
+// (a band dragged up or left shrinks), scrolls the view by that change.
+// The size is taken from the band itself, as a logical size converted back
+// and forth would lose the sign of an upward drag.
+class PanTracker : public CScrollTracker {
+ public:
+  PanTracker(CWnd* owner, std::function<void(CSize)> pan) : CScrollTracker(owner, nullptr), m_pan(std::move(pan)) {}
+  void OnChangedRect(const CRect& oldRect) override {
+    m_pan(CSize(m_rect.Width() - oldRect.Width(), m_rect.Height() - oldRect.Height()));
+  }
+
+ private:
+  std::function<void(CSize)> m_pan;
+};
+
 bool MeasureSet(const chared::MeasurePoint& p) { return p.x != -1.0f && p.y != -1.0f; }
 
 }  // namespace
@@ -211,8 +228,7 @@ void ViewCharEditor::ToolPress(int tool, CDC* dc, UINT flags, CPoint device, CPo
   switch (tool) {
     case chared::kToolMoveScreen: {
       m_display->SaveParams();
-      CScrollTracker tracker(this, [this](CSize logical) {
-        const CSize d = LogicalToDevice(logical);
+      PanTracker tracker(this, [this](CSize d) {
         const CPoint at = GetDeviceScrollPosition();
         ScrollToDevicePosition(CPoint(at.x - d.cx, at.y - d.cy));
       });
@@ -333,8 +349,12 @@ void ViewCharEditor::ToolPress(int tool, CDC* dc, UINT flags, CPoint device, CPo
       ::SetCapture(GetSafeHwnd());
       t.m_dragCentre = t.m_rotateDrag = FALSE;
       const float reach = m_display->GetScreenPixelToLog(dc, 10);
+      // Ten screen pixels, tested in pixels too: the logical size of ten
+      // pixels comes in whole logical units and may fall short of the tenth.
+      const CPoint centre = FontToClient(m_rotCentre[0], m_rotCentre[1]);
+      const bool nearCentre = std::abs(device.x - centre.x) <= 10 && std::abs(device.y - centre.y) <= 10;
       if (chared::SelectionBoxSet(m_selBox) &&
-          chared::HitRotationCentre(m_rotCentre[0], m_rotCentre[1], reach, font.x, font.y)) {
+          (nearCentre || chared::HitRotationCentre(m_rotCentre[0], m_rotCentre[1], reach, font.x, font.y))) {
         t.m_dragCentre = TRUE;
       } else if (chared::HitSelectionBox(*m_display, m_selBox, font.x, font.y) && m_hitIndex < 0) {
         t.m_rotateDrag = TRUE;

@@ -267,8 +267,18 @@ TEST_F(ToolHandlers, PenScriptBuildsTheExpectedContour) {
   const unsigned before = ed->m_workChar.PointCount();
   const CPoint a = Snap(100, 100), b = Snap(500, 100), c = Snap(500, 500), d = Snap(100, 500);
   const CPoint handle = Snap(0, 500), closing = Snap(60, 300);
-  // Clicks place the start and two corners.
-  drv->Press(ed, 100, 100), drv->Release(ed, 100, 100);
+  // A click alone leaves a one-point contour (closed); a drag from the
+  // start pulls out its handle, and a click away from the handle turns it
+  // into a corner, the start keeping its label.
+  drv->Press(ed, 300, 300), drv->Release(ed, 300, 300);
+  const CPoint lone = Snap(300, 300);
+  ExpectPoints(LastContour(ed), {{float(lone.x), float(lone.y), 12}}, 0.01f, "one point");
+  drv->Press(ed, 100, 100);
+  drv->Move(ed, 100, 200);
+  drv->Move(ed, 100, 300);
+  drv->Release(ed, 100, 300);
+  const CPoint h = Snap(100, 300);
+  ExpectPoints(LastContour(ed), {{float(a.x), float(a.y), 12}, {float(h.x), float(h.y), 14}}, 0.01f, "handle");
   drv->Press(ed, 500, 100), drv->Release(ed, 500, 100);
   drv->Press(ed, 500, 500), drv->Release(ed, 500, 500);
   // A drag from a new corner makes it a smooth anchor whose handle slides
@@ -289,7 +299,7 @@ TEST_F(ToolHandlers, PenScriptBuildsTheExpectedContour) {
                                 {float(handle.x), float(handle.y), 14}, {float(closing.x), float(closing.y), 14},
                                 {float(a.x), float(a.y), 15}};
   ExpectPoints(LastContour(ed), want, 0.01f, "pen contour");
-  EXPECT_EQ(ed->m_workChar.PointCount(), before + want.size());
+  EXPECT_EQ(ed->m_workChar.PointCount(), before + 1 + want.size());
   // The contour is closed: the next press begins a new one.
   drv->Press(ed, 300, 300), drv->Release(ed, 300, 300);
   const CPoint s = Snap(300, 300);
@@ -298,12 +308,15 @@ TEST_F(ToolHandlers, PenScriptBuildsTheExpectedContour) {
 
 TEST_F(ToolHandlers, PenClicksWithShiftStayOnTheAxes) {
   Use(chared::kToolPen);
-  drv->Press(ed, 100, 100), drv->Release(ed, 100, 100);
+  drv->Press(ed, 100, 100);
+  drv->Move(ed, 200, 100);
+  drv->Release(ed, 200, 100);
   drv->Press(ed, 420, 150, MK_SHIFT), drv->Release(ed, 420, 150, MK_SHIFT);
   drv->Press(ed, 380, 520, MK_SHIFT), drv->Release(ed, 380, 520, MK_SHIFT);
   const std::vector<Pt> c = LastContour(ed);
   ASSERT_EQ(c.size(), 3u);
-  EXPECT_EQ(c[1].y, c[0].y);  // horizontal through the start
+  EXPECT_EQ(c[0].kind, 12);
+  EXPECT_EQ(c[1].y, c[0].y);  // the handle made a corner horizontal through the start
   EXPECT_EQ(c[2].x, c[1].x);  // vertical through the corner
   EXPECT_EQ(c[1].kind, 13);
   EXPECT_EQ(c[2].kind, 13);
@@ -324,14 +337,16 @@ class PointToolHandlers : public ToolHandlers {
 };
 
 TEST_F(PointToolHandlers, DeleteTakesTheNearestPointAndTheSelection) {
+  AddPolygon(ed, {{1000, 100}, {1100, 100}, {1200, 200}, {1200, 300}, {1100, 400}, {1000, 300}});
+  first = static_cast<int>(ed->m_workChar.PointCount()) - 7;
   Use(chared::kToolDeletePoint);
   // Far from every point, the nearest still goes.
   const unsigned n0 = ed->m_workChar.PointCount();
-  drv->Press(ed, 900, 40), drv->Release(ed, 900, 40);
+  drv->Press(ed, 1300, 200), drv->Release(ed, 1300, 200);
   EXPECT_EQ(ed->m_workChar.PointCount(), n0 - 1);
   // With another point selected, both go.
   Molvar_SelectPoint(&ed->m_workChar, first + 1);
-  drv->Press(ed, 600, 300), drv->Release(ed, 600, 300);
+  drv->Press(ed, 1000, 300), drv->Release(ed, 1000, 300);
   EXPECT_EQ(ed->m_workChar.PointCount(), n0 - 3);
   EXPECT_FALSE(Molvar_HasSelectedPoint(&ed->m_workChar));
 }
@@ -517,6 +532,7 @@ TEST_F(ToolHandlers, RotatePressTenPixelsFromTheCentreGrabsIt) {
 
 TEST_F(ToolHandlers, RotateTogglesContoursAndListsBeyondAHundred) {
   // A press on a point of a taken contour gives it back.
+  AddPolygon(ed, {{600, 100}, {800, 100}, {800, 300}});
   Use(chared::kToolRotate);
   const std::size_t all = ed->Tools().m_rotContours.size();
   ASSERT_GE(all, 2u);
@@ -645,10 +661,12 @@ TEST_F(ToolHandlers, MoveScreenPansWithTheDrag) {
   drv->Grab(ed);
   const CPoint before = ed->FontToClient(250, 200);
   const CPoint p = Centre();
-  ModalDrag(p, {p + CSize(20, 10), p + CSize(40, 30)}, p + CSize(40, 30));
+  // The view starts scrolled to the left of the page's middle and at its
+  // top: right and up are free.
+  ModalDrag(p, {p + CSize(20, -10), p + CSize(40, -30)}, p + CSize(40, -30));
   const CPoint after = ed->FontToClient(250, 200);
   EXPECT_NEAR(after.x - before.x, 40, 2);
-  EXPECT_NEAR(after.y - before.y, 30, 2);
+  EXPECT_NEAR(after.y - before.y, -30, 2);
   EXPECT_FALSE(ed->m_buttonDown);
 }
 
