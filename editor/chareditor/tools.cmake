@@ -2,3 +2,8 @@
 orl_tests(glimret_chareditor_tool_tests GUI
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/tool_handlers_test.cpp
   DEPS glimret_chareditor_driver)
+# Random input on real editors (stands in for a fuzz target: the mouse is
+# the input).
+orl_tests(glimret_chareditor_monkey_tests GUI
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/editor_monkey_test.cpp
+  DEPS glimret_chareditor_driver)
