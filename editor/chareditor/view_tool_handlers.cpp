@@ -55,12 +55,22 @@ void UpdateCharInfoBar() {
 }
 
 // The measurement bar's text: its text control 1087 when the bar has one,
-// else the bar's own text.
-void SetMeasureBarText(const std::string& text) {
+// else the bar's own text. A bar made from the template with the dx, dy and
+// distance fields (1010, 1011, 1012) shows the three values there too; a
+// reset empties them.
+void SetMeasureBarText(const std::string& text, const float* values = nullptr) {
   auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
   if (main == nullptr || main->m_wndMeasureBar.GetSafeHwnd() == nullptr) return;
-  if (CWnd* field = main->m_wndMeasureBar.GetDlgItem(1087)) field->SetWindowText(text.c_str());
-  else main->m_wndMeasureBar.SetWindowText(text.c_str());
+  CDialogBar& bar = main->m_wndMeasureBar;
+  if (CWnd* field = bar.GetDlgItem(1087)) field->SetWindowText(text.c_str());
+  else bar.SetWindowText(text.c_str());
+  for (int i = 0; i < 3; ++i) {
+    CWnd* field = bar.GetDlgItem(1010 + i);
+    if (field == nullptr) continue;
+    char v[32] = "";
+    if (values) std::snprintf(v, sizeof v, "%.2f", static_cast<double>(values[i]));
+    field->SetWindowText(v);
+  }
 }
 
 // The point arrays of a character, locked while the object lives.
@@ -517,7 +527,8 @@ void ViewCharEditor::ToolMove(int tool, CDC* dc, UINT flags, CPoint device, CPoi
         m_dataTip.SetText(device, chared::MeasureTipText(ax, ay, ex, ey).c_str());
         m_dataTip.Enable(TRUE);
         t.m_measureText = chared::MeasureDragText(ax, ay, ex, ey);
-        SetMeasureBarText(t.m_measureText);
+        const float values[3] = {ex - ax, ey - ay, std::hypot(ex - ax, ey - ay)};
+        SetMeasureBarText(t.m_measureText, values);
       }
       break;
     }

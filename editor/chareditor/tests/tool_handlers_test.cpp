@@ -6,6 +6,7 @@
 
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -727,6 +728,50 @@ TEST_F(PointToolHandlers, MeasuringLineIsExactXorFeedback) {
   EXPECT_EQ(Compare(drv->Shown(ed), once).count, 0);
   drv->Release(ed, 1000, 700);
   EXPECT_EQ(Compare(drv->Shown(ed), base).count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the tools at work, for a person to look at (run under Xvfb
+// with the xcb platform, or offscreen): a pen contour in progress, the
+// rotation box with its centre, and a measurement with its bar.
+TEST_F(PointToolHandlers, ScreenshotsOfTheToolsAtWork) {
+  const std::string dir = TOOL_SHOT_DIR;
+  std::filesystem::create_directories(dir);
+  Use(chared::kToolPen);
+  drv->Press(ed, 100, 600);
+  drv->Move(ed, 100, 700), drv->Move(ed, 100, 800);
+  drv->Release(ed, 100, 800);
+  drv->Press(ed, 450, 600), drv->Release(ed, 450, 600);
+  drv->Press(ed, 450, 900);
+  drv->Move(ed, 500, 900), drv->Move(ed, 550, 900);
+  drv->Release(ed, 550, 900);
+  EXPECT_TRUE(drv->SavePng(ed, dir + "/tool_pen_in_progress.png"));
+  Use(chared::kToolRotate);
+  EXPECT_TRUE(chared::SelectionBoxSet(ed->m_selBox));
+  EXPECT_TRUE(drv->SavePng(ed, dir + "/tool_rotation_box.png"));
+  chared::SetPaletteTool(0);
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  chared::ResetSelectionBox(ed->m_selBox);
+  Use(chared::kToolMeasurement);
+  CMainFrame* main = drv->Main();
+  main->ShowControlBar(&main->m_wndMeasureBar, TRUE, FALSE);
+  main->RecalcLayout();
+  drv->Press(ed, 600, 100);
+  drv->Move(ed, 700, 200);
+  drv->Move(ed, 800, 300);
+  std::string bar;
+  main->m_wndMeasureBar.GetWindowText(bar);
+  EXPECT_EQ(bar, ed->Tools().m_measureText);
+  // The bar's distance field shows the distance of the corners.
+  std::string distance;
+  if (CWnd* f = main->m_wndMeasureBar.GetDlgItem(1012)) f->GetWindowText(distance);
+  EXPECT_EQ(distance, "282.84");
+  EXPECT_TRUE(drv->Shown(ed).save(QString::fromStdString(dir + "/tool_measure_line.png"), "PNG"));
+  EXPECT_TRUE(orl::gui::test::SavePng(*main, dir + "/tool_measure_bar.png"));
+  drv->Release(ed, 800, 300);
 }
 
 }  // namespace
