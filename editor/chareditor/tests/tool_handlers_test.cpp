@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "editor/app/glimret_app.h"
@@ -17,6 +18,7 @@
 #include "editor/chareditor/shape_tools.h"
 #include "editor/chareditor/tests/editor_driver.h"
 #include "editor/chareditor/view_tools.h"
+#include "outside/jastro/jastro_edit.h"
 #include "outside/molvar/molvar_edit.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/harness.h"
@@ -772,6 +774,110 @@ TEST_F(PointToolHandlers, ScreenshotsOfTheToolsAtWork) {
   EXPECT_TRUE(drv->Shown(ed).save(QString::fromStdString(dir + "/tool_measure_line.png"), "PNG"));
   EXPECT_TRUE(orl::gui::test::SavePng(*main, dir + "/tool_measure_bar.png"));
   drv->Release(ed, 800, 300);
+}
+
+}  // namespace
+
+namespace {
+
+// The pen's edge cases, each a short script from no open contour, with the
+// last contour expected afterwards (font points as the clicks land).
+TEST_F(ToolHandlers, PenEdgeCases) {
+  struct Step {
+    char what;  // 'c' click, 'd' drag (press at a, moves to b, release at b), 'h' hover
+    float ax, ay, bx, by;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Step> steps;
+    // The expected contour from the positions (a of a click, b of a drag).
+    std::vector<std::tuple<float, float, int>> want;
+  };
+  const std::vector<Row> rows = {
+      {"a drag shorter than the tolerance adds no handle", {{'d', 200, 200, 202, 201}}, {{200, 200, 12}}},
+      {"a click away from a handle makes the handle a corner and its smooth anchor too",
+       {{'d', 100, 100, 100, 300}, {'c', 400, 100}, {'d', 400, 400, 400, 600}, {'c', 100, 500}},
+       {{100, 100, 12}, {400, 100, 13}, {400, 400, 13}, {100, 500, 13}}},
+      {"the highlighted start closes the contour with a corner",
+       {{'d', 100, 100, 100, 300}, {'c', 400, 100}, {'c', 400, 400}, {'h', 100, 100}, {'c', 100, 100}},
+       {{100, 100, 12}, {400, 100, 13}, {400, 400, 13}, {100, 100, 13}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // The character as the font holds it (its contours closed).
+    {
+      orl::MessageBoxRecorder yes({IDYES});
+      ed->OnUndoCharEditing();
+    }
+    Use(chared::kToolPen);
+    for (const Step& s : row.steps) {
+      if (s.what == 'c') drv->Press(ed, s.ax, s.ay), drv->Release(ed, s.ax, s.ay);
+      if (s.what == 'h') drv->Move(ed, s.ax, s.ay);
+      if (s.what == 'd') {
+        drv->Press(ed, s.ax, s.ay);
+        drv->Move(ed, (s.ax + s.bx) / 2, (s.ay + s.by) / 2);
+        drv->Move(ed, s.bx, s.by);
+        drv->Release(ed, s.bx, s.by);
+      }
+    }
+    std::vector<Pt> want;
+    for (const auto& [x, y, k] : row.want) {
+      const CPoint p = Snap(x, y);
+      want.push_back({float(p.x), float(p.y), k});
+    }
+    ExpectPoints(LastContour(ed), want, 0.01f, row.name);
+  }
+}
+
+// Shift Outline drags a curve section through the cursor with one snapshot.
+TEST_F(ToolHandlers, ShiftOutlineReshapesACurve) {
+  Use(chared::kToolEllipsis);
+  const CPoint p = Centre() + CSize(120, 60);
+  drv->PressAt(ed, p), drv->MoveAt(ed, p + CSize(80, 80)), drv->ReleaseAt(ed, p + CSize(80, 80));
+  const std::vector<Pt> before = LastContour(ed);
+  ASSERT_EQ(before.size(), 25u);
+  Use(chared::kToolShiftOutline);
+  const int undo0 = ed->UndoHistory().Count();
+  // On the curve between the anchors 0 and 3 (the ellipse's right side).
+  float cx = 0, cy = 0;
+  {
+    const int start = static_cast<int>(ed->m_workChar.PointCount()) - 25 + 1;
+    std::vector<float> xs, ys;
+    for (const Pt& q : Points(ed)) xs.push_back(q.x), ys.push_back(q.y);
+    const float t = 0.5f;
+    bezfun_(xs.data(), ys.data(), &start, &t, &cx, &cy);
+  }
+  orl::MessageBoxRecorder boxes;
+  drv->Press(ed, cx, cy);
+  drv->Move(ed, cx + 20, cy + 10);
+  drv->Move(ed, cx + 40, cy + 20);
+  drv->Release(ed, cx + 40, cy + 20);
+  EXPECT_TRUE(boxes.boxes().empty());
+  const std::vector<Pt> after = LastContour(ed);
+  ASSERT_EQ(after.size(), 25u);
+  EXPECT_TRUE(after[1].x != before[1].x || after[1].y != before[1].y);
+  EXPECT_EQ(after[0].x, before[0].x);  // the anchors stay
+  EXPECT_EQ(after[3].x, before[3].x);
+  EXPECT_EQ(ed->UndoHistory().Count(), undo0 + 1);
+}
+
+// The digitizer buffer stays empty in this design: nothing is asked.
+TEST_F(ToolHandlers, SaveDigitizedPointsAsksOnlyForPoints) {
+  orl::MessageBoxRecorder boxes;
+  EXPECT_EQ(ed->SaveDigitizedPoints(), 0);
+  Use(chared::kToolPen);
+  EXPECT_EQ(ed->SaveDigitizedPoints(), 0);
+  EXPECT_TRUE(boxes.boxes().empty());
+  // Points in the buffer: Yes closes them into a new contour.
+  ed->Tools().m_digitizer = {{100, 100, 12}, {300, 100, 13}, {300, 300, 13}};
+  boxes.push_answer(IDYES);
+  const unsigned n = ed->m_workChar.PointCount();
+  EXPECT_EQ(ed->SaveDigitizedPoints(), IDYES);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Do you want to save the digitized points ?\nThe open contour will be closed.");
+  ExpectPoints(LastContour(ed), {{100, 100, 12}, {300, 100, 13}, {300, 300, 13}, {100, 100, 13}}, 0, "saved");
+  EXPECT_EQ(ed->m_workChar.PointCount(), n + 4);
+  EXPECT_TRUE(ed->Tools().m_digitizer.empty());
 }
 
 }  // namespace
