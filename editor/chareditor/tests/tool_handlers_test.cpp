@@ -490,7 +490,8 @@ TEST_F(ToolHandlers, RotateSweepTurnsContoursAndBoxTogether) {
   std::vector<CPoint> path;
   for (int i = 0; i <= 9; ++i) {
     const double a = i * 3.14159265358979 / 18;
-    path.push_back(c + CSize(static_cast<int>(std::lround(r * std::cos(a))), -static_cast<int>(std::lround(r * std::sin(a)))));
+    path.push_back(c + CSize(static_cast<int>(std::lround(r * std::cos(a))),
+                             -static_cast<int>(std::lround(r * std::sin(a)))));
   }
   drv->PressAt(ed, path.front());
   ASSERT_TRUE(ed->Tools().m_rotateDrag);
