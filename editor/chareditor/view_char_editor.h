@@ -219,6 +219,18 @@ class ViewCharEditor : public CBigScrollView {
   void ToolRelease(int tool, CDC* dc, UINT flags, CPoint device, CPoint font);
   void PrepareTool(int tool);
   void ResetMeasureTool();
+  // Saving, next and previous character and closing: a digitizer buffer
+  // holding points is offered for saving (string 143, Yes/No/Cancel); Yes
+  // closes its contour and adds it to the character. The answer, 0 when
+  // nothing was asked.
+  int SaveDigitizedPoints();
+  // The tools' own state (view_tools.h), made on first use.
+  struct ToolState;
+  struct ToolStateDeleter {
+    void operator()(ToolState* s) const;
+  };
+  ToolState& Tools();
+  std::unique_ptr<ToolState, ToolStateDeleter> m_toolState;
 
   // ------------------------------------------------ editor commands
   // (view_outline_commands.cpp: the outline functions and the clipboard)

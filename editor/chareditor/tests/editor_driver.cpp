@@ -257,4 +257,32 @@ bool EditorDriver::SavePng(ViewCharEditor* ed, const std::string& path) {
   return !img.isNull() && img.save(QString::fromStdString(path), "PNG");
 }
 
+void EditorDriver::PressAt(ViewCharEditor* ed, CPoint c, UINT modifiers) {
+  QTest::mousePress(ed->GetWidget(), Qt::LeftButton, Modifiers(modifiers), QPoint(c.x, c.y));
+  orl::gui::test::Pump();
+}
+
+void EditorDriver::MoveAt(ViewCharEditor* ed, CPoint c, UINT modifiers) {
+  QWidget* w = ed->GetWidget();
+  const QPoint p(c.x, c.y);
+  const Qt::MouseButtons buttons = ed->m_buttonDown ? Qt::LeftButton : Qt::NoButton;
+  QMouseEvent e(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton, buttons,
+                Modifiers(modifiers));
+  QApplication::sendEvent(w, &e);
+  orl::gui::test::Pump();
+}
+
+void EditorDriver::ReleaseAt(ViewCharEditor* ed, CPoint c, UINT modifiers) {
+  QTest::mouseRelease(ed->GetWidget(), Qt::LeftButton, Modifiers(modifiers), QPoint(c.x, c.y));
+  orl::gui::test::Pump();
+}
+
+QImage EditorDriver::Shown(ViewCharEditor* ed) {
+  orl::gui::test::Pump();
+  QImage img = orl::gui::test::GrabWindow(*ed);
+  CRect client;
+  ed->GetClientRect(&client);
+  return img.copy(0, 0, client.Width(), client.Height()).convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace chared::test

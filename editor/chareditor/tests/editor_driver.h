@@ -82,6 +82,15 @@ class EditorDriver {
   CMainFrame* Main() const { return main_; }
   CMultiDocTemplate* Template() const { return tpl_; }
 
+  // Mouse input at client pixels (the tools that work in device units);
+  // `modifiers` are MK_SHIFT/MK_CONTROL.
+  void PressAt(ViewCharEditor* ed, CPoint client, UINT modifiers = 0);
+  void MoveAt(ViewCharEditor* ed, CPoint client, UINT modifiers = 0);
+  void ReleaseAt(ViewCharEditor* ed, CPoint client, UINT modifiers = 0);
+  // The client area as it stands on the screen now (nothing repainted:
+  // feedback drawn since the last paint shows).
+  QImage Shown(ViewCharEditor* ed);
+
  private:
   struct App;
   std::unique_ptr<App> app_;
