@@ -3,6 +3,7 @@
 // feedback drawn and erased exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -61,12 +62,354 @@ class Mouse : public ::testing::Test {
   static inline int n = 0;
 };
 
-TEST_F(Mouse, Builds) {
+// The font point the view sees for an event at (x, y).
+CPoint Seen(ViewCharEditor* ed, float x, float y) { return ed->ClientToFont(ed->FontToClient(x, y)); }
+
+// The first cubic section whose anchors are smooth or corners: its first point.
+int CurveSection(const std::vector<P>& pts, int from = 0) {
+  for (int i = from; i + 3 < static_cast<int>(pts.size()); ++i)
+    if (pts[i].kind != 14 && pts[i + 1].kind == 14 && pts[i + 2].kind == 14 && pts[i + 3].kind != 14) return i;
+  return -1;
+}
+
+double AngleBetween(const P& a, const P& m, const P& b) {
+  // The turn at m from the direction a->m to m->b, degrees.
+  const double a1 = std::atan2(m.y - a.y, m.x - a.x), a2 = std::atan2(b.y - m.y, b.x - m.x);
+  double d = std::fabs(a1 - a2) * 180.0 / M_PI;
+  if (d > 180) d = 360 - d;
+  return d;
+}
+
+void Drag(EditorDriver& drv, ViewCharEditor* ed, float x0, float y0, float x1, float y1, int steps, UINT mods = 0) {
+  drv.Press(ed, x0, y0, mods);
+  for (int i = 1; i <= steps; ++i)
+    drv.Move(ed, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, mods);
+  drv.Release(ed, x1, y1, mods);
+}
+
+// Points 12/13 and 48/49 are corners of the glyph's cross bar, 11 a smooth
+// anchor whose handle (10) is vertical.
+TEST_F(Mouse, ArrowPressAndDragRules) {
+  struct Row {
+    const char* rule;
+    std::vector<int> preselected;
+    int pressed;
+    UINT mods;
+    float dx, dy;
+    std::vector<int> moved;        // points that move with the cursor's travel
+    std::vector<int> selectedAfter;
+  };
+  const Row rows[] = {
+      {"a press on a selected point drags the whole selection", {12, 49}, 12, 0, 40, 25, {12, 49}, {12, 49}},
+      {"a press on an unselected point selects and drags it alone", {49}, 13, 0, -30, 20, {13}, {13}},
+      {"Shift on a corner drops the rest and drags it alone", {12, 49}, 48, MK_SHIFT, 30, 0, {48}, {48}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.rule);
+    ViewCharEditor* ed = Open('o');
+    ASSERT_NE(ed, nullptr);
+    Molvar_DeSelectAllPoints(&ed->m_workChar);
+    for (int i : r.preselected) Molvar_SelectPoint(&ed->m_workChar, i);
+    const auto before = Points(ed);
+    const P hit = before[r.pressed];
+    const CPoint end = Seen(ed, hit.x + r.dx, hit.y + r.dy);
+    // Shift matters at the press only (the drag keeps the free axis).
+    const int depth = ed->UndoHistory().Index();
+    drv->Press(ed, hit.x, hit.y, r.mods);
+    for (int k = 1; k <= 5; ++k) drv->Move(ed, hit.x + r.dx * k / 5, hit.y + r.dy * k / 5);
+    drv->Release(ed, hit.x + r.dx, hit.y + r.dy);
+    const auto after = Points(ed);
+    ASSERT_EQ(after.size(), before.size());
+    const float mx = static_cast<float>(end.x) - hit.x, my = static_cast<float>(end.y) - hit.y;
+    for (size_t i = 0; i < after.size(); ++i) {
+      const bool moves = std::find(r.moved.begin(), r.moved.end(), static_cast<int>(i)) != r.moved.end();
+      const bool sel = std::find(r.selectedAfter.begin(), r.selectedAfter.end(), static_cast<int>(i)) !=
+                       r.selectedAfter.end();
+      // A corner carries no handles here, so only the listed points move.
+      EXPECT_FLOAT_EQ(after[i].x, before[i].x + (moves ? mx : 0)) << "point " << i;
+      EXPECT_FLOAT_EQ(after[i].y, before[i].y + (moves ? my : 0)) << "point " << i;
+      EXPECT_EQ(after[i].sel, sel) << "point " << i;
+    }
+    // One snapshot for the drag: one undo gives the character back.
+    EXPECT_TRUE(ed->IsModified());
+    // A fresh history: the drag took exactly one snapshot.
+    if (&r == &rows[0]) EXPECT_EQ(ed->UndoHistory().Index(), depth + 1);
+    drv->Command(ed, chared::kCmdUndo);
+    const auto undone = Points(ed);
+    for (size_t i = 0; i < undone.size(); ++i) EXPECT_FLOAT_EQ(undone[i].x, before[i].x);
+    if (&r == &rows[0]) EXPECT_FALSE(ed->CanUndo());
+    ed->SetModified(FALSE);
+  }
+}
+
+TEST_F(Mouse, ShiftClickTogglesAndShiftDragKeepsTheAxis) {
   ViewCharEditor* ed = Open('o');
   ASSERT_NE(ed, nullptr);
-  auto pts = Points(ed);
-  for (size_t i = 0; i < pts.size(); ++i) printf("%zu %g %g %d\n", i, pts[i].x, pts[i].y, pts[i].kind);
-  printf("zoom %d sens %g\n", ed->m_display->m_zoom, ed->m_selSensitivity);
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  const auto before = Points(ed);
+  const P p = before[12];
+  // Shift+click toggles, twice back.
+  drv->Press(ed, p.x, p.y, MK_SHIFT);
+  drv->Release(ed, p.x, p.y, MK_SHIFT);
+  EXPECT_TRUE(Points(ed)[12].sel);
+  drv->Press(ed, p.x, p.y, MK_SHIFT);
+  drv->Release(ed, p.x, p.y, MK_SHIFT);
+  EXPECT_FALSE(Points(ed)[12].sel);
+  EXPECT_FALSE(ed->CanUndo());
+  // Shift during the drag: the axis the mouse moved less along stays.
+  struct Row {
+    float dx, dy;
+    bool xFree;
+  } rows[] = {{30, 10, true}, {5, 40, false}, {-25, -24, true}};
+  for (const Row& r : rows) {
+    const P q = Points(ed)[12];
+    const CPoint end = Seen(ed, q.x + r.dx, q.y + r.dy);
+    drv->Press(ed, q.x, q.y);
+    drv->Move(ed, q.x + r.dx / 2, q.y + r.dy / 2, MK_SHIFT);
+    drv->Move(ed, q.x + r.dx, q.y + r.dy, MK_SHIFT);
+    drv->Release(ed, q.x + r.dx, q.y + r.dy, MK_SHIFT);
+    const P a = Points(ed)[12];
+    if (r.xFree) {
+      EXPECT_FLOAT_EQ(a.x, static_cast<float>(end.x));
+      EXPECT_FLOAT_EQ(a.y, q.y);
+    } else {
+      EXPECT_FLOAT_EQ(a.x, q.x);
+      EXPECT_FLOAT_EQ(a.y, static_cast<float>(end.y));
+    }
+  }
+}
+
+TEST_F(Mouse, ShiftDragSlidesASmoothAnchorAlongItsTangent) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  Molvar_SelectPoint(&ed->m_workChar, 49);
+  const auto before = Points(ed);
+  const P s = before[11], h = before[10];
+  ASSERT_EQ(s.kind, 15);
+  // Press with Shift (the point joins the selection), then drag across the
+  // tangent: the point moves along it, the rest of the selection is dropped.
+  drv->Press(ed, s.x, s.y, MK_SHIFT);
+  drv->Move(ed, s.x + 20, s.y + 15, MK_SHIFT);
+  drv->Move(ed, s.x + 40, s.y + 30, MK_SHIFT);
+  drv->Release(ed, s.x + 40, s.y + 30, MK_SHIFT);
+  const auto after = Points(ed);
+  EXPECT_TRUE(after[11].sel);
+  EXPECT_FALSE(after[49].sel);
+  EXPECT_FLOAT_EQ(after[49].x, before[49].x);
+  // Still on the vertical through its press position and its handle, and moved up.
+  EXPECT_NEAR(after[11].x, s.x, 1.0);
+  EXPECT_GT(after[11].y, s.y + 20);
+  EXPECT_NEAR((after[11].x - h.x) * (s.y - h.y) - (after[11].y - h.y) * (s.x - h.x), 0.0, 40.0);
+}
+
+TEST_F(Mouse, RubberBandSelectsAndAddsWithShiftOrCtrl) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  auto selected = [&] {
+    std::vector<int> v;
+    const auto pts = Points(ed);
+    for (size_t i = 0; i < pts.size(); ++i)
+      if (pts[i].sel) v.push_back(static_cast<int>(i));
+    return v;
+  };
+  // A click on empty space selects nothing and drops the selection.
+  Molvar_SelectPoint(&ed->m_workChar, 3);
+  drv->Press(ed, 380, 500);
+  drv->Release(ed, 380, 500);
+  EXPECT_TRUE(selected().empty());
+  // The band around the cross bar's right corners (12, 49).
+  Drag(*drv, ed, 500, 320, 560, 390, 4);
+  EXPECT_EQ(selected(), (std::vector<int>{12, 49}));
+  EXPECT_FALSE(ed->CanUndo());
+  // Without modifiers a new band replaces it; with Shift or Ctrl it adds.
+  Drag(*drv, ed, 200, 320, 250, 390, 4);
+  EXPECT_EQ(selected(), (std::vector<int>{13, 48}));
+  Drag(*drv, ed, 500, 320, 560, 390, 4, MK_SHIFT);
+  EXPECT_EQ(selected(), (std::vector<int>{12, 13, 48, 49}));
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  Molvar_SelectPoint(&ed->m_workChar, 0);
+  std::vector<int> expected = selected();  // the start with its closing copy
+  expected.insert(expected.begin() + 1, {12, 49});
+  Drag(*drv, ed, 500, 320, 560, 390, 4, MK_CONTROL);
+  EXPECT_EQ(selected(), expected);
+}
+
+TEST_F(Mouse, AltAsksAndCtrlAltInserts) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  const auto before = Points(ed);
+  const int s = CurveSection(before);
+  ASSERT_GE(s, 0);
+  // A point on the curve at t = 0.5.
+  const float cx = (before[s].x + 3 * before[s + 1].x + 3 * before[s + 2].x + before[s + 3].x) / 8;
+  const float cy = (before[s].y + 3 * before[s + 1].y + 3 * before[s + 2].y + before[s + 3].y) / 8;
+  {
+    // No: nothing changes; also on empty space the question comes.
+    orl::MessageBoxRecorder boxes({IDNO, IDNO});
+    drv->HoldKey(ed, VK_MENU);
+    drv->Press(ed, cx, cy);
+    drv->Release(ed, cx, cy);
+    drv->Press(ed, 380, 500);
+    drv->Release(ed, 380, 500);
+    drv->ReleaseKey(ed, VK_MENU);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Change Curve <-> Line ?");
+    EXPECT_EQ(Points(ed).size(), before.size());
+    EXPECT_FALSE(ed->CanUndo());
+  }
+  {
+    // Yes: the section under the cursor becomes a line.
+    orl::MessageBoxRecorder boxes({IDYES});
+    drv->HoldKey(ed, VK_MENU);
+    drv->Press(ed, cx, cy);
+    drv->Release(ed, cx, cy);
+    drv->ReleaseKey(ed, VK_MENU);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    const auto after = Points(ed);
+    EXPECT_EQ(after.size() + 2, before.size());
+    EXPECT_TRUE(ed->CanUndo());
+    drv->Command(ed, chared::kCmdUndo);
+    EXPECT_EQ(Points(ed).size(), before.size());
+  }
+  {
+    // Ctrl+Alt inserts an anchor on the section without a question.
+    orl::MessageBoxRecorder boxes;
+    drv->HoldKey(ed, VK_MENU);
+    drv->HoldKey(ed, VK_CONTROL);
+    drv->Press(ed, cx, cy, MK_CONTROL);
+    drv->Release(ed, cx, cy, MK_CONTROL);
+    drv->ReleaseKey(ed, VK_CONTROL);
+    drv->ReleaseKey(ed, VK_MENU);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(Points(ed).size(), before.size() + 3);
+  }
+}
+
+TEST_F(Mouse, CtrlDragsTheHandlesOfACurveSection) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  const auto before = Points(ed);
+  const int s = CurveSection(before);
+  ASSERT_GE(s, 0);
+  const P a = before[s], c1 = before[s + 1], c2 = before[s + 2], b = before[s + 3];
+  const float cx = (a.x + 3 * c1.x + 3 * c2.x + b.x) / 8, cy = (a.y + 3 * c1.y + 3 * c2.y + b.y) / 8;
+  // Messages for a press far from every section and on a straight one.
+  {
+    orl::MessageBoxRecorder boxes({IDOK, IDOK});
+    drv->Press(ed, 380, 500, MK_CONTROL);
+    drv->Release(ed, 380, 500, MK_CONTROL);
+    const P l0 = before[12], l1 = before[13];
+    drv->Press(ed, (l0.x + l1.x) / 2, l0.y, MK_CONTROL);
+    drv->Release(ed, (l0.x + l1.x) / 2, l0.y, MK_CONTROL);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Please select bezier curve section");
+    EXPECT_EQ(boxes.boxes()[1].text, "Please click on curved bezier section");
+    EXPECT_FALSE(ed->CanUndo());
+  }
+  Drag(*drv, ed, cx, cy, cx + 25, cy - 20, 6, MK_CONTROL);
+  const auto after = Points(ed);
+  // The anchors stay; each control stays on its handle line.
+  EXPECT_FLOAT_EQ(after[s].x, a.x);
+  EXPECT_FLOAT_EQ(after[s].y, a.y);
+  EXPECT_FLOAT_EQ(after[s + 3].x, b.x);
+  EXPECT_FLOAT_EQ(after[s + 3].y, b.y);
+  auto offLine = [](const P& p, const P& l0, const P& l1) {
+    const double len = std::hypot(l1.x - l0.x, l1.y - l0.y);
+    return std::fabs((p.x - l0.x) * (l1.y - l0.y) - (p.y - l0.y) * (l1.x - l0.x)) / len;
+  };
+  EXPECT_LT(offLine(after[s + 1], a, c1), 1.5);
+  EXPECT_LT(offLine(after[s + 2], c2, b), 1.5);
+  EXPECT_TRUE(after[s + 1].x != c1.x || after[s + 1].y != c1.y);
+  drv->Command(ed, chared::kCmdUndo);
+  EXPECT_FALSE(ed->CanUndo());
+}
+
+TEST_F(Mouse, ShiftSmoothKeepsSmoothAnchorsCollinear) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  chared::SetPaletteTool(chared::kToolShiftSmooth - 600);
+  const auto before = Points(ed);
+  // Control 10 is the incoming handle of the smooth anchor 11, 12 follows it
+  // as a corner; find a smooth anchor with controls on both sides instead.
+  int m = -1;
+  for (int i = 1; i + 1 < static_cast<int>(before.size()); ++i)
+    if (before[i].kind == 15 && before[i - 1].kind == 14 && before[i + 1].kind == 14) {
+      m = i;
+      break;
+    }
+  ASSERT_GE(m, 0);
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  const P h = before[m - 1];
+  Drag(*drv, ed, h.x, h.y, h.x + 30, h.y - 25, 8);
+  const auto after = Points(ed);
+  EXPECT_TRUE(after[m - 1].x != h.x || after[m - 1].y != h.y);
+  EXPECT_FLOAT_EQ(after[m].x, before[m].x);
+  EXPECT_LT(AngleBetween(after[m - 1], after[m], after[m + 1]), 0.01);
+}
+
+TEST_F(Mouse, SlowDragsLandOnTheCursor) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  const P p = Points(ed)[49];
+  drv->Press(ed, p.x, p.y);
+  for (int k = 1; k <= 120; ++k) {
+    const float x = p.x + 0.7f * k, y = p.y - 0.45f * k;
+    drv->Move(ed, x, y);
+    const CPoint seen = Seen(ed, x, y);
+    const P now = Points(ed)[49];
+    ASSERT_FLOAT_EQ(now.x, static_cast<float>(seen.x)) << k;
+    ASSERT_FLOAT_EQ(now.y, static_cast<float>(seen.y)) << k;
+  }
+  drv->Release(ed, p.x + 84, p.y - 54);
+  drv->Command(ed, chared::kCmdUndo);
+  EXPECT_FLOAT_EQ(Points(ed)[49].x, p.x);
+  EXPECT_FALSE(ed->CanUndo());
+}
+
+TEST_F(Mouse, KeysNudgeAndSpaceHoldsMoveScreen) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  ed->m_settings.display.ShiftStep = 3;
+  // No selection: nothing moves, no snapshot.
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  drv->Key(ed, VK_RIGHT);
+  EXPECT_FALSE(ed->CanUndo());
+  Molvar_SelectPoint(&ed->m_workChar, 12);
+  struct Row {
+    std::vector<UINT> held;
+    UINT key;
+    float dx, dy;
+  } rows[] = {
+      {{}, VK_RIGHT, 3, 0},          {{}, VK_UP, 0, 3},
+      {{VK_SHIFT}, VK_RIGHT, 30, 0}, {{VK_SHIFT, VK_TAB}, VK_LEFT, -150, 0},
+      {{VK_TAB}, VK_DOWN, 0, -3},
+  };
+  for (const Row& r : rows) {
+    const P before = Points(ed)[12];
+    for (UINT k : r.held) drv->HoldKey(ed, k);
+    drv->Key(ed, r.key);
+    for (auto it = r.held.rbegin(); it != r.held.rend(); ++it) drv->ReleaseKey(ed, *it);
+    const P after = Points(ed)[12];
+    EXPECT_FLOAT_EQ(after.x - before.x, r.dx) << r.key;
+    EXPECT_FLOAT_EQ(after.y - before.y, r.dy) << r.key;
+  }
+  // Space holds Move screen and gives the tool back.
+  chared::SetPaletteTool(chared::kToolShiftSmooth - 600);
+  drv->HoldKey(ed, VK_SPACE);
+  EXPECT_EQ(ed->GetCurrentTool(), chared::kToolMoveScreen);
+  drv->ReleaseKey(ed, VK_SPACE);
+  EXPECT_EQ(ed->GetCurrentTool(), chared::kToolShiftSmooth);
+  // A remembered value that is no tool gives the Arrow.
+  drv->HoldKey(ed, VK_SPACE);
+  ed->m_prevTool = 650;
+  drv->ReleaseKey(ed, VK_SPACE);
+  EXPECT_EQ(ed->GetCurrentTool(), chared::kToolArrow);
+  // Delete removes the selected points.
+  const size_t count = Points(ed).size();
+  drv->Key(ed, VK_DELETE);
+  EXPECT_LT(Points(ed).size(), count);
 }
 
 }  // namespace
