@@ -412,4 +412,70 @@ TEST_F(Mouse, KeysNudgeAndSpaceHoldsMoveScreen) {
   EXPECT_LT(Points(ed).size(), count);
 }
 
+
+QImage Screen(ViewCharEditor* ed) {
+  // What the window shows now, without painting it again.
+  orl::gui::test::Pump();
+  CRect client;
+  ed->GetClientRect(&client);
+  return orl::gui::test::GrabWindow(*ed).copy(0, 0, client.Width(), client.Height()).convertToFormat(
+      QImage::Format_RGB32);
+}
+
+TEST_F(Mouse, DragFeedbackIsDrawnOnceAndErasesExactly) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  for (int marks : {0, 1}) {
+    SCOPED_TRACE(marks);
+    ed->m_settings.display.IsMarksSet = marks;
+    Molvar_DeSelectAllPoints(&ed->m_workChar);
+    Molvar_SelectPoint(&ed->m_workChar, 49);
+    const QImage painted = drv->Grab(ed);
+    const ZKCharData atPress = ed->m_workChar;
+    const P p = Points(ed)[49];
+    drv->Press(ed, p.x, p.y);
+    drv->Move(ed, p.x + 20, p.y + 12);
+    drv->Move(ed, p.x + 35, p.y + 30);
+    const QImage dragged = Screen(ed);
+    EXPECT_NE(dragged, painted);
+    // The feedback of the press position and of the dragged one, each drawn
+    // once more, take the window back to the paint before the drag.
+    {
+      CClientDC dc(ed);
+      ed->OnPrepareDC(&dc);
+      ed->DrawDraggedContours(&dc, 0);
+      ZKCharData now = ed->m_workChar;
+      ed->m_workChar = atPress;
+      ed->DrawDraggedContours(&dc, 0);
+      ed->m_workChar = now;
+    }
+    EXPECT_EQ(Screen(ed), painted);
+    drv->Release(ed, p.x + 35, p.y + 30);
+    drv->Command(ed, chared::kCmdUndo);
+  }
+}
+
+TEST_F(Mouse, RubberBandFeedbackMatchesTheRepaintAndErasesExactly) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  const QImage painted = drv->Grab(ed);
+  drv->Press(ed, 380, 500);
+  drv->Move(ed, 420, 450);
+  drv->Move(ed, 470, 420);
+  const QImage banded = Screen(ed);
+  EXPECT_NE(banded, painted);
+  // A full repaint draws the band where the feedback shows it.
+  EXPECT_EQ(drv->Grab(ed), banded);
+  {
+    CClientDC dc(ed);
+    ed->OnPrepareDC(&dc);
+    ed->DrawDragRect(&dc, ed->m_dragRect);
+  }
+  const QImage erased = Screen(ed);
+  drv->Release(ed, 470, 420);
+  // Erased, the band leaves the picture the release repaints.
+  EXPECT_EQ(erased, drv->Grab(ed));
+}
+
 }  // namespace
