@@ -128,7 +128,9 @@ void ViewCharEditor::OnUpdateTool(CCmdUI* ui) {
     m_crossPos = CPoint(32000, 32000);
     if (main && main->m_wndMeasureBar.GetSafeHwnd()) {
       main->ShowControlBar(&main->m_wndMeasureBar, FALSE, FALSE);
-      main->m_wndMeasureBar.SetDlgItemText(kMeasureText, "Measurment");
+      // The read-out control, or the bar itself when its template has none.
+      if (CWnd* text = main->m_wndMeasureBar.GetDlgItem(kMeasureText)) text->SetWindowText("Measurment");
+      else main->m_wndMeasureBar.SetWindowText("Measurment");
     }
     ResetMeasureTool();
     g_measureBarShown = false;
