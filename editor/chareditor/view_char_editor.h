@@ -257,6 +257,13 @@ class ViewCharEditor : public CBigScrollView {
   // "ZOOMOUT"; made on first use when the resources have none).
   static HCURSOR EditorCursor(const char* name);
   void SetEditorCursor(const char* name);
+  // The Measurement window (dialog 134, which nothing shows): the last and
+  // the current point with their kinds ("Start", "Anchor", "Control",
+  // "S-Anchor"), their difference (current - last), distance and angle
+  // (degrees of the difference), all "%6.1f"; and the line between two
+  // points, solid, three pixels wide, 0x5C5C5C in R2_NOTXORPEN.
+  void FillMeasureWindow(float lastX, float lastY, int lastKind, float curX, float curY, int curKind);
+  void DrawMeasureLine(CDC* dc, float x1, float y1, float x2, float y2);
 
   // ------------------------------------------------ the other tools
   // (view_tool_handlers.cpp): the tools 601 to 627 but 600 and 607, called

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "editor/app/char_cell_wnd.h"
 #include "editor/app/editor_host.h"
@@ -22,6 +24,7 @@
 #include "editor/app/window_protocol.h"
 #include "editor/chareditor/editor_ids.h"
 #include "editor/chareditor/guide_lines_dlg.h"
+#include "editor/chareditor/measure_tool_wnd.h"
 #include "editor/chareditor/view_char_editor.h"
 #include "editor/chareditor/view_char_frame.h"
 #include "outside/molvar/molvar_edit.h"
@@ -440,4 +443,52 @@ BOOL ViewCharEditor::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
     if (tracker.SetCursor(this, hitTest)) return TRUE;
   }
   return CBigScrollView::OnSetCursor(wnd, hitTest, message);
+}
+
+// ---------------------------------------------------------------- measurement window
+
+namespace {
+std::string MeasureNumber(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%6.1f", std::isfinite(v) ? std::clamp(v, -1e9, 1e9) : 0.0);
+  return text;
+}
+
+const char* KindName(int kind) {
+  switch (kind) {
+    case 12: return "Start";
+    case 13: return "Anchor";
+    case 14: return "Control";
+    case 15: return "S-Anchor";
+    default: return "";
+  }
+}
+}  // namespace
+
+void ViewCharEditor::FillMeasureWindow(float lastX, float lastY, int lastKind, float curX, float curY, int curKind) {
+  CMainFrame* main = MainFrame();
+  auto* wnd = main ? dynamic_cast<MeasureToolWnd*>(main->m_pMeasureToolWnd) : nullptr;
+  if (wnd == nullptr) return;
+  const double dx = static_cast<double>(curX) - lastX, dy = static_cast<double>(curY) - lastY;
+  std::array<std::string, 14>& f = wnd->m_fields;
+  f[0] = MeasureNumber(curX);
+  f[1] = MeasureNumber(curY);
+  f[2] = KindName(curKind);
+  f[3] = MeasureNumber(lastX);
+  f[4] = MeasureNumber(lastY);
+  f[5] = KindName(lastKind);
+  f[6] = MeasureNumber(dx);
+  f[7] = MeasureNumber(dy);
+  f[8] = MeasureNumber(std::hypot(dx, dy));
+  f[9] = MeasureNumber(dx == 0 && dy == 0 ? 0.0 : std::atan2(dy, dx) * 180.0 / 3.14159265358979323846);
+  if (wnd->GetSafeHwnd()) wnd->UpdateData(FALSE);
+}
+
+void ViewCharEditor::DrawMeasureLine(CDC* dc, float x1, float y1, float x2, float y2) {
+  CPen pen(PS_SOLID, 3, RGB(0x5C, 0x5C, 0x5C));
+  CPen* old = dc->SelectObject(&pen);
+  const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+  m_display->DrawClipLine(dc, x1, y1, x2, y2);
+  dc->SetROP2(oldRop);
+  dc->SelectObject(old);
 }

@@ -413,6 +413,121 @@ TEST_F(Mouse, KeysNudgeAndSpaceHoldsMoveScreen) {
 }
 
 
+
+std::vector<int> Selected(ViewCharEditor* ed) {
+  std::vector<int> v;
+  const auto pts = Points(ed);
+  for (size_t i = 0; i < pts.size(); ++i)
+    if (pts[i].sel) v.push_back(static_cast<int>(i));
+  return v;
+}
+
+std::vector<int> Span(int from, int to) {
+  std::vector<int> v;
+  for (int i = from; i <= to; ++i) v.push_back(i);
+  return v;
+}
+
+TEST_F(Mouse, CurveKeyPicksSectionsAndRanges) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  const auto pts = Points(ed);
+  const int s = CurveSection(pts, 1);  // away from the contour's start
+  ASSERT_GE(s, 1);
+  const P a = pts[s], c1 = pts[s + 1], c2 = pts[s + 2], b = pts[s + 3];
+  const float cx = (a.x + 3 * c1.x + 3 * c2.x + b.x) / 8, cy = (a.y + 3 * c1.y + 3 * c2.y + b.y) / 8;
+  auto click = [&](float x, float y, UINT mods) {
+    drv->Press(ed, x, y, mods);
+    drv->Release(ed, x, y, mods);
+  };
+  drv->HoldKey(ed, 'X');
+  // A curve section is selected whole, alone; picking it again keeps it.
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  Molvar_SelectPoint(&ed->m_workChar, 49);
+  click(cx, cy, 0);
+  EXPECT_EQ(Selected(ed), Span(s, s + 3));
+  EXPECT_EQ(ed->m_curPoint, s + 3);
+  click(cx, cy, 0);
+  EXPECT_EQ(Selected(ed), Span(s, s + 3));
+  // With Shift the rest of the selection stays, and a selected curve is
+  // deselected.
+  Molvar_SelectPoint(&ed->m_workChar, 49);
+  click(cx, cy, MK_SHIFT);
+  EXPECT_EQ(Selected(ed), (std::vector<int>{49}));
+  click(cx, cy, MK_SHIFT);
+  std::vector<int> want = Span(s, s + 3);
+  want.push_back(49);
+  EXPECT_EQ(Selected(ed), want);
+  // A straight section selects its two ends.
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  click((pts[12].x + pts[13].x) / 2, pts[12].y, 0);
+  EXPECT_EQ(Selected(ed), (std::vector<int>{12, 13}));
+  // Far from every section nothing happens.
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  click(380, 500, MK_SHIFT);
+  EXPECT_TRUE(Selected(ed).empty());
+  drv->ReleaseKey(ed, 'X');
+  // Shift with the curve key on a point: the range from the last clicked one.
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  click(pts[13].x, pts[13].y, 0);
+  drv->HoldKey(ed, 'X');
+  click(pts[48].x, pts[48].y, MK_SHIFT);
+  EXPECT_EQ(Selected(ed), Span(13, 48));
+  drv->ReleaseKey(ed, 'X');
+  // Backwards it runs round the contour's end.
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  click(pts[48].x, pts[48].y, 0);
+  drv->HoldKey(ed, 'X');
+  click(pts[13].x, pts[13].y, MK_SHIFT);
+  drv->ReleaseKey(ed, 'X');
+  std::vector<int> round = Span(0, 13);
+  for (int i : Span(48, static_cast<int>(pts.size()) - 1)) round.push_back(i);
+  EXPECT_EQ(Selected(ed), round);
+  EXPECT_FALSE(ed->CanUndo());
+}
+
+TEST_F(Mouse, CtrlOnAPointTogglesItsAnchorLabel) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  orl::MessageBoxRecorder boxes;
+  const P p = Points(ed)[11];
+  ASSERT_EQ(p.kind, 15);
+  drv->Press(ed, p.x, p.y, MK_CONTROL);
+  drv->Release(ed, p.x, p.y, MK_CONTROL);
+  EXPECT_EQ(Points(ed)[11].kind, 13);
+  EXPECT_TRUE(boxes.boxes().empty());
+  drv->Command(ed, chared::kCmdUndo);
+  EXPECT_EQ(Points(ed)[11].kind, 15);
+  EXPECT_FALSE(ed->CanUndo());
+}
+
+TEST_F(Mouse, ZoomKeysAndShiftSmoothNudges) {
+  ViewCharEditor* ed = Open('o');
+  ASSERT_NE(ed, nullptr);
+  glimret::Settings().m_currentDisplay.fZoomFactor = 2;
+  const int zoom = ed->m_display->m_zoom;
+  drv->Key(ed, 'U');
+  EXPECT_EQ(ed->m_display->m_zoom, zoom * 2);
+  drv->Key(ed, 'D');
+  EXPECT_EQ(ed->m_display->m_zoom, zoom);
+  // Shift Smooth: the handle moves and its smooth anchor stays in line.
+  chared::SetPaletteTool(chared::kToolShiftSmooth - 600);
+  const auto before = Points(ed);
+  int m = -1;
+  for (int i = 1; i + 1 < static_cast<int>(before.size()) && m < 0; ++i)
+    if (before[i].kind == 15 && before[i - 1].kind == 14 && before[i + 1].kind == 14) m = i;
+  ASSERT_GE(m, 0);
+  Molvar_DeSelectAllPoints(&ed->m_workChar);
+  Molvar_SelectPoint(&ed->m_workChar, m - 1);
+  ed->m_settings.display.ShiftStep = 4;
+  drv->HoldKey(ed, VK_SHIFT);
+  drv->Key(ed, VK_UP);
+  drv->ReleaseKey(ed, VK_SHIFT);
+  const auto after = Points(ed);
+  EXPECT_FLOAT_EQ(after[m - 1].y, before[m - 1].y + 40);
+  EXPECT_LT(AngleBetween(after[m - 1], after[m], after[m + 1]), 0.01);
+}
+
 QImage Screen(ViewCharEditor* ed) {
   // What the window shows now, without painting it again.
   orl::gui::test::Pump();
