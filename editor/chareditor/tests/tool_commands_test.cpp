@@ -6,8 +6,11 @@
 
 #include <cstring>
 
+#include "editor/app/char_cell_wnd.h"
 #include "editor/app/glimret_app.h"
+#include "editor/app/window_protocol.h"
 #include "editor/chareditor/editor_ids.h"
+#include "editor/chareditor/measure_tool_wnd.h"
 #include "editor/chareditor/tests/editor_driver.h"
 #include "outside/molvar/molvar_edit.h"
 #include "platform/core/msgbox.h"
@@ -190,6 +193,116 @@ TEST_F(ToolCommands, SelectAllSelectsEveryPoint) {
   drv->Command(ed, 32771);
   for (int i = 0; i < static_cast<int>(ed->m_workChar.PointCount()); ++i)
     EXPECT_NE(Molvar_IsPointSelected(&ed->m_workChar, i), 0) << i;
+}
+
+
+TEST_F(ToolCommands, TheCursorFollowsTheToolAndTheCrossCursor) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'o');
+  ASSERT_NE(ed, nullptr);
+  struct Row {
+    int tool;
+    int cross, measureCursor, snapped;
+    const char* cursor;  // null: the view leaves the cursor alone
+  } rows[] = {
+      {chared::kToolArrow, 1, 0, 0, "EMPTYCURSOR"},
+      {chared::kToolPen, 0, 0, 0, "DIGITIZERCURSOR"},
+      {chared::kToolMeasurement, 0, 1, 0, "EMPTYCURSOR"},
+      {chared::kToolMeasurement, 0, 1, 1, "DIGITIZERCURSOR"},
+      {chared::kToolMeasurement, 0, 0, 1, "DIGITIZERCURSOR"},
+      {chared::kToolZoom, 0, 0, 0, nullptr},
+      {chared::kToolMoveScreen, 0, 0, 0, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.tool);
+    chared::SetPaletteTool(r.tool - 600);
+    ed->m_settings.display.IsCrossCursorSet = r.cross;
+    ed->m_settings.display.MeasureCursor = r.measureCursor;
+    ed->m_measureSnapped = r.snapped;
+    ::SetCursor(nullptr);
+    const LRESULT handled =
+        ed->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(ed->GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_TRUE(handled);
+    if (r.cursor) EXPECT_EQ(::GetCursor(), ViewCharEditor::EditorCursor(r.cursor));
+    else EXPECT_EQ(::GetCursor(), nullptr);
+  }
+  // Outside the client area a shown cross cursor is erased.
+  chared::SetPaletteTool(0);
+  ed->m_settings.display.IsCrossCursorSet = 1;
+  ed->m_crossPos = CPoint(40, 40);
+  ed->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(ed->GetSafeHwnd()), MAKELPARAM(HTNOWHERE, WM_MOUSEMOVE));
+  EXPECT_EQ(ed->m_crossPos.x, 32000);
+}
+
+TEST_F(ToolCommands, FocusSelectsTheCellAndRegistersTheEditor) {
+  ViewCharEditor* a = drv->OpenEditor(doc, 'o');
+  ViewCharEditor* b = drv->OpenEditor(doc, 'A');
+  ASSERT_TRUE(a && b);
+  a->m_settings.display.IsCrossCursorSet = 1;
+  a->m_crossPos = CPoint(30, 30);
+  a->SendMessage(WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(a->m_crossPos.x, 32000);
+  EXPECT_EQ(glimret::Windows().m_pActiveEditorView, a);
+  EXPECT_EQ(glimret::Windows().m_pLastFocusView, a);
+  EXPECT_EQ(drv->Cell(doc, 'o')->m_bSelected, 1);
+  EXPECT_EQ(drv->Cell(doc, 'A')->m_bSelected, 0);
+  b->SendMessage(WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(glimret::Windows().m_pActiveEditorView, b);
+  EXPECT_EQ(drv->Cell(doc, 'A')->m_bSelected, 1);
+  EXPECT_EQ(drv->Cell(doc, 'o')->m_bSelected, 0);
+  // Losing the focus erases the cross cursor.
+  b->m_settings.display.IsCrossCursorSet = 1;
+  b->m_crossPos = CPoint(30, 30);
+  b->SendMessage(WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(b->m_crossPos.x, 32000);
+}
+
+TEST_F(ToolCommands, APressUpdatesTheToolItemsAtOnce) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'o');
+  ASSERT_NE(ed, nullptr);
+  // The tool changed behind the editor's back; the press's update cleans up.
+  ed->m_trackerRect = CRect(10, 10, 60, 60);
+  ed->m_settings.display.IsCrossCursorSet = 1;
+  chared::SetPaletteTool(chared::kToolMeasurement - 600);
+  drv->Press(ed, 380, 500);
+  drv->Release(ed, 380, 500);
+  EXPECT_TRUE(ed->m_trackerRect.IsRectEmpty());
+  EXPECT_EQ(ed->m_settings.display.IsCrossCursorSet, 0);
+  drv->Command(ed, chared::kToolArrow);
+}
+
+TEST_F(ToolCommands, TheMeasurementWindowTakesBothPoints) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'o');
+  ASSERT_NE(ed, nullptr);
+  auto* wnd = dynamic_cast<MeasureToolWnd*>(drv->Main()->m_pMeasureToolWnd);
+  ASSERT_NE(wnd, nullptr);
+  ed->FillMeasureWindow(100, 200, 12, 200, 300, 15);
+  const std::array<std::string, 10> want = {" 200.0", " 300.0", "S-Anchor", " 100.0", " 200.0",
+                                            "Start", " 100.0", " 100.0", " 141.4", "  45.0"};
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(wnd->m_fields[i], want[i]) << i;
+  ed->FillMeasureWindow(0, 0, 14, -30, 0, 13);
+  EXPECT_EQ(wnd->m_fields[2], "Anchor");
+  EXPECT_EQ(wnd->m_fields[5], "Control");
+  EXPECT_EQ(wnd->m_fields[9], " 180.0");
+  // The line between the points is drawn and erased exactly.
+  const QImage painted = drv->Grab(ed);
+  {
+    CClientDC dc(ed);
+    ed->OnPrepareDC(&dc);
+    ed->DrawMeasureLine(&dc, 100, 100, 500, 400);
+  }
+  CRect client;
+  ed->GetClientRect(&client);
+  auto screen = [&] {
+    return orl::gui::test::GrabWindow(*ed).copy(0, 0, client.Width(), client.Height()).convertToFormat(
+        QImage::Format_RGB32);
+  };
+  EXPECT_NE(screen(), painted);
+  {
+    CClientDC dc(ed);
+    ed->OnPrepareDC(&dc);
+    ed->DrawMeasureLine(&dc, 100, 100, 500, 400);
+  }
+  EXPECT_EQ(screen(), painted);
 }
 
 }  // namespace
