@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "editor/app/glimret_app.h"
 #include "editor/chareditor/editor_ids.h"
 #include "editor/chareditor/tests/editor_driver.h"
+#include "memory/haspin/haspin.h"
 #include "outside/jastro/jastro_edit.h"
 #include "outside/molvar/molvar_edit.h"
 #include "platform/core/msgbox.h"
@@ -591,6 +595,134 @@ TEST_F(Mouse, RubberBandFeedbackMatchesTheRepaintAndErasesExactly) {
   drv->Release(ed, 470, 420);
   // Erased, the band leaves the picture the release repaints.
   EXPECT_EQ(erased, drv->Grab(ed));
+}
+
+
+// The character's blocks agree with its header and contour table: the
+// contours' counts add up to the point count, each contour starts with a
+// start point, kinds are known, coordinates finite and the blocks large
+// enough. Empty text when it is well formed.
+std::string Malformed(ZKCharData& ch) {
+  const int n = static_cast<int>(ch.PointCount());
+  if (ch.m_nContours < 0) return "negative contour count";
+  if (n == 0) return ch.m_nContours == 0 ? "" : "contours without points";
+  if (GlobalSize(ch.m_hKind) < static_cast<size_t>(n) * 2 || GlobalSize(ch.m_hX) < static_cast<size_t>(n) * 4 ||
+      GlobalSize(ch.m_hY) < static_cast<size_t>(n) * 4 ||
+      GlobalSize(ch.m_hContours) < static_cast<size_t>(ch.m_nContours) * sizeof(ContourEntry))
+    return "blocks shorter than the counts";
+  const int directory = 2 + 6 * ch.m_nContours;
+  if (ch.m_header[ZKCharData::kDirectoryBlock] * 2048 + ch.m_header[ZKCharData::kDirectoryWord] != directory)
+    return "directory length " + std::to_string(ch.m_header[ZKCharData::kDirectoryWord]) + " for " +
+           std::to_string(ch.m_nContours) + " contours";
+  HandleClass hc(ch.m_hContours, 1), hk(ch.m_hKind, 1), hx(ch.m_hX, 1), hy(ch.m_hY, 1);
+  const auto* c = static_cast<const ContourEntry*>(hc.Lock());
+  const auto* k = static_cast<const std::int16_t*>(hk.Lock());
+  const auto* x = static_cast<const float*>(hx.Lock());
+  const auto* y = static_cast<const float*>(hy.Lock());
+  if (!c || !k || !x || !y) return "blocks do not lock";
+  int first = 0;
+  for (int j = 0; j < ch.m_nContours; ++j) {
+    if (c[j].points == 0) return "empty contour";
+    if (first >= n || k[first] != 12) return "contour " + std::to_string(j) + " does not start with 12";
+    first += c[j].points;
+  }
+  if (first != n) return "contour counts " + std::to_string(first) + " for " + std::to_string(n) + " points";
+  for (int j = 0; j < n; ++j) {
+    if (k[j] < 12 || k[j] > 15) return "kind " + std::to_string(k[j]);
+    if (!std::isfinite(x[j]) || !std::isfinite(y[j])) return "coordinate not finite";
+  }
+  return "";
+}
+
+struct Loaded {
+  std::vector<P> points;
+  std::vector<std::uint16_t> header;
+};
+
+Loaded Snapshot(ViewCharEditor* ed) {
+  Loaded l{Points(ed), {}};
+  for (auto& p : l.points) p.sel = false;
+  l.header.assign(ed->m_workChar.m_header, ed->m_workChar.m_header + ZKCharData::kHeaderWords);
+  return l;
+}
+
+bool Same(const Loaded& a, const Loaded& b) {
+  if (a.points.size() != b.points.size() || a.header != b.header) return false;
+  for (size_t i = 0; i < a.points.size(); ++i)
+    if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y || a.points[i].kind != b.points[i].kind)
+      return false;
+  return true;
+}
+
+// Random presses, moves, releases and keys with random modifiers and held
+// keys over lmr10 glyphs: the character stays well formed after every
+// event, and undoing every change gives the loaded character back.
+TEST_F(Mouse, MonkeyKeepsTheCharacterWellFormed) {
+  std::mt19937 rng(4711);
+  orl::MessageBoxRecorder boxes;
+  const int glyphs[] = {'o', 'a', 'g', 'A'};
+  const UINT keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_DELETE, 'U', 'D'};
+  const int tools[] = {600, 607, 600, 607, 601, 602, 612};
+  int events = 0;
+  for (int glyph : glyphs) {
+    ViewCharEditor* ed = Open(glyph);
+    ASSERT_NE(ed, nullptr);
+    ed->m_settings.display.IsMarksSet = glyph == 'a';
+    ed->m_settings.display.IsCrossCursorSet = glyph == 'g';
+    ASSERT_EQ(Malformed(ed->m_workChar), "");
+    const Loaded loaded = Snapshot(ed);
+    for (int round = 0; round < 2; ++round) {
+      for (int e = 0; e < 400; ++e, ++events) {
+        for (int i = 0; i < 100; ++i) boxes.push_answer(rng() % 2 ? IDYES : IDNO);
+        const auto pts = Points(ed);
+        float x = static_cast<float>(rng() % 900) - 100, y = static_cast<float>(rng() % 900) - 200;
+        if (!pts.empty() && rng() % 3 == 0) {
+          const P& q = pts[rng() % pts.size()];
+          x = q.x;
+          y = q.y;
+        }
+        const UINT mods = (rng() % 3 == 0 ? MK_SHIFT : 0) | (rng() % 5 == 0 ? MK_CONTROL : 0);
+        switch (rng() % 12) {
+          case 0: case 1: drv->Press(ed, x, y, mods); break;
+          case 2: case 3: case 4: case 5: drv->Move(ed, x, y, mods); break;
+          case 6: case 7: drv->Release(ed, x, y, mods); break;
+          case 8: {
+            const UINT k = keys[rng() % std::size(keys)];
+            if (rng() % 2) drv->HoldKey(ed, VK_SHIFT);
+            if (rng() % 3 == 0) drv->HoldKey(ed, VK_TAB);
+            drv->Key(ed, k);
+            drv->ReleaseKey(ed, VK_TAB);
+            drv->ReleaseKey(ed, VK_SHIFT);
+            break;
+          }
+          case 9: {
+            const UINT held = rng() % 2 ? UINT('X') : UINT(VK_MENU);
+            drv->HoldKey(ed, held);
+            drv->Press(ed, x, y, mods);
+            drv->Move(ed, x + 7, y - 5, mods);
+            drv->Release(ed, x + 7, y - 5, mods);
+            drv->ReleaseKey(ed, held);
+            break;
+          }
+          case 10: drv->Command(ed, static_cast<UINT>(tools[rng() % std::size(tools)])); break;
+          default:
+            if (rng() % 2) drv->HoldKey(ed, VK_SPACE);
+            else drv->ReleaseKey(ed, VK_SPACE);
+            break;
+        }
+        ASSERT_EQ(Malformed(ed->m_workChar), "") << "glyph " << glyph << " event " << e;
+      }
+      drv->ReleaseKey(ed, VK_SPACE);
+      drv->Release(ed, 0, 0);
+      chared::SetPaletteTool(0);
+      // Back to the loaded character when the history kept every change.
+      if (ed->UndoHistory().Count() < CharUndoHistory::kMaxEntries) {
+        for (int guard = 0; ed->CanUndo() && guard < 100; ++guard) drv->Command(ed, chared::kCmdUndo);
+        EXPECT_TRUE(Same(Snapshot(ed), loaded)) << "glyph " << glyph;
+      }
+    }
+  }
+  EXPECT_GT(events, 3000);
 }
 
 }  // namespace
