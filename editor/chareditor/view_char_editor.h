@@ -228,7 +228,7 @@ class ViewCharEditor : public CBigScrollView {
   // in the drag colour 0x5C5C5C.
   void DrawSelectionMarks(CDC* dc);
   void DrawSelectionMark(CDC* dc, int point);
-  void DrawDraggedContours(CDC* dc, int whole);
+  void DrawDraggedContours(CDC* dc, int whole, COLORREF colour = 0x5C5C5C);
   // The tool commands, their update rule, the display switches, Guide
   // Lines, Settings, Select all, focus and cursor (view_tool_commands.cpp).
   afx_msg void OnToolCommand(UINT id);

@@ -101,9 +101,9 @@ void ViewCharEditor::DrawSelectionMark(CDC* dc, int point) {
   m_display->DrawSelectedPoint(dc, &m_workChar, point, m_settings.colours.PointSelCol);
 }
 
-void ViewCharEditor::DrawDraggedContours(CDC* dc, int whole) {
+void ViewCharEditor::DrawDraggedContours(CDC* dc, int whole, COLORREF colour) {
   const int oldRop = dc->SetROP2(R2_NOTXORPEN);
-  m_display->DisplayBESelContour(dc, &m_workChar, static_cast<DisplayMode>(1), kDragColour, whole);
+  m_display->DisplayBESelContour(dc, &m_workChar, static_cast<DisplayMode>(1), colour, whole);
   if (m_settings.display.IsMarksSet && m_curPoint >= 0) {
     int contour = -1;
     if (Molvar_FindContour(&m_workChar, m_curPoint, &contour) != 0 && contour >= 0) {
@@ -197,6 +197,11 @@ void ViewCharEditor::ArrowPress(CDC* dc, UINT flags) {
         const int oldRop = dc->SetROP2(R2_NOTXORPEN);
         m_display->DisplayBEContour(dc, &m_workChar, m_hitContour, static_cast<DisplayMode>(m_displayMode),
                                     m_settings.display.FillDisplay, m_settings.colours.OutlineColor);
+        if (m_settings.display.IsMarksSet) {
+          const DisplayColours& c = m_settings.colours;
+          m_display->ShowBeContourMarks(dc, &m_workChar, m_hitContour, c.StartColor, c.CornerColor, c.CurveColor,
+                                        c.TangentColor, 10, 1.0f, 0);
+        }
         dc->SetROP2(oldRop);
       }
       float x = px, y = py;
@@ -643,11 +648,12 @@ void ViewCharEditor::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (tool == chared::kToolArrow && nudge) {
     CClientDC dc(this);
     OnPrepareDC(&dc);
-    DrawDraggedContours(&dc, 0);
+    const COLORREF outline = m_settings.colours.OutlineColor;
+    DrawDraggedContours(&dc, 0, outline);
     int first = -1;
     if (Jastro_GetTotalSelectedPoints(&m_workChar, &first) >= 1 && (dx != 0 || dy != 0) && PushUndo())
       Jastro_ShiftSelectedPoints(&m_workChar, dx, dy);
-    DrawDraggedContours(&dc, 0);
+    DrawDraggedContours(&dc, 0, outline);
   } else if (tool == chared::kToolZoom && key == VK_SHIFT && !m_buttonDown) {
     SetEditorCursor("ZOOMIN");
   } else if (tool == chared::kToolShiftSmooth && nudge) {

@@ -235,8 +235,12 @@ TEST_F(Mouse, RubberBandSelectsAndAddsWithShiftOrCtrl) {
   Molvar_SelectPoint(&ed->m_workChar, 0);
   std::vector<int> expected = selected();  // the start with its closing copy
   expected.insert(expected.begin() + 1, {12, 49});
+  // Ctrl on empty space first looks for a curve section (none here).
+  orl::MessageBoxRecorder boxes({IDOK});
   Drag(*drv, ed, 500, 320, 560, 390, 4, MK_CONTROL);
   EXPECT_EQ(selected(), expected);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Please select bezier curve section");
 }
 
 TEST_F(Mouse, AltAsksAndCtrlAltInserts) {
