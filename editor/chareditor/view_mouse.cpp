@@ -80,6 +80,22 @@ void Foot(float px, float py, float ax, float ay, float bx, float by, float& fx,
   }
 }
 
+// The point of the segment a-b nearest to (px, py).
+void SegmentFoot(float px, float py, float ax, float ay, float bx, float by, float& fx, float& fy) {
+  float dist = 0, param = 0, len = 0;
+  int status = 3;
+  fx = ax;
+  fy = ay;
+  abstax1_(&px, &py, &ax, &ay, &bx, &by, &dist, &param, &len, &fx, &fy, &status);
+  if (status == 2) {
+    fx = bx;
+    fy = by;
+  } else if (status != 0 || !std::isfinite(fx) || !std::isfinite(fy)) {
+    fx = ax;
+    fy = ay;
+  }
+}
+
 void UpdateCharInfoBar() {
   if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()); main && main->m_pCharInfoBar)
     glimret::Host().UpdateCharInfo(main->m_pCharInfoBar);
@@ -297,7 +313,7 @@ int ViewCharEditor::PickSection(float px, float py) {
     if (!std::isfinite(t)) t = 0;
     bezfun_(x, y, &c, &t, &qx, &qy);
   } else {
-    Foot(px, py, a.x, a.y, b.x, b.y, qx, qy);
+    SegmentFoot(px, py, a.x, a.y, b.x, b.y, qx, qy);
   }
   const float d = std::hypot(qx - px, qy - py);
   m_sectionProbe[2] = qx;

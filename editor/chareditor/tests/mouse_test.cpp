@@ -304,15 +304,19 @@ TEST_F(Mouse, CtrlDragsTheHandlesOfACurveSection) {
   const float cx = (a.x + 3 * c1.x + 3 * c2.x + b.x) / 8, cy = (a.y + 3 * c1.y + 3 * c2.y + b.y) / 8;
   // Messages for a press far from every section and on a straight one.
   {
-    orl::MessageBoxRecorder boxes({IDOK, IDOK});
+    orl::MessageBoxRecorder boxes({IDOK, IDOK, IDOK});
     drv->Press(ed, 380, 500, MK_CONTROL);
     drv->Release(ed, 380, 500, MK_CONTROL);
     const P l0 = before[12], l1 = before[13];
     drv->Press(ed, (l0.x + l1.x) / 2, l0.y, MK_CONTROL);
     drv->Release(ed, (l0.x + l1.x) / 2, l0.y, MK_CONTROL);
-    ASSERT_EQ(boxes.boxes().size(), 2u);
+    // On the cross bar's line but 40 units beyond its end: no section there.
+    drv->Press(ed, l0.x + 40, l0.y, MK_CONTROL);
+    drv->Release(ed, l0.x + 40, l0.y, MK_CONTROL);
+    ASSERT_EQ(boxes.boxes().size(), 3u);
     EXPECT_EQ(boxes.boxes()[0].text, "Please select bezier curve section");
     EXPECT_EQ(boxes.boxes()[1].text, "Please click on curved bezier section");
+    EXPECT_EQ(boxes.boxes()[2].text, "Please select bezier curve section");
     EXPECT_FALSE(ed->CanUndo());
   }
   Drag(*drv, ed, cx, cy, cx + 25, cy - 20, 6, MK_CONTROL);
