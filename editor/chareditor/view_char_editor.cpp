@@ -49,7 +49,26 @@ BEGIN_MESSAGE_MAP(ViewCharEditor, CBigScrollView)
   ON_WM_KEYDOWN()
   ON_WM_KEYUP()
   ON_WM_SETFOCUS()
-  // ...
+  ON_WM_KILLFOCUS()
+  ON_WM_SETCURSOR()
+  ON_COMMAND_RANGE(chared::kToolArrow, chared::kToolChangeSense, OnToolCommand)
+  ON_COMMAND(chared::kToolFitToGuide, OnToolFitToGuide)
+  ON_UPDATE_COMMAND_UI_RANGE(chared::kToolArrow, chared::kToolChangeSense, OnUpdateTool)
+  // 32781 Cross cursor (its update also on 32783), 32772 Grids, 32778 Fill
+  // Color, 32799 Marks, 32784 Guide Lines, 32817 Settings, 32771 Select all.
+  ON_COMMAND(32781, OnCrossCursor)
+  ON_UPDATE_COMMAND_UI(32781, OnUpdateCrossCursor)
+  ON_UPDATE_COMMAND_UI(32783, OnUpdateCrossCursor)
+  ON_COMMAND(32772, OnGrids)
+  ON_UPDATE_COMMAND_UI(32772, OnUpdateGrids)
+  ON_COMMAND(32778, OnFillColor)
+  ON_UPDATE_COMMAND_UI(32778, OnUpdateFillColor)
+  ON_COMMAND(32799, OnMarks)
+  ON_UPDATE_COMMAND_UI(32799, OnUpdateMarks)
+  ON_COMMAND(32784, OnGuideLinesDialog)
+  ON_COMMAND(32817, OnSettings)
+  ON_COMMAND(32771, OnSelectAllPoints)
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 
   // The outline functions and the clipboard.
   ON_COMMAND(32818, OnMirrorX)
@@ -639,7 +658,8 @@ void ViewCharEditor::DrawDragRect(CDC* dc, const CRect& rect) {
   auto* oldBrush = dc->SelectObject(GetStockObject(NULL_BRUSH));
   CPen pen(PS_DOT, 1, RGB(255, 255, 255));
   CPen* oldPen = dc->SelectObject(&pen);
-  m_display->DrawClipRect(dc, rect);
+  m_display->DrawClipRect(dc, static_cast<float>(rect.left), static_cast<float>(rect.top),
+                         static_cast<float>(rect.right), static_cast<float>(rect.bottom));
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);
   dc->SetROP2(oldRop);

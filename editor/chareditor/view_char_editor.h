@@ -207,6 +207,64 @@ class ViewCharEditor : public CBigScrollView {
   BOOL m_xyListOpen = FALSE;
   // The point list window follows the character (when it is open).
   void RefreshPointList();
+  // A rubber band is shown (m_dragRect holds it) since the press.
+  BOOL m_bandShown = FALSE;
+  // The Measurement tool's cursor is snapped to a point or the outline
+  // (the tool sets it; the cursor rule reads it).
+  BOOL m_measureSnapped = FALSE;
+  // The Arrow and Shift Smooth tools (view_mouse.cpp).
+  void ArrowPress(CDC* dc, UINT flags);
+  void ArrowMove(CDC* dc, UINT flags, CPoint device, CPoint font, int tool);
+  void ArrowRelease(CDC* dc, UINT flags);
+  void DragPoints(CDC* dc, bool shift, CPoint font, bool smooth);
+  void DragHandles(CDC* dc, CPoint font);
+  void CurveKeyPick(CDC* dc, bool shift, float x, float y);
+  void RangeSelect(CDC* dc, int point);
+  int PickSection(float x, float y);
+  void ReadHitPartner();
+  void DeleteSelectedPoints();
+  // Feedback, drawn in R2_NOTXORPEN so that drawing twice erases: the
+  // selection marks of the character or of one point, and the selected
+  // contours (with the marks of m_curPoint's contour when marks are on)
+  // in the drag colour 0x5C5C5C.
+  void DrawSelectionMarks(CDC* dc);
+  void DrawSelectionMark(CDC* dc, int point);
+  void DrawDraggedContours(CDC* dc, int whole, COLORREF colour = 0x5C5C5C);
+  // The tool commands, their update rule, the display switches, Guide
+  // Lines, Settings, Select all, focus and cursor (view_tool_commands.cpp).
+  afx_msg void OnToolCommand(UINT id);
+  afx_msg void OnToolFitToGuide();
+  afx_msg void OnUpdateTool(CCmdUI* ui);
+  afx_msg void OnCrossCursor();
+  afx_msg void OnUpdateCrossCursor(CCmdUI* ui);
+  afx_msg void OnGrids();
+  afx_msg void OnUpdateGrids(CCmdUI* ui);
+  afx_msg void OnFillColor();
+  afx_msg void OnUpdateFillColor(CCmdUI* ui);
+  afx_msg void OnMarks();
+  afx_msg void OnUpdateMarks(CCmdUI* ui);
+  afx_msg void OnGuideLinesDialog();
+  afx_msg void OnSettings();
+  afx_msg void OnSelectAllPoints();
+  afx_msg void OnKillFocus(CWnd* next);
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+  // The tool update rule for every tool item, as the idle update runs it.
+  void UpdateToolItems();
+  // Erases the cross cursor, or the Measurement tool's cursor, where it
+  // was last drawn (focus changes).
+  void EraseFocusCursor();
+  // The named editor cursor ("EMPTYCURSOR", "DIGITIZERCURSOR", "ZOOMIN",
+  // "ZOOMOUT"; made on first use when the resources have none).
+  static HCURSOR EditorCursor(const char* name);
+  void SetEditorCursor(const char* name);
+  // The Measurement window (dialog 134, which nothing shows): the last and
+  // the current point with their kinds ("Start", "Anchor", "Control",
+  // "S-Anchor"), their difference (current - last), distance and angle
+  // (degrees of the difference), all "%6.1f"; and the line between two
+  // points, solid, three pixels wide, 0x5C5C5C in R2_NOTXORPEN.
+  void FillMeasureWindow(float lastX, float lastY, int lastKind, float curX, float curY, int curKind);
+  void DrawMeasureLine(CDC* dc, float x1, float y1, float x2, float y2);
 
   // ------------------------------------------------ the other tools
   // (view_tool_handlers.cpp): the tools 601 to 627 but 600 and 607, called

@@ -273,6 +273,18 @@ static WPARAM MouseFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
   return f;
 }
 
+namespace {
+// Keys other than Shift, Ctrl and Alt held down, as the window system's
+// key input reported them (GetKeyState, GetKeyboardState).
+bool g_keysDown[256] = {};
+}  // namespace
+
+void NoteKeyState(UINT vk, bool down) {
+  if (vk < 256) g_keysDown[vk] = down;
+}
+
+bool KeyHeld(UINT vk) { return vk < 256 && g_keysDown[vk]; }
+
 bool InputMessageFor(QObject* receiver, QEvent* e, MSG* out) {
   auto* w = qobject_cast<QWidget*>(receiver);
   if (!w) return false;
@@ -288,6 +300,7 @@ bool InputMessageFor(QObject* receiver, QEvent* e, MSG* out) {
       bool down = e->type() == QEvent::KeyPress;
       m.message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
       m.wParam = VirtualKeyFor(k->key());
+      NoteKeyState(static_cast<UINT>(m.wParam), down);
       if (down) NoteKeyText(static_cast<UINT>(m.wParam), k->text());
       m.lParam = MAKELPARAM(std::max(1, k->count()), static_cast<int>(k->nativeScanCode() & 0xFF) |
                                                          (alt ? 0x2000 : 0) | (down ? 0 : 0xC000));
@@ -1855,9 +1868,14 @@ short GetKeyState(int vk) {
     case VK_SHIFT: down = m & Qt::ShiftModifier; break;
     case VK_CONTROL: down = m & Qt::ControlModifier; break;
     case VK_MENU: down = m & Qt::AltModifier; break;
-    default: break;
+    default: down = orl::gui::KeyHeld(static_cast<UINT>(vk)); break;
   }
   return down ? static_cast<short>(0x8000) : 0;
+}
+BOOL GetKeyboardState(BYTE* state) {
+  if (!state) return FALSE;
+  for (int vk = 0; vk < 256; ++vk) state[vk] = GetKeyState(vk) < 0 ? 0x80 : 0;
+  return TRUE;
 }
 short GetAsyncKeyState(int vk) { return GetKeyState(vk); }
 DWORD GetTickCount() {

@@ -403,6 +403,11 @@ int WaitCursorDepth();
 // DispatchMessage sends the message to its window.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
+// Shift, Ctrl and Alt from the keyboard's modifier state; other keys as
+// the key input of the program's windows left them (down from a key press
+// to its release).
 short GetKeyState(int virtualKey);
+// Every key's state: 0x80 while down.
+BOOL GetKeyboardState(BYTE* state);
 short GetAsyncKeyState(int virtualKey);
 DWORD GetTickCount();

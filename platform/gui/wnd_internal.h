@@ -100,6 +100,9 @@ void Dispatch(const MSG& msg);
 bool InputMessageFor(QObject* receiver, QEvent* event, MSG* out);
 // Key codes of the original platform for a Qt key.
 UINT VirtualKeyFor(int qtKey);
+// The key table of GetKeyState for keys other than the modifiers.
+void NoteKeyState(UINT vk, bool down);
+bool KeyHeld(UINT vk);
 
 // Events of the program's own windows and dialogs: translated into
 // messages for their tables. True when a table took the event.

@@ -357,9 +357,8 @@ TEST_F(EditorDrawing, XorRoutinesDrawnTwiceLeaveNoTrace) {
       {"cross cursor", [&] { ed->DrawCrossCursor(&dc, 200, 150, RGB(0, 128, 255)); }},
       {"drag rectangle",
        [&] {
-         CRect r(static_cast<int>(ed->m_display->xPos(200)), static_cast<int>(ed->m_display->yPos(900)),
-                 static_cast<int>(ed->m_display->xPos(800)), static_cast<int>(ed->m_display->yPos(-100)));
-         ed->DrawDragRect(&dc, r);
+         // The band is kept in font units (top above bottom).
+         ed->DrawDragRect(&dc, CRect(200, 900, 800, -100));
        }},
       {"rotated box", [&] { ed->DrawRotatedBox(&dc); }},
       {"rotation centre", [&] { ed->DrawRotationCentre(&dc); }},

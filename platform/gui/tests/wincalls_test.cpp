@@ -541,3 +541,35 @@ TEST(WinCalls, SetWindowTextPassesTheWindowsOwnTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys other than the modifiers count as held from their press to their
+// release in one of the program's windows.
+TEST(WinCalls, KeyStateFollowsTheKeyInput) {
+  orl::gui::test::InitApplication();
+  CWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "k", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr));
+  QWidget* widget = w.GetWidget();
+  ASSERT_NE(widget, nullptr);
+  struct Row {
+    Qt::Key key;
+    int vk;
+  } rows[] = {{Qt::Key_Tab, VK_TAB}, {Qt::Key_X, 'X'}, {Qt::Key_F9, 0x78}, {Qt::Key_Space, VK_SPACE}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.vk);
+    EXPECT_GE(GetKeyState(r.vk), 0);
+    QTest::keyPress(widget, r.key);
+    EXPECT_LT(GetKeyState(r.vk), 0);
+    BYTE keys[256] = {};
+    ASSERT_TRUE(GetKeyboardState(keys));
+    EXPECT_EQ(keys[r.vk] & 0x80, 0x80);
+    EXPECT_EQ(keys['Q'] & 0x80, 0);
+    QTest::keyRelease(widget, r.key);
+    EXPECT_GE(GetKeyState(r.vk), 0);
+  }
+  EXPECT_FALSE(GetKeyboardState(nullptr));
+  w.DestroyWindow();
+}
+
+}  // namespace
