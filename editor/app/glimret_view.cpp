@@ -331,6 +331,8 @@ void CGlimretView::OnSetFocus(CWnd* old) {
   glimret::WindowRegistry& w = glimret::Windows();
   w.m_pActiveFontView = this;
   w.m_pLastFocusView = this;
+  // The font window works with the main menu (an editor shows its own).
+  if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) main->SetMenuBar(nullptr);
 }
 
 void CGlimretView::OnFileSave() {

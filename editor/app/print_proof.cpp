@@ -301,20 +301,8 @@ void CGlimretView::CloseProofFonts() {
 // ------------------------------------------------------------ the print job
 namespace {
 
-struct PageMetrics {
-  int hr = 0, vr = 0, hs = 0, vs = 0;
-  float px = 1, py = 1;
-  bool valid = false;
-};
-
-PageMetrics Metrics(CDC* dc) {
-  PageMetrics m;
-  m.hr = dc->GetDeviceCaps(HORZRES), m.vr = dc->GetDeviceCaps(VERTRES);
-  m.hs = dc->GetDeviceCaps(HORZSIZE), m.vs = dc->GetDeviceCaps(VERTSIZE);
-  m.valid = m.hr > 0 && m.vr > 0 && m.hs > 0 && m.vs > 0;
-  if (m.valid) m.px = static_cast<float>(m.hr) / m.hs, m.py = static_cast<float>(m.vr) / m.vs;
-  return m;
-}
+using PageMetrics = glimret::PrintPageMeasures;
+PageMetrics Metrics(CDC* dc) { return glimret::MeasurePrintPage(dc); }
 
 void FreePageTable(PrintPageTable* t) {
   if (t == nullptr) return;
@@ -561,4 +549,13 @@ void CGlimretView::OnPrint(CDC* dc, CPrintInfo* info) {
 void CGlimretView::OnEndPrinting(CDC* dc, CPrintInfo* info) {
   ReleasePrintJob();
   CScrollView::OnEndPrinting(dc, info);
+}
+
+glimret::PrintPageMeasures glimret::MeasurePrintPage(CDC* dc) {
+  PrintPageMeasures m;
+  m.hr = dc->GetDeviceCaps(HORZRES), m.vr = dc->GetDeviceCaps(VERTRES);
+  m.hs = dc->GetDeviceCaps(HORZSIZE), m.vs = dc->GetDeviceCaps(VERTSIZE);
+  m.valid = m.hr > 0 && m.vr > 0 && m.hs > 0 && m.vs > 0;
+  if (m.valid) m.px = static_cast<float>(m.hr) / m.hs, m.py = static_cast<float>(m.vr) / m.vs;
+  return m;
 }

@@ -30,6 +30,7 @@
 #include "platform/core/cstring.h"
 #include "platform/core/lists.h"
 
+class CDC;
 class CDialog;
 
 namespace glimret {
@@ -92,6 +93,16 @@ void SetProofFonts(const std::vector<std::string>& paths);
 // published sizes; inch sizes times 25.4), swapped unless `portrait` is 1.
 // FALSE (0 × 0) for any other code.
 int PaperSizeMm(int portrait, int code, float* width, float* height);
+
+// A printer context's page: its resolution (HORZRES, VERTRES) and size in
+// millimetres (HORZSIZE, VERTSIZE), and device pixels a millimetre; valid
+// when all four are positive.
+struct PrintPageMeasures {
+  int hr = 0, vr = 0, hs = 0, vs = 0;
+  float px = 1, py = 1;
+  bool valid = false;
+};
+PrintPageMeasures MeasurePrintPage(CDC* dc);
 
 // The em a header gives: word 60, or 1000 when it is below 1.
 int SafeBodySize(const std::uint16_t* header);

@@ -209,9 +209,6 @@ class ViewCharEditor : public CBigScrollView {
   void RefreshPointList();
   // A rubber band is shown (m_dragRect holds it) since the press.
   BOOL m_bandShown = FALSE;
-  // The Measurement tool's cursor is snapped to a point or the outline
-  // (the tool sets it; the cursor rule reads it).
-  BOOL m_measureSnapped = FALSE;
   // The Arrow and Shift Smooth tools (view_mouse.cpp).
   void ArrowPress(CDC* dc, UINT flags);
   void ArrowMove(CDC* dc, UINT flags, CPoint device, CPoint font, int tool);

@@ -120,9 +120,7 @@ bool KeepCharacterInPage(PageFrame& page, const ZKCharData& ch) {
   return fitted;
 }
 
-namespace {
-
-const char* kind_label(short kind) {
+const char* MeasureKindLabel(int kind) {
   switch (kind) {
     case 12: return "Start";
     case 13: return "Anchor";
@@ -132,12 +130,10 @@ const char* kind_label(short kind) {
   }
 }
 
-}  // namespace
-
 std::string MeasureReadout(const MeasurePoint& a, const MeasurePoint& b) {
   char buf[512];
-  const char* la = kind_label(a.kind);
-  const char* lb = kind_label(b.kind);
+  const char* la = MeasureKindLabel(a.kind);
+  const char* lb = MeasureKindLabel(b.kind);
   const bool ha = *la != '\0', hb = *lb != '\0';
   if (b.x == -1.0f && b.y == -1.0f) {
     if (!ha)

@@ -84,6 +84,9 @@ struct MeasurePoint {
 // The text of the measurement bar for the current point and the previous
 // one; a previous point at (-1, -1) measures only the current one.
 std::string MeasureReadout(const MeasurePoint& current, const MeasurePoint& previous);
+// The label of a point kind in the measurement texts: "Start", "Anchor",
+// "Control", "S-Anchor"; "" for any other kind.
+const char* MeasureKindLabel(int kind);
 
 // While the Measurement tool drags a line from its first point a to the
 // end e: the measurement bar's text (both points, distance, horizontal and

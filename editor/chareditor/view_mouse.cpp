@@ -20,6 +20,7 @@
 #include "editor/app/window_protocol.h"
 #include "editor/chareditor/editor_ids.h"
 #include "editor/chareditor/key_tools.h"
+#include "editor/chareditor/outline_dialogs.h"
 #include "editor/chareditor/view_char_editor.h"
 #include "editor/chareditor/view_char_frame.h"
 #include "memory/haspin/haspin.h"
@@ -672,6 +673,14 @@ void ViewCharEditor::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     DrawDraggedContours(&dc, 0, outline);
   } else if (tool == chared::kToolZoom && key == VK_SHIFT && !m_buttonDown) {
     SetEditorCursor("ZOOMIN");
+  } else if (tool == chared::kToolScaleShiftSC && key == VK_SHIFT && m_scBackground.Defined()) {
+    // Shift turns the SC background: the Rotation dialog gives its angle.
+    CRotationDlg dlg(this);
+    dlg.m_fAngle = m_scBackground.m_fAngle;
+    if (dlg.DoModal() == IDOK) {
+      m_scBackground.m_fAngle = dlg.m_fAngle;
+      Invalidate();
+    }
   } else if (tool == chared::kToolShiftSmooth && nudge) {
     int first = -1;
     const int n = Jastro_GetTotalSelectedPoints(&m_workChar, &first);

@@ -11,6 +11,7 @@
 
 #include "display/lumrik.h"
 #include "editor/app/glimret_app.h"
+#include "editor/app/print_proof.h"
 #include "editor/app/glimret_doc.h"
 #include "editor/app/print_options.h"
 #include "editor/app/window_protocol.h"
@@ -50,20 +51,8 @@ std::string Format(const char* form, ...) {
 }
 
 // The printer's measures, as floats where the page computes with them.
-struct Page {
-  int hr = 0, vr = 0, hs = 0, vs = 0;
-  float px = 1, py = 1;  // device pixels a millimetre
-  bool valid = false;
-};
-
-Page Measures(CDC* dc) {
-  Page m;
-  m.hr = dc->GetDeviceCaps(HORZRES), m.vr = dc->GetDeviceCaps(VERTRES);
-  m.hs = dc->GetDeviceCaps(HORZSIZE), m.vs = dc->GetDeviceCaps(VERTSIZE);
-  m.valid = m.hr > 0 && m.vr > 0 && m.hs > 0 && m.vs > 0;
-  if (m.valid) m.px = static_cast<float>(m.hr) / m.hs, m.py = static_cast<float>(m.vr) / m.vs;
-  return m;
-}
+using Page = glimret::PrintPageMeasures;
+Page Measures(CDC* dc) { return glimret::MeasurePrintPage(dc); }
 
 int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 

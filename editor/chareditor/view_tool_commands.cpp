@@ -26,6 +26,8 @@
 #include "editor/chareditor/guide_lines_dlg.h"
 #include "editor/chareditor/measure_tool_wnd.h"
 #include "editor/chareditor/view_char_editor.h"
+#include "editor/chareditor/view_geometry.h"
+#include "editor/chareditor/view_tools.h"
 #include "editor/chareditor/view_char_frame.h"
 #include "outside/molvar/molvar_edit.h"
 #include "platform/gui/app.h"
@@ -49,11 +51,6 @@ void UpdateCharInfoBar() {
   if (CMainFrame* main = MainFrame(); main && main->m_pCharInfoBar) glimret::Host().UpdateCharInfo(main->m_pCharInfoBar);
 }
 
-bool ScBackgroundDefined() { return glimret::Settings().SCBackgroundFileName[0] != '\0'; }
-bool OutlineBackgroundDefined() {
-  const GlimretSettings& s = glimret::Settings();
-  return s.ZKBackgroundFileName[0] != '\0' || s.BEBackgroundFileName[0] != '\0';
-}
 
 // The editor's cursors as images: an empty one (the cross cursor stands in
 // for it) and the digitizer's cross with a ring, 32 x 32 pixels; the zoom
@@ -112,8 +109,9 @@ void ViewCharEditor::OnUpdateTool(CCmdUI* ui) {
   const int id = static_cast<int>(ui->m_nID);
   const int tool = GetCurrentTool();
   // 1.-2.
-  if (id == chared::kToolScaleShiftBE) ui->Enable(OutlineBackgroundDefined());
-  else if (id == chared::kToolScaleShiftSC) ui->Enable(ScBackgroundDefined());
+  // A background counts as defined while its holder holds a character.
+  if (id == chared::kToolScaleShiftBE) ui->Enable(m_zkBackground.Defined() || m_beBackground.Defined());
+  else if (id == chared::kToolScaleShiftSC) ui->Enable(m_scBackground.Defined());
   ui->SetCheck(id == tool ? 1 : 0);
   // 3. The Measurement tool owns the cursor and the measurement bar.
   CMainFrame* main = MainFrame();
@@ -402,6 +400,8 @@ void ViewCharEditor::OnSetFocus(CWnd* old) {
   windows.m_pLastFocusView = this;
   windows.m_pActiveEditorView = this;
   if (ViewCharFrame* f = GetCharFrame()) windows.m_pActiveEditorFrame = f;
+  // 5. The main window shows the character editor's menu.
+  if (CMainFrame* main = MainFrame()) main->SetMenuBar(&main->m_menuEditor);
   UpdateCharInfoBar();
 }
 
@@ -431,7 +431,7 @@ BOOL ViewCharEditor::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
   }
   // 5. The Measurement tool shows the digitizer cursor while it is snapped.
   if (tool == chared::kToolMeasurement && client) {
-    const bool snapped = m_measureSnapped != FALSE;
+    const bool snapped = Tools().m_measureSnapped != FALSE;
     if (d.MeasureCursor) SetEditorCursor(snapped ? "DIGITIZERCURSOR" : "EMPTYCURSOR");
     else if (snapped) SetEditorCursor("DIGITIZERCURSOR");
     else return CBigScrollView::OnSetCursor(wnd, hitTest, message);
@@ -454,15 +454,6 @@ std::string MeasureNumber(double v) {
   return text;
 }
 
-const char* KindName(int kind) {
-  switch (kind) {
-    case 12: return "Start";
-    case 13: return "Anchor";
-    case 14: return "Control";
-    case 15: return "S-Anchor";
-    default: return "";
-  }
-}
 }  // namespace
 
 void ViewCharEditor::FillMeasureWindow(float lastX, float lastY, int lastKind, float curX, float curY, int curKind) {
@@ -473,10 +464,10 @@ void ViewCharEditor::FillMeasureWindow(float lastX, float lastY, int lastKind, f
   std::array<std::string, 14>& f = wnd->m_fields;
   f[0] = MeasureNumber(curX);
   f[1] = MeasureNumber(curY);
-  f[2] = KindName(curKind);
+  f[2] = chared::MeasureKindLabel(curKind);
   f[3] = MeasureNumber(lastX);
   f[4] = MeasureNumber(lastY);
-  f[5] = KindName(lastKind);
+  f[5] = chared::MeasureKindLabel(lastKind);
   f[6] = MeasureNumber(dx);
   f[7] = MeasureNumber(dy);
   f[8] = MeasureNumber(std::hypot(dx, dy));

@@ -29,6 +29,7 @@
 #include "memory/haspin/haspin.h"
 #include "outside/jastro/jastro_edit.h"
 #include "outside/molvar/molvar_edit.h"
+#include "outside/pelmo/pelmo.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/tracker.h"
 #include "platform/gui/wincalls.h"
@@ -36,7 +37,11 @@
 void ViewCharEditor::ToolStateDeleter::operator()(ToolState* s) const { delete s; }
 
 ViewCharEditor::ToolState& ViewCharEditor::Tools() {
-  if (!m_toolState) m_toolState.reset(new ToolState);
+  if (!m_toolState) {
+    m_toolState.reset(new ToolState);
+    // The background trackers move this editor's own holders.
+    m_toolState->m_backgrounds = &m_backgrounds;
+  }
   return *m_toolState;
 }
 
@@ -776,10 +781,35 @@ void ViewCharEditor::PrepareTool(int tool) {
       Invalidate();
       break;
     }
-    case chared::kToolScaleShiftSC:
-      if (t.m_backgrounds == nullptr || !t.m_backgrounds->m_scBackground.Defined())
+    case chared::kToolScaleShiftSC: {
+      if (t.m_backgrounds == nullptr || !t.m_backgrounds->m_scBackground.Defined()) {
         AfxMessageBox("Please Set the SC Background first");
+        break;
+      }
+      // The box of the SC character as the paint places it (scaled and
+      // turned about its own centre, shifted against the working character),
+      // so the tracker frames what is drawn.
+      chared::CSCBackgroundChar& sc = t.m_backgrounds->m_scBackground;
+      const int body = BodySize();
+      const double d = t.m_backgrounds->PrepareForPaint(m_workChar, body);
+      const auto polys = pelmo::PlaceSC(&sc.m_char, {sc.m_fXOffset, sc.m_fYOffset, sc.m_fXScale, sc.m_fYScale,
+                                                     static_cast<float>(sc.Body()), sc.m_fAngle,
+                                                     static_cast<float>(body), static_cast<float>(-d)});
+      double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
+      for (const pelmo::Polygon& poly : polys) {
+        for (std::size_t i = 0; i < poly.x.size(); ++i) {
+          x0 = std::min(x0, poly.x[i]), x1 = std::max(x1, poly.x[i]);
+          y0 = std::min(y0, poly.y[i]), y1 = std::max(y1, poly.y[i]);
+        }
+      }
+      if (x0 > x1 || y0 > y1) break;
+      CRect r = RectOf(FontToClient(static_cast<float>(x0), static_cast<float>(y1)),
+                       FontToClient(static_cast<float>(x1), static_cast<float>(y0)));
+      r.NormalizeRect();
+      m_trackerRect = r;
+      Invalidate();
       break;
+    }
     case chared::kToolScaleShiftBE: {
       chared::BackgroundSet* set = t.m_backgrounds;
       if (set == nullptr || (!set->m_zkBackground.Defined() && !set->m_beBackground.Defined())) {

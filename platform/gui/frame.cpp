@@ -140,23 +140,32 @@ void FillQtMenu(QMenu* qm, CMenu* menu, HWND frame) {
 
 }  // namespace
 
+void CFrameWnd::SetMenuBar(CMenu* menu) {
+  if (menu == &m_menu) menu = nullptr;
+  if (menu == m_barMenu) return;
+  m_barMenu = menu;
+  if (orl::gui::WidgetInfo* info = orl::gui::InfoOf(m_hWnd)) info->menu = GetMenuBar();
+  DrawMenuBar();
+}
+
 void CFrameWnd::DrawMenuBar() {
   QWidget* w = GetWidget();
-  if (!w || !m_menu.m_hMenu) return;
+  CMenu& bar = *GetMenuBar();
+  if (!w || !bar.m_hMenu) return;
   if (!m_menuBar) {
     m_menuBar = new QMenuBar(w);
     m_menuBar->setNativeMenuBar(false);
   }
   m_menuBar->clear();
-  for (int i = 0; i < m_menu.GetMenuItemCount(); ++i) {
+  for (int i = 0; i < bar.GetMenuItemCount(); ++i) {
     std::string text;
-    m_menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
-    if (CMenu* sub = m_menu.GetSubMenu(i)) {
+    bar.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+    if (CMenu* sub = bar.GetSubMenu(i)) {
       QMenu* qm = m_menuBar->addMenu(QString::fromStdString(text));
-      ConnectPopup(qm, sub, static_cast<UINT>(i), m_hWnd, m_menu.m_hMenu);
+      ConnectPopup(qm, sub, static_cast<UINT>(i), m_hWnd, bar.m_hMenu);
       FillQtMenu(qm, sub, m_hWnd);
     } else {
-      UINT id = m_menu.GetMenuItemID(i);
+      UINT id = bar.GetMenuItemID(i);
       HWND frame = m_hWnd;
       QObject::connect(m_menuBar->addAction(QString::fromStdString(text)), &QAction::triggered, m_menuBar,
                        [frame, id]() { ::SendMessage(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); });

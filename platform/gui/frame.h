@@ -89,8 +89,14 @@ class CFrameWnd : public CWnd {
   BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
   // The accelerators of the frame turn key presses into commands.
   BOOL PreTranslateMessage(MSG* msg) override;
-  // Shows m_menu again after popups were inserted, appended or removed.
+  // Shows the bar's menu again after popups were inserted, appended or
+  // removed.
   void DrawMenuBar();
+  // Puts `menu` into the menu bar in place of the frame's own (null: the
+  // frame's own again); the caller keeps the menu alive while it is shown.
+  void SetMenuBar(CMenu* menu);
+  // The menu the bar shows.
+  CMenu* GetMenuBar() { return m_barMenu ? m_barMenu : &m_menu; }
   // The menu bar's widget (null without a menu), for tests.
   QMenuBar* GetMenuBarWidget() const { return m_menuBar; }
 
@@ -111,6 +117,7 @@ class CFrameWnd : public CWnd {
   DWORD m_dwDockStyle = 0;
   std::vector<CControlBar*> m_listControlBars;  // in creation order
   CMenu m_menu;                 // the menu bar (empty: none)
+  CMenu* m_barMenu = nullptr;   // shown in place of m_menu (SetMenuBar)
   HACCEL m_hAccelTable = nullptr;
   // Loads the accelerator table of the id as the frame's (FALSE: none).
   BOOL LoadAccelTable(LPCTSTR name);

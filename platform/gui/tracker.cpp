@@ -362,7 +362,14 @@ void CScrollTracker::OnChangedRect(const CRect& oldRect) {
   if (auto* view = dynamic_cast<CView*>(m_owner)) {
     CClientDC dc(view);
     view->OnPrepareDC(&dc);
-    if (dc.GetMapMode() != MM_TEXT) dc.DPtoLP(&change);
+    if (dc.GetMapMode() != MM_TEXT) {
+      // A size converts as a magnitude; the change keeps the direction of
+      // the band (a band dragged up or left shrinks).
+      const SIZE device = change;
+      dc.DPtoLP(&change);
+      if (device.cx < 0) change.cx = -change.cx;
+      if (device.cy < 0) change.cy = -change.cy;
+    }
   }
   if (m_scroll) m_scroll(CSize(change));
 }

@@ -202,7 +202,7 @@ TEST_F(ColorConfigTest, PercentageRangeAndArrowCursor) {
   // Arrow is stored as MeasureCursor 0, Cross as 1.
   for (int radio : {1090, 1091}) {
     Run([&](DialogDriver& d, DialogDriver& page) {
-      if (radio == 1091) d.SavePng("/work/shots/glim45_color_page.png");
+      if (radio == 1091) d.SavePng(ORL_BINARY_DIR "/test-output/glim45_color_page.png");
       page.Click(radio);
       d.Click(ID_APPLY_NOW);
       d.Click(IDCANCEL);

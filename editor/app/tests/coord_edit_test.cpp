@@ -2,7 +2,7 @@
 // coordinate list (the editor host a fake that knows it), CListCellEdit
 // over a report list's sub-item with the list's parent recording the
 // end-of-edit notification. Keys are typed into the edit's widget; the
-// edits' pictures go to /work/shots (or the build folder).
+// edits' pictures go to the build's test-output folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,7 +25,7 @@ namespace {
 constexpr UINT kList = 1084, kEditId = 3000;
 
 std::string ShotPath(const std::string& name) {
-  const std::string dir = std::filesystem::exists("/work/shots") ? "/work/shots" : ".";
+  const std::string dir = std::filesystem::exists(ORL_BINARY_DIR "/test-output") ? ORL_BINARY_DIR "/test-output" : ".";
   return dir + "/" + name;
 }
 

@@ -83,8 +83,8 @@ TEST_F(AdminGridTest, SnapsPagesAndLabelsAsItsOwnTablesSay) {
   grid.UpdateWindow();
   orl::gui::test::Pump(30);
   const QImage img = orl::gui::test::GrabWindow(grid);
-  fs::create_directories("/work/shots");
-  img.save("/work/shots/font_admin_grid.png");
+  fs::create_directories(ORL_BINARY_DIR "/test-output");
+  img.save(ORL_BINARY_DIR "/test-output/font_admin_grid.png");
   const CRect held = grid.GetCellRect(0x43), selected = grid.GetCellRect(0x42), none = grid.GetCellRect(0x30);
   auto at = [&](const CRect& r, int dx, int dy) {
     const QRgb p = img.pixel(r.left + dx, r.top + dy);

@@ -220,8 +220,8 @@ TEST_F(AdminPaintTest, CellsShowTheirStateAndThePaintedThumbnail) {
   w->UpdateWindow();
   orl::gui::test::Pump(50);
   const QImage img = orl::gui::test::GrabWindow(*w);
-  fs::create_directories("/work/shots");
-  img.save("/work/shots/font_admin_window.png");
+  fs::create_directories(ORL_BINARY_DIR "/test-output");
+  img.save(ORL_BINARY_DIR "/test-output/font_admin_window.png");
   auto colour = [&](int cell) {
     const CRect r = w->GetCellRect(cell);
     const QRgb p = img.pixel(r.left + 3, r.top + 3);

@@ -129,7 +129,7 @@ TEST_F(MetricsFrameTest, RowsAndPlacement) {
   orl::gui::test::DialogDriver d(*info);
   EXPECT_EQ(d.Text(kIdcInfoNumber), std::to_string(kA));
   EXPECT_EQ(d.Text(kIdcInfoTotal), std::to_string(view->ch.m_header[ZKCharData::kAdvanceWidth]));
-  const std::string shots = fs::exists("/work/shots") ? "/work/shots" : ScratchDir();
+  const std::string shots = fs::exists(ORL_BINARY_DIR "/test-output") ? ORL_BINARY_DIR "/test-output" : ScratchDir();
   EXPECT_TRUE(orl::gui::test::SavePng(*frame, shots + "/glimret_metrics_frame.png"));
   // Closing the frame makes the font window forget it.
   frame->SendMessage(WM_CLOSE);

@@ -28,7 +28,7 @@
 namespace glimret::test {
 namespace {
 
-std::string ShotDir() { return fs::exists("/work/shots") ? "/work/shots" : ScratchDir(); }
+std::string ShotDir() { return fs::exists(ORL_BINARY_DIR "/test-output") ? ORL_BINARY_DIR "/test-output" : ScratchDir(); }
 
 using pdf::Grow;
 using pdf::InkBox;

@@ -2,7 +2,7 @@
 // (palette, closing at the first key, timer), the colour combo box (order
 // and drawing) and the editable list (hit test, click rules, cell edit
 // placement, end of edit). Pictures of the popup and the colour combo go
-// to /work/shots.
+// to the build's test-output folder.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using orl::gui::test::Pump;
 
-const char* kShots = "/work/shots";
+const char* kShots = ORL_BINARY_DIR "/test-output";
 
 class SmallWindowsTest : public ::testing::Test {
  protected:

@@ -21,8 +21,8 @@ namespace T = orl::gui::test;
 bool UnitFree() { return fp_rwsrwb[kBackgroundUnit] == nullptr; }
 
 void Shot(T::DialogDriver& d, const std::string& name) {
-  std::filesystem::create_directories("/work/shots");
-  d.SavePng("/work/shots/" + name + ".png");
+  std::filesystem::create_directories(ORL_BINARY_DIR "/test-output");
+  d.SavePng(ORL_BINARY_DIR "/test-output/" + name + ".png");
 }
 
 class BackgroundDialogs : public ::testing::Test {

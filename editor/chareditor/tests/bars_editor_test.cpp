@@ -63,14 +63,14 @@ TEST_F(EditorBarsTest, CharInfoFollowsTheActiveEditorsCharacter) {
     for (std::size_t i = 0; i < want.size(); ++i)
       EXPECT_EQ(Text(info, glimret::kCharInfoControls[i]), std::to_string(want[i])) << char(number) << " " << i;
     if (number == 'g') {
-      std::filesystem::create_directories("/work/shots");
-      EXPECT_TRUE(orl::gui::test::SavePng(*info, "/work/shots/char_info_lmr10_g.png"));
+      std::filesystem::create_directories(ORL_BINARY_DIR "/test-output");
+      EXPECT_TRUE(orl::gui::test::SavePng(*info, ORL_BINARY_DIR "/test-output/char_info_lmr10_g.png"));
     }
   }
   // A picture of the frame with the palette, the Char Info bar and the editors.
   main->OnIdleUpdateCmdUI();
   orl::gui::test::Pump(50);
-  EXPECT_TRUE(orl::gui::test::SavePng(*main, "/work/shots/main_frame_editor_bars.png"));
+  EXPECT_TRUE(orl::gui::test::SavePng(*main, ORL_BINARY_DIR "/test-output/main_frame_editor_bars.png"));
   // Each shown character's preview repaints from the active editor.
   ASSERT_NE(info->Preview(), nullptr);
   EXPECT_TRUE(info->Preview()->IsWindowVisible());

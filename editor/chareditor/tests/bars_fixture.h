@@ -49,7 +49,7 @@ class TestApp : public CWinApp, public glimret::WindowRegistry {
 // (Its message map is in bars_test.cpp.)
 
 // Where the pictures of the dialogs go (looked at by a person).
-inline std::string ShotsDir() { return "/work/shots"; }
+inline std::string ShotsDir() { return ORL_BINARY_DIR "/test-output"; }
 
 class BarsTest : public ::testing::Test {
  protected:

@@ -33,7 +33,7 @@ using orl::gui::test::DialogDriver;
 constexpr UINT kVH = 32837, kVert = 32839, kHorz = 32840, kEm = 126, kEm2 = 32790, kDigits = 32780, kEditCoords = 32852,
                kImprove = 32804, kExtrema = 32775, kToggle = 32853;
 
-const std::string kShots = "/work/shots";
+const std::string kShots = ORL_BINARY_DIR "/test-output";
 
 struct UiState : CCmdUI {
   int check = -1;

@@ -670,7 +670,9 @@ TEST_F(Mouse, MonkeyKeepsTheCharacterWellFormed) {
   orl::MessageBoxRecorder boxes;
   const int glyphs[] = {'o', 'a', 'g', 'A'};
   const UINT keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_DELETE, 'U', 'D'};
-  const int tools[] = {600, 607, 600, 607, 601, 602, 612};
+  // The tools of this machine and two that take no modal tracking (the
+  // trackers' tools have their own monkey test).
+  const int tools[] = {600, 607, 600, 607, 602, 612};
   int events = 0;
   for (int glyph : glyphs) {
     ViewCharEditor* ed = Open(glyph);
@@ -714,8 +716,9 @@ TEST_F(Mouse, MonkeyKeepsTheCharacterWellFormed) {
           }
           case 10: drv->Command(ed, static_cast<UINT>(tools[rng() % std::size(tools)])); break;
           default:
-            if (rng() % 2) drv->HoldKey(ed, VK_SPACE);
-            else drv->ReleaseKey(ed, VK_SPACE);
+            // Space held and let go: Move screen and back to the tool before.
+            drv->HoldKey(ed, VK_SPACE);
+            drv->ReleaseKey(ed, VK_SPACE);
             break;
         }
         ASSERT_EQ(Malformed(ed->m_workChar), "") << "glyph " << glyph << " event " << e;

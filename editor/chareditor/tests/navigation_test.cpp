@@ -639,8 +639,8 @@ TEST_F(Navigation, FontHeaderKeepsTheWordsAfterTheName) {
       shownBody = dd.Text(1015);
       dd.SetText(kNameEdit, r.name);
       if (r.name == longName) {
-        std::filesystem::create_directories("/work/shots");
-        EXPECT_TRUE(dd.SavePng("/work/shots/nav_font_header_194.png"));
+        std::filesystem::create_directories(ORL_BINARY_DIR "/test-output");
+        EXPECT_TRUE(dd.SavePng(ORL_BINARY_DIR "/test-output/nav_font_header_194.png"));
       }
       dd.Click(IDOK);
     });

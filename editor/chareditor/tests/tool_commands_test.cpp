@@ -4,6 +4,11 @@
 // leaves the others alone and the step stays the editor's.
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <cstring>
 
 #include "editor/app/char_cell_wnd.h"
@@ -12,6 +17,7 @@
 #include "editor/chareditor/editor_ids.h"
 #include "editor/chareditor/measure_tool_wnd.h"
 #include "editor/chareditor/tests/editor_driver.h"
+#include "editor/chareditor/view_tools.h"
 #include "outside/molvar/molvar_edit.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/cmdui.h"
@@ -102,18 +108,27 @@ TEST_F(ToolCommands, MeasurementSwitchesTheCrossCursorOffForGood) {
 TEST_F(ToolCommands, BackgroundToolsWaitForTheirBackgrounds) {
   ViewCharEditor* ed = drv->OpenEditor(doc, 'o');
   ASSERT_NE(ed, nullptr);
-  GlimretSettings& s = glimret::Settings();
+  // A background is defined while its holder holds a character: ZK and BE
+  // by the point count of their character, SC by its point block.
+  enum Which { kNone, kSC, kZK, kBE };
   struct Row {
-    char* name;
+    Which which;
     int scEnabled, outlineEnabled;
-  } rows[] = {{nullptr, 0, 0}, {s.SCBackgroundFileName, 1, 0}, {s.ZKBackgroundFileName, 0, 1},
-              {s.BEBackgroundFileName, 0, 1}};
+  } rows[] = {{kNone, 0, 0}, {kSC, 1, 0}, {kZK, 0, 1}, {kBE, 0, 1}};
   for (const Row& r : rows) {
-    s.SCBackgroundFileName[0] = s.ZKBackgroundFileName[0] = s.BEBackgroundFileName[0] = '\0';
-    if (r.name) std::strcpy(r.name, "/fonts/background");
+    SCOPED_TRACE(r.which);
+    ed->m_scBackground.m_char.Clear();
+    ed->m_zkBackground.m_char.m_header[ZKCharData::kPointCount] = 0;
+    ed->m_beBackground.m_char.m_header[ZKCharData::kPointCount] = 0;
+    if (r.which == kSC) ed->m_scBackground.m_char.m_hPoints = GlobalAlloc(GMEM_MOVEABLE, 16);
+    if (r.which == kZK) ed->m_zkBackground.m_char.m_header[ZKCharData::kPointCount] = 1;
+    if (r.which == kBE) ed->m_beBackground.m_char.m_header[ZKCharData::kPointCount] = 1;
     EXPECT_EQ(Update(ed, chared::kToolScaleShiftSC).enabled, r.scEnabled);
     EXPECT_EQ(Update(ed, chared::kToolScaleShiftBE).enabled, r.outlineEnabled);
   }
+  ed->m_scBackground.m_char.Clear();
+  ed->m_zkBackground.m_char.m_header[ZKCharData::kPointCount] = 0;
+  ed->m_beBackground.m_char.m_header[ZKCharData::kPointCount] = 0;
 }
 
 TEST_F(ToolCommands, LeavingTheBoxToolsClearsTheirBoxes) {
@@ -217,7 +232,7 @@ TEST_F(ToolCommands, TheCursorFollowsTheToolAndTheCrossCursor) {
     chared::SetPaletteTool(r.tool - 600);
     ed->m_settings.display.IsCrossCursorSet = r.cross;
     ed->m_settings.display.MeasureCursor = r.measureCursor;
-    ed->m_measureSnapped = r.snapped;
+    ed->Tools().m_measureSnapped = r.snapped;
     ::SetCursor(nullptr);
     const LRESULT handled =
         ed->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(ed->GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
@@ -254,6 +269,31 @@ TEST_F(ToolCommands, FocusSelectsTheCellAndRegistersTheEditor) {
   b->m_crossPos = CPoint(30, 30);
   b->SendMessage(WM_KILLFOCUS, 0, 0);
   EXPECT_EQ(b->m_crossPos.x, 32000);
+}
+
+// The menu bar follows the focus: an editor shows the editor's menu 141
+// (with its Tools menu), the font window the main menu 129 again.
+TEST_F(ToolCommands, TheMenuBarFollowsTheFocus) {
+  ViewCharEditor* ed = drv->OpenEditor(doc, 'o');
+  ASSERT_NE(ed, nullptr);
+  auto menuTitles = [&] {
+    std::vector<std::string> titles;
+    if (QMenuBar* bar = drv->Main()->GetMenuBarWidget())
+      for (QAction* a : bar->actions()) titles.push_back(a->text().toStdString());
+    return titles;
+  };
+  auto has = [](const std::vector<std::string>& v, const char* t) { return std::find(v.begin(), v.end(), t) != v.end(); };
+  ed->SendMessage(WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(drv->Main()->GetMenuBar(), &drv->Main()->m_menuEditor);
+  EXPECT_TRUE(has(menuTitles(), "&Tools"));
+  EXPECT_EQ(drv->Main()->GetMenu(), &drv->Main()->m_menuEditor);
+  drv->FontView(doc)->SendMessage(WM_SETFOCUS, 0, 0);
+  EXPECT_NE(drv->Main()->GetMenuBar(), &drv->Main()->m_menuEditor);
+  EXPECT_FALSE(has(menuTitles(), "&Tools"));
+  EXPECT_TRUE(has(menuTitles(), "&Batch"));
+  // Back in the editor, its menu again.
+  ed->SendMessage(WM_SETFOCUS, 0, 0);
+  EXPECT_TRUE(has(menuTitles(), "&Tools"));
 }
 
 TEST_F(ToolCommands, APressUpdatesTheToolItemsAtOnce) {

@@ -305,8 +305,8 @@ TEST_F(ViewBackgrounds, ZKBackgroundScaledOncePlacedByEachModeMatchesFreeType) {
     EXPECT_GE(iou, 0.95) << "mode " << mode;
   }
   // The editor as a user sees it: the character over its placed background.
-  std::filesystem::create_directories("/work/shots");
-  EXPECT_TRUE(drv->SavePng(ed, "/work/shots/editor_zk_background.png"));
+  std::filesystem::create_directories(ORL_BINARY_DIR "/test-output");
+  EXPECT_TRUE(drv->SavePng(ed, ORL_BINARY_DIR "/test-output/editor_zk_background.png"));
   // Side bearings scaled with the points (truncated): within a source unit.
   EXPECT_NEAR(ed->m_zkBackground.m_char.SignedWord(ZKCharData::kLeftSideBearing),
               15.0 * ref.SignedWord(ZKCharData::kLeftSideBearing), 15.0);
@@ -447,9 +447,9 @@ TEST_F(ViewBackgrounds, SCBackgroundPlacedAtEveryPaintMatchesFreeType) {
       EXPECT_EQ(ed->m_scBackground.m_nAlignMode, mode);  // an SC mode stays as chosen
     }
   }
-  std::filesystem::create_directories("/work/shots");
+  std::filesystem::create_directories(ORL_BINARY_DIR "/test-output");
   Frame(ed, opening);
-  EXPECT_TRUE(drv->SavePng(ed, "/work/shots/editor_sc_background.png"));
+  EXPECT_TRUE(drv->SavePng(ed, ORL_BINARY_DIR "/test-output/editor_sc_background.png"));
   const std::uint8_t* after = static_cast<const std::uint8_t*>(GlobalLock(ed->m_scBackground.m_char.m_hPoints));
   EXPECT_TRUE(std::equal(data.begin(), data.end(), after));
   GlobalUnlock(ed->m_scBackground.m_char.m_hPoints);
@@ -460,6 +460,49 @@ TEST_F(ViewBackgrounds, SCBackgroundPlacedAtEveryPaintMatchesFreeType) {
   ASSERT_TRUE(ed->LoadCharacter(PositionOf(doc, b)));
   EXPECT_TRUE(UnitFree());
   EXPECT_EQ(ed->m_scBackground.Number(), held ? b : g);
+}
+
+// The Scale/Shift SC tool frames the SC character where it is drawn: its
+// tracker box holds every SC pixel of the paint and no more than the edge
+// pixels beyond, also after the background was scaled and moved.
+TEST_F(ViewBackgrounds, SCTrackerBoxFramesTheDrawnBackground) {
+  const std::string sc = ScFromLmr10();
+  ASSERT_FALSE(sc.empty());
+  const int a = NumberOf("DejaVuSans", "a"), g = NumberOf("lmr10", "g");
+  ViewCharEditor* ed = Open(chared::test::DejaVuSans(), a);
+  ASSERT_NE(ed, nullptr);
+  SelectBackground(ed, chared::kFormatSC, sc, g);
+  ASSERT_TRUE(ed->m_scBackground.Defined());
+  for (const auto& [xs, dx] : {std::pair{1.0f, 0.0f}, std::pair{1.5f, 120.0f}}) {
+    SCOPED_TRACE(xs);
+    ed->m_scBackground.m_fXScale = xs;
+    ed->m_scBackground.m_fXOffset = dx;
+    Frame(ed, ed->m_display->m_zoom);
+    const QImage img = GrabBackgrounds(ed);
+    QRect ink;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) == ((GetRValue(kSCColour) << 16) | (GetGValue(kSCColour) << 8) | GetBValue(kSCColour)))
+          ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    drv->Command(ed, chared::kToolArrow);
+    drv->Command(ed, chared::kToolScaleShiftSC);
+    const CRect box = ed->m_trackerRect;
+    ASSERT_FALSE(box.IsRectEmpty());
+    EXPECT_LE(std::abs(box.left - ink.left()), 2);
+    EXPECT_LE(std::abs(box.right - (ink.right() + 1)), 2);
+    EXPECT_LE(std::abs(box.top - ink.top()), 2);
+    EXPECT_LE(std::abs(box.bottom - (ink.bottom() + 1)), 2);
+  }
+  // Shift under the tool turns the SC background by the Rotation dialog's
+  // angle; Cancel keeps it.
+  T::ExpectModal([](T::DialogDriver& d) { d.SetText(1033, "30"), d.Click(IDOK); });
+  ed->SendMessage(WM_KEYDOWN, VK_SHIFT, 0);
+  EXPECT_FLOAT_EQ(ed->m_scBackground.m_fAngle, 30.0f);
+  T::ExpectModal([](T::DialogDriver& d) { d.SetText(1033, "45"), d.Click(IDCANCEL); });
+  ed->SendMessage(WM_KEYDOWN, VK_SHIFT, 0);
+  EXPECT_FLOAT_EQ(ed->m_scBackground.m_fAngle, 30.0f);
+  drv->Command(ed, chared::kToolArrow);
 }
 
 // Unit 18 is free after every path through the selection dialogs, and each

@@ -47,7 +47,7 @@ double BaseLine(double c) { return kOuterTop + (277 - c) / 2 + c * 3 / 4; }
 
 std::string ShotDir() {
   if (const char* d = std::getenv("ORL_SHOT_DIR")) return d;
-  return fs::exists("/work/shots") ? "/work/shots" : chared::test::ScratchDir();
+  return fs::exists(ORL_BINARY_DIR "/test-output") ? ORL_BINARY_DIR "/test-output" : chared::test::ScratchDir();
 }
 
 // Whether a pixel is of the hue of a pure colour (red, green or blue): its

@@ -31,7 +31,7 @@ using chared::test::EditorDriver;
 using orl::gui::test::DialogDriver;
 
 constexpr UINT kEditCoords = 32852, kXYCoordinate = 32782;
-const std::string kShots = "/work/shots";
+const std::string kShots = ORL_BINARY_DIR "/test-output";
 
 std::set<int> Selected(ZKCharData& ch) {
   std::set<int> out;

@@ -389,6 +389,12 @@ TEST_F(TrackerTest, ScrollTrackerReportsEachChangeAndDrawsNothing) {
   ASSERT_EQ(scrolls.size(), 1u);
   EXPECT_EQ(scrolls[0].cx, 254);  // 96 pixels are an inch, 254 tenths of a millimetre
   EXPECT_EQ(scrolls[0].cy, 254);  // a size, not a direction
+  // A band dragged up and left shrinks: the change keeps its sign.
+  scrolls.clear();
+  Drag(CPoint(146, 146), {{Step::kMove, {50, 50}}, {Step::kRelease, {50, 50}}});
+  ASSERT_EQ(scrolls.size(), 1u);
+  EXPECT_EQ(scrolls[0].cx, -254);  // an inch up and left
+  EXPECT_EQ(scrolls[0].cy, -254);
 }
 
 // Random drags from every handle with random minimum sizes and inverting:
