@@ -5,7 +5,10 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "editor/app/char_cell_wnd.h"
 #include "editor/app/child_frame.h"
@@ -13,6 +16,8 @@
 #include "editor/app/window_protocol.h"
 #include "editor/chareditor/editor_host_with_bars.h"
 #include "outside/contourcheck/tests/real_fonts.h"
+#include "memory/haspin/haspin.h"
+#include "platform/core/winmem.h"
 #include "platform/gui/harness.h"
 
 namespace fs = std::filesystem;
@@ -283,6 +288,59 @@ QImage EditorDriver::Shown(ViewCharEditor* ed) {
   CRect client;
   ed->GetClientRect(&client);
   return img.copy(0, 0, client.Width(), client.Height()).convertToFormat(QImage::Format_RGB32);
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+namespace {
+
+void AppendBlocks(const ZKCharData& ch, std::string& out) {
+  for (HGLOBAL h : {ch.m_hContours, ch.m_hKind, ch.m_hX, ch.m_hY}) {
+    if (h == nullptr) continue;
+    HandleClass lock(h, 1);
+    const auto* p = static_cast<const char*>(lock.Lock());
+    if (p) out.append(p, GlobalSize(h));
+  }
+}
+
+}  // namespace
+
+std::string OutlineBytes(const ZKCharData& ch) {
+  std::string out;
+  for (int w : {ZKCharData::kPointCount, ZKCharData::kXMin, ZKCharData::kXMax, ZKCharData::kYMin, ZKCharData::kYMax})
+    out.append(reinterpret_cast<const char*>(&ch.m_header[w]), 2);
+  out.append(reinterpret_cast<const char*>(&ch.m_nContours), 4);
+  AppendBlocks(ch, out);
+  return out;
+}
+
+std::string CharacterBytes(const ZKCharData& ch) {
+  std::string out(reinterpret_cast<const char*>(ch.m_header), sizeof ch.m_header);
+  out.append(reinterpret_cast<const char*>(&ch.m_leftLine), 4);
+  out.append(reinterpret_cast<const char*>(&ch.m_rightLine), 4);
+  out.append(reinterpret_cast<const char*>(&ch.m_nContours), 4);
+  AppendBlocks(ch, out);
+  return out;
+}
+
+bool ReadFresh(const std::string& path, int number, ZKCharData& ch) {
+  BrennoFileAccessParam rec;
+  rec.m_nFileKind = kFileKindBE;
+  std::strncpy(rec.m_szFilePath, path.c_str(), sizeof rec.m_szFilePath - 1);
+  rec.m_nUnit = 71;
+  rec.m_nFlag = 4;
+  std::uint16_t header[72] = {};
+  HGLOBAL index = nullptr;
+  int count = 0;
+  if (glimret::OpenFont(rec, header, index, count) != 0) return false;
+  const int st = glimret::ReadChar(rec, number, ch);
+  glimret::CloseFont(rec, index);
+  return st == 0;
 }
 
 }  // namespace chared::test

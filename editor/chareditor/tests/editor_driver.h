@@ -98,4 +98,14 @@ class EditorDriver {
   CMainFrame* main_ = nullptr;
 };
 
+// Byte views for comparing characters and files in tests: a file's bytes
+// ("" when it cannot be read); the outline alone (point count, extrema,
+// contour table and points); the whole character (header, lines, contour
+// table, points). ReadFresh reads character `number` from a fresh open of
+// the font file on a unit of its own, as another program would see it.
+std::string FileBytes(const std::string& path);
+std::string OutlineBytes(const ZKCharData& ch);
+std::string CharacterBytes(const ZKCharData& ch);
+bool ReadFresh(const std::string& path, int number, ZKCharData& ch);
+
 }  // namespace chared::test

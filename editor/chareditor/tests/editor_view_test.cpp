@@ -23,13 +23,11 @@
 namespace {
 
 using chared::test::EditorDriver;
+using chared::test::CharacterBytes;
+using chared::test::FileBytes;
+using chared::test::OutlineBytes;
+using chared::test::ReadFresh;
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 class EditorView : public ::testing::Test {
  protected:
@@ -77,51 +75,8 @@ TEST_F(EditorView, OpensOnceAndShowsItsTitle) {
 }
 
 
-// The bytes that make a character: header, lines, contour table, points.
-std::string CharBytes(const ZKCharData& ch) {
-  std::string out(reinterpret_cast<const char*>(ch.m_header), sizeof ch.m_header);
-  out.append(reinterpret_cast<const char*>(&ch.m_leftLine), 4);
-  out.append(reinterpret_cast<const char*>(&ch.m_rightLine), 4);
-  out.append(reinterpret_cast<const char*>(&ch.m_nContours), 4);
-  for (HGLOBAL h : {ch.m_hContours, ch.m_hKind, ch.m_hX, ch.m_hY}) {
-    if (h == nullptr) continue;
-    HandleClass lock(h, 1);
-    const auto* p = static_cast<const char*>(lock.Lock());
-    if (p) out.append(p, GlobalSize(h));
-  }
-  return out;
-}
 
-// The outline alone: point count, extrema, contour table and points.
-std::string PointBytes(const ZKCharData& ch) {
-  std::string out;
-  for (int w : {7, 12, 13, 14, 15}) out.append(reinterpret_cast<const char*>(&ch.m_header[w]), 2);
-  out.append(reinterpret_cast<const char*>(&ch.m_nContours), 4);
-  for (HGLOBAL h : {ch.m_hContours, ch.m_hKind, ch.m_hX, ch.m_hY}) {
-    if (h == nullptr) continue;
-    HandleClass lock(h, 1);
-    const auto* p = static_cast<const char*>(lock.Lock());
-    if (p) out.append(p, GlobalSize(h));
-  }
-  return out;
-}
 
-// A fresh read of the font file on a unit of its own, as another program
-// would see it.
-bool ReadFresh(const std::string& path, int number, ZKCharData& ch) {
-  BrennoFileAccessParam rec;
-  rec.m_nFileKind = kFileKindBE;
-  std::strncpy(rec.m_szFilePath, path.c_str(), sizeof rec.m_szFilePath - 1);
-  rec.m_nUnit = 71;
-  rec.m_nFlag = 4;
-  std::uint16_t header[72] = {};
-  HGLOBAL index = nullptr;
-  int count = 0;
-  if (glimret::OpenFont(rec, header, index, count) != 0) return false;
-  const int st = glimret::ReadChar(rec, number, ch);
-  glimret::CloseFont(rec, index);
-  return st == 0;
-}
 
 // Save writes the working character, flushes the font and re-reads it; a
 // fresh open of the file finds it. The editor counts as unmodified and its
@@ -144,7 +99,7 @@ TEST_F(EditorView, SaveReachesTheFile) {
     HandleClass fx(fresh.m_hX, 1), ex(ed->m_workChar.m_hX, 1);
     EXPECT_EQ(std::memcmp(fx.Lock(), ex.Lock(), 4 * fresh.PointCount()), 0);
   }
-  EXPECT_EQ(PointBytes(fresh), PointBytes(ed->m_workChar));
+  EXPECT_EQ(OutlineBytes(fresh), OutlineBytes(ed->m_workChar));
   // The font window's cell shows the saved character.
   orl::gui::test::Pump(20);
   EXPECT_TRUE(drv->Cell(doc, 2)->IsWindowVisible());
@@ -157,10 +112,10 @@ TEST_F(EditorView, SaveReachesTheFile) {
 TEST_F(EditorView, RefusedSaveKeepsTheFileAndTheChanges) {
   ViewCharEditor* ed = drv->OpenEditor(doc, 'B');
   ASSERT_NE(ed, nullptr);
-  const std::string before = Bytes(font);
+  const std::string before = FileBytes(font);
   ASSERT_TRUE(ed->PushUndo());
   ASSERT_NE(Molvar_ShiftChar(&ed->m_workChar, 5.0f, 5.0f), 0);
-  const std::string edited = CharBytes(ed->m_workChar);
+  const std::string edited = CharacterBytes(ed->m_workChar);
   {
     orl::MessageBoxRecorder boxes({IDOK, IDOK, IDOK});
     orl::safe_write_fail_after(0);
@@ -168,15 +123,15 @@ TEST_F(EditorView, RefusedSaveKeepsTheFileAndTheChanges) {
     orl::safe_write_fail_after(-1);
     EXPECT_FALSE(boxes.boxes().empty());
   }
-  EXPECT_EQ(Bytes(font), before);
+  EXPECT_EQ(FileBytes(font), before);
   EXPECT_TRUE(ed->IsModified());
-  EXPECT_EQ(CharBytes(ed->m_workChar), edited);
+  EXPECT_EQ(CharacterBytes(ed->m_workChar), edited);
   drv->Command(ed, chared::kCmdSave);
   EXPECT_FALSE(ed->IsModified());
-  EXPECT_NE(Bytes(font), before);
+  EXPECT_NE(FileBytes(font), before);
   ZKCharData fresh;
   ASSERT_TRUE(ReadFresh(font, 66, fresh));
-  EXPECT_EQ(PointBytes(fresh), PointBytes(ed->m_workChar));
+  EXPECT_EQ(OutlineBytes(fresh), OutlineBytes(ed->m_workChar));
 }
 
 // Closing asks only for a changed character: Cancel keeps the editor and
@@ -192,7 +147,7 @@ TEST_F(EditorView, ClosingAsksForAChangedCharacter) {
   EXPECT_EQ(drv->EditorCount(doc), 0);
   EXPECT_EQ(glimret::Windows().m_pActiveEditorFrame, nullptr);
 
-  const std::string before = Bytes(font);
+  const std::string before = FileBytes(font);
   struct Case {
     int button;
     bool stays;
@@ -221,7 +176,7 @@ TEST_F(EditorView, ClosingAsksForAChangedCharacter) {
       frame->SendMessage(WM_CLOSE);
       orl::gui::test::Pump();
     }
-    EXPECT_EQ(Bytes(font) != before, c.written) << c.button;
+    EXPECT_EQ(FileBytes(font) != before, c.written) << c.button;
   }
 }
 
@@ -277,23 +232,23 @@ TEST_F(EditorView, EditorsCopyTheSettingsWhenTheyOpen) {
 TEST_F(EditorView, UndoAndRedoCommands) {
   ViewCharEditor* ed = drv->OpenEditor(doc, 'A');
   ASSERT_NE(ed, nullptr);
-  const std::string loaded = CharBytes(ed->m_workChar);
+  const std::string loaded = CharacterBytes(ed->m_workChar);
   EXPECT_FALSE(ed->CanUndo());
   ASSERT_TRUE(ed->PushUndo());
   ASSERT_NE(Molvar_ShiftChar(&ed->m_workChar, 10.0f, 20.0f), 0);
-  const std::string edited = CharBytes(ed->m_workChar);
+  const std::string edited = CharacterBytes(ed->m_workChar);
   EXPECT_TRUE(ed->CanUndo());
   drv->Command(ed, chared::kCmdUndo);
-  EXPECT_EQ(CharBytes(ed->m_workChar), loaded);
+  EXPECT_EQ(CharacterBytes(ed->m_workChar), loaded);
   EXPECT_FALSE(ed->CanUndo());
   EXPECT_TRUE(ed->CanRedo());
   drv->Command(ed, chared::kCmdRedo);
-  EXPECT_EQ(CharBytes(ed->m_workChar), edited);
+  EXPECT_EQ(CharacterBytes(ed->m_workChar), edited);
   EXPECT_FALSE(ed->CanRedo());
   // Undo Char Editing answered Yes reads the font's character again.
   orl::MessageBoxRecorder boxes({IDYES});
   drv->Command(ed, chared::kCmdUndoCharEditing);
-  EXPECT_EQ(CharBytes(ed->m_workChar), loaded);
+  EXPECT_EQ(CharacterBytes(ed->m_workChar), loaded);
   EXPECT_FALSE(ed->IsModified());
   EXPECT_FALSE(ed->CanUndo());
 }
@@ -304,7 +259,7 @@ TEST_F(EditorView, UndoAndRedoCommands) {
 TEST_F(EditorView, RefusedSnapshotsKeepTheCharacter) {
   ViewCharEditor* ed = drv->OpenEditor(doc, 'A');
   ASSERT_NE(ed, nullptr);
-  const std::string loaded = CharBytes(ed->m_workChar);
+  const std::string loaded = CharacterBytes(ed->m_workChar);
   {
     orl::MessageBoxRecorder boxes({IDOK, IDOK, IDOK, IDOK});
     orl::winmem::fail_allocations(0, -1);
@@ -316,21 +271,21 @@ TEST_F(EditorView, RefusedSnapshotsKeepTheCharacter) {
   EXPECT_FALSE(ed->IsModified());
   EXPECT_FALSE(ed->CanUndo());
   EXPECT_EQ(ed->UndoHistory().Count(), 0);
-  EXPECT_EQ(CharBytes(ed->m_workChar), loaded);
+  EXPECT_EQ(CharacterBytes(ed->m_workChar), loaded);
   // One real step, then an Undo whose copies fail.
   ASSERT_TRUE(ed->PushUndo());
   ASSERT_NE(Molvar_ShiftChar(&ed->m_workChar, 8.0f, 0.0f), 0);
-  const std::string edited = CharBytes(ed->m_workChar);
+  const std::string edited = CharacterBytes(ed->m_workChar);
   {
     orl::MessageBoxRecorder boxes({IDOK, IDOK, IDOK, IDOK});
     orl::winmem::fail_allocations(0, -1);
     drv->Command(ed, chared::kCmdUndo);
     orl::winmem::fail_allocations(0, 0);
   }
-  EXPECT_EQ(CharBytes(ed->m_workChar), edited);
+  EXPECT_EQ(CharacterBytes(ed->m_workChar), edited);
   EXPECT_EQ(ed->UndoHistory().Count(), 1);
   drv->Command(ed, chared::kCmdUndo);
-  EXPECT_EQ(CharBytes(ed->m_workChar), loaded);
+  EXPECT_EQ(CharacterBytes(ed->m_workChar), loaded);
 }
 
 // The zoom stays within 1 and 2147483648 / page extent; the zoom step

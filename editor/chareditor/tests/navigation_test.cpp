@@ -28,6 +28,8 @@
 namespace {
 
 using chared::test::EditorDriver;
+using chared::test::FileBytes;
+using chared::test::OutlineBytes;
 using orl::gui::test::DialogDriver;
 using orl::gui::test::ExpectModal;
 
@@ -35,26 +37,7 @@ constexpr int kMessageText = 1073;  // dialog 161's question
 constexpr int kNumberEdit = 1123;   // dialog 145's number
 constexpr int kNameEdit = 1218;     // dialog 194's font name
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
-// The outline of a character: point count, extrema, contours and points.
-std::string Outline(const ZKCharData& ch) {
-  std::string out;
-  for (int w : {7, 12, 13, 14, 15}) out.append(reinterpret_cast<const char*>(&ch.m_header[w]), 2);
-  out.append(reinterpret_cast<const char*>(&ch.m_nContours), 4);
-  for (HGLOBAL h : {ch.m_hContours, ch.m_hKind, ch.m_hX, ch.m_hY}) {
-    if (h == nullptr) continue;
-    HandleClass lock(h, 1);
-    const auto* p = static_cast<const char*>(lock.Lock());
-    if (p) out.append(p, GlobalSize(h));
-  }
-  return out;
-}
 
 // Character `number` as a fresh open of the file finds it ("" when it has
 // none).
@@ -74,7 +57,7 @@ std::string OutlineOnDisk(const std::string& path, int number) {
   ZKCharData ch;
   const int st = found ? glimret::ReadChar(rec, number, ch) : 18;
   glimret::CloseFont(rec, index);
-  return st == 0 ? Outline(ch) : "";
+  return st == 0 ? OutlineBytes(ch) : "";
 }
 
 // The 72 header words of a record file, read through the record-file layer
@@ -124,7 +107,7 @@ class Navigation : public ::testing::Test {
   void SetUp() override {
     drv = std::make_unique<EditorDriver>();
     font = drv->CopyOf(chared::test::Lmr10(), "nav_" + std::to_string(++n) + ".be");
-    original = Bytes(font);
+    original = FileBytes(font);
     doc = drv->OpenFont(font);
     ASSERT_NE(doc, nullptr);
     ASSERT_GT(doc->m_nCharacters, 10);
@@ -185,7 +168,7 @@ TEST_F(Navigation, NextAndPreviousFollowTheRecordOrder) {
     EXPECT_EQ(ed->m_recordPos, s.position);
     const int number = doc->CharNumberAt(s.position);
     EXPECT_EQ(ed->CharNumber(), number);
-    EXPECT_EQ(Outline(ed->m_workChar), OutlineOnDisk(font, number)) << s.position;
+    EXPECT_EQ(OutlineBytes(ed->m_workChar), OutlineOnDisk(font, number)) << s.position;
     char expect[64];
     std::snprintf(expect, sizeof expect, "--%d (0x%X)", number, number);
     EXPECT_NE(Title(ed).find(expect), std::string::npos) << Title(ed);
@@ -202,7 +185,7 @@ TEST_F(Navigation, NextAndPreviousFollowTheRecordOrder) {
   }
   EXPECT_TRUE(none.All().empty());
   EXPECT_EQ(drv->EditorCount(doc), 1);
-  EXPECT_EQ(Bytes(font), original);
+  EXPECT_EQ(FileBytes(font), original);
 }
 
 // An open point list (Edit Coordinates) follows Next, Previous and
@@ -253,7 +236,7 @@ TEST_F(Navigation, EndsAndOpenNeighboursOnlyActivate) {
     ViewCharEditor* ed = EditorOnPosition(c.position);
     ASSERT_NE(ed, nullptr);
     Change(ed);
-    const std::string edited = Outline(ed->m_workChar);
+    const std::string edited = OutlineBytes(ed->m_workChar);
     const int paintsOfOther = other ? other->m_nPaints : 0;
     {
       DialogWatch none(true);
@@ -262,7 +245,7 @@ TEST_F(Navigation, EndsAndOpenNeighboursOnlyActivate) {
       EXPECT_TRUE(none.All().empty());
     }
     EXPECT_EQ(ed->m_recordPos, c.position);
-    EXPECT_EQ(Outline(ed->m_workChar), edited);
+    EXPECT_EQ(OutlineBytes(ed->m_workChar), edited);
     EXPECT_TRUE(ed->IsModified());
     EXPECT_TRUE(ed->CanUndo());
     EXPECT_EQ(ed->m_cellWnd, CellAt(c.position));
@@ -271,7 +254,7 @@ TEST_F(Navigation, EndsAndOpenNeighboursOnlyActivate) {
       EXPECT_EQ(drv->Main()->MDIGetActive(), other->GetCharFrame());
       EXPECT_GE(other->m_nPaints, paintsOfOther);
     }
-    EXPECT_EQ(Bytes(font), original);
+    EXPECT_EQ(FileBytes(font), original);
     for (const glimret::EditorInfo& e : glimret::Host().Editors(doc)) {
       if (auto* v = dynamic_cast<ViewCharEditor*>(e.view)) v->SetModified(FALSE);
       e.frame->SendMessage(WM_CLOSE);
@@ -297,7 +280,7 @@ TEST_F(Navigation, ChangedCharacterIsAskedAbout) {
     const int number = ed->CharNumber();
     const std::string stored = OutlineOnDisk(font, number);
     Change(ed, 11.0f + c.button);
-    const std::string edited = Outline(ed->m_workChar);
+    const std::string edited = OutlineBytes(ed->m_workChar);
     std::string asked;
     DialogWatch watch;
     ExpectModal([&](DialogDriver& d) {
@@ -311,7 +294,7 @@ TEST_F(Navigation, ChangedCharacterIsAskedAbout) {
     EXPECT_EQ(asked, "Character " + std::to_string(number) + "  has been changed do you want to save it?");
     EXPECT_EQ(ed->m_recordPos, c.moves ? 9 : 8);
     if (!c.moves) {
-      EXPECT_EQ(Outline(ed->m_workChar), edited);
+      EXPECT_EQ(OutlineBytes(ed->m_workChar), edited);
       EXPECT_TRUE(ed->IsModified());
       EXPECT_TRUE(ed->CanUndo());
     } else {
@@ -331,7 +314,7 @@ TEST_F(Navigation, RefusedSaveStaysOnTheCharacter) {
   ViewCharEditor* ed = EditorOnPosition(8);
   ASSERT_NE(ed, nullptr);
   Change(ed);
-  const std::string edited = Outline(ed->m_workChar);
+  const std::string edited = OutlineBytes(ed->m_workChar);
   orl::MessageBoxRecorder boxes({IDOK, IDOK, IDOK});
   ExpectModal([](DialogDriver& d) { d.Click(6); });
   orl::safe_write_fail_after(0);
@@ -340,10 +323,10 @@ TEST_F(Navigation, RefusedSaveStaysOnTheCharacter) {
   orl::gui::test::Pump();
   EXPECT_FALSE(boxes.boxes().empty());
   EXPECT_EQ(ed->m_recordPos, 8);
-  EXPECT_EQ(Outline(ed->m_workChar), edited);
+  EXPECT_EQ(OutlineBytes(ed->m_workChar), edited);
   EXPECT_TRUE(ed->IsModified());
   EXPECT_TRUE(ed->CanUndo());
-  EXPECT_EQ(Bytes(font), original);
+  EXPECT_EQ(FileBytes(font), original);
 }
 
 // A position the index does not hold (its count says more than it has)
@@ -378,7 +361,7 @@ TEST_F(Navigation, GotoCharacterKeepsHistoryAndFlag) {
     EXPECT_TRUE(none.All().empty());
   }
   EXPECT_EQ(ed->m_recordPos, 6);
-  EXPECT_EQ(Outline(ed->m_workChar), OutlineOnDisk(font, doc->CharNumberAt(6)));
+  EXPECT_EQ(OutlineBytes(ed->m_workChar), OutlineOnDisk(font, doc->CharNumberAt(6)));
   EXPECT_TRUE(ed->CanUndo());
   EXPECT_TRUE(ed->IsModified());
   EXPECT_EQ(CellAt(6)->m_bSelected, 1);
@@ -416,11 +399,11 @@ TEST_F(Navigation, SaveAsNewNumberCreatesItsCell) {
   // Another editor keeps its character and place.
   ViewCharEditor* z = drv->OpenEditor(doc, 'z');
   ASSERT_NE(z, nullptr);
-  const std::string zOutline = Outline(z->m_workChar);
+  const std::string zOutline = OutlineBytes(z->m_workChar);
   ASSERT_TRUE(OutlineOnDisk(font, 1000).empty());
   const std::string storedA = OutlineOnDisk(font, 'A');
   Change(ed, 13.0f);
-  const std::string edited = Outline(ed->m_workChar);
+  const std::string edited = OutlineBytes(ed->m_workChar);
   const int count = doc->m_nCharacters;
   const int cells = drv->FontView(doc)->CellCount();
   std::string caption;
@@ -444,7 +427,7 @@ TEST_F(Navigation, SaveAsNewNumberCreatesItsCell) {
   ASSERT_LT(position, doc->m_nCharacters);
   EXPECT_EQ(ed->m_recordPos, position);
   EXPECT_EQ(ed->CharNumber(), 1000);
-  EXPECT_EQ(Outline(ed->m_workChar), edited);
+  EXPECT_EQ(OutlineBytes(ed->m_workChar), edited);
   EXPECT_FALSE(ed->IsModified());
   ed->UpdateWindow();
   EXPECT_NE(Title(ed).find("--1000 (0x3E8)"), std::string::npos) << Title(ed);
@@ -457,7 +440,7 @@ TEST_F(Navigation, SaveAsNewNumberCreatesItsCell) {
   EXPECT_EQ(drv->EditorAt(doc, doc->FindCharPosition('A')), nullptr);
   EXPECT_EQ(doc->FindCharPosition('A'), oldPosition);
   EXPECT_EQ(doc->CharNumberAt(z->m_recordPos), 'z');
-  EXPECT_EQ(Outline(z->m_workChar), zOutline);
+  EXPECT_EQ(OutlineBytes(z->m_workChar), zOutline);
   // Its history was of character A.
   EXPECT_FALSE(ed->CanUndo());
   // Next from the new character goes on in the record order.
@@ -499,7 +482,7 @@ TEST_F(Navigation, SaveAsRefusedWriteChangesNothing) {
   ASSERT_NE(ed, nullptr);
   const int position = ed->m_recordPos;
   Change(ed);
-  const std::string edited = Outline(ed->m_workChar);
+  const std::string edited = OutlineBytes(ed->m_workChar);
   const int count = doc->m_nCharacters;
   const std::uint16_t word58 = doc->m_fontHeader[glimret::kHeaderCount];
   const int cells = drv->FontView(doc)->CellCount();
@@ -513,13 +496,13 @@ TEST_F(Navigation, SaveAsRefusedWriteChangesNothing) {
   orl::safe_write_fail_after(-1);
   orl::gui::test::Pump();
   EXPECT_FALSE(boxes.boxes().empty());
-  EXPECT_EQ(Bytes(font), original);
+  EXPECT_EQ(FileBytes(font), original);
   EXPECT_EQ(doc->m_nCharacters, count);
   EXPECT_EQ(doc->m_fontHeader[glimret::kHeaderCount], word58);
   EXPECT_EQ(drv->FontView(doc)->CellCount(), cells);
   EXPECT_EQ(ed->m_recordPos, position);
   EXPECT_EQ(ed->CharNumber(), 'A');
-  EXPECT_EQ(Outline(ed->m_workChar), edited);
+  EXPECT_EQ(OutlineBytes(ed->m_workChar), edited);
   EXPECT_TRUE(ed->IsModified());
   EXPECT_TRUE(ed->CanUndo());
   ed->SetModified(FALSE);
@@ -561,7 +544,7 @@ TEST_F(Navigation, SaveAsExistingNumberMovesOntoIt) {
     const int count = doc->m_nCharacters;
     const std::uint16_t word58 = doc->m_fontHeader[glimret::kHeaderCount];
     Change(ed, 17.0f);
-    const std::string edited = Outline(ed->m_workChar);
+    const std::string edited = OutlineBytes(ed->m_workChar);
     orl::MessageBoxRecorder boxes({c.overwrite});
     DialogWatch watch;
     ExpectModal([](DialogDriver& d) {
@@ -593,7 +576,7 @@ TEST_F(Navigation, SaveAsExistingNumberMovesOntoIt) {
       EXPECT_EQ(OutlineOnDisk(font, 'B'), diskB);
       EXPECT_EQ(ed->m_recordPos, positionA);
       EXPECT_EQ(ed->CharNumber(), 'A');
-      EXPECT_EQ(Outline(ed->m_workChar), edited);
+      EXPECT_EQ(OutlineBytes(ed->m_workChar), edited);
       EXPECT_TRUE(ed->IsModified());
       EXPECT_TRUE(ed->CanUndo());
       EXPECT_EQ(drv->EditorCount(doc), c.otherOpen ? 2 : 1);
@@ -725,7 +708,7 @@ TEST_F(Navigation, CloseAllAsksEveryChangedEditor) {
     const std::string diskA = OutlineOnDisk(font, 'A'), diskC = OutlineOnDisk(font, 'C');
     Change(eds[0], 3.0f);
     Change(eds[2], 4.0f);
-    const std::string editedA = Outline(eds[0]->m_workChar), editedC = Outline(eds[2]->m_workChar);
+    const std::string editedA = OutlineBytes(eds[0]->m_workChar), editedC = OutlineBytes(eds[2]->m_workChar);
     std::vector<std::string> asked;
     DialogWatch watch;
     for (int a : c.answers)
