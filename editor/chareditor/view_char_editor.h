@@ -50,6 +50,9 @@
 class CGlimretDoc;
 class CCharCellWnd;
 class ViewCharFrame;
+namespace chared {
+class PenTool;
+}
 
 // The editor's own copy of the display switches and colours.
 struct EditorDisplaySettings {
@@ -285,6 +288,10 @@ class ViewCharEditor : public CBigScrollView {
     void operator()(ToolState* s) const;
   };
   ToolState& Tools();
+  // The Pen tool object of one event, made from and written back to the
+  // view's state.
+  chared::PenTool LoadPen();
+  void StorePen(const chared::PenTool& pen);
   std::unique_ptr<ToolState, ToolStateDeleter> m_toolState;
 
   // ------------------------------------------------ editor commands

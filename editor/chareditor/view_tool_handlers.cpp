@@ -45,6 +45,31 @@ ViewCharEditor::ToolState& ViewCharEditor::Tools() {
   return *m_toolState;
 }
 
+// The Pen tool's state between events: the tool object is made for each
+// event from the view's and the tools' members and written back after it.
+chared::PenTool ViewCharEditor::LoadPen() {
+  ToolState& t = Tools();
+  chared::PenTool pen(m_selSensitivity);
+  pen.pushUndo = [this] { return PushUndo(); };
+  pen.m_penOverStart = t.m_penOverStart, pen.m_penOverLast = t.m_penOverLast;
+  pen.m_penNewSegment = t.m_penNewSegment, pen.m_penSkipErase = t.m_penSkipErase;
+  pen.m_pointPressed = m_pointPressed;
+  pen.m_curPoint = m_curPoint;
+  pen.m_pressPoint = m_pressPoint;
+  pen.m_shiftAtPress = m_shiftAtPress;
+  return pen;
+}
+
+void ViewCharEditor::StorePen(const chared::PenTool& pen) {
+  ToolState& t = Tools();
+  t.m_penOverStart = pen.m_penOverStart, t.m_penOverLast = pen.m_penOverLast;
+  t.m_penNewSegment = pen.m_penNewSegment, t.m_penSkipErase = pen.m_penSkipErase;
+  m_pointPressed = pen.m_pointPressed;
+  m_curPoint = pen.m_curPoint;
+  m_pressPoint = pen.m_pressPoint;
+  m_shiftAtPress = pen.m_shiftAtPress;
+}
+
 namespace {
 
 constexpr COLORREF kFeedbackColour = RGB(0x5C, 0x5C, 0x5C);
@@ -331,18 +356,9 @@ void ViewCharEditor::ToolPress(int tool, CDC* dc, UINT flags, CPoint device, CPo
       break;
     }
     case chared::kToolPen: {
-      chared::PenTool pen(m_selSensitivity);
-      pen.pushUndo = [this] { return PushUndo(); };
-      pen.m_penOverStart = t.m_penOverStart, pen.m_penOverLast = t.m_penOverLast;
-      pen.m_curPoint = m_curPoint;
-      pen.m_penSkipErase = t.m_penSkipErase;
+      chared::PenTool pen = LoadPen();
       pen.Press(&m_workChar, font, shift);
-      t.m_penOverStart = pen.m_penOverStart, t.m_penOverLast = pen.m_penOverLast;
-      t.m_penNewSegment = pen.m_penNewSegment, t.m_penSkipErase = pen.m_penSkipErase;
-      m_pointPressed = pen.m_pointPressed;
-      m_curPoint = pen.m_curPoint;
-      m_pressPoint = pen.m_pressPoint;
-      m_shiftAtPress = pen.m_shiftAtPress;
+      StorePen(pen);
       Invalidate();
       break;
     }
@@ -553,21 +569,10 @@ void ViewCharEditor::ToolMove(int tool, CDC* dc, UINT flags, CPoint device, CPoi
     }
     case chared::kToolPen: {
       if (m_workChar.PointCount() == 0) break;
-      chared::PenTool pen(m_selSensitivity);
-      pen.pushUndo = [this] { return PushUndo(); };
-      pen.m_penOverStart = t.m_penOverStart, pen.m_penOverLast = t.m_penOverLast;
-      pen.m_penNewSegment = t.m_penNewSegment, pen.m_penSkipErase = t.m_penSkipErase;
-      pen.m_pointPressed = m_pointPressed;
-      pen.m_curPoint = m_curPoint;
-      pen.m_pressPoint = m_pressPoint;
-      pen.m_shiftAtPress = m_shiftAtPress;
+      chared::PenTool pen = LoadPen();
       const bool overStart = t.m_penOverStart, overLast = t.m_penOverLast;
       pen.Move(&m_workChar, font, shift, held);
-      t.m_penOverStart = pen.m_penOverStart, t.m_penOverLast = pen.m_penOverLast;
-      t.m_penNewSegment = pen.m_penNewSegment, t.m_penSkipErase = pen.m_penSkipErase;
-      m_pointPressed = pen.m_pointPressed;
-      m_curPoint = pen.m_curPoint;
-      m_pressPoint = pen.m_pressPoint;
+      StorePen(pen);
       if (held || overStart != (t.m_penOverStart != FALSE) || overLast != (t.m_penOverLast != FALSE)) Invalidate();
       break;
     }
@@ -685,19 +690,9 @@ void ViewCharEditor::ToolRelease(int tool, CDC* dc, UINT flags, CPoint device, C
       Invalidate();
       break;
     case chared::kToolPen: {
-      chared::PenTool pen(m_selSensitivity);
-      pen.pushUndo = [this] { return PushUndo(); };
-      pen.m_penOverStart = t.m_penOverStart, pen.m_penOverLast = t.m_penOverLast;
-      pen.m_penNewSegment = t.m_penNewSegment, pen.m_penSkipErase = t.m_penSkipErase;
-      pen.m_pointPressed = m_pointPressed;
-      pen.m_curPoint = m_curPoint;
-      pen.m_pressPoint = m_pressPoint;
-      pen.m_shiftAtPress = m_shiftAtPress;
+      chared::PenTool pen = LoadPen();
       pen.Release(&m_workChar, font, shift);
-      t.m_penOverStart = pen.m_penOverStart, t.m_penOverLast = pen.m_penOverLast;
-      t.m_penNewSegment = pen.m_penNewSegment, t.m_penSkipErase = pen.m_penSkipErase;
-      m_pointPressed = pen.m_pointPressed;
-      m_curPoint = pen.m_curPoint;
+      StorePen(pen);
       Invalidate();
       break;
     }
