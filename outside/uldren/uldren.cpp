@@ -230,8 +230,9 @@ class Interpreter {
     if (static_cast<long>(kinds.size()) + n + 1 > kMaxPoints) {  // + 1: the closing copy
       cut = true;
       stop_ = true;
-      // The contour under way is left out: only whole contours are kept.
-      kinds.resize(contourStart_), x.resize(contourStart_), y.resize(contourStart_);
+      // The contour under way is left out: only whole contours are kept. A
+      // contour already closed (a move that finds no room) stays.
+      if (open_) kinds.resize(contourStart_), x.resize(contourStart_), y.resize(contourStart_);
       open_ = false;
       return false;
     }

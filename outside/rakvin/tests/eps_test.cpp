@@ -419,6 +419,10 @@ TEST(UldrenImport, BadAndHugeInputGivesAPartialOutlineAndAStatus) {
   le(30), le(static_cast<std::uint32_t>(dosGood.size())), le(0), le(0), le(0), le(0);
   dos += "\xFF\xFF";
   dos += dosGood;
+  // Triangles of four points each fill the limit exactly; the move after
+  // them finds no room and must leave the closed triangles alone.
+  std::string full = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1000 1000\n";
+  for (int c = 0; c < 7501; ++c) full += "0 0 moveto 10 0 lineto 10 10 lineto closepath\n";
   std::string junk;
   for (int i = 0; i < 20000; ++i) junk.push_back(static_cast<char>((i * 7919) % 256));
   struct Case {
@@ -436,6 +440,7 @@ TEST(UldrenImport, BadAndHugeInputGivesAPartialOutlineAndAStatus) {
       {"DOS header pointing past the end", dosBad, 0, 0},
       {"DOS header", dos, 0, 4},
       {"huge path", huge, 1, -1},
+      {"a move after a full path", full, 1, 30000},
       {"absurd numbers", "%%BoundingBox: 0 0 1 1\n0 0 moveto 1e300 1e300 lineto 1 0 lineto closepath", 0, 0},
       {"deep gsave", std::string(200000, 'g'), 0, 0},
   };
