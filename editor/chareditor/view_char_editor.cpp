@@ -553,6 +553,7 @@ void ViewCharEditor::OnDraw(CDC* dc) {
       m_display->DrawBEStartDigitizerMark(dc, x[0], y[0]);
     }
   }
+  DrawPenHighlight(dc);
   // 14. The Char Info bar.
   if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()); main && main->m_pCharInfoBar)
     glimret::Host().UpdateCharInfo(main->m_pCharInfoBar);

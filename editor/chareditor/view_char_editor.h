@@ -292,6 +292,9 @@ class ViewCharEditor : public CBigScrollView {
   // view's state.
   chared::PenTool LoadPen();
   void StorePen(const chared::PenTool& pen);
+  // The Pen tool's highlight of the point under the cursor (the open
+  // contour's start or its last corner), drawn by each paint while it stands.
+  void DrawPenHighlight(CDC* dc);
   std::unique_ptr<ToolState, ToolStateDeleter> m_toolState;
 
   // ------------------------------------------------ editor commands

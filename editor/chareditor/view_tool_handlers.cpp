@@ -70,6 +70,21 @@ void ViewCharEditor::StorePen(const chared::PenTool& pen) {
   m_shiftAtPress = pen.m_shiftAtPress;
 }
 
+void ViewCharEditor::DrawPenHighlight(CDC* dc) {
+  if (GetCurrentTool() != chared::kToolPen || !m_toolState) return;
+  const ToolState& t = *m_toolState;
+  if (!t.m_penOverStart && !t.m_penOverLast) return;
+  float x = 0, y = 0;
+  std::int16_t kind = 0;
+  if (m_curPoint < 0 || m_curPoint >= static_cast<int>(m_workChar.PointCount()) ||
+      Molvar_GetZKPoint(&m_workChar, &x, &y, &kind, m_curPoint) == 0 || !std::isfinite(x) || !std::isfinite(y))
+    return;
+  // Another tool may have moved the current point since the last hover.
+  const bool onStart = t.m_penOverStart && kind == 12;
+  const bool onLast = t.m_penOverLast && kind == 13 && m_curPoint == static_cast<int>(m_workChar.PointCount()) - 1;
+  if (onStart || onLast) m_display->DrawCurSelPoint(dc, x, y);
+}
+
 namespace {
 
 constexpr COLORREF kFeedbackColour = RGB(0x5C, 0x5C, 0x5C);

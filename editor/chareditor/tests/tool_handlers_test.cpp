@@ -830,6 +830,41 @@ TEST_F(ToolHandlers, PenEdgeCases) {
   }
 }
 
+// Hovering over the open contour's start or over its last corner puts a
+// grey disc of six pixels on that point, and only there; leaving it takes
+// the disc away again.
+TEST_F(ToolHandlers, PenHighlightsTheStartAndTheLastCornerUnderTheCursor) {
+  Use(chared::kToolPen);
+  drv->Press(ed, 100, 100);
+  drv->Move(ed, 100, 200);
+  drv->Move(ed, 100, 300);
+  drv->Release(ed, 100, 300);
+  drv->Press(ed, 400, 100), drv->Release(ed, 400, 100);
+  drv->Press(ed, 400, 400), drv->Release(ed, 400, 400);
+  drv->Move(ed, 250, 250);
+  const QImage plain = drv->Grab(ed);
+  struct Row {
+    const char* what;
+    float x, y;
+  };
+  for (const Row& r : {Row{"the start", 100, 100}, Row{"the last corner", 400, 400}}) {
+    SCOPED_TRACE(r.what);
+    drv->Move(ed, r.x + 2, r.y - 2);  // within the pick distance
+    const Diff d = Compare(plain, drv->Grab(ed));
+    ASSERT_GT(d.count, 0);
+    const CPoint at = ed->FontToClient(r.x, r.y);
+    EXPECT_NEAR(d.box.center().x(), at.x, 1);
+    EXPECT_NEAR(d.box.center().y(), at.y, 1);
+    EXPECT_LE(d.box.width(), 14);
+    EXPECT_LE(d.box.height(), 14);
+    drv->Move(ed, 250, 250);
+    EXPECT_EQ(Compare(plain, drv->Grab(ed)).count, 0);
+  }
+  // A corner before the last one is not highlighted.
+  drv->Move(ed, 400, 100);
+  EXPECT_EQ(Compare(plain, drv->Grab(ed)).count, 0);
+}
+
 // Shift Outline drags a curve section through the cursor with one snapshot.
 TEST_F(ToolHandlers, ShiftOutlineReshapesACurve) {
   Use(chared::kToolEllipsis);
