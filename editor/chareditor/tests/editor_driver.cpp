@@ -338,7 +338,10 @@ bool ReadFresh(const std::string& path, int number, ZKCharData& ch) {
   HGLOBAL index = nullptr;
   int count = 0;
   if (glimret::OpenFont(rec, header, index, count) != 0) return false;
-  const int st = glimret::ReadChar(rec, number, ch);
+  bool found = false;
+  for (int i = 0; i < glimret::IndexWalkCount(index, count); ++i)
+    if (glimret::IndexCharNumber(index, i) == number) found = true;
+  const int st = found ? glimret::ReadChar(rec, number, ch) : 18;
   glimret::CloseFont(rec, index);
   return st == 0;
 }

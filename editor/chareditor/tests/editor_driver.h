@@ -102,7 +102,8 @@ class EditorDriver {
 // ("" when it cannot be read); the outline alone (point count, extrema,
 // contour table and points); the whole character (header, lines, contour
 // table, points). ReadFresh reads character `number` from a fresh open of
-// the font file on a unit of its own, as another program would see it.
+// the font file on a unit of its own, as another program would see it
+// (false when the font has no such character).
 std::string FileBytes(const std::string& path);
 std::string OutlineBytes(const ZKCharData& ch);
 std::string CharacterBytes(const ZKCharData& ch);

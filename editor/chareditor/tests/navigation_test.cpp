@@ -30,6 +30,7 @@ namespace {
 using chared::test::EditorDriver;
 using chared::test::FileBytes;
 using chared::test::OutlineBytes;
+using chared::test::ReadFresh;
 using orl::gui::test::DialogDriver;
 using orl::gui::test::ExpectModal;
 
@@ -37,27 +38,11 @@ constexpr int kMessageText = 1073;  // dialog 161's question
 constexpr int kNumberEdit = 1123;   // dialog 145's number
 constexpr int kNameEdit = 1218;     // dialog 194's font name
 
-
-
 // Character `number` as a fresh open of the file finds it ("" when it has
 // none).
 std::string OutlineOnDisk(const std::string& path, int number) {
-  BrennoFileAccessParam rec;
-  rec.m_nFileKind = kFileKindBE;
-  std::strncpy(rec.m_szFilePath, path.c_str(), sizeof rec.m_szFilePath - 1);
-  rec.m_nUnit = 71;
-  rec.m_nFlag = 4;
-  std::uint16_t header[72] = {};
-  HGLOBAL index = nullptr;
-  int count = 0;
-  if (glimret::OpenFont(rec, header, index, count) != 0) return "";
-  bool found = false;
-  for (int i = 0; i < glimret::IndexWalkCount(index, count); ++i)
-    if (glimret::IndexCharNumber(index, i) == number) found = true;
   ZKCharData ch;
-  const int st = found ? glimret::ReadChar(rec, number, ch) : 18;
-  glimret::CloseFont(rec, index);
-  return st == 0 ? OutlineBytes(ch) : "";
+  return ReadFresh(path, number, ch) ? OutlineBytes(ch) : "";
 }
 
 // The 72 header words of a record file, read through the record-file layer
