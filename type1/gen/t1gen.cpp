@@ -550,7 +550,8 @@ void Job::finish() {
   in.fixed_zones = job_.fixed_zones != 0;
   in.counter_mode = counter_;
   in.len_iv = kLenIV;
-  if (t1_write_font_program(in) != 0) {
+  std::size_t clear_length = 0;
+  if (t1_write_font_program(in, &clear_length) != 0) {
     t1_message(1002, 0, in.path);
     return;
   }
@@ -574,6 +575,7 @@ void Job::finish() {
   f.bbox = box;
   f.code_column = job_.code_column;
   f.slant = vtm_.number[kVtmSlant];
+  f.clear_length = clear_length;
   const int st = t1_finish(f);
   switch (st) {
     case 0: t1_message(0, 0, ""); break;
