@@ -74,8 +74,10 @@ def main():
     run = subprocess.run([tx, "-dump", "-0", pfb], capture_output=True, text=True, errors="replace")
     if run.returncode != 0:
         faults.append("tx fails: " + run.stderr.strip())
+    # tx reads the font without a warning (a BlueScale it does not accept
+    # would be "/BlueScale too large/small (ignored)").
     for line in run.stderr.splitlines():
-        if re.search(r"Blue|OtherBlues", line):
+        if not line.startswith("tx: --- "):
             faults.append("tx: " + line)
     m = re.search(r"/BlueScale ([0-9.]+)", text)
     print("BlueScale %s" % (m.group(1) if m else "absent"))
