@@ -140,7 +140,7 @@ T1Zones t1_blue_values(const std::array<int32_t, 13>& a, bool fixed_zones) {
   if (x != 0 && X >= x) {
     const int32_t below = B - a[2];
     const int32_t depth = below > 0 && below <= 25 ? below : b != 0 ? B - b : 0;
-    X = x - depth;
+    X = x - std::min(depth, 25);  // a zone is at most 25 units tall
   }
   if (C >= c) c = 0;
   if (F >= f) f = 0;

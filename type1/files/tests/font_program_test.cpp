@@ -64,6 +64,8 @@ TEST(BlueValues, ZoneRules) {
        {-10, 658, -11, 450, 0, 0, 0, 0, 0, 0, 450, 647, 0}, false, "/BlueValues [-10 0 439 450 647 658] def\n", 11},
       {"x-height above the top of o: the same zone",
        {-10, 658, -11, 450, 0, 0, 0, 0, 0, 0, 455, 647, 0}, false, "/BlueValues [-10 0 439 450 647 658] def\n", 11},
+      {"x-height at the top of o with a deep baseline zone: at most 25 units, the top kept",
+       {-40, 658, 0, 450, 0, 0, 0, 0, 0, 0, 450, 647, 0}, false, "/BlueValues [-25 0 425 450 647 658] def\n", 25},
       {"x-height at the top of an o without depth: the baseline zone's depth",
        {-10, 658, 0, 450, 0, 0, 0, 0, 0, 0, 450, 647, 0}, false, "/BlueValues [-10 0 440 450 647 658] def\n", 11},
       {"x overshoot above 25 is held, a zero cap height drops its overshoot",
