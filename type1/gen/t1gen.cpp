@@ -477,6 +477,7 @@ bool Job::write_notdef_if_missing() {
     t1_message(4332, 240, "");
     return false;
   }
+  written_.insert(".notdef");
   ++glyphs_;
   return true;
 }
