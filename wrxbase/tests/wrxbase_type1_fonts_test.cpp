@@ -1,6 +1,7 @@
 // Type 1 exports of whole fonts through the WRX Base program: DejaVu Sans,
 // Liberation Serif, Cantarell and lmr10 are converted to BE, their VTM's
-// FullName and Copyright set to texts holding "eexec", and exported with
+// FullName and Copyright set to texts holding "eexec" (Cantarell's body
+// size to -5 besides), and exported with
 // `wrxbase --export 1`. FreeType opens every PFB and loads every glyph;
 // t1disasm, tx and fontTools (tests/type1_font_check.py) find the zones
 // ascending and disjoint, a BlueScale tx accepts, an Encoding of glyphs the
@@ -35,6 +36,7 @@ const std::string kCopyright = "eexec not required";
 struct FontCase {
   const char* name;
   std::vector<const char*> files;  // the source font first, then its companions
+  std::vector<std::pair<const char*, const char*>> vtm = {};  // further VTM keys the user set
 };
 void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
 
@@ -99,7 +101,8 @@ TEST_P(WrxBaseType1Font, ExportsAWholeType1Font) {
   ASSERT_EQ(r.exit_code, 0) << tail(r.out) << r.err << r.error;
   const std::string vtm = dir + "be/" + stem + ".vtm";
   ASSERT_TRUE(fs::exists(vtm));
-  const std::string edited = with_key(with_key(read_file(vtm), "FullName", kFullName), "Copyright", kCopyright);
+  std::string edited = with_key(with_key(read_file(vtm), "FullName", kFullName), "Copyright", kCopyright);
+  for (const auto& [key, value] : c.vtm) edited = with_key(edited, key, value);
   std::ofstream(vtm, std::ios::binary) << edited;
 
   r = run({kProgram, "--export", "1", "--to", dir + "t1/", "--standard", "--skip-dialog", dir + "be/" + stem + ".be"});
@@ -125,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
     Fonts, WrxBaseType1Font,
     ::testing::Values(FontCase{"DejaVuSans", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}},
                       FontCase{"LiberationSerif", {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"}},
-                      FontCase{"Cantarell", {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"}},
+                      // A body size below 1 once put the figure zone after the cap zone.
+                      FontCase{"Cantarell", {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"},
+                               {{"Bodysize", "-5"}}},
                       FontCase{"lmr10", {"/usr/share/fonts/X11/Type1/lmr10.pfb", "/usr/share/fonts/X11/Type1/lmr10.afm"}}),
     [](const ::testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
