@@ -81,12 +81,48 @@ std::string other_subrs(bool counter_mode) {
   return s;
 }
 
-std::string blues(const char* key, const std::vector<double>& v, double factor) {
-  if (v.empty()) return {};
+// Zone pairs as an interpreter needs them: each pair lower edge first, the
+// pairs in ascending order, and pairs that overlap or lie closer than 3
+// units (twice the default BlueFuzz plus one) merged into one.
+std::vector<T1ZonePair> ordered_zones(std::vector<T1ZonePair> pairs) {
+  for (T1ZonePair& p : pairs)
+    if (p.bottom > p.top) std::swap(p.bottom, p.top);
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const T1ZonePair& a, const T1ZonePair& b) { return a.bottom < b.bottom; });
+  std::vector<T1ZonePair> out;
+  for (const T1ZonePair& p : pairs) {
+    if (!out.empty() && p.bottom < out.back().top + 3) {
+      out.back().top = std::max(out.back().top, p.top);
+      out.back().baseline = out.back().baseline || p.baseline;
+    } else {
+      out.push_back(p);
+    }
+  }
+  return out;
+}
+
+// The pairs of a blues parameter list in font units (a last value without
+// its partner is no zone).
+std::vector<T1ZonePair> blues_pairs(const std::vector<double>& v, double factor) {
+  std::vector<T1ZonePair> pairs;
+  for (std::size_t i = 0; i + 1 < v.size(); i += 2)
+    pairs.push_back({static_cast<int32_t>(orl::ftn::nint(v[i] * factor)),
+                     static_cast<int32_t>(orl::ftn::nint(v[i + 1] * factor)), false});
+  return ordered_zones(std::move(pairs));
+}
+
+std::string blues(const char* key, const std::vector<T1ZonePair>& pairs) {
+  if (pairs.empty()) return {};
   std::string s = fmt("/%s [", key);
-  for (std::size_t i = 0; i < v.size(); ++i)
-    s += fmt(i == 0 ? "%ld" : " %ld", static_cast<long>(orl::ftn::nint(v[i] * factor)));
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+    s += fmt(i == 0 ? "%ld %ld" : " %ld %ld", static_cast<long>(pairs[i].bottom), static_cast<long>(pairs[i].top));
   return s + "] def\n";
+}
+
+int32_t largest_zone(const std::vector<T1ZonePair>& pairs) {
+  int32_t h = 0;
+  for (const T1ZonePair& p : pairs) h = std::max(h, p.top - p.bottom);
+  return h;
 }
 
 }  // namespace
@@ -97,35 +133,50 @@ T1Zones t1_blue_values(const std::array<int32_t, 13>& a, bool fixed_zones) {
   if (C == 0) c = 0;
   if (F == 0) f = 0;
   if (b >= B) b = 0;
-  if (X >= x) x = 0;
+  // A header x-height at or above the top of the round reference (its
+  // overshoot) still leaves the x zone that every lower-case letter needs:
+  // it reaches down from that top by the overshoot the same letter has
+  // below the baseline (else the baseline zone's depth; else it is flat).
+  if (x != 0 && X >= x) {
+    const int32_t below = B - a[2];
+    const int32_t depth = below > 0 && below <= 25 ? below : b != 0 ? B - b : 0;
+    X = x - std::min(depth, 25);  // a zone is at most 25 units tall
+  }
   if (C >= c) c = 0;
   if (F >= f) f = 0;
   if (b != 0 && b < B - 25) b = B - 25;
   if (x != 0 && x > X + 25) x = X + 25;
   if (c != 0 && c > C + 25) c = C + 25;
   if (f != 0 && f > F + 25) f = F + 25;
-  T1Zones z;
-  z.max_height = std::max({25, B - b, x - X, c - C, f - F});
   if ((f >= C - 3 && c + 3 >= F) || (x + 3 >= F && f >= X - 3)) F = f = 0;
+  T1Zones z;
   if (!fixed_zones && (b != 0 || x != 0 || c != 0 || f != 0)) {
+    std::vector<T1ZonePair> pairs;
+    if (b != 0) pairs.push_back({b, B, true});
+    if (x != 0) pairs.push_back({X, x, false});
+    if (c != 0) pairs.push_back({C, c, false});
+    if (f != 0) pairs.push_back({F, f, false});
+    z.zones = ordered_zones(std::move(pairs));
+    // Every pair but a leading baseline zone is written after a blank.
     std::string s = "/BlueValues [";
-    if (b != 0) s += fmt("%d %d", b, B);
-    if (x != 0) s += fmt(" %d %d", X, x);
-    if (c != 0) s += fmt(" %d %d", C, c);
-    if (f != 0) s += fmt(" %d %d", F, f);
+    for (std::size_t i = 0; i < z.zones.size(); ++i)
+      s += fmt(i == 0 && z.zones[i].baseline ? "%d %d" : " %d %d", z.zones[i].bottom, z.zones[i].top);
     z.blue_values = s + "] def\n";
   } else {
+    z.zones = {{-250, -250, true}, {1100, 1100, false}};
     z.blue_values = "/BlueValues [-250 -250 1100 1100] def\n";
   }
+  z.max_height = largest_zone(z.zones);
   return z;
 }
 
 float t1_blue_scale(int32_t h) {
+  if (h <= 0) h = 25;  // zones of no height: the value for 25 units
   const int p = static_cast<int>(240.0 / h + 0.49);
   return static_cast<float>((p - 0.49) / 240.0);
 }
 
-int t1_write_font_program(const T1ProgramInput& in) {
+int t1_write_font_program(const T1ProgramInput& in, std::size_t* clear_length) {
   const T1Names names = t1_resolve_names(in.font_name, in.full_name, in.family_name, in.weight,
                                          in.is_fixed_pitch, in.path);
   const std::time_t now = in.now != 0 ? in.now : std::time(nullptr);
@@ -195,11 +246,15 @@ int t1_write_font_program(const T1ProgramInput& in) {
   if (lg != 0) priv += fmt("/LanguageGroup %d def\n", lg);
   if (in.counter_mode) priv += "/RndStemUp false def\n";
   const T1Zones zones = t1_blue_values(in.align, in.fixed_zones);
+  const std::vector<T1ZonePair> other = blues_pairs(in.other_blues, in.body_factor);
   priv += zones.blue_values;
-  priv += blues("OtherBlues", in.other_blues, in.body_factor);
-  priv += blues("FamilyBlues", in.family_blues, in.body_factor);
-  priv += blues("FamilyOtherBlues", in.family_other_blues, in.body_factor);
-  const float scale = in.blue_scale == kT1BlueScaleUnset ? t1_blue_scale(zones.max_height) : in.blue_scale;
+  priv += blues("OtherBlues", other);
+  priv += blues("FamilyBlues", blues_pairs(in.family_blues, in.body_factor));
+  priv += blues("FamilyOtherBlues", blues_pairs(in.family_other_blues, in.body_factor));
+  // BlueScale fits the tallest zone an interpreter aligns (BlueValues and
+  // OtherBlues).
+  const int32_t tallest = std::max(zones.max_height, largest_zone(other));
+  const float scale = in.blue_scale == kT1BlueScaleUnset ? t1_blue_scale(tallest) : in.blue_scale;
   priv += "/BlueScale " + fmt("%f", static_cast<double>(scale)) + " def\n";
   if (in.blue_shift) priv += "/BlueShift " + fmt("%ld", static_cast<long>(*in.blue_shift)) + " def\n";
   if (in.blue_fuzz) priv += "/BlueFuzz " + fmt("%ld", static_cast<long>(*in.blue_fuzz)) + " def\n";
@@ -234,6 +289,7 @@ int t1_write_font_program(const T1ProgramInput& in) {
   for (int i = 0; i < 8; ++i) trailer += std::string(64, '0') + "\r";
   trailer += "cleartomark\n";
 
+  if (clear_length != nullptr) *clear_length = clear.size();
   orl::SafeFileWriter w(in.path);
   if (!w.open()) return 1002;
   w.write(clear.data(), clear.size());

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -79,16 +80,31 @@ struct T1ProgramInput {
 };
 
 // 0, or 1002 when the output file cannot be created or written.
-int t1_write_font_program(const T1ProgramInput& in);
+// `clear_length` (optional) gets the length of the clear-text part, up to
+// and with the carriage return after "currentfile eexec": where the PFB's
+// first segment ends, whatever the texts of the font hold.
+int t1_write_font_program(const T1ProgramInput& in, std::size_t* clear_length = nullptr);
 
-// The BlueValues entry and the largest zone height of the alignment values
-// (exposed for tests and for BlueScale).
+// The alignment zones of the 13 alignment values and their BlueValues
+// entry. The x zone stays when the header's x-height is at or above the
+// top of the round reference: it then reaches down from that top by the
+// reference's own depth below the baseline (else by the baseline zone's
+// depth). Pairs are written in ascending order; pairs that overlap or lie
+// closer than 3 units are merged. max_height is the tallest zone written
+// (0 for zones of no height, as the default zones).
+struct T1ZonePair {
+  int32_t bottom = 0, top = 0;
+  bool baseline = false;  // the baseline zone (written first without a blank)
+};
 struct T1Zones {
   std::string blue_values;  // "/BlueValues [...] def\n"
-  int32_t max_height = 25;
+  std::vector<T1ZonePair> zones;
+  int32_t max_height = 0;
 };
 T1Zones t1_blue_values(const std::array<int32_t, 13>& align, bool fixed_zones);
 
-// BlueScale by the Type 1 format's rule for a 300 dpi device:
-// P = trunc(240 / H + 0.49), (P - 0.49) / 240.
+// BlueScale by the Type 1 format's rule for a 300 dpi device from the
+// tallest zone H: P = trunc(240 / H + 0.49), (P - 0.49) / 240, which lies
+// between 1 / (2 H) and 1 / H (the range tx accepts). H 0 (zones of no
+// height) counts as 25: 0.039625.
 float t1_blue_scale(int32_t max_height);

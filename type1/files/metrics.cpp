@@ -202,8 +202,8 @@ int t1_finish(const T1FinishInput& in) {
 
     std::vector<unsigned char> image;
     if (load_file(in.program_path, image) != 0) return 3;
-    const int pfb = write_pfb(in.pfb_path, image.data(), image.size());
-    if (result == 0 && pfb != 0) result = pfb == 1 ? 16 : pfb;
+    const int pfb = write_pfb(in.pfb_path, image.data(), image.size(), in.clear_length);
+    if (result == 0 && pfb != 0) result = pfb == 2 ? 2 : 16;
     image = {};
 
     r.encoding_scheme = in.font_specific ? "FontSpecific" : "AdobeStandardEncoding";

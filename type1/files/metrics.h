@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -101,11 +102,15 @@ struct T1FinishInput {
   std::array<int32_t, 4> bbox{};
   std::string code_column = "PSNum";
   int32_t slant = 0;                // VTM Slant in tenths of a degree
+  // Where the font program's clear text ends (t1_write_font_program's
+  // clear_length); 0: at the first "eexec" of the file.
+  std::size_t clear_length = 0;
 };
 
 // 0, or the first failure: 3 no memory or the font program not loadable,
 // 7 or 8 layout not readable, 10 a layout column missing, 12 kerning file
-// unreadable, 16 PFB not written (2 no eexec or zero run), 19 VTM file,
+// unreadable, 16 PFB not written or not readable by FreeType (2 no eexec
+// or zero run), 19 VTM file,
 // 20 PFM not written, 21 AFM not written, 4370 / 4371 no PFM for missing
 // layout data (the PFB and AFM are still written). A failed PFB does not
 // stop the AFM. Prints "nach sortieren: %d %d %d\n" per sorted pair.

@@ -338,15 +338,20 @@ void t1_check_standard_encoding(const T1EncodingList& rows, int& specific) {
   }
 }
 
-int t1_encoding_text(std::string& out, const T1EncodingList& rows, int specific) {
-  if (specific == 0) {
+int t1_encoding_text(std::string& out, const T1EncodingList& rows, int specific,
+                     const std::set<std::string>* glyphs) {
+  auto has = [&](const std::string& name) { return glyphs == nullptr || glyphs->count(name) != 0; };
+  bool standard = specific == 0;
+  for (const T1StandardRow& s : kStandard)
+    if (standard && !t1_standard_code_empty(s.code) && s.code >= 0 && s.code <= 255 && !has(s.name)) standard = false;
+  if (standard) {
     out += "/Encoding StandardEncoding def\n";
     return 0;
   }
   out += "/Encoding 256 array \n";
   out += "0 1 255 {1 index exch /.notdef put} for \n";
   for (const T1EncodingRow& r : rows) {
-    if (r.code < 0 || r.code > 255 || !r.name) continue;
+    if (r.code < 0 || r.code > 255 || !r.name || !has(*r.name)) continue;
     out += "dup " + std::to_string(r.code) + " /" + *r.name + " put\n";
   }
   out += "readonly def\n";

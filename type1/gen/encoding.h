@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,12 @@ bool t1_standard_code_empty(int code);
 void t1_check_standard_encoding(const T1EncodingList& rows, int& specific);
 
 // Appends "/Encoding StandardEncoding def\n", or the 256-entry array with a
-// "dup c /name put" line for every row of a code 0 to 255. Returns 0.
-int t1_encoding_text(std::string& out, const T1EncodingList& rows, int specific);
+// "dup c /name put" line for every row of a code 0 to 255. With `glyphs`
+// (the names of the glyphs the font has), rows naming other glyphs are left
+// out (their codes stay .notdef), and StandardEncoding is written only when
+// the font has every glyph it encodes. Returns 0.
+int t1_encoding_text(std::string& out, const T1EncodingList& rows, int specific,
+                     const std::set<std::string>* glyphs = nullptr);
 
 // ---- the VTM keys -----------------------------------------------------------
 

@@ -15,14 +15,69 @@ namespace {
 // Half away from zero, as everywhere in the Type 1 generation.
 float round_half_away(float v) { return v > 0.0f ? std::trunc(v + 0.5f) : std::trunc(v - 0.5f); }
 
+// The left edge of the points (0 for none).
+float left_edge(const ZiPoints& p, int n) {
+  float x = n > 0 ? p.x[0] : 0.0f;
+  for (int i = 1; i < n; ++i) x = std::min(x, p.x[i]);
+  return x;
+}
+
+// The contours of n point codes (each starts at a code 12, the first at 0).
+int contour_count(const std::int16_t* code, int n) {
+  int c = n > 0 ? 1 : 0;
+  for (int i = 1; i < n; ++i) c += code[i] == 12;
+  return c;
+}
+
+// Takes out the contours that draw nothing: every point of the contour at
+// its start (a one-point contour with its closing copy, or a contour that
+// rounding made a dot). No charstring draws them and no hint entry keeps
+// them (the map loses their points). Gives the new point count and, for
+// each contour kept, its number among the contours before.
+int drop_empty_contours(ZiPoints& p, int n, std::vector<std::uint32_t>& map, std::vector<int>& kept) {
+  kept.clear();
+  int out = 0, contour = 0;
+  for (int s = 0; s < n; ++contour) {
+    int e = s + 1;
+    while (e < n && p.code[e] != 12) ++e;  // [s, e)
+    bool draws = false;
+    for (int i = s + 1; i < e && !draws; ++i) draws = p.x[i] != p.x[s] || p.y[i] != p.y[s];
+    if (draws) {
+      kept.push_back(contour);
+      for (int i = s; i < e; ++i, ++out) {
+        p.code[out] = p.code[i];
+        p.x[out] = p.x[i];
+        p.y[out] = p.y[i];
+        if (static_cast<std::size_t>(i) < map.size()) map[static_cast<std::size_t>(out)] = map[static_cast<std::size_t>(i)];
+      }
+    }
+    s = e;
+  }
+  map.resize(static_cast<std::size_t>(out));
+  return out;
+}
+
 // Steps 3 to 6 of both scalings, once the target's points are in place.
-int finish_scaling(const ZiChar& source, float scale, ZiChar& target, const std::vector<std::uint32_t>& map) {
-  const int n = target.points.count;
+int finish_scaling(const ZiChar& source, float scale, ZiChar& target, std::vector<std::uint32_t>& map) {
   ZiPoints& p = target.points;
-  float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < p.count; ++i) {
     p.x[i] = round_half_away(p.x[i]);
     p.y[i] = round_half_away(p.y[i]);
+  }
+  // The points lie from the left side bearing on, counted from their left
+  // edge: when a contour left out here (or by the curve conversion) held
+  // that edge, the points move back to it and the bearing grows by as much,
+  // so the outline stays in place.
+  std::vector<int> kept;
+  const int n = drop_empty_contours(p, p.count, map, kept);
+  p.count = n;
+  float lsb_shift = 0.0f;
+  if (n > 0 && contour_count(target.points.code.data(), n) < contour_count(source.points.code.data(), source.points.count)) {
+    lsb_shift = left_edge(p, n) - round_half_away(left_edge(source.points, source.points.count) * scale);
+    for (int i = 0; i < n; ++i) p.x[i] -= lsb_shift;
+  }
+  float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  for (int i = 0; i < n; ++i) {
     if (i == 0) {
       xmin = xmax = p.x[0];
       ymin = ymax = p.y[0];
@@ -43,10 +98,11 @@ int finish_scaling(const ZiChar& source, float scale, ZiChar& target, const std:
       return false;
     ZiContours& c = target.contours;
     c.last[nc] = last;
-    const bool from = nc < source.contours.count && static_cast<std::uint32_t>(nc) < source.contours.capacity;
-    c.orientation[nc] = from ? source.contours.orientation[nc] : 0;
-    c.nesting[nc] = from ? source.contours.nesting[nc] : 0;
-    c.reserved[nc] = from ? source.contours.reserved[nc] : 0;
+    const int at = static_cast<std::size_t>(nc) < kept.size() ? kept[static_cast<std::size_t>(nc)] : nc;
+    const bool from = at < source.contours.count && static_cast<std::uint32_t>(at) < source.contours.capacity;
+    c.orientation[nc] = from ? source.contours.orientation[at] : 0;
+    c.nesting[nc] = from ? source.contours.nesting[at] : 0;
+    c.reserved[nc] = from ? source.contours.reserved[at] : 0;
     ++nc;
     return true;
   };
@@ -68,7 +124,7 @@ int finish_scaling(const ZiChar& source, float scale, ZiChar& target, const std:
   target.scale = 1;
   target.point_count = n;
   target.advance = round_half_away(source.advance * unit * scale);
-  target.lsb = round_half_away(source.lsb * unit * scale);
+  target.lsb = round_half_away(source.lsb * unit * scale) + lsb_shift;
   target.extent = round_half_away(xmax - xmin);
   target.rsb = target.advance - target.lsb - target.extent;
   target.xmin = xmin;

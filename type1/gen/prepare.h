@@ -11,7 +11,11 @@
 // The scaled character has whole coordinates (rounded half away from zero),
 // unit 1, its contours rebuilt from the contour starts, and its hint lists
 // renumbered through the point map (map[d] = the source point that new
-// point d continues, 0xFFFFFFFF for a new control point).
+// point d continues, 0xFFFFFFFF for a new control point). Contours that
+// draw nothing (every point at the contour's start once rounded, as a
+// one-point contour) are left out with the hint entries that name their
+// points; when one of them held the left edge, the points keep their place
+// through the left side bearing.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "cmdsys/blocks.h"
@@ -178,6 +179,7 @@ class Job {
   std::array<float, 4> box_{};
   std::array<std::int16_t, 13> align_{};
   std::int32_t glyphs_ = 0;
+  std::set<std::string> written_;  // the names of the glyphs written
   bool notdef_written_ = false;
 };
 
@@ -260,7 +262,6 @@ void Job::run() {
   for (const std::string& d : dropped)
     say("glyph name of character " + d + " is not a PostScript name: row left out\n");
   t1_check_standard_encoding(rows_, specific_);
-  t1_encoding_text(encoding_, rows_, specific_);
 
   // 8. The VTM keys.
   if (const int st = t1_read_vtm_keys(vtm_path_, vtm_); st != 0) {
@@ -453,6 +454,7 @@ bool Job::do_character(const T1EncodingRow& row, bool composite_pass, bool& end_
   if (composite) t1_message(4421, 0, *row.name);
   else t1_message(4420, 0, std::to_string(row.number));
   if (*row.name == ".notdef") notdef_written_ = true;
+  written_.insert(*row.name);
   ++glyphs_;
   return true;
 }
@@ -475,6 +477,7 @@ bool Job::write_notdef_if_missing() {
     t1_message(4332, 240, "");
     return false;
   }
+  written_.insert(".notdef");
   ++glyphs_;
   return true;
 }
@@ -497,7 +500,8 @@ void Job::finish() {
   for (int k = 0; k < 4; ++k) box[static_cast<std::size_t>(k)] = round_i(box_[static_cast<std::size_t>(k)] * to1000);
   if (glyphs_ <= 1) box = {0, 0, 0, 0};  // only .notdef: no outline widened the box
 
-  // 14. The font program.
+  // 14. The font program; its Encoding names only the glyphs written.
+  t1_encoding_text(encoding_, rows_, specific_, &written_);
   T1ProgramInput in;
   in.path = job_.files.output;
   in.encoding = encoding_;
@@ -550,7 +554,8 @@ void Job::finish() {
   in.fixed_zones = job_.fixed_zones != 0;
   in.counter_mode = counter_;
   in.len_iv = kLenIV;
-  if (t1_write_font_program(in) != 0) {
+  std::size_t clear_length = 0;
+  if (t1_write_font_program(in, &clear_length) != 0) {
     t1_message(1002, 0, in.path);
     return;
   }
@@ -574,6 +579,7 @@ void Job::finish() {
   f.bbox = box;
   f.code_column = job_.code_column;
   f.slant = vtm_.number[kVtmSlant];
+  f.clear_length = clear_length;
   const int st = t1_finish(f);
   switch (st) {
     case 0: t1_message(0, 0, ""); break;

@@ -3,11 +3,13 @@
 // fontTools and tx make of the files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "fontfiles/tests/test_support.h"
+#include "platform/core/child_process.h"
 #include "type1/files/font_program.h"
 #include "type1/files/pfb.h"
 #include "type1/files/ps_text.h"
@@ -38,32 +40,61 @@ class FontProgramTest : public ::testing::Test {
 }  // namespace
 
 TEST(BlueValues, ZoneRules) {
+  // Alignment values: 0 b, 1 c, 2 bottom of o, 3 x, 5 F, 7 f, 10 X, 11 C, 12 B.
   struct Row { const char* rule; std::array<int32_t, 13> a; bool fixed; const char* blues; int32_t h; };
   const Row rows[] = {
-      {"all zero: the default zones, H 25", {}, false, "/BlueValues [-250 -250 1100 1100] def\n", 25},
+      {"all zero: the default zones, of no height", {}, false, "/BlueValues [-250 -250 1100 1100] def\n", 0},
       {"baseline overshoot -40 is held to -25", {-40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false,
        "/BlueValues [-25 0] def\n", 25},
       {"figure zone 540..552 near the cap zone 550..562 is dropped",
-       {-10, 562, 0, 0, 0, 540, 0, 552, 0, 0, 0, 550, 0}, false, "/BlueValues [-10 0 550 562] def\n", 25},
-      {"figure zone away from the others is kept", {-10, 712, 0, 0, 0, 650, 0, 660, 0, 0, 0, 700, 0}, false,
-       "/BlueValues [-10 0 700 712 650 660] def\n", 25},
+       {-10, 562, 0, 0, 0, 540, 0, 552, 0, 0, 0, 550, 0}, false, "/BlueValues [-10 0 550 562] def\n", 12},
+      {"a figure zone below the cap zone is written before it",
+       {-10, 712, 0, 0, 0, 650, 0, 660, 0, 0, 0, 700, 0}, false, "/BlueValues [-10 0 650 660 700 712] def\n", 12},
+      {"a figure zone between the x and cap zones sits between them",
+       {-10, 658, -10, 439, 0, 590, 0, 610, 0, 0, 431, 647, 0}, false,
+       "/BlueValues [-10 0 431 439 590 610 647 658] def\n", 20},
+      {"a figure zone just above the baseline zone comes second",
+       {-14, 664, -14, 414, 0, 28, 0, 53, 0, 0, 405, 653, 0}, false,
+       "/BlueValues [-14 0 28 53 405 414 653 664] def\n", 25},
+      {"x and cap zones that overlap become one zone",
+       {-10, 460, -10, 450, 0, 0, 0, 0, 0, 0, 431, 445, 0}, false, "/BlueValues [-10 0 431 460] def\n", 29},
+      {"zones closer than 3 units become one zone",
+       {-10, 470, -10, 450, 0, 0, 0, 0, 0, 0, 431, 452, 0}, false, "/BlueValues [-10 0 431 470] def\n", 39},
+      {"x-height at the top of o: the zone reaches down by o's depth below the baseline",
+       {-10, 658, -11, 450, 0, 0, 0, 0, 0, 0, 450, 647, 0}, false, "/BlueValues [-10 0 439 450 647 658] def\n", 11},
+      {"x-height above the top of o: the same zone",
+       {-10, 658, -11, 450, 0, 0, 0, 0, 0, 0, 455, 647, 0}, false, "/BlueValues [-10 0 439 450 647 658] def\n", 11},
+      {"x-height at the top of o with a deep baseline zone: at most 25 units, the top kept",
+       {-40, 658, 0, 450, 0, 0, 0, 0, 0, 0, 450, 647, 0}, false, "/BlueValues [-25 0 425 450 647 658] def\n", 25},
+      {"x-height at the top of an o without depth: the baseline zone's depth",
+       {-10, 658, 0, 450, 0, 0, 0, 0, 0, 0, 450, 647, 0}, false, "/BlueValues [-10 0 440 450 647 658] def\n", 11},
       {"x overshoot above 25 is held, a zero cap height drops its overshoot",
        {0, 30, 0, 490, 0, 0, 0, 0, 0, 0, 450, 0, 0}, false, "/BlueValues [ 450 475] def\n", 25},  // the x zone's leading blank as written
       {"an overshoot below its height is no zone", {0, 690, 0, 0, 0, 0, 0, 0, 0, 0, 0, 700, 0}, false,
-       "/BlueValues [-250 -250 1100 1100] def\n", 25},
+       "/BlueValues [-250 -250 1100 1100] def\n", 0},
       {"the fixed-zones switch writes the default", {-10, 712, 0, 0, 0, 0, 0, 0, 0, 0, 0, 700, 0}, true,
-       "/BlueValues [-250 -250 1100 1100] def\n", 25},
-      {"a baseline top of 40 without overshoot gives H 40", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40}, false,
-       "/BlueValues [-250 -250 1100 1100] def\n", 40},
+       "/BlueValues [-250 -250 1100 1100] def\n", 0},
+      {"a baseline top of 40 without overshoot is no zone", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40}, false,
+       "/BlueValues [-250 -250 1100 1100] def\n", 0},
   };
   for (const auto& r : rows) {
     const auto z = t1_blue_values(r.a, r.fixed);
     EXPECT_EQ(z.blue_values, r.blues) << r.rule;
     EXPECT_EQ(z.max_height, r.h) << r.rule;
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%f", static_cast<double>(t1_blue_scale(25)));
-  EXPECT_STREQ(buf, "0.039625");
+  // BlueScale for the tallest zone: between 1 / (2 H) and 1 / H.
+  struct Scale { int32_t h; const char* value; };
+  const Scale scales[] = {{0, "0.039625"}, {25, "0.039625"}, {7, "0.139625"}, {12, "0.081292"}, {1, "0.997958"}};
+  for (const auto& sc : scales) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%f", static_cast<double>(t1_blue_scale(sc.h)));
+    EXPECT_STREQ(buf, sc.value) << "H " << sc.h;
+  }
+  for (int32_t h = 1; h <= 60; ++h) {
+    const double v = t1_blue_scale(h);
+    EXPECT_GT(v, 1.0 / (2 * h)) << h;
+    EXPECT_LE(v, 1.0 / h) << h;
+  }
 }
 
 TEST(PsText, EscapesNamesAndDefaults) {
@@ -111,7 +142,7 @@ TEST_F(FontProgramTest, ClearTextAndPrivateAsT1disasmShowsThem) {
   const std::string d = disasm(t1);
   EXPECT_TRUE(contains(d, "dup /Private 15 dict dup begin\n"));
   EXPECT_TRUE(contains(d, "/UniqueID 5012345 def\n/BlueValues [-12 0 450 462 700 712] def\n"
-                          "/BlueScale 0.039625 def\n/StdHW [40] def\n/StdVW [60] def\n/StemSnapH [40 42 38] \n"
+                          "/BlueScale 0.081292 def\n/StdHW [40] def\n/StdVW [60] def\n/StemSnapH [40 42 38] \n"
                           " systemdict /internaldict known\n {1183615869 systemdict /internaldict get exec\n"
                           " /StemSnapLength 2 copy known { get 3 lt } { pop pop true } ifelse }\n"
                           " { true } ifelse { pop [40 42] } if def\n/StemSnapV [60 58] def\n"
@@ -151,7 +182,7 @@ TEST_F(FontProgramTest, PrivateVariants) {
       {"italic: StemSnapV empty, StdVW kept", [](T1ProgramInput& in) { in.slant = -120; },
        {"/StdVW [60] def", "/StemSnapV [] def\n", "/ItalicAngle -12.0 def"}, {"/StemSnapV [60"}},
       {"no hints: no stem arrays and no OtherSubrs", [](T1ProgramInput& in) { in.hint_mode = 0; },
-       {"/BlueScale 0.039625 def\n/ForceBold false def\n/password 5839 def\n/MinFeature {16 16} def\n/Subrs"},
+       {"/BlueScale 0.081292 def\n/ForceBold false def\n/password 5839 def\n/MinFeature {16 16} def\n/Subrs"},
        {"/StdHW", "/OtherSubrs"}},
       {"given BlueScale, BlueShift, BlueFuzz and blues lists scaled by 1000 / body",
        [](T1ProgramInput& in) {
@@ -165,6 +196,13 @@ TEST_F(FontProgramTest, PrivateVariants) {
        {"dup /Private 19 dict", "/OtherBlues [-200 -190] def\n/FamilyBlues [-10 0] def\n/BlueScale 0.050000 def\n"
                                 "/BlueShift 7 def\n/BlueFuzz 1 def\n"},
        {"/FamilyOtherBlues"}},
+      {"OtherBlues out of order: ascending, overlapping pairs merged, BlueScale for the tallest",
+       [](T1ProgramInput& in) {
+         in.body_factor = 1000.0 / 15000.0;
+         in.other_blues = {-3000, -2850, -4000, -3700, -2700, -2900};
+       },
+       {"/OtherBlues [-267 -247 -200 -180] def\n/BlueScale 0.047958 def\n"},
+       {}},
   };
   for (const auto& r : rows) {
     const std::string t1 = scratch.file("v.t1");
@@ -238,6 +276,96 @@ TEST_F(FontProgramTest, PfbSegmentsAndOutsideReaders) {
   out.clear();
   ASSERT_TRUE(run_capture({"/usr/bin/python3", "-c", py, pfb}, &out));
   EXPECT_EQ(out, ".notdef 500 None\nA 600 (50, 0, 550, 700)\nV 640 (40, -10, 600, 710)\no 520 (30, 0, 490, 450)\n");
+}
+
+// The word "eexec" in a clear-text field: the PFB's first segment ends
+// where the writer's own "currentfile eexec" line ends, so FreeType, t1utils
+// and tx read the font and the texts come back whole; cut at the first
+// "eexec" instead, FreeType refuses the PFB and write_pfb leaves none.
+TEST_F(FontProgramTest, EexecInTextsKeepsThePfbWhole) {
+  struct Row { const char* field; void (*set)(T1ProgramInput&); const char* expect; };
+  const Row rows[] = {
+      {"Copyright", [](T1ProgramInput& in) { in.copyright = "eexec not required"; },
+       "/Copyright (Copyright eexec not required) readonly def"},
+      {"Notice", [](T1ProgramInput& in) { in.notice = "no currentfile eexec here"; },
+       "/Notice (no currentfile eexec here) readonly def"},
+      {"FullName", [](T1ProgramInput& in) { in.full_name = "Test eexec Squares"; },
+       "/FullName (Test eexec Squares) readonly def"},
+      {"FamilyName", [](T1ProgramInput& in) { in.family_name = "eexec"; }, "/FamilyName (eexec) readonly def"},
+      {"Weight", [](T1ProgramInput& in) { in.weight = "eexec\r"; }, "/Weight (eexec\\r) readonly def"},
+      {"version", [](T1ProgramInput& in) { in.version = "eexec 1.0"; }, "/version (eexec 1.0) readonly def"},
+      {"comment", [](T1ProgramInput& in) { in.comments = {"currentfile eexec"}; }, "% currentfile eexec\n"},
+  };
+  for (const auto& r : rows) {
+    const std::string t1 = scratch.file("E.t1"), pfb = scratch.file("E.pfb");
+    t1test::Font font(t1);
+    r.set(font.in);
+    std::size_t clear = 0;
+    ASSERT_EQ(t1_write_font_program(font.in, &clear), 0) << r.field;
+    std::vector<unsigned char> image;
+    ASSERT_EQ(load_file(t1, image), 0);
+    ASSERT_GT(clear, 18u);
+    EXPECT_EQ(std::string(image.begin() + long(clear) - 18, image.begin() + long(clear)), "currentfile eexec\r")
+        << r.field;
+    EXPECT_EQ(write_pfb(pfb, image.data(), image.size(), clear), 0) << r.field;
+    std::string why;
+    EXPECT_EQ(check_pfb(pfb, &why), 0) << r.field << ": " << why;
+    const std::string d = disasm(pfb);
+    EXPECT_TRUE(contains(d, r.expect)) << r.field << "\n" << d.substr(0, 900);
+    EXPECT_TRUE(contains(d, "/A {\n\t50 600 hsbw\n")) << r.field << ": the charstrings are readable";
+    if (std::ifstream("/usr/libexec/afdko/tx")) {
+      const orl::ChildRun tx = orl::run_child({"/usr/libexec/afdko/tx", "-dump", "-0", pfb});
+      EXPECT_TRUE(tx.ok()) << r.field << ": " << tx.err;
+      EXPECT_FALSE(contains(tx.err, "error")) << r.field << ": " << tx.err;
+    }
+    // The first "eexec" of the file is inside the text: FreeType cannot read
+    // that cut and no PFB is written.
+    std::filesystem::remove(pfb);
+    EXPECT_EQ(write_pfb(pfb, image.data(), image.size()), 3) << r.field;
+    EXPECT_FALSE(std::filesystem::exists(pfb)) << r.field;
+  }
+  // A cut that does not follow "eexec" and white space is refused.
+  const std::string t1 = scratch.file("C.t1");
+  t1test::Font font(t1);
+  std::size_t clear = 0;
+  ASSERT_EQ(t1_write_font_program(font.in, &clear), 0);
+  std::vector<unsigned char> image;
+  ASSERT_EQ(load_file(t1, image), 0);
+  PfbSegments seg;
+  EXPECT_EQ(pfb_scan(image.data(), image.size(), seg, clear), 0);
+  EXPECT_EQ(seg.text_end, clear);
+  EXPECT_EQ(pfb_scan(image.data(), image.size(), seg, clear - 1), 2);
+  EXPECT_EQ(pfb_scan(image.data(), image.size(), seg, image.size() + 10), 2);
+  EXPECT_EQ(pfb_scan(image.data(), image.size(), seg, 3), 2);
+}
+
+// tx accepts the BlueScale written for the zones, however tall they are.
+TEST_F(FontProgramTest, BlueScaleFitsTheZones) {
+  if (!std::ifstream("/usr/libexec/afdko/tx")) GTEST_SKIP() << "tx is not installed";
+  struct Row { const char* rule; std::array<int32_t, 13> align; std::vector<double> other; };
+  const Row rows[] = {
+      {"zones 7 units tall", {-7, 707, -7, 457, 0, 0, 0, 0, 50, -100, 450, 700, 0}, {}},
+      {"zones 12 units tall", {-12, 712, 0, 462, 0, 0, 0, 0, 50, -100, 450, 700, 0}, {}},
+      {"zones 25 units tall", {-25, 725, 0, 475, 0, 0, 0, 0, 50, -100, 450, 700, 0}, {}},
+      {"the default zones", {}, {}},
+      {"OtherBlues taller than BlueValues", {-7, 707, -7, 457, 0, 0, 0, 0, 50, -100, 450, 700, 0},
+       {-250, -230}},
+  };
+  for (const auto& r : rows) {
+    const std::string t1 = scratch.file("S.t1"), pfb = scratch.file("S.pfb");
+    t1test::Font font(t1);
+    font.in.align = r.align;
+    font.in.other_blues = r.other;
+    std::size_t clear = 0;
+    ASSERT_EQ(t1_write_font_program(font.in, &clear), 0) << r.rule;
+    std::vector<unsigned char> image;
+    ASSERT_EQ(load_file(t1, image), 0);
+    ASSERT_EQ(write_pfb(pfb, image.data(), image.size(), clear), 0) << r.rule;
+    const orl::ChildRun tx = orl::run_child({"/usr/libexec/afdko/tx", "-dump", "-0", pfb});
+    EXPECT_TRUE(tx.ok()) << r.rule << ": " << tx.err;
+    for (const char* key : {"/BlueScale", "/BlueValues", "/OtherBlues"})
+      EXPECT_FALSE(contains(tx.err, key)) << r.rule << ": " << tx.err;
+  }
 }
 
 TEST_F(FontProgramTest, PfbBadImages) {

@@ -305,6 +305,11 @@ TEST_F(FinishTest, Lmr10MetricsThroughPfmAndAfm) {
 #endif
 }
 
+std::string read_all(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
 TEST_F(FinishTest, NoKerningAndBadProgram) {
   if (!start("lmtt10.afm")) GTEST_SKIP() << "lmodern not installed";
   ASSERT_EQ(t1_finish(in), 0);
@@ -320,6 +325,22 @@ TEST_F(FinishTest, NoKerningAndBadProgram) {
   EXPECT_EQ(t1_finish(in), 2);
   EXPECT_FALSE(std::ifstream(in.pfb_path).good());
   EXPECT_TRUE(std::ifstream(in.afm_path).good());
+  // "eexec" in the Copyright: cut at the writer's clear-text length the PFB
+  // is whole; cut at the first "eexec" FreeType cannot open it, so the step
+  // fails (16) and leaves the PFB that was there.
+  font->in.copyright = "eexec not required";
+  std::size_t clear = 0;
+  ASSERT_EQ(t1_write_font_program(font->in, &clear), 0);
+  in.clear_length = clear;
+  EXPECT_EQ(t1_finish(in), 0);
+  const std::string whole = read_all(in.pfb_path);
+  ASSERT_FALSE(whole.empty());
+  in.clear_length = 0;
+  EXPECT_EQ(t1_finish(in), 16);
+  EXPECT_EQ(read_all(in.pfb_path), whole) << "the older PFB stays";
+  in.clear_length = clear - 1;
+  EXPECT_EQ(t1_finish(in), 2) << "a cut that follows no eexec";
+  in.clear_length = clear;
   // A missing layout: no PFM (4370), PFB and AFM still written.
   in.layout_path = dir.file("absent.cha");
   in.kern_path.clear();

@@ -72,6 +72,56 @@ TEST(T1ScaleChar, PlainScaling) {
   zi_char_free(*empty);
 }
 
+// Contours that draw nothing leave the character with the hints on their
+// points, in both scalings; the outline kept stays where it was.
+TEST(T1ScaleChar, ContoursThatDrawNothingAreLeftOut) {
+  // A one-point contour left of everything, a square, a contour that
+  // rounding makes a dot, a one-point contour at the x-height.
+  const std::vector<std::int16_t> codes = {12, 13, 12, 13, 13, 13, 13, 12, 13, 13, 13, 12, 13};
+  const std::vector<float> x = {0, 0, 40, 80, 80, 40, 40, 60, 60.4f, 60.2f, 60, 50, 50};
+  const std::vector<float> y = {560, 560, 0, 0, 40, 40, 0, 100, 100.2f, 100.4f, 100, 560, 560};
+  for (bool curves : {false, true}) {
+    auto c = make_char(codes, x, y);
+    c->advance = 120;
+    c->lsb = 10;
+    add_hint(*c, RELHORIZLINE, {4, 3, 0});   // the square's bottom and top
+    add_hint(*c, RELHORIZLINE, {11, 0, 0});  // the two one-point contours: a ghost
+    add_hint(*c, RELVERTLINE, {8, 7, 0});    // the dot
+    auto t = zi_char_new(4, 4);
+    std::vector<std::uint32_t> map;
+    ASSERT_EQ(curves ? t1_scale_char_curves(*c, 1.0f, 70.0f, *t, map) : t1_scale_char(*c, 1.0f, *t, map), 0);
+    const char* what = curves ? "curve scaling" : "plain scaling";
+    ASSERT_EQ(t->points.count, 5) << what << ": only the square is left";
+    EXPECT_EQ(t->contours.count, 1) << what;
+    EXPECT_EQ(t->points.code[0], 12) << what;
+    EXPECT_EQ(t->points.x[0], 0.0f) << what << ": the square's left edge is the points' left edge";
+    EXPECT_EQ(t->lsb, 50.0f) << what << ": and it stays 40 units right of the bearing point";
+    EXPECT_EQ(t->extent, 40.0f) << what;
+    EXPECT_EQ(t->ymin, 0.0f) << what;
+    EXPECT_EQ(t->ymax, 40.0f) << what;
+    EXPECT_EQ(static_cast<int>(map.size()), 5) << what;
+    ASSERT_TRUE(t->hints) << what;
+    const ZiHintList& h = (*t->hints)[RELHORIZLINE - 1];
+    ASSERT_EQ(h.count, 1) << what << ": the ghost on the one-point contours is gone";
+    EXPECT_EQ(t->points.y[h.entries[0]], 40.0f) << what;
+    EXPECT_EQ(t->points.y[h.entries[1]], 0.0f) << what;
+    EXPECT_EQ((*t->hints)[RELVERTLINE - 1].count, 0) << what;
+    zi_char_free(*t);
+    zi_char_free(*c);
+  }
+  // A character of nothing but a one-point contour keeps no point.
+  auto dot = make_char({12, 13}, {5, 5}, {5, 5});
+  dot->advance = 200;
+  auto t = zi_char_new(4, 4);
+  std::vector<std::uint32_t> map;
+  ASSERT_EQ(t1_scale_char(*dot, 1.0f, *t, map), 0);
+  EXPECT_EQ(t->points.count, 0);
+  EXPECT_EQ(t->contours.count, 0);
+  EXPECT_EQ(t->advance, 200.0f);
+  zi_char_free(*t);
+  zi_char_free(*dot);
+}
+
 TEST(T1ScaleChar, CurveConversionRenumbersHints) {
   // A circle of ZK curve points (code 14) between two corners.
   std::vector<std::int16_t> codes = {12};

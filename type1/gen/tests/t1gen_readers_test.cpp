@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "cmdsys/blocks.h"
@@ -227,6 +228,43 @@ TEST(T1Encoding, StandardOrSpecific) {
   t1_encoding_text(text, builtin, 1);
   EXPECT_EQ(text.rfind("/Encoding 256 array \n0 1 255 {1 index exch /.notdef put} for \ndup 32 /space put\n", 0), 0u);
   EXPECT_NE(text.find("dup 252 /.notdef put\nreadonly def\n"), std::string::npos);
+}
+
+// The Encoding names only glyphs the font has: rows of other glyphs leave
+// their codes to .notdef, and StandardEncoding needs every glyph it encodes.
+TEST(T1Encoding, OnlyGlyphsOfTheFont) {
+  T1EncodingList standard;
+  std::set<std::string> all;
+  for (const auto& r : t1_standard_table())
+    if (!t1_standard_code_empty(r.code)) {
+      standard.push_back(rows_of({{r.code, r.name}})[0]);
+      all.insert(r.name);
+    }
+  std::set<std::string> without_perthousand = all;
+  without_perthousand.erase("perthousand");
+  const std::set<std::string> a_b = {"A", "B", ".notdef"};
+  struct Case {
+    const char* rule;
+    T1EncodingList rows;
+    int specific;
+    const std::set<std::string>* glyphs;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"every standard glyph present: StandardEncoding", standard, 0, &all, {"/Encoding StandardEncoding def\n"}, {}},
+      {"a standard glyph missing: the array without it", standard, 0, &without_perthousand,
+       {"/Encoding 256 array \n", "dup 65 /A put\n", "dup 188 /ellipsis put\n"}, {"perthousand", "StandardEncoding"}},
+      {"a specific row whose glyph is missing is left out", rows_of({{65, "A"}, {66, "B"}, {160, "uni00A0"}}), 1,
+       &a_b, {"dup 65 /A put\ndup 66 /B put\nreadonly def\n"}, {"uni00A0"}},
+      {"without the glyph names every row is written", rows_of({{65, "A"}, {160, "uni00A0"}}), 1, nullptr,
+       {"dup 160 /uni00A0 put\n"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    t1_encoding_text(text, c.rows, c.specific, c.glyphs);
+    for (const auto& p : c.present) EXPECT_NE(text.find(p), std::string::npos) << c.rule << ": " << p << "\n" << text;
+    for (const auto& a : c.absent) EXPECT_EQ(text.find(a), std::string::npos) << c.rule << ": " << a;
+  }
 }
 
 // The 149 encoded rows of the built-in table are fontTools' StandardEncoding.

@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/child_process.h"
+#include "type1/files/pfb.h"
 #include "type1/gen/tests/t1gen_fixture.h"
 
 #ifdef ORL_HAVE_FREETYPE
@@ -325,6 +327,41 @@ TEST(T1GenRun, ZbTypefaceBecomesLmr10) {
     }
   }
 #endif
+}
+
+// Clear-text fields holding "eexec" (set in the VTM file) and a layout row
+// for a glyph the typeface lacks: the job reports success only for a PFB
+// that FreeType, t1utils and tx read with the texts whole, and the Encoding
+// names only glyphs of the font.
+TEST(T1GenRun, EexecInTextsAndAnEncodingOfTheGlyphsWritten) {
+  auto p = produce('b', 0, "Copyright eexec not required\nFullName LM eexec Roman\nComment currentfile eexec\n");
+  if (!p) GTEST_SKIP() << "no lmr10 dump";
+  std::string layout = layout_text(p->outlines);
+  layout.insert(layout.find("Endtable"), "9998;;;189;perthousand;189\n9997;;;160;uni00A0;160\n");
+  write_text(p->dir.file("t1.cha"), layout);
+  run_t1gen(p->dir.file(""), "job.bef", "t1.cha");
+  EXPECT_EQ(count_of("successful completion\n"), 1);
+  ASSERT_TRUE(fs::exists(p->pfb()));
+  std::string why;
+  EXPECT_EQ(check_pfb(p->pfb(), &why), 0) << why;
+  const std::string d = disassemble(p->pfb());
+  EXPECT_NE(d.find("/Copyright (Copyright eexec not required) readonly def\n"), std::string::npos) << d.substr(0, 900);
+  EXPECT_NE(d.find("/FullName (LM eexec Roman) readonly def\n"), std::string::npos);
+  EXPECT_NE(d.find("% currentfile eexec\n"), std::string::npos);
+  if (have(kTx)) {
+    const orl::ChildRun tx = orl::run_child({kTx, "-dump", "-0", p->pfb()});
+    EXPECT_TRUE(tx.ok()) << tx.err;
+    EXPECT_NE(tx.out.find("FullName            \"LM eexec Roman\""), std::string::npos) << tx.out.substr(0, 800);
+  }
+  // Every code of the Encoding names a glyph of CharStrings.
+  EXPECT_EQ(d.find("StandardEncoding"), std::string::npos) << "the typeface lacks most standard glyphs";
+  const std::regex put("dup (\\d+) /([^ ]+) put");
+  int encoded = 0;
+  for (auto it = std::sregex_iterator(d.begin(), d.end(), put); it != std::sregex_iterator(); ++it, ++encoded)
+    EXPECT_NE(d.find("\n/" + (*it)[2].str() + " {"), std::string::npos) << (*it)[2].str() << " is no glyph";
+  EXPECT_EQ(encoded, static_cast<int>(p->outlines.size()));
+  EXPECT_EQ(d.find("perthousand"), std::string::npos);
+  EXPECT_EQ(d.find("uni00A0"), std::string::npos);
 }
 
 // The stems of every glyph as fontTools reads them from a font ("H"/"V",
