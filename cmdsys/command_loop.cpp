@@ -20,9 +20,10 @@ constexpr int kCommandUnit = 12;
 constexpr int kParameterUnit = 14;
 constexpr int kIncludeUnit = 29;
 
-// The text of an iofile field: up to its first NUL, trailing blanks dropped.
+// The text of an iofile path field: up to its first NUL, trailing blanks
+// dropped.
 std::string field_text(const char* field) {
-  std::string s(field, strnlen(field, kRecordLength));
+  std::string s(field, strnlen(field, kPathLength));
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
@@ -233,7 +234,7 @@ int include_command_file(int& status, int open_switch, int keep_switch) {
   cmdpar.command_file = 1;
   if (open_switch == 1) {
     std::string path;
-    bool usable = typeface_path_string(tfsel.job.archive[1], tfsel.job.name[1], tfsel.job.ext[1], path, 80);
+    bool usable = typeface_path_string(tfsel.job.archive[1], tfsel.job.name[1], tfsel.job.ext[1], path);
     if (!usable || !open_and_test(kIncludeUnit, path)) {
       cannot_open(path);
       restore();
