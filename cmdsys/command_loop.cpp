@@ -53,10 +53,14 @@ bool open_and_test(int unit, const std::string& path) {
   return true;
 }
 
+// Message 155 holds 20 columns of the name; a longer path follows whole.
+constexpr std::size_t kMessageNameColumns = 20;
+
 void cannot_open(const std::string& path) {
   cmdpar.output_mode = 2;
   int answer = 0;
   error_message({}, {}, path, 155, -2, protocol_header, answer);
+  if (path.size() > kMessageNameColumns) whole_line("file not opened: " + path);
 }
 
 void banner() {

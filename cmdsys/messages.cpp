@@ -209,8 +209,10 @@ void path_too_long(std::string_view path, std::size_t limit) {
   error_message({}, {}, {}, 17, -2, protocol_header, answer);
   // The message records are 80 columns; the path is written whole on a line
   // of its own so that the user sees which file was meant.
-  write_record(path_too_long_text(path, limit), 2, protocol_header);
+  whole_line(path_too_long_text(path, limit));
 }
+
+void whole_line(std::string_view text) { write_record(std::string(text), 2, protocol_header); }
 
 void protocol_header() {
   std::tm tm = now_local();

@@ -57,6 +57,10 @@ void error_message(std::span<const int> ints, std::span<const float> reals, std:
 // terminal and the protocol.
 void free_text(std::string_view text);
 
+// Writes one line of any length to the terminal and the protocol (as mode
+// 2 does): the whole of a path that a message record holds only in part.
+void whole_line(std::string_view text);
+
 // Refuses a path longer than the field meant to hold it (limit characters):
 // message 17 ("!f017! illegal file name"), then one line of any length that
 // names the whole path, to the terminal and the protocol:
