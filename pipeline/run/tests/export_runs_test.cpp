@@ -544,6 +544,22 @@ TEST_F(ExportRun, LongLayoutPathsAndUnwritableWorkFiles) {
     EXPECT_EQ(blocks["t1gen"].parameter, layout) << "the path whole, never cut";
     EXPECT_TRUE(files_in(work).empty());
 
+    // A work folder deeper than 200 characters runs every step there.
+    calls.clear();
+    blocks.clear();
+    dlg.m_bOverwriteAll = 1;
+    const std::string deep_work = deep + "work/";
+    fs::create_directories(deep_work);
+    ASSERT_GT(deep_work.size(), 200u);
+    const std::string kept_work = work;
+    work = deep_work;  // where the fake engines expect to run
+    EXPECT_EQ(p.ExportTrueType(source, layout, "ANNumLat1", vtm, 1, 0, record, dir + "out/f.ttf", deep_work), 0);
+    work = kept_work;
+    EXPECT_EQ(blocks["zi1"].command, "wrxfont.bef");
+    EXPECT_EQ(blocks["tt1"].parameter, layout);
+    EXPECT_TRUE(fs::exists(dir + "out/f.ttf"));
+    EXPECT_TRUE(files_in(deep_work).empty()) << "the deep work folder is left as it was found";
+
     // A path longer than any path may be is refused by name, never cut.
     calls.clear();
     blocks.clear();
