@@ -1,4 +1,4 @@
-// The engines on a job whose folder path is longer than 200 characters, so
+// The engines on a job whose folder path is longer than 300 characters, so
 // that every path of the job (command files, the typefaces built from an
 // archive folder, the group and parameter files, the layout, the targets)
 // is too: zi1 and bezb hint a small DejaVu Sans subset (imported by
@@ -46,7 +46,8 @@ class LongPathJob : public GeneratorTest {
     had_root_ = root != nullptr;
     ::setenv("ORL_CONFIG_ROOT", (dir_ / "config").c_str(), 1);
     job_ = dir_;
-    for (int k = 0; job_.string().size() <= 200; ++k)
+    // Over 300 characters: past the 255 that record files once allowed too.
+    for (int k = 0; job_.string().size() <= 300; ++k)
       job_ /= "a folder of a family's sources, level " + std::to_string(k) + " of a deep tree";
     fs::create_directories(job_);
     // Archive 0061 is the job folder.
@@ -87,7 +88,7 @@ std::string hint_commands(const std::string& source, bool zi) {
 
 TEST_F(LongPathJob, EveryEngineWritesItsTarget) {
   if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
-  ASSERT_GT(job_.string().size(), 200u);
+  ASSERT_GT(job_.string().size(), 300u);
 
   // A BE font of A B C m n o (numbered as the group files expect), its VTM,
   // and the ZK conversion of it.
