@@ -22,6 +22,7 @@
 // pointers are set by the front end that starts a run.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "stems/hint_job.h"
@@ -33,6 +34,10 @@ using f32 = float;
 
 constexpr int kCommandLineLength = 120;
 constexpr int kRecordLength = 80;
+// The longest path the engines carry, its NUL included (the system's
+// PATH_MAX): file names in the blocks below are held in fields of this
+// size, never in 80-column records.
+constexpr int kPathLength = PATH_MAX;
 constexpr int kSelectionCapacity = 1600;
 constexpr int kStemListCapacity = 100;
 constexpr int kSerifLineCapacity = 20;
@@ -70,11 +75,12 @@ struct IoUnitBlock {
   i32 zero;               // 29
 };
 
-// File block: four 80-character fields.
+// File block: the title and the two paths in path-sized fields, the unit
+// digits in an 80-character field.
 struct IoFileBlock {
-  char title[kRecordLength];      // run title, also names the protocol file
-  char parameter[kRecordLength];  // parameter file path
-  char command[kRecordLength];    // command file path
+  char title[kPathLength];      // run title, also names the protocol file
+  char parameter[kPathLength];  // parameter file path
+  char command[kPathLength];    // command file path
   char unit_digits[kRecordLength];
 };
 
@@ -255,11 +261,11 @@ struct CmdValBlock {
 };
 
 // The path buffers of the job's typefaces (from-1, target, from-2), built
-// before a job is processed.
+// before a job is processed, each ended by a NUL.
 struct TypefacePathBlock {
-  char from1[kRecordLength];
-  char target[kRecordLength];
-  char from2[kRecordLength];
+  char from1[kPathLength];
+  char target[kPathLength];
+  char from2[kPathLength];
 };
 
 // Further texts: the `dat` text and the language code.

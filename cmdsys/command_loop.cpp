@@ -20,9 +20,10 @@ constexpr int kCommandUnit = 12;
 constexpr int kParameterUnit = 14;
 constexpr int kIncludeUnit = 29;
 
-// The text of an iofile field: up to its first NUL, trailing blanks dropped.
+// The text of an iofile path field: up to its first NUL, trailing blanks
+// dropped.
 std::string field_text(const char* field) {
-  std::string s(field, strnlen(field, kRecordLength));
+  std::string s(field, strnlen(field, kPathLength));
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
@@ -52,10 +53,14 @@ bool open_and_test(int unit, const std::string& path) {
   return true;
 }
 
+// Message 155 holds 20 columns of the name; a longer path follows whole.
+constexpr std::size_t kMessageNameColumns = 20;
+
 void cannot_open(const std::string& path) {
   cmdpar.output_mode = 2;
   int answer = 0;
   error_message({}, {}, path, 155, -2, protocol_header, answer);
+  if (path.size() > kMessageNameColumns) whole_line("file not opened: " + path);
 }
 
 void banner() {
@@ -233,7 +238,7 @@ int include_command_file(int& status, int open_switch, int keep_switch) {
   cmdpar.command_file = 1;
   if (open_switch == 1) {
     std::string path;
-    bool usable = typeface_path_string(tfsel.job.archive[1], tfsel.job.name[1], tfsel.job.ext[1], path, 80);
+    bool usable = typeface_path_string(tfsel.job.archive[1], tfsel.job.name[1], tfsel.job.ext[1], path);
     if (!usable || !open_and_test(kIncludeUnit, path)) {
       cannot_open(path);
       restore();

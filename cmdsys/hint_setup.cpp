@@ -65,7 +65,7 @@ void set_typeface(int k, const TypefaceAddress& a) {
 
 std::string typeface2_path() {
   std::string p;
-  if (!typeface_path_string(tfsel.job.archive[1], tfsel.job.name[1], tfsel.job.ext[1], p, 80)) p.clear();
+  if (!typeface_path_string(tfsel.job.archive[1], tfsel.job.name[1], tfsel.job.ext[1], p)) p.clear();
   return p;
 }
 
@@ -77,7 +77,7 @@ int include_once() {
   return st;
 }
 
-bool paths_equal() { return std::memcmp(tfpath.from1, tfpath.target, kRecordLength) == 0; }
+bool paths_equal() { return std::strncmp(tfpath.from1, tfpath.target, kPathLength) == 0; }
 
 int header_word(const std::int16_t* h, int w) { return h ? h[w] : 0; }
 double body_size(const std::int16_t* h) { return h ? static_cast<std::uint16_t>(h[60]) : 0; }
@@ -390,10 +390,10 @@ int read_key_character(std::int32_t& code) {
 }
 
 int open_rws_source(int& status) {
-  char path[kRecordLength];
+  char path[kPathLength];
   typeface_path(tfsel.job.archive[0], tfsel.job.name[0], tfsel.job.ext[0], path);
   const int op = 1, unit = iounit.typeface1, cap = hint_typefaces.source_capacity;
-  rws_file(&op, &unit, path, hint_typefaces.source_header, &cap, hint_typefaces.source_mode, &status, kRecordLength,
+  rws_file(&op, &unit, path, hint_typefaces.source_header, &cap, hint_typefaces.source_mode, &status, kPathLength,
            1);
   if (status != 0) {
     rwserr(tfsel.job.name[0], tfsel.job.ext[0], status);
@@ -544,17 +544,17 @@ int build_target_header() {
 }  // namespace
 
 int open_rws_rewrite_target(int& status) {
-  char path[kRecordLength];
+  char path[kPathLength];
   typeface_path(tfsel.job.archive[2], tfsel.job.name[2], tfsel.job.ext[2], path);
   int op = 1;
   const int unit = iounit.typeface2, cap = hint_typefaces.target_capacity;
-  rws_file(&op, &unit, path, hint_typefaces.target_header, &cap, hint_typefaces.target_mode, &status, kRecordLength,
+  rws_file(&op, &unit, path, hint_typefaces.target_header, &cap, hint_typefaces.target_mode, &status, kPathLength,
            1);
   if (status <= 0) return status;
   if (status == 2) {
     op = 2;
     rws_file(&op, &unit, path, hint_typefaces.target_header, &cap, hint_typefaces.target_mode, &status,
-             kRecordLength, 1);
+             kPathLength, 1);
     if (status == 0) {
       build_target_header();
       return 0;
@@ -618,16 +618,16 @@ int close_rws_typeface(int which, int save) {
   char* mode = which == 1 ? hint_typefaces.source_mode : hint_typefaces.target_mode;
   const int cap = which == 1 ? hint_typefaces.source_capacity : hint_typefaces.target_capacity;
   int st = 0;
-  char path[kRecordLength];
+  char path[kPathLength];
   typeface_path(tfsel.job.archive[k], tfsel.job.name[k], tfsel.job.ext[k], path);
   if (save == 1) {
     const int op = 3;
-    rws_file(&op, &unit, path, buf, &cap, mode, &st, kRecordLength, 1);
+    rws_file(&op, &unit, path, buf, &cap, mode, &st, kPathLength, 1);
     if (st != 0) rwserr(tfsel.job.name[k], tfsel.job.ext[k], st);
   }
   const int op = 5;
   int close_status = 0;
-  rws_file(&op, &unit, path, buf, &cap, mode, &close_status, kRecordLength, 1);
+  rws_file(&op, &unit, path, buf, &cap, mode, &close_status, kPathLength, 1);
   return 0;
 }
 

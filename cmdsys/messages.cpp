@@ -199,6 +199,21 @@ void free_text(std::string_view text) {
   error_message({}, {}, text, 999, -2, protocol_header, answer);
 }
 
+std::string path_too_long_text(std::string_view path, std::size_t limit) {
+  return "file name too long (" + std::to_string(path.size()) + " characters, at most " + std::to_string(limit) +
+         "): " + std::string(path);
+}
+
+void path_too_long(std::string_view path, std::size_t limit) {
+  int answer = 0;
+  error_message({}, {}, {}, 17, -2, protocol_header, answer);
+  // The message records are 80 columns; the path is written whole on a line
+  // of its own so that the user sees which file was meant.
+  whole_line(path_too_long_text(path, limit));
+}
+
+void whole_line(std::string_view text) { write_record(std::string(text), 2, protocol_header); }
+
 void protocol_header() {
   std::tm tm = now_local();
   char title[kRec];
@@ -278,7 +293,7 @@ void protocol_close() {
 }
 
 std::string protocol_file_name() {
-  std::string_view title(iofile.title, kRec);
+  std::string_view title(iofile.title, sizeof iofile.title);
   int len = record_length(title);  // a NUL counts as non-blank
   std::string name(title.substr(0, static_cast<std::size_t>(len)));
   std::size_t slash = name.rfind('/');

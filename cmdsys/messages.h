@@ -57,6 +57,18 @@ void error_message(std::span<const int> ints, std::span<const float> reals, std:
 // terminal and the protocol.
 void free_text(std::string_view text);
 
+// Writes one line of any length to the terminal and the protocol (as mode
+// 2 does): the whole of a path that a message record holds only in part.
+void whole_line(std::string_view text);
+
+// Refuses a path longer than the field meant to hold it (limit characters):
+// message 17 ("!f017! illegal file name"), then one line of any length that
+// names the whole path, to the terminal and the protocol:
+//   "file name too long (5000 characters, at most 4095): /home/.../a.zi"
+void path_too_long(std::string_view path, std::size_t limit);
+// That line's text.
+std::string path_too_long_text(std::string_view path, std::size_t limit);
+
 // The page header routine that every caller passes to the writers.
 void protocol_header();
 // Copies the current command line (120 columns) into the protocol.

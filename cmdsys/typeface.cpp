@@ -38,11 +38,13 @@ int read_registry_value(std::string_view key_path, std::string_view value_name, 
   if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return 1;
   bool found = false;
   for (DWORD i = 0;; ++i) {
+    // Value names are short ("ar0012"); a value is a folder and may be as
+    // long as a path.
     char name[256];
-    BYTE value[512];
+    BYTE value[kPathLength];
     DWORD nlen = sizeof name, vlen = sizeof value, type = 0;
     LONG rc = RegEnumValue(h, i, name, &nlen, nullptr, &type, value, &vlen);
-    if (rc == ERROR_MORE_DATA) continue;  // a value longer than any folder this system takes
+    if (rc == ERROR_MORE_DATA) continue;  // longer than any path: no folder of this system
     if (rc != ERROR_SUCCESS) break;
     if (strcasecmp(name, want.c_str()) == 0) {
       data.assign(reinterpret_cast<const char*>(value), strnlen(reinterpret_cast<const char*>(value), vlen));
@@ -99,7 +101,7 @@ bool typeface_path_string(const char* archive, const char* name, const char* ext
   path += n + "." + e;
   if (path.size() > limit) {
     // A cut path would name another file than the one meant.
-    message(17, "");
+    path_too_long(path, limit);
     path.clear();
     return false;
   }
@@ -108,14 +110,14 @@ bool typeface_path_string(const char* archive, const char* name, const char* ext
 
 void typeface_path(const char* archive, const char* name, const char* ext, char* path) {
   std::string p;
-  typeface_path_string(archive, name, ext, p, 80);
-  ftn::padded_copy(path, 80, p);
+  typeface_path_string(archive, name, ext, p);
+  ftn::padded_copy(path, kPathLength, p);
 }
 
 void typeface_cpath(const char* archive, const char* name, const char* ext, char* path) {
   std::string p;
-  typeface_path_string(archive, name, ext, p, 79);
-  std::memset(path, ' ', 80);
+  typeface_path_string(archive, name, ext, p);
+  std::memset(path, ' ', kPathLength);
   std::memcpy(path, p.data(), p.size());
   path[p.size()] = '\0';
 }
@@ -123,7 +125,7 @@ void typeface_cpath(const char* archive, const char* name, const char* ext, char
 void RWSZI(int32_t& function, ZiFile*& file, const char* name, int32_t& maxalloc, int32_t& status) {
   status = 0;
   std::string path;
-  if (name != nullptr) path.assign(name, strnlen(name, 80));
+  if (name != nullptr) path.assign(name, strnlen(name, kPathLength));
   while (!path.empty() && path.back() == ' ') path.pop_back();
   zi_file(function, file, path.c_str(), maxalloc, status);
 }

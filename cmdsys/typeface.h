@@ -1,6 +1,6 @@
 // Typefaces in numbered archives, and access to them and their characters.
 //
-//   char path[80];
+//   char path[kPathLength];
 //   typeface_cpath(tfsel.job.archive[0], tfsel.job.name[0], tfsel.job.ext[0], path);
 //   ZiFile* f = nullptr; int32_t fn = 1, max = 300000, st = 0;
 //   RWSZI(fn, f, path, max, st);                       // open for update
@@ -14,28 +14,31 @@
 // four digits (any case; "ar12" also serves archive 0012). Archive 9999 is
 // the current folder and is not looked up; a missing value leaves the path
 // relative. Paths are built with "/": a "\" in a stored folder is read as
-// the separator. A path too long for its field (80 columns; 79 before the
-// NUL of typeface_cpath) is refused with message 17 ("illegal file name")
-// and the field is left empty, so nothing is opened or created under a cut
-// name.
+// the separator. Paths are held in fields of kPathLength (the system's
+// PATH_MAX, blocks.h) and may be as long as that less one. A longer path is
+// refused with message 17 ("illegal file name") and a line naming it
+// ("file name too long (...): <path>", messages.h path_too_long), and the
+// field is left empty, so nothing is opened or created under a cut name.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "cmdsys/blocks.h"
 #include "fontfiles/zi_file.h"
 
 namespace orl::cmdsys {
 
-// The path as a string; false (and a message 17) when it does not fit in
-// `limit` characters.
+// The path as a string; false (and the refusal above) when it is longer
+// than `limit` characters.
 bool typeface_path_string(const char* archive, const char* name, const char* ext, std::string& path,
-                          std::size_t limit = 80);
-// The 80-column path field, blank-padded (all blank when refused).
+                          std::size_t limit = kPathLength - 1);
+// The path in a field of kPathLength columns, blank-padded (all blank when
+// refused).
 void typeface_path(const char* archive, const char* name, const char* ext, char* path);
-// The same path ended by a NUL within the field (a NUL in column 1 when
-// refused), blanks behind the NUL.
+// The same path ended by a NUL within a field of kPathLength columns (a NUL
+// in column 1 when refused), blanks behind the NUL.
 void typeface_cpath(const char* archive, const char* name, const char* ext, char* path);
 
 // The folder of an archive value name ("ar0012"), with a trailing "/".
@@ -47,7 +50,7 @@ int read_registry_value(std::string_view key_path, std::string_view value_name, 
 
 // Typeface access through the ZI file layer: function 1 open for update,
 // 2 create, 3 save, 4 open read-only, 6 close, 7 close and delete. name is
-// the NUL-terminated path of typeface_cpath (80 columns at most).
+// the NUL-terminated path of typeface_cpath (kPathLength columns at most).
 void RWSZI(int32_t& function, ZiFile*& file, const char* name, int32_t& maxalloc, int32_t& status);
 
 // Character access in the ZK record form: header (17 floats), contour

@@ -166,7 +166,7 @@ void attach(int unit, std::FILE* fp, std::string path, std::string target, bool 
 }
 
 // The path argument: the first len characters, cut at a zero byte, without
-// trailing blanks. False when it is empty or longer than 255 characters.
+// trailing blanks. False when it is empty or longer than kMaxPathLength.
 bool take_path(const char* p, int len, std::string* out) {
   if (p == nullptr || len <= 0) return false;
   std::string_view s(p, static_cast<std::size_t>(len));

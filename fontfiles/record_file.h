@@ -35,8 +35,8 @@
 //   openable, 1 not readable / not writable for update, 3 read error or a
 //   damaged header, 4 write error. A failed open leaves the unit free.
 //   The path is the first path_len characters without trailing blanks and
-//   zero bytes (cut at the first zero byte); a path longer than 255
-//   characters is refused (2 for an open, 5 for a create), never cut.
+//   zero bytes (cut at the first zero byte); a path longer than the
+//   system's PATH_MAX less one is refused (2 for an open, 5 for a create), never cut.
 //
 // Word-level routines (status 0, or 1 on a failed seek, short read or write;
 // mode "S"/"B" converts the byte order, keeping the text words of record 1):

@@ -2,6 +2,8 @@
 // the record codecs). 0 is success.
 #pragma once
 
+#include <climits>
+
 namespace orl::rws {
 
 enum RwsStatus : int {
@@ -19,6 +21,8 @@ enum RwsStatus : int {
 constexpr int kRecordWords = 2048;  // words of one record
 constexpr int kRecordBytes = 4096;
 constexpr int kMaxUnit = 99;
-constexpr int kMaxPathLength = 255;
+// The longest path a file of this layer may have: the system's PATH_MAX
+// less its NUL.
+constexpr int kMaxPathLength = PATH_MAX - 1;
 
 }  // namespace orl::rws

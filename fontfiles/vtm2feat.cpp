@@ -2,6 +2,7 @@
 #include "fontfiles/vtm2feat.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
@@ -207,7 +208,7 @@ int vtm2feat(const char* vtm_path, const char* out_dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
   auto path_of = [&](const char* name, std::string& p) {
     p = dir + name;
-    return p.size() <= 255;
+    return p.size() < PATH_MAX;
   };
 
   int status = 0;

@@ -6,7 +6,7 @@
 // feature-file syntax, with font-unit values scaled to a 1000-unit em
 // (factor 1000 / Bodysize; 1000 / 15000 without Bodysize), rounded halves
 // away from zero. Output paths are joined with '/' and refused when longer
-// than 255 characters.
+// than the system's PATH_MAX less one.
 #pragma once
 
 // 0 success; the vtm_read status when the VTM file cannot be read; 1 when

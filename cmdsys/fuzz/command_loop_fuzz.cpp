@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "cmdsys/blocks.h"
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memset(&iofile, ' ', sizeof iofile);
   std::memcpy(iofile.title, "fuzz.pro", 9);
   std::string cmd = dir + "/cmd.txt";
-  std::memcpy(iofile.command, cmd.c_str(), std::min<std::size_t>(cmd.size() + 1, 80));
+  std::memcpy(iofile.command, cmd.c_str(), std::min<std::size_t>(cmd.size() + 1, kPathLength));
   init_units();
   init_command_tables();
   init_stem_capacity();
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int t = 0; t < 3; ++t) {
       std::string p;
       typeface_path_string(tfsel.job.archive[t], tfsel.job.name[t], tfsel.job.ext[t], p);
-      char field[80];
-      typeface_cpath(tfsel.job.archive[t], tfsel.job.name[t], tfsel.job.ext[t], field);
+      std::vector<char> field(kPathLength);
+      typeface_cpath(tfsel.job.archive[t], tfsel.job.name[t], tfsel.job.ext[t], field.data());
     }
   }
   protocol_close();

@@ -74,10 +74,8 @@ class Program {
  private:
   void send(const std::string& text) {
     if (!cb_) return;
-    const std::size_t n = std::min(text.size(), sizeof msg_ - 1);
-    std::memcpy(msg_, text.data(), n);
-    msg_[n] = '\0';
-    cb_(0, msg_);
+    msg_ = text;  // kept until the next message, whatever its length
+    cb_(0, msg_.c_str());
   }
   void send_status(int code, const std::string& name, std::int32_t v1 = 0, std::int32_t v2 = 0) {
     std::string text = name;
@@ -100,7 +98,7 @@ class Program {
   MsgProcedure cb_;
   char* target_;
   bool zb_;
-  char msg_[256] = {};
+  std::string msg_;
   stems::HintJob job_;
 
   // Per job.
@@ -152,13 +150,13 @@ int Program::run() {
     resolution_[0] = res[0];
     resolution_[1] = res[1];
     stem_option_word = option_word_for_fsk(cmdval.fsk);
-    const std::string target = c_text(tfpath.target, kRecordLength);
+    const std::string target = c_text(tfpath.target, kPathLength);
     if (target_) {
-      const std::size_t n = std::min<std::size_t>(target.size(), 79);
+      const std::size_t n = std::min<std::size_t>(target.size(), kPathLength - 1);
       std::memcpy(target_, target.data(), n);
       target_[n] = '\0';
     }
-    source_name_ = path_tail(c_text(tfpath.from1, kRecordLength));
+    source_name_ = path_tail(c_text(tfpath.from1, kPathLength));
     target_name_ = path_tail(target);
     int gst = 0;
     if (read_group_file(gst) != 0 || gst != 0) {
@@ -428,7 +426,7 @@ bool Program::job() {
     data.free();
   }
   if (stats_file_) {
-    const std::string target = c_text(tfpath.target, kRecordLength);
+    const std::string target = c_text(tfpath.target, kPathLength);
     const int ws = write_stem_statistics_file(x_all_, y_all_, p, target, stdvw_, stdhw_);
     if (ws != 0) send_status(ws, statistics_file_path(target));
   }
@@ -569,10 +567,8 @@ int Program::write_hinted(StemOutline& o, std::uint32_t code, StemParams& p, con
     std::uint32_t wc = code;
     add_white_stems(zt_, wc, contours, points, wst);
   }
-  char line[256];
-  std::snprintf(line, sizeof line, "%s  char %ld   converted to   %s  char %ld", source_name_.c_str(),
-                static_cast<long>(code), target_name_.c_str(), static_cast<long>(code));
-  terminal_write(line);
+  terminal_write(source_name_ + "  char " + std::to_string(code) + "   converted to   " + target_name_ + "  char " +
+                 std::to_string(code));
   return 0;
 }
 

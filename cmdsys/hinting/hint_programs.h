@@ -12,14 +12,15 @@
 //   file path (NUL-terminated) into iofile.command, " " into unit_digits;
 //   init_units(); init_command_tables(); init_stem_capacity();
 //   init_zi_maxalloc(); init_be_maxalloc();
-//   char target[260];
+//   char target[kPathLength];   // cmdsys/blocks.h: the system's PATH_MAX
 //   int result = zi1(callback, target);
 //
 // The callback (may be null) gets level 0 and one text: "character <code>
 // converted to ZI-Format." at the top of every character iteration, naming
 // the character the previous iteration handled (the key character in the
 // first two of a job), and the reports of failed steps. The target buffer
-// (at least 80 characters) receives the target path of every accepted job.
+// (kPathLength characters) receives the target path of every accepted job,
+// whole and ended by a NUL.
 // One line per written character goes to standard output (the terminal
 // layer). A clean run writes no protocol file.
 //

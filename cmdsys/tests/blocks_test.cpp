@@ -18,7 +18,9 @@ TEST(Blocks, LayoutOverlapsHold) {
   // HintJob field 21 points at psh, followed by the pts value.
   EXPECT_EQ(offsetof(StemParBlock, pts_value), offsetof(StemParBlock, psh) + 4);
   EXPECT_EQ(sizeof(IoUnitBlock), 29u * 4);
-  EXPECT_EQ(sizeof(IoFileBlock), 320u);
+  // The title and the two paths hold a whole path each; the unit digits 80.
+  EXPECT_EQ(sizeof(IoFileBlock), 3u * PATH_MAX + 80u);
+  EXPECT_EQ(sizeof(TypefacePathBlock), 3u * PATH_MAX);
   // The `usc`/`sbl` word holds an integer or a real.
   cmdval.usc_sbl.usc = 3;
   cmdval.usc_sbl.sbl = 250.0f;

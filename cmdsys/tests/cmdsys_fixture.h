@@ -21,10 +21,13 @@
 
 namespace orl::cmdsys::testing {
 
-inline void set_field(char* field, const std::string& text, bool nul_terminated) {
-  std::memset(field, ' ', 80);
-  std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), 80));
-  if (nul_terminated && text.size() < 80) field[text.size()] = '\0';
+// Fills a text field of the blocks (80 columns, or a path field of
+// kPathLength): the text, blank-padded, and a NUL behind it when asked.
+template <std::size_t N>
+inline void set_field(char (&field)[N], const std::string& text, bool nul_terminated) {
+  std::memset(field, ' ', N);
+  std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), N));
+  if (nul_terminated && text.size() < N) field[text.size()] = '\0';
 }
 
 inline std::string read_file(const std::filesystem::path& p) {

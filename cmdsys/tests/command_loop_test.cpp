@@ -175,6 +175,9 @@ TEST_F(Loop, MissingOrEmptyCommandFile) {
     EXPECT_EQ(state, -3);
     protocol_close();
     EXPECT_NE(protocol_text().find("!f155! file "), std::string::npos);
+    // The record holds 20 columns of the name: the path follows whole.
+    const std::string whole = std::string(kind) == "empty" ? (dir_ / "empty.txt").string() : (dir_ / "nowhere.txt").string();
+    EXPECT_NE(protocol_text().find("file not opened: " + whole + "\n"), std::string::npos) << protocol_text();
     for (int u : {4, 12, 14, 29}) EXPECT_FALSE(unit_is_open(u)) << u;
     std::filesystem::remove(dir_ / "loop.pro");
   }

@@ -2,6 +2,8 @@
 // character access in the ZK record form, and the access reports.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cmdsys/typeface.h"
 #include "cmdsys_fixture.h"
 #include "fontfiles/zi_char.h"
@@ -44,9 +46,9 @@ class Typefaces : public CmdsysTest {
     std::memcpy(a, archive, std::strlen(archive));
     std::memcpy(n, name, std::strlen(name));
     std::memcpy(e, ext, std::strlen(ext));
-    char field[80];
-    typeface_cpath(a, n, e, field);
-    return std::string(field, strnlen(field, 80));
+    std::vector<char> field(kPathLength);
+    typeface_cpath(a, n, e, field.data());
+    return std::string(field.data(), strnlen(field.data(), kPathLength));
   }
   static std::string RegistryStorePath() { return orl::RegistryStorePath(); }
 };
@@ -86,27 +88,35 @@ TEST_F(Typefaces, PathsThroughTheArchives) {
   EXPECT_EQ(path("0044", "f"), path("0045", "f"));
 }
 
-TEST_F(Typefaces, OverlongPathCreatesNothing) {
-  std::string deep = (dir_ / std::string(70, 'd')).string();
-  std::filesystem::create_directories(deep);
-  store("AR0077", deep);
+// A path longer than any path may be (the system's PATH_MAX) is refused,
+// never cut, with a message that names it whole.
+TEST_F(Typefaces, OverlongPathIsRefusedByName) {
+  // A folder the store can hold, which the name makes too long.
+  const std::string folder = "/" + std::string(kPathLength - 8, 'd');
+  store("AR0077", folder);
   std::string p = path("0077", "toolong");
   EXPECT_EQ(p, "") << "refused, not cut";
+  const std::string whole = folder + "/toolong.zi";
   EXPECT_NE(out_.find("!f017! illegal file name"), std::string::npos);
-  char field[80];
+  EXPECT_NE(out_.find("file name too long (" + std::to_string(whole.size()) + " characters, at most " +
+                      std::to_string(kPathLength - 1) + "): " + whole),
+            std::string::npos)
+      << "the message names the whole path";
+  EXPECT_EQ(path_too_long_text("/a/b.zi", 4), "file name too long (7 characters, at most 4): /a/b.zi");
+  std::vector<char> field(kPathLength);
   char a[4] = {'0', '0', '7', '7'}, n[10], e[2] = {'z', 'i'};
   std::memcpy(n, "toolong   ", 10);
-  typeface_cpath(a, n, e, field);
+  typeface_cpath(a, n, e, field.data());
   ZiFile* f = nullptr;
   int32_t fn = 2, max = 0, st = 0;
-  RWSZI(fn, f, field, max, st);
+  RWSZI(fn, f, field.data(), max, st);
   EXPECT_NE(st, 0);
   EXPECT_EQ(f, nullptr);
-  EXPECT_TRUE(std::filesystem::is_empty(deep));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "toolong.zi")) << "nothing made under a cut name";
   // The blank-padded form is refused the same way.
-  char padded[80];
-  typeface_path(a, n, e, padded);
-  EXPECT_EQ(rtrim(std::string(padded, 80)), "");
+  std::vector<char> padded(kPathLength);
+  typeface_path(a, n, e, padded.data());
+  EXPECT_EQ(rtrim(std::string(padded.data(), kPathLength)), "");
 }
 
 // A ZK record: two contours (4 and 3 points).
@@ -117,6 +127,38 @@ struct ZkRecord {
   float x[7] = {120, 580, 580, 120, 200, 300, 250};
   float y[7] = {0, 0, 690, 690, -10, 100, 300};
 };
+
+// A folder of any length a path may have: the typeface is found and made
+// there, whatever the length (here over 300 characters).
+TEST_F(Typefaces, LongArchiveFoldersHoldTheirTypefaces) {
+  std::filesystem::path deep = dir_;
+  while (deep.string().size() < 300) deep /= std::string(60, 'd');
+  std::filesystem::create_directories(deep);
+  store("AR0076", deep.string());
+  const std::string p = path("0076", "long");
+  EXPECT_EQ(p, (deep / "long.zi").string());
+  std::vector<char> field(kPathLength);
+  char a[4] = {'0', '0', '7', '6'}, n[10], e[2] = {'z', 'i'};
+  std::memcpy(n, "long      ", 10);
+  typeface_cpath(a, n, e, field.data());
+  ZiFile* f = nullptr;
+  int32_t fn = 2, max = 300000, st = 0;
+  RWSZI(fn, f, field.data(), max, st);
+  ASSERT_EQ(st, 0);
+  ZkRecord r;
+  uint32_t code = 65;
+  rwbzi("write", 5, f, code, r.header, r.dir, 14, r.codes, r.x, r.y, 7, st);
+  ASSERT_EQ(st, 0);
+  fn = 3;
+  RWSZI(fn, f, field.data(), max, st);
+  EXPECT_EQ(st, 0);
+  fn = 6;
+  RWSZI(fn, f, field.data(), max, st);
+  EXPECT_TRUE(std::filesystem::exists(deep / "long.zi"));
+  std::vector<char> padded(kPathLength);
+  typeface_path(a, n, e, padded.data());
+  EXPECT_EQ(rtrim(std::string(padded.data(), kPathLength)), p);
+}
 
 TEST_F(Typefaces, CharacterAccessByKeyword) {
   const std::string file = (dir_ / "font.zi").string();

@@ -2,6 +2,9 @@
 // access modes.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
+
 #include <cstring>
 #include <random>
 #include <sys/stat.h>
@@ -83,10 +86,21 @@ TEST(RecordFile, StatusesOfOpen) {
   write_bytes(d.file("junk.zk"), junk);
   EXPECT_EQ(u.open(d.file("junk.zk")), 3);
   EXPECT_EQ(fp_rwsrwb[22], nullptr);
-  // Over-long paths are refused, never cut to another file's name.
-  std::string longp = d.file(std::string(300, 'a'));
+  // A path longer than any path may be is refused, never cut to another
+  // file's name; a deep one (over 300 characters) serves.
+  std::string longp = d.file(std::string(PATH_MAX, 'a'));
   EXPECT_EQ(u.open(longp), 2);
   EXPECT_EQ(u.file(2, longp), 5);
+  const std::string deep_dir = d.file(std::string(100, 'b') + "/" + std::string(100, 'c') + "/" + std::string(100, 'e'));
+  std::filesystem::create_directories(deep_dir);
+  {
+    Unit deep(24);
+    ASSERT_EQ(deep.create(deep_dir + "/deep.zk", "DEEP", "zk"), 0);
+    ASSERT_EQ(deep.save(), 0);
+    deep.close();
+    EXPECT_EQ(deep.open(deep_dir + "/deep.zk"), 0);
+    deep.close();
+  }
   // A path padded with blanks and zero bytes.
   Unit w(23);
   ASSERT_EQ(w.create(d.file("pad.zk"), "PAD", "zk"), 0);

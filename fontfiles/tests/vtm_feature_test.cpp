@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -135,8 +137,14 @@ TEST_F(Vtm2FeatTest, FragmentsScaleAndWarn) {
   EXPECT_EQ(vtm2feat(vtm.c_str(), dir.c_str()), 1);
   EXPECT_STREQ(vtm2feat_message(), "vtm2feat warning: invalid 'TTBase' entry\n");
   EXPECT_EQ(vtm2feat(scratch.file("none.vtm").c_str(), dir.c_str()), 2);
-  // Over-long output paths are refused, never cut.
-  EXPECT_EQ(vtm2feat(vtm.c_str(), (dir + std::string(260, 'd')).c_str()), 1);
+  // Output paths longer than any path may be are refused, never cut; a
+  // folder over 300 characters serves.
+  EXPECT_EQ(vtm2feat(vtm.c_str(), (dir + std::string(PATH_MAX, 'd')).c_str()), 1);
+  const std::string deep = dir + std::string(150, 'd') + "/" + std::string(150, 'e') + "/";
+  std::filesystem::create_directories(deep);
+  put_text(vtm, "StartFontMetrics\nXHeight 7000\nEndFontMetrics\n");
+  ASSERT_EQ(vtm2feat(vtm.c_str(), deep.c_str()), 0);
+  EXPECT_EQ(text_of(deep + "os_2_table.txt"), "table OS/2 {\n  XHeight 467;\n} OS/2;\n");
 }
 
 // The four fragments, included from a feature file, compile with the AFDKO

@@ -82,7 +82,8 @@ struct PipelineEngines {
   // The engines of an export run. They work on the files named in the
   // command system's file block (iofile) in the current directory, which
   // is the work directory: zi1 and bezb hint the font of the command file
-  // and copy the hinted typeface's path into `target` (260 characters);
+  // and copy the hinted typeface's path into `target` (cmdsys::kPathLength
+  // characters, the system's PATH_MAX);
   // call_tt1 and call_zbtt generate a TrueType font, t1gen a Type 1 font
   // from the job file.
   std::function<int(char* target, const Message&)> zi1;
@@ -187,8 +188,8 @@ class ConversionPipeline {
   // The two-block command file of one autohinting run; 0 or 1 (listed).
   int WriteHintCommandFile(std::string font, const FontInfoRecord& record, std::string command_file, int zi,
                            int truetype);
-  // Autohinting of `font` into `hinted`; 0 or 1. `target` (260 characters)
-  // receives the hinted typeface's path.
+  // Autohinting of `font` into `hinted`; 0 or 1. `target` (cmdsys::kPathLength
+  // characters) receives the hinted typeface's path.
   int RunZBHinting(std::string font, FontInfoRecord& record, std::string hinted, char* target, int truetype);
   int RunZIHinting(std::string font, FontInfoRecord& record, std::string hinted, char* target, int truetype);
   // The job files of the generators; 0 or 1 (listed). `zi` picks the

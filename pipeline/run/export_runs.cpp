@@ -58,7 +58,7 @@ const std::vector<orl::StringEntry> kExportTexts = {
     {240, "*** error : unable to copy feature file \"%s\" ***"},
     {295, "*** error: not enough memory for the engines' work blocks ***"},
     {296, "*** error: unable to write the work file \"%s\" ***"},
-    {297, "*** error: the path \"%s\" does not fit the engines' 79-character file fields ***"},
+    {297, "*** error: the path \"%s\" is too long for the engines' file fields ***"},
     {298, "*** error: unable to enter the work directory \"%s\" ***"},
     {299, "*** error: unable to place the exported file \"%s\" ***"},
     {300, "*** warning: %s kerning pairs name glyphs that are not in the font and are left out ***"},
@@ -125,9 +125,11 @@ std::string without_ext(const std::string& name) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// Stores a text with its terminating zero in an 80-character field.
-void set_field(char* field, const std::string& text) {
-  std::memset(field, ' ', cs::kRecordLength);
+// Stores a text with its terminating zero in a field of the file block
+// (the caller has checked that it fits).
+template <std::size_t N>
+void set_field(char (&field)[N], const std::string& text) {
+  std::memset(field, ' ', N);
   std::memcpy(field, text.data(), text.size());
   field[text.size()] = '\0';
 }
@@ -364,14 +366,14 @@ int ConversionPipeline::write_text_file(const std::string& path, const std::stri
 int ConversionPipeline::fill_iofile(const char* title, const std::string& command, const std::string& parameter,
                                     bool units) {
   for (const std::string& field : {command, parameter})
-    if (field.size() > cs::kRecordLength - 1) {
+    if (field.size() > cs::kPathLength - 1) {
       list(text_of(297, field));
       return 1;
     }
   set_field(cs::iofile.title, title);
   set_field(cs::iofile.command, command);
   if (parameter.empty())
-    std::memset(cs::iofile.parameter, ' ', cs::kRecordLength);
+    std::memset(cs::iofile.parameter, ' ', sizeof cs::iofile.parameter);
   else
     set_field(cs::iofile.parameter, parameter);
   if (units) set_field(cs::iofile.unit_digits, " ");
@@ -446,9 +448,9 @@ int ConversionPipeline::run_hinting(const std::string& font, FontInfoRecord& rec
     cs::init_units();
     cs::init_command_tables();
     cs::init_stem_capacity();
-    std::memset(target, 0, 260);
+    std::memset(target, 0, cs::kPathLength);
     (zi != 0 ? engines_.zi1 : engines_.bezb)(target, sink());
-    target[259] = '\0';
+    target[cs::kPathLength - 1] = '\0';
     if (engine_messages(title) != 0) status = 1;
   }
   remove_file(command_path);
@@ -507,7 +509,7 @@ namespace {
 // The layout path for the parameter field: as given when it fits, else a
 // copy in the work directory under a short name.
 std::string layout_for_field(const std::string& layout, const std::string& work, std::string& copy) {
-  if (layout.size() <= cs::kRecordLength - 1) return layout;
+  if (layout.size() <= cs::kPathLength - 1) return layout;
   copy = work + "wrxlayout.cha";
   if (copy_file(layout, copy) != 0) return layout;  // reported as too long
   return "wrxlayout.cha";
@@ -788,7 +790,8 @@ int ConversionPipeline::stage_in(const std::string& source, int zk, FontInfoReco
 // The hinting step of an export: the ZI program for a ZK source, the ZB
 // program for a BE source, with the listing's start and end lines. The
 // typeface to generate from is the target the program names in `target`
-// (260 characters), or the hinted file itself when it names none.
+// (cmdsys::kPathLength characters), or the hinted file itself when it
+// names none.
 int ConversionPipeline::hint_export_font(const std::string& font, FontInfoRecord& record, int zk, int truetype,
                                          const std::string& hinted, char* target, std::string& typeface) {
   list("+ autohinting process is being started");
@@ -873,7 +876,7 @@ int ConversionPipeline::ExportTrueType(std::string source, std::string layout, s
       list(text_of(295));
       status = 1;
     }
-    char target[260] = {};
+    char target[cs::kPathLength] = {};
     hinted = names.w + (zk != 0 ? ".zi" : ".zb");
     std::string typeface;
     if (status == 0) status = hint_export_font(names.w + names.ext, record, zk, 1, hinted, target, typeface);
@@ -939,7 +942,7 @@ int ConversionPipeline::ExportType1(std::string source, std::string layout, std:
       list(text_of(295));
       status = 1;
     }
-    char target[260] = {};
+    char target[cs::kPathLength] = {};
     hinted = names.w + (zk != 0 ? ".zi" : ".zb");
     std::string typeface;
     if (status == 0) status = hint_export_font(names.w + names.ext, record, zk, 0, hinted, target, typeface);

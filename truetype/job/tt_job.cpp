@@ -25,7 +25,8 @@ using ftn::nint;
 
 namespace {
 
-constexpr int kPath = 80;
+// The job's paths hold any length a path may have (the system's PATH_MAX).
+constexpr int kPath = kPathLength;
 constexpr int kSpacingEntries = 65535;
 
 // The job's texts, which TtJobFiles points at.
@@ -63,18 +64,19 @@ void banner() {
 bool blank(const char* s, int n) { return ftn::trimmed(s, n).empty(); }
 
 // A typeface path with an extension of any length: the command system
-// builds it with the first two characters; the rest is appended here. The
-// path is refused (message 17, empty text) when it does not fit.
+// builds it with a blank extension; the extension is appended here. A path
+// longer than a path may be is refused (message 17 and a line naming it,
+// empty text).
 void job_path(const char* archive, const char* name, std::string_view ext, char* out) {
   std::memset(out, 0, kPath);
   while (!ext.empty() && ext.back() == ' ') ext.remove_suffix(1);
   char two[2] = {' ', ' '};
   std::string p;
-  if (!typeface_path_string(archive, name, two, p, 4096)) return;
+  if (!typeface_path_string(archive, name, two, p)) return;
   p.pop_back();  // the blank extension stands for one blank
   p += ext;
   if (p.size() > kPath - 1) {
-    error_note(17);
+    path_too_long(p, kPath - 1);
     return;
   }
   std::memcpy(out, p.data(), p.size());
@@ -167,7 +169,7 @@ int read_job(TtJobFiles& files, TtJobSettings& s, int& status, bool vtm) {
   TypefaceFields& tf = tfsel.job;
 
   // A title ending in "ttc" asks for a collection.
-  const int end = ftn::last_nonblank(iofile.title, kRecordLength);
+  const int end = ftn::last_nonblank(iofile.title, kPathLength);
   const bool collection = end >= 3 && std::memcmp(iofile.title + end - 3, "ttc", 3) == 0;
 
   if (spacing_first != nullptr) std::fill(spacing_first, spacing_first + kSpacingEntries, 0);
@@ -201,7 +203,7 @@ int read_job(TtJobFiles& files, TtJobSettings& s, int& status, bool vtm) {
   std::memset(texts.extra, 0, sizeof texts.extra);
   if (s.name_variant != 0) job_path(tf.archive[0], tf.name[1], "zi", texts.extra);
 
-  cut_text(iofile.parameter, kRecordLength, texts.layout, {});
+  cut_text(iofile.parameter, kPathLength, texts.layout, {});
   if (iounit.parameter != iounit.terminal_in) unit_close(iounit.parameter);
 
   cut_text(genjob.key_column, kRecordLength, texts.key_column, "BrennoNum");

@@ -1,8 +1,10 @@
 // The front ends of the OpenType compiler: see hot_front.h.
 #include "truetype/otf/hot_front.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <memory>
 
@@ -14,8 +16,10 @@
 namespace orl::truetype {
 namespace {
 
-constexpr std::size_t kNameSize = 256;
-constexpr std::size_t kDirSize = 261;
+// The names and folders of a run are paths: each holds as much as a path
+// may (the system's PATH_MAX, its NUL included).
+constexpr std::size_t kNameSize = PATH_MAX;
+constexpr std::size_t kDirSize = PATH_MAX;
 
 using Name = char[kNameSize];
 using Dir = char[kDirSize];
@@ -68,6 +72,19 @@ int finish_run(int result, const char* log_file, MsgProcedure message) {
   return result;
 }
 
+// The refusal of a run whose name or folder is longer than a path may be:
+// the log names the first such text whole.
+int refuse_long_name(std::initializer_list<const char*> texts, const char* log_file, MsgProcedure message) {
+  if (g_run.run_name[0] == '\0') std::strcpy(g_run.run_name, "HOT");
+  for (const char* t : texts)
+    if (t != nullptr && std::strlen(t) >= kNameSize) {
+      g_run.log += std::string(g_run.run_name) + " [FATAL] file name too long (" + std::to_string(std::strlen(t)) +
+                   " characters, at most " + std::to_string(kNameSize - 1) + ") [" + t + "]\n";
+      break;
+    }
+  return finish_run(1, log_file, message);
+}
+
 }  // namespace
 
 int hot_copy_name(char* buffer, std::size_t size, const char* text) {
@@ -108,7 +125,10 @@ int make_otf_font(const char* run_name, const char* directory, const char* featu
       hot_copy_name(g_run.alias_file, kNameSize, alias_file) == 0 &&
       hot_copy_name(g_run.font_file, kNameSize, font_file) == 0 &&
       hot_copy_name(g_run.otf_file, kNameSize, otf_file) == 0 && copy_directory(directory);
-  if (!fits) return finish_run(1, log_file, message);
+  if (!fits)
+    return refuse_long_name({run_name, feature_file, unicode_cmap, vertical_cmap, mac_cmap, font_menu_db, alias_file,
+                             font_file, otf_file, directory},
+                            log_file, message);
 
   auto ctx = hotcb_new(g_run.run_name, directories(), &g_run.log);
   HotConvertParams p;
@@ -142,7 +162,7 @@ int make_tt_features(const char* run_name, const char* directory, const char* fe
       hot_copy_name(g_run.run_name, kNameSize, run_name != nullptr && *run_name ? run_name : "HOT") == 0 &&
       hot_copy_name(g_run.feature_file, kNameSize, feature_file) == 0 &&
       hot_copy_name(g_run.alias_file, kNameSize, alias_file) == 0 && copy_directory(directory);
-  if (!fits) return finish_run(1, log_file, message);
+  if (!fits) return refuse_long_name({run_name, feature_file, alias_file, directory}, log_file, message);
   if (name2gid_load(n2g_file, &g_run.log) != 0) {
     g_run.log += std::string("[FATAL] could not read name to gid info from file \"") +
                  (n2g_file != nullptr ? n2g_file : "") + "\"\n";

@@ -56,7 +56,8 @@ std::int16_t t1_read_layout(const char* path, const char* code_field, T1Encoding
                             std::int16_t capacity);
 
 // The three typeface path fields of the job (source, second typeface,
-// output) and the layout path field, each 80 characters.
+// output) and the layout path field, each of cmdsys::kPathLength
+// characters and NUL-terminated.
 struct T1JobNames {
   char* source = nullptr;
   char* second = nullptr;

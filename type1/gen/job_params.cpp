@@ -31,7 +31,8 @@ T1PrivateLines& lines_block() {
   return lines;
 }
 
-char g_layout_field[kLine + 1] = {};
+// The layout path, NUL-terminated: as long as a path may be.
+char g_layout_field[kPathLength] = {};
 
 bool blank(const char* s, int len) {
   for (int i = 0; i < len; ++i)
@@ -226,9 +227,9 @@ int t1_job_params(T1JobValues& job, T1PrivateParams& priv, bool first_job) {
   typeface_cpath(tf.archive[2], tf.name[2], tf.ext[2], tfpath.target);
   // 12. The layout path.
   std::memset(g_layout_field, 0, sizeof g_layout_field);
-  const std::string parameter = field_text(iofile.parameter, kLine);
+  const std::string parameter = field_text(iofile.parameter, kPathLength);
   if (!parameter.empty() && parameter != "t" && parameter != "T") {
-    std::memcpy(g_layout_field, parameter.data(), std::min<std::size_t>(parameter.size(), kLine));
+    std::memcpy(g_layout_field, parameter.data(), std::min<std::size_t>(parameter.size(), kPathLength - 1));
     if (iounit.parameter != iounit.terminal_in) unit_close(iounit.parameter);
   } else {
     std::memcpy(g_layout_field, "t1.cha", 6);
@@ -246,10 +247,10 @@ int t1_job_params(T1JobValues& job, T1PrivateParams& priv, bool first_job) {
   // 14. The file record.
   T1JobNames names;
   t1_job_names(names);
-  job.files.source = field_text(names.source, kLine);
-  job.files.second = field_text(names.second, kLine);
-  job.files.output = field_text(names.output, kLine);
-  job.files.layout = field_text(names.layout, kLine);
+  job.files.source = field_text(names.source, kPathLength);
+  job.files.second = field_text(names.second, kPathLength);
+  job.files.output = field_text(names.output, kPathLength);
+  job.files.layout = field_text(names.layout, kPathLength);
   job.grid[0] = job.grid[1] = static_cast<std::int16_t>(grid);
   job.fixed_zones = stempar.fhl == 1 ? 1 : 0;
   return 0;

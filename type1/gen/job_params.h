@@ -88,7 +88,7 @@ void t1_clear_private_lines();
 // Writes one line (cut to 80 columns) into line `index` (0..99).
 void t1_set_private_line(int index, const std::string& text);
 
-// The job's layout path field (80 columns, NUL-terminated when shorter).
+// The job's layout path field (cmdsys::kPathLength columns, NUL-terminated).
 char* t1_layout_field();
 
 }  // namespace orl::type1

@@ -614,7 +614,7 @@ std::string t1_message_text(int code, int place, const std::string& text) {
       out += *s;
     }
   }
-  if (out.size() > 255) out.resize(255);
+  // Not cut: the text is often a path, and a cut one names another file.
   return out;
 }
 

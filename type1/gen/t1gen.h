@@ -45,9 +45,10 @@ namespace orl::type1 {
 void t1gen(MsgProcedure callback);
 
 // Sends message `code` of the generator's table, "%d" filled with the
-// place and "%s" with the text, cut at 255 characters, to the callback of
-// the running call (level 0). 4380 also writes "StemSnap-array will not be
-// filled!" on the standard output. A code not in the table sends nothing.
+// place and "%s" with the text (often a path: never cut), to the callback
+// of the running call (level 0). 4380 also writes "StemSnap-array will not
+// be filled!" on the standard output. A code not in the table sends
+// nothing.
 void t1_message(int code, int place, const std::string& text);
 
 // The text of a code with its placeholders filled, "" for a code not in

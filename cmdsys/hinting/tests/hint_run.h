@@ -224,9 +224,9 @@ inline RunResult run_program(bool zb, const std::string& command_file, bool with
   init_zi_maxalloc();
   init_be_maxalloc();
   RunResult r;
-  char target[260];
-  std::memset(target, 'x', sizeof target);
-  target[259] = '\0';
+  std::vector<char> buffer(kPathLength, 'x');
+  buffer[kPathLength - 1] = '\0';
+  char* target = buffer.data();
   callback_sink() = &r.callbacks;
   r.result = zb ? bezb(with_callback ? collect_callback : nullptr, target)
                 : zi1(with_callback ? collect_callback : nullptr, target);

@@ -3,6 +3,7 @@
 // its trailing separator, case-sensitive names here, and the command
 // system finding the same archive through typeface_cpath.
 #include <cstring>
+#include <vector>
 
 #include "cmdsys/typeface.h"
 #include "editor/app/dlg_archive.h"
@@ -164,9 +165,9 @@ TEST_F(ArchiveDefineTest, AnArchiveDefinedHereIsFoundByTheCommandSystem) {
   CString name;
   ASSERT_TRUE(Define(list, folder, "42", &name));
   ASSERT_EQ(std::string(name.GetString()), "AR0042");
-  char path[80];
-  orl::cmdsys::typeface_cpath("0042", "roman     ", "zi", path);
-  EXPECT_EQ(std::string(path), folder + "/roman.zi");
+  std::vector<char> path(orl::cmdsys::kPathLength);
+  orl::cmdsys::typeface_cpath("0042", "roman     ", "zi", path.data());
+  EXPECT_EQ(std::string(path.data()), folder + "/roman.zi");
   std::string d;
   EXPECT_EQ(orl::cmdsys::archive_directory("ar0042", d), 0);
   EXPECT_EQ(d, folder + "/");

@@ -53,10 +53,10 @@ std::vector<std::string> files_in(const std::string& dir) {
   return out;
 }
 
-// An iofile field up to its terminating zero (or all 80 characters).
-std::string field(const char* f) {
+// An iofile field up to its terminating zero (or the whole field).
+std::string field(const char* f, std::size_t size = cs::kPathLength) {
   std::size_t n = 0;
-  while (n < cs::kRecordLength && f[n] != '\0') ++n;
+  while (n < size && f[n] != '\0') ++n;
   return std::string(f, n);
 }
 
@@ -228,7 +228,7 @@ class ExportRun : public ::testing::Test {
     EXPECT_EQ(cwd() + "/", work) << what << " runs in the work directory";
     calls.push_back(what);
     const std::string title = field(cs::iofile.title);
-    blocks[what] = {title, field(cs::iofile.command), field(cs::iofile.parameter), field(cs::iofile.unit_digits)};
+    blocks[what] = {title, field(cs::iofile.command), field(cs::iofile.parameter), field(cs::iofile.unit_digits, cs::kRecordLength)};
     seen[what] = read_file(field(cs::iofile.command));
     if (messages == what) write_file(title, std::string("first line\nsecond\0line\n", 23));
     if (what == "bezb" || what == "zi1") {
@@ -271,7 +271,7 @@ TEST_F(ExportRun, EveryFormatRunsItsStepsAndPlacesItsResults) {
     std::vector<std::string> calls;
     std::vector<std::string> outputs;
   };
-  const std::string blanks(80, ' ');
+  const std::string blanks(cs::kPathLength, ' ');  // a blank parameter path field
   const Case cases[] = {
       {"TrueType from BE", 1, 0, 0, {"bezb", "zbtt"}, {"f.ttf"}},
       {"TrueType from ZK", 1, 1, 0, {"zi1", "tt1"}, {"f.ttf"}},
@@ -534,14 +534,40 @@ TEST_F(ExportRun, OneRunAtATime) {
 
 TEST_F(ExportRun, LongLayoutPathsAndUnwritableWorkFiles) {
   in_dialog([&] {
-    const std::string deep = dir + std::string(60, 'd') + "/";
+    const std::string deep = dir + std::string(120, 'd') + "/" + std::string(120, 'e') + "/";
     fs::create_directories(deep);
     const std::string layout = deep + "layout.cha";
     fs::copy_file(kLayout, layout);
-    ASSERT_GT(layout.size(), 79u);
+    ASSERT_GT(layout.size(), 240u);
     ConversionPipeline p(dlg, fakes());
     ASSERT_EQ(p.ExportType1(source, layout, "ANNumLat1", vtm, record, 0, 0, dir + "out/f.pfb", work), 0);
-    EXPECT_EQ(blocks["t1gen"].parameter, "wrxlayout.cha") << "a copy under a short name";
+    EXPECT_EQ(blocks["t1gen"].parameter, layout) << "the path whole, never cut";
+    EXPECT_TRUE(files_in(work).empty());
+
+    // A work folder deeper than 200 characters runs every step there.
+    calls.clear();
+    blocks.clear();
+    dlg.m_bOverwriteAll = 1;
+    const std::string deep_work = deep + "work/";
+    fs::create_directories(deep_work);
+    ASSERT_GT(deep_work.size(), 200u);
+    const std::string kept_work = work;
+    work = deep_work;  // where the fake engines expect to run
+    EXPECT_EQ(p.ExportTrueType(source, layout, "ANNumLat1", vtm, 1, 0, record, dir + "out/f.ttf", deep_work), 0);
+    work = kept_work;
+    EXPECT_EQ(blocks["zi1"].command, "wrxfont.bef");
+    EXPECT_EQ(blocks["tt1"].parameter, layout);
+    EXPECT_TRUE(fs::exists(dir + "out/f.ttf"));
+    EXPECT_TRUE(files_in(deep_work).empty()) << "the deep work folder is left as it was found";
+
+    // A path longer than any path may be is refused by name, never cut.
+    calls.clear();
+    blocks.clear();
+    dlg.m_bOverwriteAll = 1;
+    const std::string endless = deep + std::string(cs::kPathLength, 'l') + ".cha";
+    EXPECT_NE(p.ExportType1(source, endless, "ANNumLat1", vtm, record, 0, 0, dir + "out/f.pfb", work), 0);
+    EXPECT_TRUE(listed("*** error: the path \"" + endless + "\" is too long for the engines' file fields ***"));
+    EXPECT_EQ(blocks.count("t1gen"), 0u) << "the generator does not run";
     EXPECT_TRUE(files_in(work).empty());
 
     // A group file that cannot be written fails the run with its name.

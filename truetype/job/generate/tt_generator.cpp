@@ -21,7 +21,8 @@ namespace orl::truetype {
 
 namespace {
 
-char callback_text[256];
+// The last text handed to the callback (a path in it is never cut).
+std::string callback_text;
 
 void to_callback(MsgProcedure cb, const char* text) {
   if (cb != nullptr) cb(0, text);
@@ -125,9 +126,11 @@ void convert_row(Job& job, const Columns& col, int pass, std::int32_t j, float s
     } else {
       std::printf("!f%4.4d! Typeface %s character %lu not read.\n", st, job.files.source,
                   static_cast<unsigned long>(character));
-      std::snprintf(callback_text, sizeof callback_text, "!f%4.4d! Typeface %s character %lu not read.", st,
-                    job.files.source, static_cast<unsigned long>(character));
-      to_callback(cb, callback_text);
+      char code[32];
+      std::snprintf(code, sizeof code, "!f%4.4d!", st);
+      callback_text = std::string(code) + " Typeface " + job.files.source + " character " +
+                      std::to_string(static_cast<unsigned long>(character)) + " not read.";
+      to_callback(cb, callback_text.c_str());
     }
     return;
   }
@@ -139,13 +142,14 @@ void convert_row(Job& job, const Columns& col, int pass, std::int32_t j, float s
   const unsigned long number = static_cast<unsigned long>(character);
   if (st == 0) {
     std::printf("%scharacter %lu converted to TrueType-Format.\n", n > 0 ? "        composite " : "        ", number);
-    std::snprintf(callback_text, sizeof callback_text, "character %lu converted to TrueType-Format.", number);
+    callback_text = "character " + std::to_string(number) + " converted to TrueType-Format.";
   } else {
     std::printf("!f%4.4d! character %lu not converted to TrueType-Format.\n", st, number);
-    std::snprintf(callback_text, sizeof callback_text, "!f%4.4d! character %lu not converted to TrueType-Format.", st,
-                  number);
+    char code[32];
+    std::snprintf(code, sizeof code, "!f%4.4d!", st);
+    callback_text = std::string(code) + " character " + std::to_string(number) + " not converted to TrueType-Format.";
   }
-  to_callback(cb, callback_text);
+  to_callback(cb, callback_text.c_str());
 }
 
 void run_job(MsgProcedure cb, bool zb) {

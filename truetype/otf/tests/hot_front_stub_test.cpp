@@ -2,6 +2,8 @@
 // tool directory setting): the exact argument vector, the log and its
 // replay, and what a failing compiler leaves behind.
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -195,16 +197,18 @@ TEST_F(StubCompiler, BadInputEndsTheRunBeforeTheCompilerStarts) {
   EXPECT_EQ(replay()[1], "HOT [FATAL] file error <No such file or directory> [" + s.file("none.txt") + "]\n");
 }
 
-TEST_F(StubCompiler, NamesLongerThanTheirFieldsEndTheRunWithOne) {
+TEST_F(StubCompiler, NamesLongerThanAPathEndTheRunWithOne) {
   const std::string log = s.file("hotlog.txt");
-  const std::string dir260 = s.dir() + std::string(260 - s.dir().size(), 'd');
-  const std::string dir261 = dir260 + "d";
-  const std::string name256(256, 'n');
-  const std::string name255(255, 'n');
+  // Folders and names of any length a path may have reach the compiler;
+  // longer ones are refused by name.
+  const std::string deep = s.dir() + std::string(150, 'd') + "/" + std::string(150, 'e') + "/";
+  const std::string endless_dir = s.dir() + std::string(PATH_MAX, 'd');
+  const std::string name300(300, 'n');
+  const std::string endless(PATH_MAX, 'n');
   struct Case {
     std::string dir, font;
     int result;
-  } cases[] = {{dir261, "font.pfb", 1}, {s.dir(), name256, 1}, {dir260, "font.pfb", 1}, {s.dir(), name255, 1}};
+  } cases[] = {{endless_dir, "font.pfb", 1}, {s.dir(), endless, 1}, {deep, "font.pfb", 1}, {s.dir(), name300, 1}};
   for (const Case& c : cases) {
     received().clear();
     std::filesystem::remove(s.file("args"));
@@ -212,19 +216,23 @@ TEST_F(StubCompiler, NamesLongerThanTheirFieldsEndTheRunWithOne) {
                             c.font.c_str(), "font.otf", log.c_str(), 0, 0, record_message),
               c.result);
     const auto r = replay();
-    const bool too_long = c.dir.size() >= 261 || c.font.size() >= 256;
-    // Too long: nothing but the closing line; otherwise the font check ran
-    // (and failed on the missing file, a message of more than one piece).
-    if (too_long)
-      EXPECT_EQ(r.size(), 3u) << c.dir.size() << " " << c.font.size();
-    else
+    const std::string& longest = c.dir.size() >= PATH_MAX ? c.dir : c.font;
+    if (longest.size() >= PATH_MAX) {
+      // The log names the path whole, then the closing line.
+      EXPECT_EQ(read_file(log), "HOT [FATAL] file name too long (" + std::to_string(longest.size()) +
+                                    " characters, at most " + std::to_string(PATH_MAX - 1) + ") [" + longest +
+                                    "]\n- Deziv OpenType (HOT) has been finished\n");
+    } else {
+      // The font check ran (and failed on the missing file).
       EXPECT_EQ(r[2].rfind("HOT [FATAL] file error", 0), 0u) << r[2];
+    }
     EXPECT_EQ(r[r.size() - 2], "- Deziv OpenType (HOT) has been finished\n");
     EXPECT_FALSE(std::filesystem::exists(s.file("args")));
   }
-  const std::string dir = s.dir();
-  EXPECT_EQ(make_tt_features(nullptr, dir261.c_str(), nullptr, nullptr, "x.n2g", log.c_str(), nullptr), 1);
-  EXPECT_EQ(read_file(log), "- Deziv OpenType (HOT) has been finished\n");
+  EXPECT_EQ(make_tt_features(nullptr, endless_dir.c_str(), nullptr, nullptr, "x.n2g", log.c_str(), nullptr), 1);
+  EXPECT_EQ(read_file(log), "HOT [FATAL] file name too long (" + std::to_string(endless_dir.size()) +
+                                " characters, at most " + std::to_string(PATH_MAX - 1) + ") [" + endless_dir +
+                                "]\n- Deziv OpenType (HOT) has been finished\n");
 }
 
 TEST_F(StubCompiler, AMissingCompilerIsFatal) {

@@ -419,8 +419,8 @@ inline void run_t1gen(const std::string& dir, const std::string& job, const std:
   EXPECT_EQ(::chdir(dir.c_str()), 0);
   std::memset(&cs::iofile, ' ', sizeof cs::iofile);
   std::memcpy(cs::iofile.title, "T1 Processing", 13);
-  std::memcpy(cs::iofile.command, job.c_str(), std::min<std::size_t>(job.size(), 79));
-  std::memcpy(cs::iofile.parameter, layout.c_str(), std::min<std::size_t>(layout.size(), 79));
+  std::memcpy(cs::iofile.command, job.c_str(), std::min<std::size_t>(job.size(), cs::kPathLength - 1));
+  std::memcpy(cs::iofile.parameter, layout.c_str(), std::min<std::size_t>(layout.size(), cs::kPathLength - 1));
   cs::iofile.unit_digits[0] = ' ';
   cs::init_units();
   cs::init_command_tables();

@@ -372,7 +372,9 @@ TEST(T1Message, TextsOfTheTable) {
   EXPECT_EQ(t1_message_text(4371, 0, "ANNum"), "Encoding-Key \"ANNum\" not found !\n");
   EXPECT_EQ(t1_message_text(4420, 0, "101"), "character 101 converted to Type1-Format \n");
   EXPECT_EQ(t1_message_text(1234, 0, "x"), "");
-  EXPECT_EQ(t1_message_text(1002, 0, std::string(300, 'x')).size(), 255u);
+  // A path of any length is named whole.
+  const std::string deep = "/" + std::string(300, 'x') + "/f.t1";
+  EXPECT_EQ(t1_message_text(1002, 0, deep), "Unable to open file " + deep + "\n");
 }
 
 // Job parameters from the command system's blocks. The typeface messages
