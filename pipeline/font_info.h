@@ -152,10 +152,13 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // length into 0 for good.
   bool Rescale(int bodysize);
 
-  // A Type 1 unique identifier in 4000001..4999999 from two values of the
-  // run-time library's generator (std::rand, which the program seeds),
-  // each taken to 15 bits.
-  static int MakeUniqueID();
+  // A Type 1 unique identifier in 4000001..4999999: the next value of a
+  // generator of the library's own, seeded once per program from the
+  // system's random source, the clock and the process, mixed with `name`
+  // (a font name; null or empty: none). Two fonts of one run and one font
+  // in two runs so get different values (a PostScript job caches glyphs by
+  // it), whichever program makes the record.
+  static int MakeUniqueID(const char* name = nullptr);
 
   // Every byte b of `text` replaced by table[b]; the length is kept.
   static CString Translate(const CString& text, const unsigned char table[256]);
@@ -238,7 +241,8 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // part S. "bold" in S raises PCWeight below 6 to 7 and sets MacStyle bit
   // 1; otherwise the regular rule lowers PCWeight above 5 to 4 and clears
   // the bits; "italic" sets bit 2. Fields holding a value are kept, and a
-  // Weight that holds a text keeps PCWeight as it is.
+  // Weight that holds a text keeps PCWeight as it is. A UniqueID still the
+  // constructor's is drawn again, mixed with the FontName.
   void FillNames(const char* name);
   // Drops a KerningSource that names no existing file; an empty one becomes
   // the font's path with ".afm", else ".tfm", when that file exists.
@@ -277,4 +281,9 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   CString ParPath;
   unsigned char MacToWindows[256];  // entry c: Windows code of Macintosh code c
   unsigned char WindowsToMac[256];  // entry c: Macintosh code of Windows code c
+
+ private:
+  // The UniqueID the constructor drew: FillNames draws it again with the
+  // font's name while no file or user has replaced it.
+  int drawn_unique_id_ = 0;
 };

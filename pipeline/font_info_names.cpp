@@ -48,6 +48,7 @@ void FontInfoRecord::FillNames(const char* name) {
   set_if_empty(FontName, P);
   if (FontName.GetLength() > kMaxFontName) FontName = FontName.Left(kMaxFontName);
   set_if_empty(FullName, P);
+  if (UniqueID == drawn_unique_id_) UniqueID = drawn_unique_id_ = MakeUniqueID(FontName);
   if (Weight.IsEmpty()) {
     if (bold) {
       Weight = "Bold";

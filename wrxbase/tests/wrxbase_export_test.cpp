@@ -521,4 +521,64 @@ TEST(WrxBaseExport, Lmr10Type1PointsAreTheAnalysisPositions) {
   std::cout << tail(v.text, 3);
 }
 
+// ---- font-wide values and names of the exports ----------------------------
+
+const std::string kFontMaker = std::string(ORL_TEST_DIR) + "/test_fonts.py";
+
+// A small source font made by tests/test_fonts.py (KIND ttf, otf or t1).
+bool make_font(const std::string& kind, const std::string& out, std::vector<std::string> keys = {}) {
+  keys.insert(keys.begin(), {kPython, kFontMaker, kind, out});
+  const orl::ChildRun r = run(keys);
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  return r.exit_code == 0;
+}
+
+// The program on a fresh folder DIR: "--convert be" or "--export N" of the
+// fonts, the listing returned.
+std::string run_program(const std::vector<std::string>& mode, const std::string& dir,
+                        const std::vector<std::string>& fonts, int* status = nullptr) {
+  fs::create_directories(dir);
+  std::vector<std::string> argv{kProgram};
+  argv.insert(argv.end(), mode.begin(), mode.end());
+  argv.insert(argv.end(), {"--to", dir, "--standard"});
+  if (mode[0] == "--export") argv.push_back("--skip-dialog");
+  argv.insert(argv.end(), fonts.begin(), fonts.end());
+  const orl::ChildRun r = run(argv);
+  if (status != nullptr) *status = r.exit_code;
+  else EXPECT_EQ(r.exit_code, 0) << tail(r.out, 30) << r.err;
+  return r.out + r.err;
+}
+
+// The /UniqueID of a PFB ("" without one).
+std::string unique_id(const std::string& pfb) {
+  const orl::ChildRun d = run({"/usr/bin/t1disasm", pfb});
+  std::smatch m;
+  return std::regex_search(d.out, m, std::regex("/UniqueID ([0-9]+) def")) ? m[1].str() : "";
+}
+
+// Two fonts exported as Type 1 in one run, and the first once more from a
+// fresh conversion in a second run: three different unique identifiers (a
+// PostScript job that uses two fonts of one id draws the second with the
+// first one's cached glyphs).
+TEST(WrxBaseFontValues, EveryType1ExportHasItsOwnUniqueId) {
+  const std::string dir = kRoot + "unique-id/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("ttf", dir + "src/Probe.ttf"));
+  ASSERT_TRUE(make_font("ttf", dir + "src/Quux.ttf",
+                        {"family=Quux Sans", "full=Quux Sans Regular", "ps=QuuxSans-Regular"}));
+  run_program({"--convert", "be"}, dir + "a/", {dir + "src/Probe.ttf", dir + "src/Quux.ttf"});
+  run_program({"--convert", "be"}, dir + "b/", {dir + "src/Probe.ttf"});
+  run_program({"--export", "1"}, dir + "a-out/", {dir + "a/Probe.be", dir + "a/Quux.be"});
+  run_program({"--export", "1"}, dir + "b-out/", {dir + "b/Probe.be"});
+  const std::string p1 = unique_id(dir + "a-out/Probe.pfb"), q1 = unique_id(dir + "a-out/Quux.pfb"),
+                    p2 = unique_id(dir + "b-out/Probe.pfb");
+  ASSERT_FALSE(p1.empty() || q1.empty() || p2.empty());
+  EXPECT_NE(p1, q1) << "two fonts of one run";
+  EXPECT_NE(p1, p2) << "one font in two runs";
+  for (const std::string& id : {p1, q1, p2}) EXPECT_TRUE(id.size() == 7 && id[0] == '4') << id;
+  // The VTM keeps the font's identifier for the next export.
+  run_program({"--export", "1"}, dir + "a-again/", {dir + "a/Probe.be"});
+  EXPECT_EQ(unique_id(dir + "a-again/Probe.pfb"), p1);
+}
+
 }  // namespace
