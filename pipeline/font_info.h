@@ -181,8 +181,11 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // lines from there on, one that ended at "EndFontMetrics" by that line and
   // what followed it. Lines end with LF; old files may have CR LF. Line
   // breaks inside a text are written as blanks, so no value can start a
-  // line of its own. The file is replaced only when the new one is
-  // complete. Returns 0, 8 when an old file exists but cannot be read
+  // line of its own. An old line longer than the record can hold
+  // (CountOverlongVtmLines) is kept as it is: a Comment or TTName line
+  // always, a text line while the record holds the value read from it (its
+  // own line of that keyword is then not written). The file is replaced
+  // only when the new one is complete. Returns 0, 8 when an old file exists but cannot be read
   // (nothing is written), 5 when the new file cannot be created, 4 when
   // writing it fails (the old file is then unchanged).
   int WriteVtm(const char* path) const;
@@ -197,6 +200,10 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // The item's number; unless factor is exactly 1, times factor rounded
   // half away from zero (clamped to the int range).
   static int ItemNumber(const FontInfoItem& item, double factor);
+  // The header lines of a VTM file whose value is longer than a record
+  // field can take from it (kVtmMaxValue): ReadVtm cuts or passes over
+  // them, WriteVtm keeps them as they are. 0 for a missing file.
+  static int CountOverlongVtmLines(const char* path);
   // True for a line that WriteVtm writes itself and so drops from an old
   // file: the keyword (up to the first blank) is one the record writes;
   // "TTName" lines are judged by IsRewrittenTTName.

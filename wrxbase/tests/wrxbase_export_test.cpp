@@ -581,4 +581,43 @@ TEST(WrxBaseFontValues, EveryType1ExportHasItsOwnUniqueId) {
   EXPECT_EQ(unique_id(dir + "a-again/Probe.pfb"), p1);
 }
 
+// What the export cannot read it keeps, and says so: a PAR file cut short
+// is neither used nor rewritten with the defaults, and VTM lines longer
+// than the record can hold (a 70000-byte Comment and Notice) are still in
+// the VTM after the export has written it back.
+TEST(WrxBaseFontValues, UnreadableParAndOverlongVtmLinesAreKeptAndListed) {
+  const std::string dir = kRoot + "unreadable-info/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("ttf", dir + "src/Probe.ttf"));
+  run_program({"--convert", "be"}, dir + "a/", {dir + "src/Probe.ttf"});
+  run_program({"--export", "0"}, dir + "first/", {dir + "a/Probe.be"});
+  const std::string par = dir + "a/Probe.par", vtm = dir + "a/Probe.vtm";
+  std::string bytes = read_file(par);
+  ASSERT_GT(bytes.size(), 60u);
+  bytes.resize(bytes.size() / 2);
+  std::ofstream(par, std::ios::binary | std::ios::trunc) << bytes;
+  const std::string comment = "Comment " + std::string(70000, 'c'), notice = "Notice " + std::string(70000, 'y');
+  std::string text = read_file(vtm);
+  const std::size_t old = text.find("\nNotice ");
+  ASSERT_NE(old, std::string::npos);
+  text.erase(old + 1, text.find('\n', old + 1) - old);
+  const std::size_t at = text.find("StartFontMetrics\n");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + 17, comment + "\n" + notice + "\n");
+  std::ofstream(vtm, std::ios::binary | std::ios::trunc) << text;
+
+  const std::string listing = run_program({"--export", "0"}, dir + "second/", {dir + "a/Probe.be"});
+  EXPECT_NE(listing.find("the parameter file \"" + par + "\" ends early or is damaged"), std::string::npos) << tail(listing, 40);
+  EXPECT_NE(listing.find("the metrics file \"" + vtm + "\" has lines longer than the font information can hold"),
+            std::string::npos) << tail(listing, 40);
+  EXPECT_EQ(read_file(par), bytes) << "the PAR file is kept as it was";
+  const std::string after = read_file(vtm);
+  EXPECT_NE(after.find("\n" + comment + "\n"), std::string::npos) << "the long Comment line";
+  EXPECT_NE(after.find("\n" + notice + "\n"), std::string::npos) << "the long Notice line";
+  std::size_t notices = 0;
+  for (std::size_t p = after.find("\nNotice "); p != std::string::npos; p = after.find("\nNotice ", p + 1)) ++notices;
+  EXPECT_EQ(notices, 1u) << "no cut copy beside it";
+  EXPECT_TRUE(fs::exists(dir + "second/Probe.ttf"));
+}
+
 }  // namespace
