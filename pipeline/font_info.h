@@ -244,8 +244,8 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // ---- names and kerning source (font_info_names.cpp) ---------------------
 
   // Fills every empty name and style field from a font name: the PostScript
-  // name P (mac_ps_name, first 27 characters), its family part F and style
-  // part S. "bold" in S raises PCWeight below 6 to 7 and sets MacStyle bit
+  // name P (mac_ps_name, first 27 characters), its family part F (the
+  // record's FamilyName when it holds one) and style part S. "bold" in S raises PCWeight below 6 to 7 and sets MacStyle bit
   // 1; otherwise the regular rule lowers PCWeight above 5 to 4 and clears
   // the bits; "italic" sets bit 2. Fields holding a value are kept, and a
   // Weight that holds a text keeps PCWeight as it is. A UniqueID still the

@@ -43,7 +43,10 @@ void FontInfoRecord::FillNames(const char* name) {
     MacStyle &= ~bits;
   };
 
-  const CString P(ps), F(family);
+  const CString P(ps);
+  // A family name the source gave (a Type 1 FamilyName of several words)
+  // is the family of every format; only without one it is made from P.
+  const CString F = FamilyName.IsEmpty() ? CString(family) : FamilyName;
   set_if_empty(FamilyName, F);
   set_if_empty(FontName, P);
   if (FontName.GetLength() > kMaxFontName) FontName = FontName.Left(kMaxFontName);

@@ -454,7 +454,7 @@ TEST(VtmMetrics, ScalingDefaultsAndDamagedFiles) {
   EXPECT_EQ(r.comment, "last");
   EXPECT_FALSE(r.version.has_value());
   t1_default_names(r, "/out/My Font.t1");
-  EXPECT_EQ(r.font_name, "MyFont") << "a 100000-character FontName is no valid name";
+  EXPECT_EQ(r.font_name, std::string(127, 'N')) << "a 100000-character FontName cut to a valid name";
   EXPECT_EQ(r.weight, "Regular");
   EXPECT_EQ(r.is_fixed_pitch, "false");
 
