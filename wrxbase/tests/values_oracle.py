@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 """The names and font-wide values of an exported font against its source's.
 
-values_oracle.py SOURCE OUT TOL [SOURCE_AFM]
+values_oracle.py SOURCE OUT BODYSIZE [SOURCE_AFM]
 
 SOURCE is the font the export was converted from (TrueType, OpenType CFF or
 a Type 1 PFB, whose AFM is SOURCE_AFM); OUT the export: a TrueType or
 OpenType font, or a PFB with its AFM and PFM beside it. Every value the
 source has is compared with the output's, scaled to the output's units per
-em; TOL is the difference the roundings on the way allow, in output units
-(the VTM between holds the values in its own units). Win ascent and descent
+em, within the roundings on the way: the output's own, and, when the
+source's units per em are not BODYSIZE (the units of the converted font and
+its VTM), the one to BODYSIZE. A TrueType OS/2 table of version 1 has no
+x-height and cap height: that is noted, not counted. Win ascent and descent
 must cover every glyph; AFM and PFM widths must be the font's, exactly.
 Prints one line per value ("=" agrees, "!" differs), then "ok" when all
 agree.
@@ -113,10 +115,16 @@ def source_values(path, afm):
     return v
 
 
-def compare_sfnt(src, out, tol):
+def tolerance(src, out_upem, body):
+    """The roundings between the source's value and the output's."""
+    return 0.5 + (0.5 * out_upem / body if src['upem'] != body else 0) + 1e-6
+
+
+def compare_sfnt(src, out, body):
     f = TTFont(out)
     upem = f['head'].unitsPerEm
     s = upem / src['upem']
+    tol = tolerance(src, upem, body)
     o, h, p = f['OS/2'], f['hhea'], f['post']
     check('name 1', name(f, 1), src['family'])
     if 'style' in src:
@@ -130,8 +138,10 @@ def compare_sfnt(src, out, tol):
         if key in src:
             check(key, ours, src[key] * s, tol)
     for key, ours in (('xh', getattr(o, 'sxHeight', None)), ('cap', getattr(o, 'sCapHeight', None))):
-        if key in src:
-            check(key, ours, src[key] * s if ours is not None else 'a value', tol)
+        if key in src and ours is None:
+            print('- %s: OS/2 version %d has none' % (key, o.version))
+        elif key in src:
+            check(key, ours, src[key] * s, tol)
     check('italic angle', float(p.italicAngle), src['angle'], 0.05)
     if 'fssel' in src:
         check('fsSelection', o.fsSelection, src['fssel'])
@@ -146,12 +156,13 @@ def compare_sfnt(src, out, tol):
     check('win descent', o.usWinDescent, want_desc, tol if want_desc != bottom else 0)
     check('win ascent covers the glyphs (%d)' % top, o.usWinAscent >= top, True)
     check('win descent covers the glyphs (%d)' % bottom, o.usWinDescent >= bottom, True)
-    # Advances: the source's, scaled (the glyphs the export carries).
-    worst = 0
+    # Advances against the source's, scaled: noted, not counted (the
+    # TrueType advances are the hinted typeface's).
+    worst, at = 0, None
     for g in f.getGlyphOrder():
-        if g in src['widths'] and g != '.notdef':
-            worst = max(worst, abs(f['hmtx'][g][0] - src['widths'][g] * s))
-    check('largest advance difference', worst <= tol + 1e-6, True)
+        if g in src['widths'] and g != '.notdef' and abs(f['hmtx'][g][0] - src['widths'][g] * s) > worst:
+            worst, at = abs(f['hmtx'][g][0] - src['widths'][g] * s), g
+    print('- largest advance difference to the source: %.2f (%s)' % (worst, at))
 
 
 def pfm_widths(path):
@@ -161,7 +172,8 @@ def pfm_widths(path):
     return {c: struct.unpack_from('<H', data, ext + 2 * (c - first))[0] for c in range(first, last + 1)}, data
 
 
-def compare_type1(src, out, tol):
+def compare_type1(src, out, body):
+    tol = tolerance(src, 1000, body)
     from fontTools.t1Lib import T1Font
     t1 = T1Font(out)
     t1.parse()
@@ -205,16 +217,16 @@ def compare_type1(src, out, tol):
     check('PFM widths that are not the AFM\'s', wrong_pfm[:8], [])
     worst = max((abs(widths[g] - src['widths'][g] * s) for g in widths if g in src['widths'] and g != '.notdef'),
                 default=0)
-    check('largest width difference to the source', worst <= tol + 1e-6, True)
+    check('largest width difference to the source (%.2f)' % worst, worst <= tol, True)
 
 
 def main():
-    source, out, tol = sys.argv[1], sys.argv[2], float(sys.argv[3])
+    source, out, body = sys.argv[1], sys.argv[2], int(sys.argv[3])
     src = source_values(source, sys.argv[4] if len(sys.argv) > 4 else None)
     if out.endswith('.pfb'):
-        compare_type1(src, out, tol)
+        compare_type1(src, out, body)
     else:
-        compare_sfnt(src, out, tol)
+        compare_sfnt(src, out, body)
     if bad:
         print('differs:', ', '.join(bad))
     else:

@@ -42,6 +42,8 @@ const std::string kTx = "/usr/libexec/afdko/tx";
 const std::string kPfb = "/usr/share/fonts/X11/Type1/lmr10.pfb";
 const std::string kAfm = "/usr/share/fonts/X11/Type1/lmr10.afm";
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+const std::string kCantarell = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
 const std::string kRoot = std::string(ORL_BINARY_DIR) + "/test-output/wrxbase-export/";
 
 std::string read_file(const std::string& p) {
@@ -101,23 +103,32 @@ class MakeLock {
   int fd_ = -1;
 };
 
-// A source font converted by the program: "lmr10.be", "DejaVuSans.be" or
-// "DejaVuSans.zk" (made once per process); "" when the fonts are missing.
+// The source files of a converted font's name (the font first).
+std::vector<std::string> source_files(const std::string& name) {
+  if (name.rfind("lmr10", 0) == 0) return {kPfb, kAfm};
+  if (name.rfind("LiberationSerif", 0) == 0) return {kLiberation};
+  if (name.rfind("Cantarell", 0) == 0) return {kCantarell};
+  return {kDejaVu};
+}
+
+// A source font converted by the program: "lmr10.be", "DejaVuSans.be",
+// "DejaVuSans.zk", "LiberationSerif-Regular.be" or "Cantarell-Regular.be"
+// (made once per process); "" when the fonts are missing.
 std::string converted(const std::string& name) {
   static std::map<std::string, std::string> made;
   if (auto it = made.find(name); it != made.end()) return it->second;
   MakeLock lock(name);
-  const bool lm = name.rfind("lmr10", 0) == 0;
-  for (const std::string& f : lm ? std::vector<std::string>{kPfb, kAfm} : std::vector<std::string>{kDejaVu})
+  const std::vector<std::string> files = source_files(name);
+  for (const std::string& f : files)
     if (!fs::exists(f)) return made[name] = "";
   const std::string src = kRoot + "src/", dir = kRoot + "converted/" + name + "/";
   if (fresh(dir + "done")) return made[name] = dir + name;
   fs::create_directories(src);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  for (const std::string& f : lm ? std::vector<std::string>{kPfb, kAfm} : std::vector<std::string>{kDejaVu})
+  for (const std::string& f : files)
     fs::copy_file(f, src + fs::path(f).filename().string(), fs::copy_options::overwrite_existing);
-  const std::string input = src + (lm ? "lmr10.pfb" : "DejaVuSans.ttf");
+  const std::string input = src + fs::path(files[0]).filename().string();
   const orl::ChildRun r =
       run({kProgram, "--convert", name.substr(name.size() - 2), "--to", dir, "--standard", input});
   EXPECT_EQ(r.exit_code, 0) << tail(r.out) << r.err;
@@ -619,5 +630,38 @@ TEST(WrxBaseFontValues, UnreadableParAndOverlongVtmLinesAreKeptAndListed) {
   EXPECT_EQ(notices, 1u) << "no cut copy beside it";
   EXPECT_TRUE(fs::exists(dir + "second/Probe.ttf"));
 }
+
+// ---- whole fonts: the exports' names and values against the source's ----
+
+const std::string kValues = std::string(ORL_TEST_DIR) + "/values_oracle.py";
+
+// A converted font exported in all four formats, each output judged by
+// tests/values_oracle.py against the source: names 1, 2, 4, 6 (Type 1
+// FontName, FamilyName, FullName), units per em, hhea and typo ascender,
+// descender and line gap, win ascent and descent (covering every glyph),
+// x-height, cap height, underline, strike-out, italic angle, fsSelection,
+// and the AFM and PFM widths against the font's and the source's advances.
+// The conversion writes the font and its VTM at 1000 units, the one
+// rounding besides the output's own.
+void judge_values(const std::string& name) {
+  if (converted(name).empty()) GTEST_SKIP() << name << " is not installed";
+  const std::vector<std::string> files = source_files(name);
+  for (int format : {0, 1, 2, 3}) {
+    SCOPED_TRACE("format " + std::to_string(format));
+    const Export& e = exported(name, format);
+    ASSERT_FALSE(e.path.empty());
+    std::vector<std::string> args{kPython, kValues, files[0], e.path, "1000"};
+    if (files.size() > 1) args.push_back(files[1]);
+    const orl::ChildRun r = run(args);
+    const std::string text = r.out + r.err;
+    EXPECT_TRUE(r.exit_code == 0 && text.size() >= 3 && text.compare(text.size() - 3, 3, "ok\n") == 0) << text;
+    std::cout << name << " format " << format << ": " << tail(text, 1);
+  }
+}
+
+TEST(WrxBaseFontValues, DejaVuSansInAllFormats) { judge_values("DejaVuSans.be"); }
+TEST(WrxBaseFontValues, LiberationSerifInAllFormats) { judge_values("LiberationSerif-Regular.be"); }
+TEST(WrxBaseFontValues, CantarellInAllFormats) { judge_values("Cantarell-Regular.be"); }
+TEST(WrxBaseFontValues, Lmr10InAllFormats) { judge_values("lmr10.be"); }
 
 }  // namespace
