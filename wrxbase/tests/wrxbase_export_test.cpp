@@ -664,4 +664,62 @@ TEST(WrxBaseFontValues, LiberationSerifInAllFormats) { judge_values("LiberationS
 TEST(WrxBaseFontValues, CantarellInAllFormats) { judge_values("Cantarell-Regular.be"); }
 TEST(WrxBaseFontValues, Lmr10InAllFormats) { judge_values("lmr10.be"); }
 
+// Names 1, 4 and 6 of a TrueType or OpenType font, or the FamilyName,
+// FullName and FontName of a PFB, one a line.
+std::string font_names(const std::string& font) {
+  static const char* const kScript =
+      "import sys\n"
+      "p = sys.argv[1]\n"
+      "if p.endswith('.pfb'):\n"
+      "    from fontTools.t1Lib import T1Font\n"
+      "    t = T1Font(p); t.parse(); i = t.font['FontInfo']\n"
+      "    print(i['FamilyName']); print(i['FullName']); print(t.font['FontName'])\n"
+      "else:\n"
+      "    from fontTools.ttLib import TTFont\n"
+      "    n = TTFont(p)['name']\n"
+      "    for i in (1, 4, 6): print(n.getName(i, 3, 1, 0x409).toUnicode())\n";
+  const orl::ChildRun r = run({kPython, "-c", kScript, font});
+  return r.exit_code == 0 ? r.out : r.err;
+}
+
+// Names as the source gave them, in every format: a Type 1 family of two
+// words, an OpenType full name that is not family plus style, and a VTM
+// FontName with blanks (no valid PostScript name: made valid from itself,
+// never the work file's "wrxfont", in the PFB, the AFM and the PFM).
+TEST(WrxBaseFontValues, NamesAreTheSourcesInEveryFormat) {
+  const std::string dir = kRoot + "names/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("t1", dir + "src/XRoman.pfb", {"family=X Roman", "full=X Roman Regular", "ps=XRoman-Regular"}));
+  ASSERT_TRUE(make_font("otf", dir + "src/Text12.otf",
+                        {"family=Probe Text 12", "full=Probe Text 12 Regular", "ps=ProbeText12-Regular"}));
+  run_program({"--convert", "be"}, dir + "c/", {dir + "src/XRoman.pfb", dir + "src/Text12.otf"});
+  struct Case {
+    const char* font;
+    const char* names;  // name 1 / FamilyName, name 4 / FullName, name 6 / FontName
+  };
+  for (const Case& c : {Case{"XRoman", "X Roman\nX Roman Regular\nXRoman-Regular\n"},
+                        Case{"Text12", "Probe Text 12\nProbe Text 12 Regular\nProbeText12-Regular\n"}})
+    for (int format : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.font) + " format " + std::to_string(format));
+      const std::string out = dir + c.font + "-" + std::to_string(format) + "/";
+      run_program({"--export", std::to_string(format)}, out, {dir + "c/" + c.font + ".be"});
+      EXPECT_EQ(font_names(out + c.font + (format == 0 ? ".ttf" : format == 1 ? ".pfb" : ".otf")), c.names);
+    }
+
+  // An invalid FontName in the VTM.
+  const std::string vtm = dir + "c/Text12.vtm";
+  std::string text = read_file(vtm);
+  const std::size_t at = text.find("\nFontName ");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + 1, text.find('\n', at + 1) - at - 1, "FontName Probe Text Bold");
+  std::ofstream(vtm, std::ios::binary | std::ios::trunc) << text;
+  run_program({"--export", "1"}, dir + "bad-name/", {dir + "c/Text12.be"});
+  const std::string pfb = dir + "bad-name/Text12.pfb";
+  EXPECT_EQ(font_names(pfb), "Probe Text 12\nProbe Text 12 Regular\nProbeTextBold\n");
+  EXPECT_NE(read_file(dir + "bad-name/Text12.afm").find("\nFontName ProbeTextBold\n"), std::string::npos);
+  const std::string pfm = read_file(dir + "bad-name/Text12.pfm");
+  EXPECT_NE(pfm.find(std::string("ProbeTextBold") + '\0'), std::string::npos) << "the PFM's font name";
+  EXPECT_EQ(pfm.find("wrxfont"), std::string::npos);
+}
+
 }  // namespace
