@@ -104,6 +104,9 @@ struct PipelineEngines {
   // The kerning feature file from an AFM ("" for none): 0, 1 the AFM
   // cannot be read, 2 the output cannot be written.
   std::function<int(const std::string& afm, const std::string& output, int units)> afm_kern_to_feature;
+  // The record's values into the compiled OpenType-CFF font
+  // (SetRecordMetrics): 0 or the container's status.
+  std::function<int(const std::string& otf, const FontInfoRecord& record)> set_record_metrics;
 
   // The real engines.
   static PipelineEngines Defaults();

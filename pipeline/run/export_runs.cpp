@@ -326,6 +326,9 @@ void SetExportEngines(PipelineEngines& e) {
   e.afm_kern_to_feature = [](const std::string& afm, const std::string& out, int units) {
     return orl::truetype::afm_kern_to_feature(afm.empty() ? nullptr : afm.c_str(), out.c_str(), units);
   };
+  e.set_record_metrics = [](const std::string& otf, const FontInfoRecord& record) {
+    return static_cast<int>(SetRecordMetrics(otf.c_str(), record));
+  };
 }
 
 std::uint16_t move_sfnt_table(std::uint32_t tag, const char* source, const char* target) {
@@ -970,7 +973,7 @@ int ConversionPipeline::ExportType1(std::string source, std::string layout, std:
         a.style = record.MacStyle;
         status = engines_.make_otf_font(a, sink());
         if (status == 0 && !exists(names.w + ".otf")) status = 1;
-        if (status == 0 && SetRecordMetrics((names.w + ".otf").c_str(), record) != 0) {
+        if (status == 0 && engines_.set_record_metrics && engines_.set_record_metrics(names.w + ".otf", record) != 0) {
           list(text_of(6503, names.w + ".otf"));
           status = 1;
         }
