@@ -475,16 +475,26 @@ TEST_F(FinishTest, ScaledWidthsAreRoundedAsInTheFontAndTheUnderlineIsTheFontInfo
   std::ofstream(dir.file("font.vtm")) << std::string(kVtm).replace(std::string(kVtm).find("UnderlineOffset"), 0,
                                                                   "UnderlinePosition -103\nUnderlineThickness 51\n");
   in.kern_path.clear();
+  // Codes of an OpenType layout key (256 and above) for the glyphs lmr10
+  // leaves unencoded: no Type 1 code, so "C -1".
+  {
+    std::ofstream lay(dir.file("t1.cha"));
+    lay << "Version 002.000\nStarttable\nBrennoNum;PSNum;PSName\n";
+    for (std::size_t i = 0; i < afm.chars.size(); ++i)
+      lay << i + 1 << ';' << (afm.chars[i].code >= 0 ? afm.chars[i].code : static_cast<int>(256 + i)) << ';'
+          << afm.chars[i].name << '\n';
+    lay << "Endtable\n";
+  }
   ASSERT_EQ(t1_finish(in), 0);
   std::ifstream afm_text(in.afm_path);
   const std::string text((std::istreambuf_iterator<char>(afm_text)), {});
   EXPECT_NE(text.find("UnderlinePosition -103\nUnderlineThickness 51\n"), std::string::npos);
-  std::map<std::string, int> wx;
+  std::map<std::string, int> wx, codes;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     int code = 0, w = 0;
     char name[64];
-    if (std::sscanf(line.c_str(), "C %d ; WX %d ; N %63s", &code, &w, name) == 3) wx[name] = w;
+    if (std::sscanf(line.c_str(), "C %d ; WX %d ; N %63s", &code, &w, name) == 3) wx[name] = w, codes[name] = code;
   }
   const auto b = bytes(in.pfm_path);
   const int first = b[95], last = b[96];
@@ -495,6 +505,8 @@ TEST_F(FinishTest, ScaledWidthsAreRoundedAsInTheFontAndTheUnderlineIsTheFontInfo
     differ += rounded != static_cast<int>(c.wx * in.scale);
     EXPECT_EQ(wx[c.name], rounded) << c.name;
     if (c.code >= first && c.code <= last) EXPECT_EQ(u16(b, widths + 2 * (c.code - first)), rounded) << c.name;
+    EXPECT_EQ(codes[c.name], c.code >= 0 ? c.code : -1) << c.name;
   }
+  EXPECT_EQ(wx.size(), afm.chars.size()) << "every glyph";
   EXPECT_GT(differ, 100) << "widths where truncating differs from rounding";
 }
