@@ -722,4 +722,32 @@ TEST(WrxBaseFontValues, NamesAreTheSourcesInEveryFormat) {
   EXPECT_EQ(pfm.find("wrxfont"), std::string::npos);
 }
 
+// Small fonts whose values tell the rules apart, judged as the whole fonts
+// are: a 2048-unit TrueType font with an accented capital above its
+// usWinAscent (1950 against 2200) and a line gap of 0 beside a typo gap of
+// 400, and a 1000-unit OpenType-CFF font with an underline at -75 (50
+// thick), a line gap of 30 and Windows metrics above its glyphs.
+TEST(WrxBaseFontValues, SmallFontsKeepTheirValuesAndWindowsMetricsCoverTheGlyphs) {
+  const std::string dir = kRoot + "small-values/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("ttf", dir + "src/Tall.ttf", {"family=Tall Sans", "full=Tall Sans", "ps=TallSans"}));
+  ASSERT_TRUE(make_font("otf", dir + "src/Under.otf",
+                        {"family=Under Serif", "full=Under Serif Regular", "ps=UnderSerif-Regular", "upem=1000",
+                         "ulpos=-75", "ulthick=50", "linegap=30", "ascender=950", "descender=-250", "typoasc=750",
+                         "typodesc=-250", "typogap=200", "winasc=1150", "windesc=300", "xheight=500",
+                         "capheight=700", "top=1100", "width=600", "strikepos=260", "strikesize=50"}));
+  run_program({"--convert", "be"}, dir + "c/", {dir + "src/Tall.ttf", dir + "src/Under.otf"});
+  for (int format : {0, 1, 2})
+    for (const char* font : {"Tall", "Under"}) {
+      SCOPED_TRACE(std::string(font) + " format " + std::to_string(format));
+      const std::string out = dir + std::to_string(format) + "/";
+      if (!fs::exists(out)) run_program({"--export", std::to_string(format)}, out, {dir + "c/Tall.be", dir + "c/Under.be"});
+      const std::string source = dir + "src/" + font + (std::string(font) == "Tall" ? ".ttf" : ".otf");
+      const orl::ChildRun r = run({kPython, kValues, source,
+                                   out + font + (format == 0 ? ".ttf" : format == 1 ? ".pfb" : ".otf"), "1000"});
+      const std::string text = r.out + r.err;
+      EXPECT_TRUE(r.exit_code == 0 && text.size() >= 3 && text.compare(text.size() - 3, 3, "ok\n") == 0) << text;
+    }
+}
+
 }  // namespace
