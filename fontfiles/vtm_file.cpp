@@ -38,7 +38,7 @@ const VtmKeyword VtmKeywordTable[kVtmKeywordCount] = {
 namespace {
 
 constexpr int kComment = 17, kFamilyClass = 257, kTTName = 285;
-constexpr size_t kMaxData = 65528;  // what a 16-bit data length (padded) can hold
+constexpr size_t kMaxData = kVtmMaxValue;
 
 bool is_white(char ch) {
   if (is_non_ascii(ch)) return false;

@@ -18,6 +18,7 @@
 // the old file stays until the new one is complete.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -28,6 +29,9 @@ struct VtmKeyword {
   const char* keyword;
 };
 constexpr int kVtmKeywordCount = 78;
+// The longest value an item holds (a 16-bit data length, padded): a longer
+// line is cut (texts) or passed over (Comment, TTName) by vtm_read.
+constexpr size_t kVtmMaxValue = 65528;
 extern const VtmKeyword VtmKeywordTable[kVtmKeywordCount];
 // Item number of a keyword (exact, case-sensitive); 0 when it is not in the table.
 int vtm_keyword_item(const char* keyword, int length);

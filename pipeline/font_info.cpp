@@ -1,7 +1,11 @@
 #include "pipeline/font_info.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <random>
 
 #include "outside/tesmor/tesmor.h"
 #include "pipeline/font_info_internal.h"
@@ -38,7 +42,7 @@ constexpr float ConversionParameters::*kScaledReals[] = {
 }  // namespace
 
 FontInfoRecord::FontInfoRecord(int bodysize, const char* layout_path) {
-  UniqueID = MakeUniqueID();
+  UniqueID = drawn_unique_id_ = MakeUniqueID();
   FeatureFile = Tesmor::GetExePath("features.txt");
   Rescale(bodysize);
   const CString layout = layout_path != nullptr ? CString(layout_path) : Tesmor::GetExePath("glimret.cha");
@@ -58,11 +62,24 @@ bool FontInfoRecord::Rescale(int bodysize) {
   return true;
 }
 
-int FontInfoRecord::MakeUniqueID() {
-  // Each factor is 0..32767, so the product stays below 2^30.
-  const int a = std::rand() % 32768;
-  const int b = std::rand() % 32768;
-  return a * b % 999999 + 4000001;
+int FontInfoRecord::MakeUniqueID(const char* name) {
+  // Seeded once per program: a std::rand() that nobody seeds gives every
+  // run the same sequence.
+  static std::mt19937_64 generator = [] {
+    std::random_device device;
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                     static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::seed_seq seq{device(), device(), static_cast<unsigned>(now), static_cast<unsigned>(now >> 32),
+                      static_cast<unsigned>(::getpid())};
+    return std::mt19937_64(seq);
+  }();
+  std::uint64_t v = generator();
+  // FNV-1a of the name, so that fonts drawn from equally seeded generators
+  // still differ.
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char* p = name; p != nullptr && *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+  v ^= h;
+  return static_cast<int>(v % 999999) + 4000001;
 }
 
 CString FontInfoRecord::Translate(const CString& text, const unsigned char table[256]) {

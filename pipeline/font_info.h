@@ -152,10 +152,13 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // length into 0 for good.
   bool Rescale(int bodysize);
 
-  // A Type 1 unique identifier in 4000001..4999999 from two values of the
-  // run-time library's generator (std::rand, which the program seeds),
-  // each taken to 15 bits.
-  static int MakeUniqueID();
+  // A Type 1 unique identifier in 4000001..4999999: the next value of a
+  // generator of the library's own, seeded once per program from the
+  // system's random source, the clock and the process, mixed with `name`
+  // (a font name; null or empty: none). Two fonts of one run and one font
+  // in two runs so get different values (a PostScript job caches glyphs by
+  // it), whichever program makes the record.
+  static int MakeUniqueID(const char* name = nullptr);
 
   // Every byte b of `text` replaced by table[b]; the length is kept.
   static CString Translate(const CString& text, const unsigned char table[256]);
@@ -178,8 +181,11 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // lines from there on, one that ended at "EndFontMetrics" by that line and
   // what followed it. Lines end with LF; old files may have CR LF. Line
   // breaks inside a text are written as blanks, so no value can start a
-  // line of its own. The file is replaced only when the new one is
-  // complete. Returns 0, 8 when an old file exists but cannot be read
+  // line of its own. An old line longer than the record can hold
+  // (CountOverlongVtmLines) is kept as it is: a Comment or TTName line
+  // always, a text line while the record holds the value read from it (its
+  // own line of that keyword is then not written). The file is replaced
+  // only when the new one is complete. Returns 0, 8 when an old file exists but cannot be read
   // (nothing is written), 5 when the new file cannot be created, 4 when
   // writing it fails (the old file is then unchanged).
   int WriteVtm(const char* path) const;
@@ -194,6 +200,10 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // The item's number; unless factor is exactly 1, times factor rounded
   // half away from zero (clamped to the int range).
   static int ItemNumber(const FontInfoItem& item, double factor);
+  // The header lines of a VTM file whose value is longer than a record
+  // field can take from it (kVtmMaxValue): ReadVtm cuts or passes over
+  // them, WriteVtm keeps them as they are. 0 for a missing file.
+  static int CountOverlongVtmLines(const char* path);
   // True for a line that WriteVtm writes itself and so drops from an old
   // file: the keyword (up to the first blank) is one the record writes;
   // "TTName" lines are judged by IsRewrittenTTName.
@@ -234,11 +244,12 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // ---- names and kerning source (font_info_names.cpp) ---------------------
 
   // Fills every empty name and style field from a font name: the PostScript
-  // name P (mac_ps_name, first 27 characters), its family part F and style
-  // part S. "bold" in S raises PCWeight below 6 to 7 and sets MacStyle bit
+  // name P (mac_ps_name, first 27 characters), its family part F (the
+  // record's FamilyName when it holds one) and style part S. "bold" in S raises PCWeight below 6 to 7 and sets MacStyle bit
   // 1; otherwise the regular rule lowers PCWeight above 5 to 4 and clears
   // the bits; "italic" sets bit 2. Fields holding a value are kept, and a
-  // Weight that holds a text keeps PCWeight as it is.
+  // Weight that holds a text keeps PCWeight as it is. A UniqueID still the
+  // constructor's is drawn again, mixed with the FontName.
   void FillNames(const char* name);
   // Drops a KerningSource that names no existing file; an empty one becomes
   // the font's path with ".afm", else ".tfm", when that file exists.
@@ -277,4 +288,9 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   CString ParPath;
   unsigned char MacToWindows[256];  // entry c: Windows code of Macintosh code c
   unsigned char WindowsToMac[256];  // entry c: Macintosh code of Windows code c
+
+ private:
+  // The UniqueID the constructor drew: FillNames draws it again with the
+  // font's name while no file or user has replaced it.
+  int drawn_unique_id_ = 0;
 };

@@ -43,11 +43,15 @@ void FontInfoRecord::FillNames(const char* name) {
     MacStyle &= ~bits;
   };
 
-  const CString P(ps), F(family);
+  const CString P(ps);
+  // A family name the source gave (a Type 1 FamilyName of several words)
+  // is the family of every format; only without one it is made from P.
+  const CString F = FamilyName.IsEmpty() ? CString(family) : FamilyName;
   set_if_empty(FamilyName, F);
   set_if_empty(FontName, P);
   if (FontName.GetLength() > kMaxFontName) FontName = FontName.Left(kMaxFontName);
   set_if_empty(FullName, P);
+  if (UniqueID == drawn_unique_id_) UniqueID = drawn_unique_id_ = MakeUniqueID(FontName);
   if (Weight.IsEmpty()) {
     if (bold) {
       Weight = "Bold";

@@ -156,6 +156,18 @@ std::string_view first_word(std::string_view line) {
   return line.substr(a, b - a);
 }
 
+// A header line whose value (after the keyword and its blanks, trailing
+// white space dropped) is longer than an item holds: the reader cuts it or
+// passes it over, so the record cannot give it back.
+bool overlong(std::string_view line) {
+  const std::string_view key = first_word(line);
+  std::size_t a = static_cast<std::size_t>(key.data() - line.data()) + key.size();
+  while (a < line.size() && (line[a] == ' ' || line[a] == '\t')) ++a;
+  std::size_t b = line.size();
+  while (b > a && static_cast<unsigned char>(line[b - 1]) <= ' ') --b;
+  return b - a > kVtmMaxValue;
+}
+
 }  // namespace
 
 // ---- reading ---------------------------------------------------------------
@@ -172,6 +184,21 @@ int FontInfoRecord::ItemNumber(const FontInfoItem& item, double factor) {
   if (!(v > std::numeric_limits<int>::min() && v < std::numeric_limits<int>::max()))
     return v > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
   return round_half_away(v);
+}
+
+int FontInfoRecord::CountOverlongVtmLines(const char* path) {
+  std::vector<std::string> lines;
+  bool exists = false;
+  if (path == nullptr || !read_lines(path, lines, exists)) return 0;
+  int n = 0;
+  std::size_t i = 0;
+  while (i < lines.size() && first_word(lines[i]) != "StartFontMetrics"sv) ++i;
+  for (++i; i < lines.size(); ++i) {
+    const std::string_view w = first_word(lines[i]);
+    if (w == "EndFontMetrics"sv || w == "StartCharMetrics"sv) break;
+    if (overlong(lines[i])) ++n;
+  }
+  return n;
 }
 
 int FontInfoRecord::ReadVtm(const char* path) {
@@ -300,8 +327,27 @@ int FontInfoRecord::WriteVtm(const char* path) const {
     std::snprintf(buf, sizeof buf, f, v...);
     line(buf);
   };
-  auto text = [&line](const char* key, const CString& v, bool only_if_set = true) {
+  // Old lines longer than an item holds are kept as they were: a Comment or
+  // TTName line (which the reader passed over) always, a text line while the
+  // record still holds the cut value read from it; the record's own line of
+  // that keyword is then left out.
+  std::vector<std::string> kept;
+  auto keep_overlong = [this, &kept](const std::string& old_line) {
+    const std::string key(first_word(old_line));
+    if (key == "Comment" || key == "TTName") return true;
+    for (const TextField& f : kTexts) {
+      if (key != f.keyword) continue;
+      const std::string now = one_line(this->*f.field);
+      const std::size_t at = old_line.find_first_not_of(" \t", old_line.find(key) + key.size());
+      if (at == std::string::npos || old_line.compare(at, now.size(), now) != 0) return false;
+      kept.push_back(key);
+      return true;
+    }
+    return false;
+  };
+  auto text = [&line, &kept](const char* key, const CString& v, bool only_if_set = true) {
     if (only_if_set && v.IsEmpty()) return;
+    if (std::find(kept.begin(), kept.end(), key) != kept.end()) return;
     line(std::string(key) + " " + one_line(v));
   };
 
@@ -315,6 +361,7 @@ int FontInfoRecord::WriteVtm(const char* path) const {
     const std::string_view w = first_word(old[i]);
     if (w == "EndFontMetrics"sv || w == "StartCharMetrics"sv) break;
     if (!IsRewrittenLine(old[i].c_str())) line(old[i]);
+    else if (overlong(old[i]) && keep_overlong(old[i])) line(old[i]);
   }
 
   // Comment lines, one per piece between line breaks.

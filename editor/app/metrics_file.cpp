@@ -424,8 +424,10 @@ void CMetricsWriter::WriteHeader(std::int32_t llx, std::int32_t lly, std::int32_
   Put(Format("Comment Creation Date: %ld/%ld/%ld\n", static_cast<long>(t.tm_mon + 1), static_cast<long>(t.tm_mday), year));
   Put("FontName " + name + "\n");
   Put("FullName " + name + "\n");
-  // Tenths of a degree, signed (negative: leaning left).
-  Put(Format("ItalicAngle %3.1f\n", static_cast<double>(static_cast<std::int16_t>(m_header[65])) / 10.0));
+  // Word 65 is the slant in tenths of a degree, positive for a face that
+  // leans right, as the imports store it (-ItalicAngle x 10); the AFM's
+  // ItalicAngle is counter-clockwise from the vertical: negative for it.
+  Put(Format("ItalicAngle %3.1f\n", -static_cast<double>(static_cast<std::int16_t>(m_header[65])) / 10.0));
   Put("Version 2.10\n");
   Put("Notice " + notice + " " + std::to_string(year) + "\n");
   Put("EncodingScheme FontSpecific\n");

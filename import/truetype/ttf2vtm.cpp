@@ -69,9 +69,13 @@ void ttf2vtm(const SfntFile* f, const char* path, int body, MsgProcedure cb, int
     write_name_entry(name, 0, "Notice", out);
     if (head) appendf(out, "Version %6.4f\n", fixed_to_double(head->fontRevision));
     write_name_entry(name, 6, "FontName", out);
+    // The font's own full name (name 4); without one, family and style.
+    char full[256] = "";
+    copy_name_entry(name, 4, full, sizeof full);
     copy_name_entry(name, 1, family, sizeof family);
     copy_name_entry(name, 2, subfamily, sizeof subfamily);
-    appendf(out, "FullName %s %s\n", family, subfamily);
+    if (*full != '\0') appendf(out, "FullName %s\n", full);
+    else appendf(out, "FullName %s %s\n", family, subfamily);
     if (post) appendf(out, "IsFixedPitch %s\n", post->isFixedPitch ? "true" : "false");
     appendf(out, "Ascender %d\n", height('H'));
     if (os2) appendf(out, "Descender %d\n", scaled(os2->sTypoDescender));

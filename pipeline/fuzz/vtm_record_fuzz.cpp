@@ -1,5 +1,6 @@
 // Random text as a VTM file: vtm_read and FromInfoTable take it into a
-// record, and WriteVtm merges the record into it as an old file.
+// record, CountOverlongVtmLines scans it, and WriteVtm merges the record
+// into it as an old file.
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vtm_read(path, 0, t);
   r.FromInfoTable(t);
   zi_info_free(t);
+  FontInfoRecord::CountOverlongVtmLines(path);
   r.WriteVtm(path);
   FontInfoRecord back = prototype;
   back.ReadVtm(path);

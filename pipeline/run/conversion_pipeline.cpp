@@ -130,6 +130,10 @@ const std::vector<orl::StringEntry> kPipelineTexts = {
     {10119, "*** conversion error: unknown ***"},
     {293, "*** error: the export engine for this format is not available in this program ***"},
     {294, "*** error: the converted font \"%1\" could not be put in place ***"},
+    {6501, "*** warning: the parameter file \"%1\" ends early or is damaged: its values are not used and the file is "
+           "kept as it is ***"},
+    {6502, "*** warning: the metrics file \"%1\" has lines longer than the font information can hold: they are kept "
+           "as they are ***"},
 };
 
 
@@ -360,7 +364,11 @@ int ConversionPipeline::RunExport() {
   record.MeasureFont(source.c_str(), dlg_.m_strLayoutPath);
   record.FindKerningSource(source.c_str());
   record.ReadVtm(dlg_.m_strVtmPath);
-  record.ReadPar(dlg_.m_strParPath);
+  if (FontInfoRecord::CountOverlongVtmLines(dlg_.m_strVtmPath) > 0) list_id(6502, dlg_.m_strVtmPath);
+  // A parameter file that could not be read whole is not rewritten with
+  // the defaults.
+  const bool par_unreadable = record.ReadPar(dlg_.m_strParPath) == 2;
+  if (par_unreadable) list_id(6501, dlg_.m_strParPath);
 
   CString dir, name, ext;
   Tesmor::SplitPath(source.c_str(), dir, name, ext);
@@ -400,7 +408,7 @@ int ConversionPipeline::RunExport() {
   }
   // The edits are kept even when the export fails later.
   record.WriteVtm(dlg_.m_strVtmPath);
-  record.WritePar(dlg_.m_strParPath);
+  if (!par_unreadable) record.WritePar(dlg_.m_strParPath);
   dlg_.m_strExportDir = exportDlg.m_strTargetPath;
   dlg_.m_nExportFormat = exportDlg.m_nFormat;
   dlg_.m_bUseStandardLayout = exportDlg.m_bUseStandard;

@@ -105,6 +105,9 @@ struct PipelineEngines {
   // The kerning feature file from an AFM ("" for none): 0, 1 the AFM
   // cannot be read, 2 the output cannot be written.
   std::function<int(const std::string& afm, const std::string& output, int units)> afm_kern_to_feature;
+  // The record's values into the compiled OpenType-CFF font
+  // (SetRecordMetrics): 0 or the container's status.
+  std::function<int(const std::string& otf, const FontInfoRecord& record)> set_record_metrics;
 
   // The real engines.
   static PipelineEngines Defaults();
@@ -137,6 +140,17 @@ std::string NameAfmUnits(const std::string& afm);
 // left unchanged), 7002 no memory, 7003 a file cannot be opened, 7004 read
 // error, 7005 write error.
 std::uint16_t move_sfnt_table(std::uint32_t tag, const char* source, const char* target);
+
+// Puts the record's values into a compiled OpenType-CFF font, whose
+// compiler derives them from the font program and rules of its own: the
+// horizontal header's ascender, descender and line gap, the OS/2 typo
+// values, strike-out, usWinAscent and usWinDescent (never below the head
+// table's yMax and -yMin), the post underline, and names 1, 2 and 4 of the
+// English Windows and Macintosh records (FontFamilyName, SubfamilyName,
+// FullName, each when set). Lengths are scaled from the record's Bodysize
+// to the font's units per em and rounded once. The file is rewritten with
+// new checksums; 0, or the container's status (7006 a table missing).
+std::uint16_t SetRecordMetrics(const char* otf, const FontInfoRecord& record);
 
 class ConversionPipeline {
  public:

@@ -63,6 +63,7 @@ const std::vector<orl::StringEntry> kExportTexts = {
     {299, "*** error: unable to place the exported file \"%s\" ***"},
     {300, "*** warning: %s kerning pairs name glyphs that are not in the font and are left out ***"},
     {301, "*** error: another export run is active in this program ***"},
+    {6503, "*** error: unable to write the font information into \"%s\" ***"},
 };
 
 std::string text_of(int id, const std::string& arg = {}) {
@@ -326,6 +327,9 @@ void SetExportEngines(PipelineEngines& e) {
   };
   e.afm_kern_to_feature = [](const std::string& afm, const std::string& out, int units) {
     return orl::truetype::afm_kern_to_feature(afm.empty() ? nullptr : afm.c_str(), out.c_str(), units);
+  };
+  e.set_record_metrics = [](const std::string& otf, const FontInfoRecord& record) {
+    return static_cast<int>(SetRecordMetrics(otf.c_str(), record));
   };
 }
 
@@ -972,6 +976,10 @@ int ConversionPipeline::ExportType1(std::string source, std::string layout, std:
         a.style = record.MacStyle;
         status = engines_.make_otf_font(a, sink());
         if (status == 0 && !exists(names.w + ".otf")) status = 1;
+        if (status == 0 && engines_.set_record_metrics && engines_.set_record_metrics(names.w + ".otf", record) != 0) {
+          list(text_of(6503, names.w + ".otf"));
+          status = 1;
+        }
       }
       if (status == 0) CWRXBaseDlg::set_mac_file_type((names.w + ".otf").c_str(), "sfnt", "ATMC");
     }

@@ -60,7 +60,8 @@ TEST(FillNames, ValuesAlreadySetAreKept) {
   EXPECT_EQ(r.Weight, "Heavy");
   EXPECT_EQ(r.PCWeight, 9) << "a set Weight keeps its weight number";
   EXPECT_EQ(r.FamilyName, "Mine");
-  EXPECT_EQ(r.FaceName, "Serif");
+  EXPECT_EQ(r.FaceName, "Mine") << "the family the record holds, not one made from the name";
+  EXPECT_EQ(r.FontFamilyName, "Mine");
   EXPECT_EQ(r.SubfamilyName, "Regular");
   EXPECT_EQ(r.MacStyle, 0) << "the regular subfamily clears the style bits";
 

@@ -231,10 +231,18 @@ TtStatus build_name_table(const ZiFile& typeface, SfntFile* file, const char* la
         list.push_back({tr.platform, tr.encoding, lang, static_cast<std::uint16_t>(it.name_id), text});
       }
     }
+    // Name 4 is the font's full name as the VTM gives it; only without one
+    // is it made from the family and the style.
+    std::string full_name;
+    info_text(info, item::FullName, full_name);
     const std::size_t made = list.size();
     for (std::size_t i = 0; i < made; ++i) {
       if (list[i].nameID != 1) continue;
       std::string full = list[i].text;
+      if (!full_name.empty() && !(two_script && list[i].languageID != 1033 && list[i].languageID != 0)) {
+        list.push_back({list[i].platformID, list[i].encodingID, list[i].languageID, 4, full_name});
+        continue;
+      }
       for (std::size_t j = 0; j < made; ++j) {
         const NameRecordEntry& s = list[j];
         if (s.nameID == 2 && s.platformID == list[i].platformID && s.encodingID == list[i].encodingID &&

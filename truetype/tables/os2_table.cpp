@@ -67,6 +67,15 @@ TtStatus build_os2_table(const ZiFile& typeface, float scale, const GlyphStore* 
   std::uint16_t weight_sum = 0;
   std::int32_t y_min = store->placeholder->y_max, y_max = store->placeholder->y_min;
   auto own_font = [&](const GlyphRecord& r) { return r.font_number == 0 || r.font_number == store->font_number; };
+  // The extremes of every glyph of the font: the Windows ascent and descent
+  // never cut one off, whatever the VTM says.
+  std::int32_t font_bottom = 0, font_top = 0;
+  for (int k = 0; k < store->record_count; ++k) {
+    const GlyphRecord& r = store->records[k];
+    if (!own_font(r) || r.y_min > r.y_max) continue;
+    font_bottom = std::min<std::int32_t>(font_bottom, r.y_min);
+    font_top = std::max<std::int32_t>(font_top, r.y_max);
+  }
   for (int k = 0; k < store->record_count; ++k) {
     const GlyphRecord& r = store->records[k];
     if (r.unicode >= 0) {
@@ -195,6 +204,8 @@ TtStatus build_os2_table(const ZiFile& typeface, float scale, const GlyphStore* 
   scaled(item::TypoLineGap, typo_gap);
   scaled(item::WinAscent, win_asc);
   scaled(item::WinDescent, win_desc);
+  win_asc = std::max(win_asc, font_top);
+  win_desc = std::max(win_desc, -font_bottom);
   if (info_text(info, item::IsFixedPitch, text) && is_true_prefix(text) && panose[3] <= 1) panose[3] = 9;
 
   ByteSink s;

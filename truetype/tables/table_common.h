@@ -57,6 +57,7 @@ void clear_table_messages();
 // Keyword numbers of the VTM items the builders read.
 namespace item {
 constexpr int IsFixedPitch = 22, UnderlinePosition = 24, UnderlineThickness = 25, Copyright = 18, FontName = 20,
+              FullName = 21, XHeight = 31, CapHeight = 30,
               Version = 26, MacStyle = 67, PCWeight = 129, SuperScript = 131, SubScript = 132,
               SuperScriptSize = 133, SubScriptSize = 134, StrikeOutOffset = 141, StrikeOutWidth = 142,
               WidthClass = 256, FamilyClass = 257, Panose = 258, VendID = 259, TypoLineGap = 260,

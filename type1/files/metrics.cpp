@@ -27,7 +27,7 @@ enum Item : int {
   kSuperScript = 131, kSubScript = 132, kSuperScriptSize = 133, kSubScriptSize = 134, kUnderlineOffset = 135,
   kUnderlineWidth = 136, kDoubleUpperOffset = 137, kDoubleLowerOffset = 138, kDoubleUpperWidth = 139,
   kDoubleLowerWidth = 140, kStrikeOutOffset = 141, kStrikeOutWidth = 142, kInternalLeading = 143,
-  kExternalLeading = 144,
+  kExternalLeading = 144, kUnderlinePosition = 24, kUnderlineThickness = 25,
 };
 
 const FontInfoItem* item(const FontInfoTable& t, int k) {
@@ -113,7 +113,14 @@ int read_vtm_metrics(const std::string& vtm_path, FontMetricsRecord& r) {
     r.underline_offset = scaled(kUnderlineOffset);
     r.underline_width = scaled(kUnderlineWidth);
     r.x_height = scaled(kXHeight);
-    if (r.underline_width != 0) {
+    // The underline of the font program's FontInfo (the VTM UnderlinePosition
+    // and UnderlineThickness), so that the PFB and the AFM give one value;
+    // without them, the Windows underline's centre.
+    const auto position = number(t, kUnderlinePosition), thickness = number(t, kUnderlineThickness);
+    if (thickness.value_or(0) != 0) {
+      r.underline_thickness = scaled(kUnderlineThickness);
+      r.underline_position = position ? scaled(kUnderlinePosition) : 0;
+    } else if (r.underline_width != 0) {
       r.underline_thickness = r.underline_width;
       r.underline_position = orl::ftn::nint(r.underline_offset - r.underline_width / 2.0);
     }

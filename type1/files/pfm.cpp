@@ -2,6 +2,7 @@
 // packed little-endian, every field put through a byte sink in layout
 // order.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -59,18 +60,24 @@ int write_pfm(const std::string& path, FontMetricsRecord& r, const std::string& 
   const std::size_t rows = std::min(numbers.size(), names.size());
   auto ch = zi_char_new(16, 256);
   if (!ch) return 3;
+  // Widths and boxes are rounded as the charstrings round them, so that
+  // the PFM, the AFM and the font give one width per glyph.
+  auto units = [scale](float v, float unit) { return static_cast<int32_t>(std::round(v * unit * scale)); };
   for (std::size_t i = 0; i < rows; ++i) {
     uint32_t num = static_cast<uint32_t>(numbers[i]);
     if (zi_char_access(1, zi, *ch, num) != 0) continue;
+    // A glyph without a code in the layout's column, or with one beyond
+    // 255, is unencoded: it has no width-table entry and is "C -1" in the AFM.
     int32_t code = -1;
-    if (!cha_number_of_name(t, ps_key, code_key, names[i], code)) continue;
-    const int32_t w = static_cast<int32_t>(ch->advance * scale);
-    if (code >= 0 && code <= 255) {
+    if (!cha_number_of_name(t, ps_key, code_key, names[i], code) || code < 0 || code > 255) code = -1;
+    const float unit = static_cast<float>(std::max(ch->scale, 1));
+    const int32_t w = units(ch->advance, unit);
+    if (code >= 0) {
       width[static_cast<std::size_t>(code)] = w;
       first = std::min(first, code);
       last = std::max(last, code);
-      min_bottom = std::min(min_bottom, static_cast<int32_t>(ch->ymin * scale));
-      max_top = std::max(max_top, static_cast<int32_t>(ch->ymax * scale));
+      min_bottom = std::min(min_bottom, units(ch->ymin, unit));
+      max_top = std::max(max_top, units(ch->ymax, unit));
       if (code == 149) default_code = 149;
       sum += w;
       ++count;
@@ -79,10 +86,10 @@ int write_pfm(const std::string& path, FontMetricsRecord& r, const std::string& 
     T1CharMetric m;
     m.name = names[i];
     m.code = code;
-    m.xmin = static_cast<int32_t>((ch->xmin + ch->lsb) * scale);
-    m.xmax = static_cast<int32_t>((ch->xmax + ch->lsb) * scale);
-    m.ymin = static_cast<int32_t>(ch->ymin * scale);
-    m.ymax = static_cast<int32_t>(ch->ymax * scale);
+    m.xmin = units(ch->xmin + ch->lsb, unit);
+    m.xmax = units(ch->xmax + ch->lsb, unit);
+    m.ymin = units(ch->ymin, unit);
+    m.ymax = units(ch->ymax, unit);
     m.width = w;
     r.chars.push_back(m);
   }

@@ -59,7 +59,20 @@ std::string ps_name_from_path(std::string_view path) {
 T1Names t1_resolve_names(const char* font_name, const char* full_name, const char* family_name,
                          const char* weight, const char* is_fixed_pitch, std::string_view output_path) {
   T1Names n;
-  n.font_name = present(font_name) && ps_valid_name(font_name) ? font_name : ps_name_from_path(output_path);
+  // A FontName that is no valid name is made valid from itself (a blank
+  // left out), or else from the full or family name: the output is a work
+  // file whose name says nothing of the font.
+  auto usable = [](const char* text) {
+    std::string out;
+    if (present(text))
+      for (const char* p = text; *p != '\0' && out.size() < 127; ++p)
+        if (name_char(*p)) out += *p;
+    return out;
+  };
+  if (present(font_name) && ps_valid_name(font_name)) n.font_name = font_name;
+  for (const char* from : {font_name, full_name, family_name})
+    if (n.font_name.empty()) n.font_name = usable(from);
+  if (n.font_name.empty()) n.font_name = ps_name_from_path(output_path);
   n.full_name = present(full_name) ? full_name : n.font_name;
   n.family_name = present(family_name) ? family_name : n.font_name;
   n.weight = present(weight) ? weight : "Regular";

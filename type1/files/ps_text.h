@@ -25,7 +25,10 @@ bool ps_valid_name(std::string_view name);
 std::string ps_name_from_path(std::string_view path);
 
 // The five name texts of a font with their defaults: FontName is the VTM
-// text when it is a valid name, else made from the output path; FullName
+// text when it is a valid name, else that text, the FullName or the
+// FamilyName (the first that leaves something) without the characters a
+// name cannot hold, and only without any of them made from the output
+// path; FullName
 // and FamilyName default to FontName, Weight to "Regular", IsFixedPitch to
 // "false" (any text other than "true" reads as "false"). A null pointer is
 // an absent text.

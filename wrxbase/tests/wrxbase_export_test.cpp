@@ -42,6 +42,8 @@ const std::string kTx = "/usr/libexec/afdko/tx";
 const std::string kPfb = "/usr/share/fonts/X11/Type1/lmr10.pfb";
 const std::string kAfm = "/usr/share/fonts/X11/Type1/lmr10.afm";
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+const std::string kCantarell = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
 const std::string kRoot = std::string(ORL_BINARY_DIR) + "/test-output/wrxbase-export/";
 
 std::string read_file(const std::string& p) {
@@ -101,23 +103,32 @@ class MakeLock {
   int fd_ = -1;
 };
 
-// A source font converted by the program: "lmr10.be", "DejaVuSans.be" or
-// "DejaVuSans.zk" (made once per process); "" when the fonts are missing.
+// The source files of a converted font's name (the font first).
+std::vector<std::string> source_files(const std::string& name) {
+  if (name.rfind("lmr10", 0) == 0) return {kPfb, kAfm};
+  if (name.rfind("LiberationSerif", 0) == 0) return {kLiberation};
+  if (name.rfind("Cantarell", 0) == 0) return {kCantarell};
+  return {kDejaVu};
+}
+
+// A source font converted by the program: "lmr10.be", "DejaVuSans.be",
+// "DejaVuSans.zk", "LiberationSerif-Regular.be" or "Cantarell-Regular.be"
+// (made once per process); "" when the fonts are missing.
 std::string converted(const std::string& name) {
   static std::map<std::string, std::string> made;
   if (auto it = made.find(name); it != made.end()) return it->second;
   MakeLock lock(name);
-  const bool lm = name.rfind("lmr10", 0) == 0;
-  for (const std::string& f : lm ? std::vector<std::string>{kPfb, kAfm} : std::vector<std::string>{kDejaVu})
+  const std::vector<std::string> files = source_files(name);
+  for (const std::string& f : files)
     if (!fs::exists(f)) return made[name] = "";
   const std::string src = kRoot + "src/", dir = kRoot + "converted/" + name + "/";
   if (fresh(dir + "done")) return made[name] = dir + name;
   fs::create_directories(src);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  for (const std::string& f : lm ? std::vector<std::string>{kPfb, kAfm} : std::vector<std::string>{kDejaVu})
+  for (const std::string& f : files)
     fs::copy_file(f, src + fs::path(f).filename().string(), fs::copy_options::overwrite_existing);
-  const std::string input = src + (lm ? "lmr10.pfb" : "DejaVuSans.ttf");
+  const std::string input = src + fs::path(files[0]).filename().string();
   const orl::ChildRun r =
       run({kProgram, "--convert", name.substr(name.size() - 2), "--to", dir, "--standard", input});
   EXPECT_EQ(r.exit_code, 0) << tail(r.out) << r.err;
@@ -519,6 +530,224 @@ TEST(WrxBaseExport, Lmr10Type1PointsAreTheAnalysisPositions) {
   std::ofstream(kRoot + "analysis.txt") << v.text;
   EXPECT_TRUE(v.ok) << tail(v.text, 30);
   std::cout << tail(v.text, 3);
+}
+
+// ---- font-wide values and names of the exports ----------------------------
+
+const std::string kFontMaker = std::string(ORL_TEST_DIR) + "/test_fonts.py";
+
+// A small source font made by tests/test_fonts.py (KIND ttf, otf or t1).
+bool make_font(const std::string& kind, const std::string& out, std::vector<std::string> keys = {}) {
+  keys.insert(keys.begin(), {kPython, kFontMaker, kind, out});
+  const orl::ChildRun r = run(keys);
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  return r.exit_code == 0;
+}
+
+// The program on a fresh folder DIR: "--convert be" or "--export N" of the
+// fonts, the listing returned.
+std::string run_program(const std::vector<std::string>& mode, const std::string& dir,
+                        const std::vector<std::string>& fonts, int* status = nullptr) {
+  fs::create_directories(dir);
+  std::vector<std::string> argv{kProgram};
+  argv.insert(argv.end(), mode.begin(), mode.end());
+  argv.insert(argv.end(), {"--to", dir, "--standard"});
+  if (mode[0] == "--export") argv.push_back("--skip-dialog");
+  argv.insert(argv.end(), fonts.begin(), fonts.end());
+  const orl::ChildRun r = run(argv);
+  if (status != nullptr) *status = r.exit_code;
+  else EXPECT_EQ(r.exit_code, 0) << tail(r.out, 30) << r.err;
+  return r.out + r.err;
+}
+
+// The /UniqueID of a PFB ("" without one).
+std::string unique_id(const std::string& pfb) {
+  const orl::ChildRun d = run({"/usr/bin/t1disasm", pfb});
+  std::smatch m;
+  return std::regex_search(d.out, m, std::regex("/UniqueID ([0-9]+) def")) ? m[1].str() : "";
+}
+
+// Two fonts exported as Type 1 in one run, and the first once more from a
+// fresh conversion in a second run: three different unique identifiers (a
+// PostScript job that uses two fonts of one id draws the second with the
+// first one's cached glyphs).
+TEST(WrxBaseFontValues, EveryType1ExportHasItsOwnUniqueId) {
+  const std::string dir = kRoot + "unique-id/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("ttf", dir + "src/Probe.ttf"));
+  ASSERT_TRUE(make_font("ttf", dir + "src/Quux.ttf",
+                        {"family=Quux Sans", "full=Quux Sans Regular", "ps=QuuxSans-Regular"}));
+  run_program({"--convert", "be"}, dir + "a/", {dir + "src/Probe.ttf", dir + "src/Quux.ttf"});
+  run_program({"--convert", "be"}, dir + "b/", {dir + "src/Probe.ttf"});
+  run_program({"--export", "1"}, dir + "a-out/", {dir + "a/Probe.be", dir + "a/Quux.be"});
+  run_program({"--export", "1"}, dir + "b-out/", {dir + "b/Probe.be"});
+  const std::string p1 = unique_id(dir + "a-out/Probe.pfb"), q1 = unique_id(dir + "a-out/Quux.pfb"),
+                    p2 = unique_id(dir + "b-out/Probe.pfb");
+  ASSERT_FALSE(p1.empty() || q1.empty() || p2.empty());
+  EXPECT_NE(p1, q1) << "two fonts of one run";
+  EXPECT_NE(p1, p2) << "one font in two runs";
+  for (const std::string& id : {p1, q1, p2}) EXPECT_TRUE(id.size() == 7 && id[0] == '4') << id;
+  // The VTM keeps the font's identifier for the next export.
+  run_program({"--export", "1"}, dir + "a-again/", {dir + "a/Probe.be"});
+  EXPECT_EQ(unique_id(dir + "a-again/Probe.pfb"), p1);
+}
+
+// What the export cannot read it keeps, and says so: a PAR file cut short
+// is neither used nor rewritten with the defaults, and VTM lines longer
+// than the record can hold (a 70000-byte Comment and Notice) are still in
+// the VTM after the export has written it back.
+TEST(WrxBaseFontValues, UnreadableParAndOverlongVtmLinesAreKeptAndListed) {
+  const std::string dir = kRoot + "unreadable-info/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("ttf", dir + "src/Probe.ttf"));
+  run_program({"--convert", "be"}, dir + "a/", {dir + "src/Probe.ttf"});
+  run_program({"--export", "0"}, dir + "first/", {dir + "a/Probe.be"});
+  const std::string par = dir + "a/Probe.par", vtm = dir + "a/Probe.vtm";
+  std::string bytes = read_file(par);
+  ASSERT_GT(bytes.size(), 60u);
+  bytes.resize(bytes.size() / 2);
+  std::ofstream(par, std::ios::binary | std::ios::trunc) << bytes;
+  const std::string comment = "Comment " + std::string(70000, 'c'), notice = "Notice " + std::string(70000, 'y');
+  std::string text = read_file(vtm);
+  const std::size_t old = text.find("\nNotice ");
+  ASSERT_NE(old, std::string::npos);
+  text.erase(old + 1, text.find('\n', old + 1) - old);
+  const std::size_t at = text.find("StartFontMetrics\n");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + 17, comment + "\n" + notice + "\n");
+  std::ofstream(vtm, std::ios::binary | std::ios::trunc) << text;
+
+  const std::string listing = run_program({"--export", "0"}, dir + "second/", {dir + "a/Probe.be"});
+  EXPECT_NE(listing.find("the parameter file \"" + par + "\" ends early or is damaged"), std::string::npos) << tail(listing, 40);
+  EXPECT_NE(listing.find("the metrics file \"" + vtm + "\" has lines longer than the font information can hold"),
+            std::string::npos) << tail(listing, 40);
+  EXPECT_EQ(read_file(par), bytes) << "the PAR file is kept as it was";
+  const std::string after = read_file(vtm);
+  EXPECT_NE(after.find("\n" + comment + "\n"), std::string::npos) << "the long Comment line";
+  EXPECT_NE(after.find("\n" + notice + "\n"), std::string::npos) << "the long Notice line";
+  std::size_t notices = 0;
+  for (std::size_t p = after.find("\nNotice "); p != std::string::npos; p = after.find("\nNotice ", p + 1)) ++notices;
+  EXPECT_EQ(notices, 1u) << "no cut copy beside it";
+  EXPECT_TRUE(fs::exists(dir + "second/Probe.ttf"));
+}
+
+// ---- whole fonts: the exports' names and values against the source's ----
+
+const std::string kValues = std::string(ORL_TEST_DIR) + "/values_oracle.py";
+
+// A converted font exported in all four formats, each output judged by
+// tests/values_oracle.py against the source: names 1, 2, 4, 6 (Type 1
+// FontName, FamilyName, FullName), units per em, hhea and typo ascender,
+// descender and line gap, win ascent and descent (covering every glyph),
+// x-height, cap height, underline, strike-out, italic angle, fsSelection,
+// and the AFM and PFM widths against the font's and the source's advances.
+// The conversion writes the font and its VTM at 1000 units, the one
+// rounding besides the output's own.
+void judge_values(const std::string& name) {
+  if (converted(name).empty()) GTEST_SKIP() << name << " is not installed";
+  const std::vector<std::string> files = source_files(name);
+  for (int format : {0, 1, 2, 3}) {
+    SCOPED_TRACE("format " + std::to_string(format));
+    const Export& e = exported(name, format);
+    ASSERT_FALSE(e.path.empty());
+    std::vector<std::string> args{kPython, kValues, files[0], e.path, "1000"};
+    if (files.size() > 1) args.push_back(files[1]);
+    const orl::ChildRun r = run(args);
+    const std::string text = r.out + r.err;
+    EXPECT_TRUE(r.exit_code == 0 && text.size() >= 3 && text.compare(text.size() - 3, 3, "ok\n") == 0) << text;
+    std::cout << name << " format " << format << ": " << tail(text, 1);
+  }
+}
+
+TEST(WrxBaseFontValues, DejaVuSansInAllFormats) { judge_values("DejaVuSans.be"); }
+TEST(WrxBaseFontValues, LiberationSerifInAllFormats) { judge_values("LiberationSerif-Regular.be"); }
+TEST(WrxBaseFontValues, CantarellInAllFormats) { judge_values("Cantarell-Regular.be"); }
+TEST(WrxBaseFontValues, Lmr10InAllFormats) { judge_values("lmr10.be"); }
+
+// Names 1, 4 and 6 of a TrueType or OpenType font, or the FamilyName,
+// FullName and FontName of a PFB, one a line.
+std::string font_names(const std::string& font) {
+  static const char* const kScript =
+      "import sys\n"
+      "p = sys.argv[1]\n"
+      "if p.endswith('.pfb'):\n"
+      "    from fontTools.t1Lib import T1Font\n"
+      "    t = T1Font(p); t.parse(); i = t.font['FontInfo']\n"
+      "    print(i['FamilyName']); print(i['FullName']); print(t.font['FontName'])\n"
+      "else:\n"
+      "    from fontTools.ttLib import TTFont\n"
+      "    n = TTFont(p)['name']\n"
+      "    for i in (1, 4, 6): print(n.getName(i, 3, 1, 0x409).toUnicode())\n";
+  const orl::ChildRun r = run({kPython, "-c", kScript, font});
+  return r.exit_code == 0 ? r.out : r.err;
+}
+
+// Names as the source gave them, in every format: a Type 1 family of two
+// words, an OpenType full name that is not family plus style, and a VTM
+// FontName with blanks (no valid PostScript name: made valid from itself,
+// never the work file's "wrxfont", in the PFB, the AFM and the PFM).
+TEST(WrxBaseFontValues, NamesAreTheSourcesInEveryFormat) {
+  const std::string dir = kRoot + "names/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("t1", dir + "src/XRoman.pfb", {"family=X Roman", "full=X Roman Regular", "ps=XRoman-Regular"}));
+  ASSERT_TRUE(make_font("otf", dir + "src/Text12.otf",
+                        {"family=Probe Text 12", "full=Probe Text 12 Regular", "ps=ProbeText12-Regular"}));
+  run_program({"--convert", "be"}, dir + "c/", {dir + "src/XRoman.pfb", dir + "src/Text12.otf"});
+  struct Case {
+    const char* font;
+    const char* names;  // name 1 / FamilyName, name 4 / FullName, name 6 / FontName
+  };
+  for (const Case& c : {Case{"XRoman", "X Roman\nX Roman Regular\nXRoman-Regular\n"},
+                        Case{"Text12", "Probe Text 12\nProbe Text 12 Regular\nProbeText12-Regular\n"}})
+    for (int format : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.font) + " format " + std::to_string(format));
+      const std::string out = dir + c.font + "-" + std::to_string(format) + "/";
+      run_program({"--export", std::to_string(format)}, out, {dir + "c/" + c.font + ".be"});
+      EXPECT_EQ(font_names(out + c.font + (format == 0 ? ".ttf" : format == 1 ? ".pfb" : ".otf")), c.names);
+    }
+
+  // An invalid FontName in the VTM.
+  const std::string vtm = dir + "c/Text12.vtm";
+  std::string text = read_file(vtm);
+  const std::size_t at = text.find("\nFontName ");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + 1, text.find('\n', at + 1) - at - 1, "FontName Probe Text Bold");
+  std::ofstream(vtm, std::ios::binary | std::ios::trunc) << text;
+  run_program({"--export", "1"}, dir + "bad-name/", {dir + "c/Text12.be"});
+  const std::string pfb = dir + "bad-name/Text12.pfb";
+  EXPECT_EQ(font_names(pfb), "Probe Text 12\nProbe Text 12 Regular\nProbeTextBold\n");
+  EXPECT_NE(read_file(dir + "bad-name/Text12.afm").find("\nFontName ProbeTextBold\n"), std::string::npos);
+  const std::string pfm = read_file(dir + "bad-name/Text12.pfm");
+  EXPECT_NE(pfm.find(std::string("ProbeTextBold") + '\0'), std::string::npos) << "the PFM's font name";
+  EXPECT_EQ(pfm.find("wrxfont"), std::string::npos);
+}
+
+// Small fonts whose values tell the rules apart, judged as the whole fonts
+// are: a 2048-unit TrueType font with an accented capital above its
+// usWinAscent (1950 against 2200) and a line gap of 0 beside a typo gap of
+// 400, and a 1000-unit OpenType-CFF font with an underline at -75 (50
+// thick), a line gap of 30 and Windows metrics above its glyphs.
+TEST(WrxBaseFontValues, SmallFontsKeepTheirValuesAndWindowsMetricsCoverTheGlyphs) {
+  const std::string dir = kRoot + "small-values/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("ttf", dir + "src/Tall.ttf", {"family=Tall Sans", "full=Tall Sans", "ps=TallSans"}));
+  ASSERT_TRUE(make_font("otf", dir + "src/Under.otf",
+                        {"family=Under Serif", "full=Under Serif Regular", "ps=UnderSerif-Regular", "upem=1000",
+                         "ulpos=-75", "ulthick=50", "linegap=30", "ascender=950", "descender=-250", "typoasc=750",
+                         "typodesc=-250", "typogap=200", "winasc=1150", "windesc=300", "xheight=500",
+                         "capheight=700", "top=1100", "width=600", "strikepos=260", "strikesize=50"}));
+  run_program({"--convert", "be"}, dir + "c/", {dir + "src/Tall.ttf", dir + "src/Under.otf"});
+  for (int format : {0, 1, 2})
+    for (const char* font : {"Tall", "Under"}) {
+      SCOPED_TRACE(std::string(font) + " format " + std::to_string(format));
+      const std::string out = dir + std::to_string(format) + "/";
+      if (!fs::exists(out)) run_program({"--export", std::to_string(format)}, out, {dir + "c/Tall.be", dir + "c/Under.be"});
+      const std::string source = dir + "src/" + font + (std::string(font) == "Tall" ? ".ttf" : ".otf");
+      const orl::ChildRun r = run({kPython, kValues, source,
+                                   out + font + (format == 0 ? ".ttf" : format == 1 ? ".pfb" : ".otf"), "1000"});
+      const std::string text = r.out + r.err;
+      EXPECT_TRUE(r.exit_code == 0 && text.size() >= 3 && text.compare(text.size() - 3, 3, "ok\n") == 0) << text;
+    }
 }
 
 }  // namespace

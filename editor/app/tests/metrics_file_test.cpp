@@ -240,7 +240,7 @@ TEST(MetricsWriter, AfmHeaderLinesAndAFileThatCannotBeMade) {
             "Comment Creation Date: 3/4/2026\n"
             "FontName Test Font\n"
             "FullName Test Font\n"
-            "ItalicAngle 12.5\n"
+            "ItalicAngle -12.5\n"
             "Version 2.10\n"
             "Notice Notice text 2026\n"
             "EncodingScheme FontSpecific\n"
@@ -421,15 +421,16 @@ TEST_F(MetricsCommand, AfmExportThenImportReturnsEverySideBearing) {
 
 TEST_F(MetricsCommand, FontToolsReadsOurAfmWithTheFontsValuesScaledTo1000) {
   ASSERT_EQ(Run(ImportLmr10()), 0);
-  // Em 2000 in the header the command sees: every value halves. Italic
-  // angle -12.0 and a depth of 440 (Descender -220).
+  // Em 2000 in the header the command sees: every value halves. A slant of
+  // 120 as the imports store an ItalicAngle of -12.0 (a face leaning right:
+  // -angle x 10), and a depth of 440 (Descender -220).
   std::uint16_t h[72];
   std::memcpy(h, header, sizeof h);
   h[60] = 2000;
   h[59] = 1366;
   h[61] = 862;
   h[62] = 440;
-  h[65] = static_cast<std::uint16_t>(-120);
+  h[65] = 120;
   glimret::MetricsOptions e;
   e.mode = glimret::kMetricsExport;
   e.exportPath = Scratch() + "/judge.afm";

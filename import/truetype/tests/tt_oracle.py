@@ -101,7 +101,7 @@ def vtm(font, body):
     rev = head.fontRevision
     lines = ["StartFontMetrics"] + entry(0, "Copyright") + entry(0, "Notice") + [
         "Version %6.4f" % (floatToFixed(rev, 16) / 65536.0)] + entry(6, "FontName") + [
-        "FullName %s %s" % (last(1), last(2)),
+        ("FullName %s" % last(4)) if last(4) else "FullName %s %s" % (last(1), last(2)),
         "IsFixedPitch %s" % ("true" if post.isFixedPitch else "false"),
         "Ascender %d" % sc(box(0x48)[1]), "Descender %d" % sc(os2.sTypoDescender),
         "UnderlinePosition %d" % sc(post.underlinePosition), "UnderlineThickness %d" % sc(post.underlineThickness),

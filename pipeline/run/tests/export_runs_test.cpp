@@ -199,6 +199,7 @@ class ExportRun : public ::testing::Test {
       write_file(a.otf_file, "new otf");
       return 0;
     };
+    e.set_record_metrics = [](const std::string&, const FontInfoRecord&) { return 0; };
     e.make_tt_features = [this](const std::string& d, const std::string& f, const std::string& n2g,
                                 const std::string& log, const PipelineEngines::Message&) {
       calls.push_back("make_tt_features " + rel(d) + " " + rel(f) + " " + rel(n2g) + " " + rel(log));

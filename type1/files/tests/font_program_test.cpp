@@ -116,8 +116,12 @@ TEST(PsText, EscapesNamesAndDefaults) {
   EXPECT_EQ(n.family_name, "Serif-Bold");
   EXPECT_EQ(n.weight, "Regular");
   EXPECT_EQ(n.is_fixed_pitch, "false");
-  EXPECT_EQ(t1_resolve_names("Bad Name", "F", "", "Bold", "true", "/x/Good.t1").font_name, "Good");
-  EXPECT_EQ(t1_resolve_names("Bad Name", "F", "", "Bold", "true", "/x/Good.t1").family_name, "Good");
+  // An invalid FontName is made valid from the font's names, never from
+  // the (work) file's name.
+  EXPECT_EQ(t1_resolve_names("Bad Name", "F", "", "Bold", "true", "/x/wrxfont.t1").font_name, "BadName");
+  EXPECT_EQ(t1_resolve_names("Bad Name", "F", "", "Bold", "true", "/x/wrxfont.t1").family_name, "BadName");
+  EXPECT_EQ(t1_resolve_names("(/)", "Serif Roman", "Serif", "", "", "/x/wrxfont.t1").font_name, "SerifRoman");
+  EXPECT_EQ(t1_resolve_names("", "", "Serif", "", "", "/x/wrxfont.t1").font_name, "Serif");
 }
 
 TEST_F(FontProgramTest, ClearTextAndPrivateAsT1disasmShowsThem) {
@@ -227,8 +231,9 @@ TEST_F(FontProgramTest, HostileAndAbsentTexts) {
   font.in.cdevproc = "pop pop";
   ASSERT_EQ(t1_write_font_program(font.in), 0);
   const std::string raw = read_text(t1);
-  EXPECT_TRUE(contains(raw, "/FontName /PlainName def\n"));
-  EXPECT_TRUE(contains(raw, "/FullName (PlainName) readonly def\n/FamilyName (PlainName) readonly def\n"
+  // The invalid name made valid, not replaced by the file's name.
+  EXPECT_TRUE(contains(raw, "/FontName /BadName def\n"));
+  EXPECT_TRUE(contains(raw, "/FullName (BadName) readonly def\n/FamilyName (BadName) readonly def\n"
                             "/Weight (Regular) readonly def\n"));
   EXPECT_TRUE(contains(raw, "/Notice (\\) readonly def /x \\() readonly def\n"));
   EXPECT_TRUE(contains(raw, "% one line\n"));

@@ -215,19 +215,17 @@ TEST_F(FinishTest, Lmr10MetricsThroughPfmAndAfm) {
     }
   }
   EXPECT_EQ(font_line, "F LMRoman10-Regular 0.0 -100 50 2.004");
-  // Glyphs without a code in the layout's code column have no entry.
+  // Every glyph has an entry; those without a code in the layout's code
+  // column are "C -1".
   std::map<std::string, int> code_of;
-  std::size_t encoded = 0;
   for (const auto& c : afm.chars) {
     code_of[c.name] = c.code;
-    if (c.code < 0) continue;
-    ++encoded;
-    const std::string want = std::to_string(c.code) + " " + std::to_string(c.wx) + " " + std::to_string(c.b[0]) +
-                             " " + std::to_string(c.b[1]) + " " + std::to_string(c.b[2]) + " " +
-                             std::to_string(c.b[3]);
+    const std::string want = std::to_string(c.code < 0 ? -1 : c.code) + " " + std::to_string(c.wx) + " " +
+                             std::to_string(c.b[0]) + " " + std::to_string(c.b[1]) + " " + std::to_string(c.b[2]) +
+                             " " + std::to_string(c.b[3]);
     EXPECT_EQ(got_chars[c.name], want) << c.name;
   }
-  EXPECT_EQ(got_chars.size(), encoded);
+  EXPECT_EQ(got_chars.size(), afm.chars.size());
   std::size_t expected = 0;
   for (const auto& [l, r, v] : afm.pairs) {
     if (code_of[l] < 0 || code_of[r] < 0) continue;  // no code: not in the code column
@@ -477,7 +475,7 @@ TEST(VtmMetrics, ScalingDefaultsAndDamagedFiles) {
   EXPECT_EQ(r.comment, "last");
   EXPECT_FALSE(r.version.has_value());
   t1_default_names(r, "/out/My Font.t1");
-  EXPECT_EQ(r.font_name, "MyFont") << "a 100000-character FontName is no valid name";
+  EXPECT_EQ(r.font_name, std::string(127, 'N')) << "a 100000-character FontName cut to a valid name";
   EXPECT_EQ(r.weight, "Regular");
   EXPECT_EQ(r.is_fixed_pitch, "false");
 
@@ -486,4 +484,50 @@ TEST(VtmMetrics, ScalingDefaultsAndDamagedFiles) {
   EXPECT_EQ(r.cap_height, 700) << "a Bodysize below 1 counts as 15000";
   EXPECT_EQ(r.external_leading, -1) << "absent";
   EXPECT_EQ(read_vtm_metrics(dir.file("absent.vtm"), r), 19);
+}
+
+// The charstrings round the scaled advance (2048 units: 1677 -> 818.8); the
+// AFM and the PFM give the same width, and the same box rounding. The
+// font's FontInfo underline (VTM UnderlinePosition and UnderlineThickness)
+// is the AFM's too.
+TEST_F(FinishTest, ScaledWidthsAreRoundedAsInTheFontAndTheUnderlineIsTheFontInfos) {
+  if (!start("lmr10.afm")) GTEST_SKIP() << "lmodern not installed";
+  in.scale = 1000.0f / 2048.0f;
+  std::ofstream(dir.file("font.vtm")) << std::string(kVtm).replace(std::string(kVtm).find("UnderlineOffset"), 0,
+                                                                  "UnderlinePosition -103\nUnderlineThickness 51\n");
+  in.kern_path.clear();
+  // Codes of an OpenType layout key (256 and above) for the glyphs lmr10
+  // leaves unencoded: no Type 1 code, so "C -1".
+  {
+    std::ofstream lay(dir.file("t1.cha"));
+    lay << "Version 002.000\nStarttable\nBrennoNum;PSNum;PSName\n";
+    for (std::size_t i = 0; i < afm.chars.size(); ++i)
+      lay << i + 1 << ';' << (afm.chars[i].code >= 0 ? afm.chars[i].code : static_cast<int>(256 + i)) << ';'
+          << afm.chars[i].name << '\n';
+    lay << "Endtable\n";
+  }
+  ASSERT_EQ(t1_finish(in), 0);
+  std::ifstream afm_text(in.afm_path);
+  const std::string text((std::istreambuf_iterator<char>(afm_text)), {});
+  EXPECT_NE(text.find("UnderlinePosition -103\nUnderlineThickness 51\n"), std::string::npos);
+  std::map<std::string, int> wx, codes;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    int code = 0, w = 0;
+    char name[64];
+    if (std::sscanf(line.c_str(), "C %d ; WX %d ; N %63s", &code, &w, name) == 3) wx[name] = w, codes[name] = code;
+  }
+  const auto b = bytes(in.pfm_path);
+  const int first = b[95], last = b[96];
+  const uint32_t widths = u32(b, 123);
+  int differ = 0;
+  for (const auto& c : afm.chars) {
+    const int rounded = static_cast<int>(std::round(c.wx * in.scale));
+    differ += rounded != static_cast<int>(c.wx * in.scale);
+    EXPECT_EQ(wx[c.name], rounded) << c.name;
+    if (c.code >= first && c.code <= last) EXPECT_EQ(u16(b, widths + 2 * (c.code - first)), rounded) << c.name;
+    EXPECT_EQ(codes[c.name], c.code >= 0 ? c.code : -1) << c.name;
+  }
+  EXPECT_EQ(wx.size(), afm.chars.size()) << "every glyph";
+  EXPECT_GT(differ, 100) << "widths where truncating differs from rounding";
 }

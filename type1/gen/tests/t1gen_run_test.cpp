@@ -306,7 +306,8 @@ TEST(T1GenRun, ZbTypefaceBecomesLmr10) {
   // fontTools: the drawn boxes are the AFM's.
   std::string bounds;
   ASSERT_TRUE(run_capture({"/usr/bin/python3", T1GEN_ORACLE, "bounds", p->pfb(), p->dir.file("lmr10.afm")}, &bounds));
-  EXPECT_EQ(bounds, ".notdef missing-in-afm\nchecked " + std::to_string(p->outlines.size()) + "\n");
+  // Every glyph of the font, .notdef too, is in the AFM.
+  EXPECT_EQ(bounds, "checked " + std::to_string(p->outlines.size() + 1) + "\n");
 
   int drawn = 0;
   EXPECT_EQ(ghostscript_boxes(p->dir.file(""), p->pfb(), p->dir.file("lmr10.afm"), &drawn), std::vector<std::string>{});
@@ -622,7 +623,8 @@ TEST(T1GenRun, ZiTypefaceKeepsItsOutlines) {
   }
   std::string bounds;
   ASSERT_TRUE(run_capture({"/usr/bin/python3", T1GEN_ORACLE, "bounds", p->pfb(), p->dir.file("lmr10.afm")}, &bounds));
-  EXPECT_EQ(bounds, ".notdef missing-in-afm\nchecked " + std::to_string(p->outlines.size()) + "\n");
+  // Every glyph of the font, .notdef too, is in the AFM.
+  EXPECT_EQ(bounds, "checked " + std::to_string(p->outlines.size() + 1) + "\n");
   int drawn = 0;
   EXPECT_EQ(ghostscript_boxes(p->dir.file(""), p->pfb(), p->dir.file("lmr10.afm"), &drawn), std::vector<std::string>{});
   if (have("/usr/bin/gs")) EXPECT_EQ(drawn, static_cast<int>(p->outlines.size()) - 1);  // all but space

@@ -99,12 +99,16 @@ TEST_P(ChainJob, Tt1ThreeModesAgainstTheSource) {
     ASSERT_TRUE(f.ok);
     EXPECT_EQ(f.rows("upem").at(0).at(0), std::to_string(font.upem));
     // The import's VTM items (in typeface units) in hhea, OS/2, post and
-    // name: the source's values, within a unit of rounding.
+    // name: the source's values, within a unit of rounding; the Windows
+    // ascent and descent no less than the exported glyphs' extremes.
     for (const auto& [table, key] : std::vector<std::pair<std::string, std::string>>{
-             {"hhea", "ascent"}, {"hhea", "descent"}, {"os2", "usWinAscent"}, {"os2", "usWinDescent"},
-             {"os2", "sTypoAscender"}, {"os2", "sTypoDescender"}, {"post", "underlinePosition"},
-             {"post", "underlineThickness"}})
+             {"hhea", "ascent"}, {"hhea", "descent"}, {"os2", "sTypoAscender"}, {"os2", "sTypoDescender"},
+             {"post", "underlinePosition"}, {"post", "underlineThickness"}})
       EXPECT_NEAR(std::stoi(f.value(table, key)), std::stoi(source.value(table, key)), 1) << table << " " << key;
+    const int top = std::stoi(f.value("head", "yMax")), bottom = -std::stoi(f.value("head", "yMin"));
+    EXPECT_NEAR(std::stoi(f.value("os2", "usWinAscent")), std::max(top, std::stoi(source.value("os2", "usWinAscent"))), 1);
+    EXPECT_NEAR(std::stoi(f.value("os2", "usWinDescent")),
+                std::max(bottom, std::stoi(source.value("os2", "usWinDescent"))), 1);
     EXPECT_EQ(f.value("os2", "fsType"), source.value("os2", "fsType"));
     EXPECT_EQ(f.value("name", "1"), source.value("name", "1"));
     if (mode == 2) {

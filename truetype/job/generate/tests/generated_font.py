@@ -27,6 +27,8 @@ def main():
     for tag in raw.keys():
         print("len %s %d" % (tag.replace(" ", "_"), len(raw[tag])))
     print("upem %d" % font["head"].unitsPerEm)
+    print("head yMax %d" % font["head"].yMax)
+    print("head yMin %d" % font["head"].yMin)
     order = font.getGlyphOrder()
     print("glyphs %d" % len(order))
     for gid, name in enumerate(order):
