@@ -32,7 +32,10 @@ int height_index(double y, const stems::StemParams& p, const ZiValuePairs& fogl)
   for (int32_t j = 0; j < z.count; ++j) {
     if (!(z.flags[j] & (zf::kTop | zf::kBottom))) continue;
     const int16_t v = stems::round_to_int(z.zones[j].grid);
-    if (v != y) continue;
+    // An outline scaled to the body from another em (an imported TrueType
+    // or OpenType font) has its heights a fraction of a unit off the whole
+    // number: the edge is on the height when it rounds to it.
+    if (!(std::fabs(y - v) <= 0.5)) continue;
     int index = -1;
     if (j < 4) {
       index = fogl_index_of_zone(j);

@@ -16,8 +16,9 @@
 // An edge qualifies as the analysis collects horizontal edges: both ends
 // flagged as a horizontal line, level, longer than the job's least line
 // length, no excluded corner unless a serif end, neither end an extremum. Its
-// y must equal the grid-rounded value of a y zone with the top or bottom
-// flag (the FOGL value) exactly. A height is passed over when a point at that
+// y must lie within half a unit of the grid-rounded value of a y zone with
+// the top or bottom flag (the FOGL value): an outline scaled from another em
+// has its heights a fraction of a unit off the whole number. A height is passed over when a point at that
 // y is already named by a y-direction entry of the character (line, curve,
 // peak, serif or counter entries), so no point gets two edges. Point numbers
 // and the FOGL list are range-checked; result 0, or the append status when

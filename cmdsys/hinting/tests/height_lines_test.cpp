@@ -87,6 +87,19 @@ TEST(HeightLines, OneEntryPerHeightTheEdgesTouch) {
       {"a lower-case stem", [](Glyph& g) { g.y[1] = g.y[2] = 8203; }, {1, 1, 3, 2}},
       {"edges no longer than the least line length", [](Glyph& g) { g.x[2] = g.x[3] = 500; }, {}},
       {"the top off the height", [](Glyph& g) { g.y[1] = g.y[2] = 10930; }, {3, 2}},
+      {"heights scaled from a 2048 em: a fraction off the whole unit",
+       [](Glyph& g) {
+         g.y[1] = g.y[2] = 1493 * 15000.0 / 2048;  // 10935.06
+         g.zones[1] = {10935, 1493 * 15000.0 / 2048};
+       },
+       {1, 0, 3, 2}},
+      {"an x-height a fraction below its whole unit",
+       [](Glyph& g) {
+         g.y[1] = g.y[2] = 8202.6;
+         g.zones[2] = {8203, 8202.6};
+       },
+       {1, 1, 3, 2}},
+      {"the top more than half a unit off the height", [](Glyph& g) { g.y[1] = g.y[2] = 10935.6; }, {3, 2}},
       {"the top not level", [](Glyph& g) { g.y[2] = 10934; }, {3, 2}},
       {"the top's end is an extremum", [](Glyph& g) { g.flags[2] |= pf::kYMax; }, {3, 2}},
       {"the foot's corner excluded", [](Glyph& g) { g.flags[3] |= pf::kExcluded; }, {1, 0}},
