@@ -2,22 +2,17 @@
 // (converted to BE with its AFM) and DejaVu Sans (to BE and to ZK) exported
 // as Type 1, OpenType-CFF, TrueType and OpenType-TT, judged by t1utils, tx,
 // ots-sanitize, FreeType (every glyph), fontTools and psautohint. Each
-// conversion and export runs once per test process; the results stay under
-// test-output/wrxbase-export for a look.
+// conversion and export runs once per build (tests/export_runs.h); the
+// results stay under test-output/wrxbase-export for a look.
 #include <ft2build.h>
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -29,139 +24,18 @@
 #include "platform/core/child_process.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/harness.h"
+#include "wrxbase/tests/export_runs.h"
 #include "wrxbase/wrxbase_app.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kProgram = std::string(ORL_BINARY_DIR) + "/bin/wrxbase";
-const std::string kOracle = EXPORT_ORACLE;
-const std::string kPython = "/usr/bin/python3";
+using namespace orl::wrxbase::test;
+
 const std::string kTx = "/usr/libexec/afdko/tx";
 const std::string kPfb = "/usr/share/fonts/X11/Type1/lmr10.pfb";
 const std::string kAfm = "/usr/share/fonts/X11/Type1/lmr10.afm";
-const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string kRoot = std::string(ORL_BINARY_DIR) + "/test-output/wrxbase-export/";
-
-std::string read_file(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-orl::ChildRun run(std::vector<std::string> argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  orl::ChildOptions o;
-  o.time_limit_ms = 240000;
-  return orl::run_child(argv, o);
-}
-
-// An oracle's verdict: its output, and whether its last line is "ok".
-struct Verdict {
-  bool ok = false;
-  std::string text;
-};
-Verdict oracle(std::vector<std::string> args) {
-  args.insert(args.begin(), {kPython, kOracle});
-  const orl::ChildRun r = run(args);
-  Verdict v{false, r.out + r.err};
-  v.ok = r.exit_code == 0 && v.text.size() >= 3 && v.text.compare(v.text.size() - 3, 3, "ok\n") == 0;
-  return v;
-}
-// The last lines of a text, for a failure message.
-std::string tail(const std::string& text, std::size_t lines = 12) {
-  std::size_t at = text.size();
-  for (std::size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) at = text.rfind('\n', at - 1);
-  return at == std::string::npos ? text : text.substr(at + 1);
-}
-
-// Made by this build of the program: a file newer than the program, so
-// that the tests of one build share their runs (each test is a process).
-bool fresh(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec) && fs::last_write_time(path, ec) > fs::last_write_time(kProgram, ec);
-}
-
-// The tests run as processes side by side: one at a time makes a shared
-// conversion or export, the others then find it made.
-class MakeLock {
- public:
-  explicit MakeLock(const std::string& key) {
-    fs::create_directories(kRoot);
-    fd_ = ::open((kRoot + "." + key + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~MakeLock() {
-    if (fd_ >= 0) ::flock(fd_, LOCK_UN), ::close(fd_);
-  }
-
- private:
-  int fd_ = -1;
-};
-
-// A source font converted by the program: "lmr10.be", "DejaVuSans.be" or
-// "DejaVuSans.zk" (made once per process); "" when the fonts are missing.
-std::string converted(const std::string& name) {
-  static std::map<std::string, std::string> made;
-  if (auto it = made.find(name); it != made.end()) return it->second;
-  MakeLock lock(name);
-  const bool lm = name.rfind("lmr10", 0) == 0;
-  for (const std::string& f : lm ? std::vector<std::string>{kPfb, kAfm} : std::vector<std::string>{kDejaVu})
-    if (!fs::exists(f)) return made[name] = "";
-  const std::string src = kRoot + "src/", dir = kRoot + "converted/" + name + "/";
-  if (fresh(dir + "done")) return made[name] = dir + name;
-  fs::create_directories(src);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const std::string& f : lm ? std::vector<std::string>{kPfb, kAfm} : std::vector<std::string>{kDejaVu})
-    fs::copy_file(f, src + fs::path(f).filename().string(), fs::copy_options::overwrite_existing);
-  const std::string input = src + (lm ? "lmr10.pfb" : "DejaVuSans.ttf");
-  const orl::ChildRun r =
-      run({kProgram, "--convert", name.substr(name.size() - 2), "--to", dir, "--standard", input});
-  EXPECT_EQ(r.exit_code, 0) << tail(r.out) << r.err;
-  if (r.exit_code != 0) return made[name] = "";
-  std::ofstream(dir + "done") << r.out;
-  return made[name] = dir + name;
-}
-
-struct Export {
-  std::string path;  // the exported font ("" when the export failed)
-  std::string dir;
-  std::string listing;
-};
-
-// An export of a converted font in one of the four formats.
-const Export& exported(const std::string& name, int format) {
-  static std::map<std::string, Export> made;
-  const std::string key = name + "-" + std::to_string(format);
-  if (auto it = made.find(key); it != made.end()) return it->second;
-  Export e;
-  const std::string source = converted(name);
-  if (source.empty()) return made[key] = e;
-  MakeLock lock(key);
-  e.dir = kRoot + "exported/" + key + "/";
-  const std::string stem = fs::path(source).stem().string();
-  const char* ext = format == 1 ? ".pfb" : format == 2 ? ".otf" : ".ttf";
-  if (fresh(e.dir + "listing.txt") && fresh(e.dir + stem + ext)) {
-    e.listing = read_file(e.dir + "listing.txt");
-    e.path = e.dir + stem + ext;
-    return made[key] = e;
-  }
-  fs::remove_all(e.dir);
-  fs::create_directories(e.dir);
-  const orl::ChildRun r = run({kProgram, "--export", std::to_string(format), "--to", e.dir, "--standard",
-                               "--skip-dialog", source});
-  e.listing = r.out;
-  EXPECT_EQ(r.exit_code, 0) << tail(r.out, 30) << r.err;
-  EXPECT_EQ(r.out.find("*** error"), std::string::npos) << tail(r.out, 30);
-  if (r.exit_code == 0 && fs::exists(e.dir + stem + ext)) {
-    e.path = e.dir + stem + ext;
-    std::ofstream(e.dir + "listing.txt") << r.out;
-  }
-  return made[key] = e;
-}
 
 // Every glyph loaded by FreeType at 8 to 48 ppem, pedantic, unhinted and
 // hinted by the font's own instructions (interpreters 35 and 40 for
