@@ -31,6 +31,24 @@
 
 namespace orl::cmdsys {
 
+// The horizontal stems the analysis leaves unpaired: a nearly level run of
+// points (its y within 1/250 em, at least a quarter of the least line length
+// wide, holding a level line or a hinted point) that no y entry names, and
+// the nearest run on its ink side sharing some of its width, when that run
+// faces the other way (ink between the two) and lies no farther than the
+// widest measured straight y stem (ysm, width and tolerance): the thickness
+// of a serif above a cupped or flat foot, a bar serif, a bar whose other
+// edge alone was hinted. The edge gets a RELHORIZLINE entry to the other run
+// (its outermost point, the corner of a cupped or pointed foot rather than
+// its hinted middle; unhinted, that point gets a RELLINEFOGL entry when it
+// lies on a height, else an ABSHORIZLINE entry), its width matched against
+// ysm. A RELHORIZLINE entry of the analysis wider than the widest stem (a
+// bar's edge paired with the character's foot) takes the run that faces the
+// moved edge instead. One entry a height of y. Run after
+// hints_from_height_lines; result 0 or the append status.
+int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
+                          ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists);
+
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists);
 

@@ -280,10 +280,12 @@ TEST(WrxBaseExport, Lmr10KeyGlyphMainStemsAgreeWithPsautohint) {
 //   stems of the hint collection are (B, G) and (Z - G, G) with G = 20, the
 //   width the counter step takes as the ghost mark), psautohint's the -20 or
 //   -21 form of the same edge;
-// - a serif edge tied to a zone: where a serif meets a zone in a cupped
-//   edge (lmr10's bottoms run y 0 -> 3 -> 0, its tops 683 -> 680 -> 683) or
-//   a slanted one (l's top, 683 to 694), our ghost ties that edge to the
-//   zone; psautohint pairs it with the serif's other line (31 units);
+// - a serif edge tied to a zone: where a serif meets a zone in a slanted
+//   edge (l's top, 683 to 694), our ghost ties that edge to the zone;
+//   psautohint pairs it with the serif's other line (31 units). A cupped
+//   edge (lmr10's bottoms run y 0 -> 3 -> 0, its tops 683 -> 680 -> 683)
+//   is paired with the serif's other line as psautohint does: the stem
+//   runs from the cup's corners;
 // - a replacement: a stem psautohint uses only in some of its hint sets, in
 //   place of one that shares an edge with it or overlaps it (H's 192-unit
 //   spans of stem and serif, n's 63-unit left stem at the arch and its
@@ -302,8 +304,9 @@ TEST(WrxBaseExport, Lmr10KeyGlyphStemsAgreeWithPsautohint) {
   EXPECT_TRUE(v.ok) << v.text.substr(v.text.find("\nE:") + 1);
   std::cout << tail(v.text, 2);
   // The differences the hint collection's rules give, as named.
-  for (const char* line : {"I:\n  psautohint h 0 31: cupped serif bottom tied to zone\n"
-                           "  psautohint h 652 31: cupped serif top tied to zone\n",
+  for (const char* line : {"I:\n  psautohint h 0 31: matched\n  psautohint h 652 31: matched\n",
+                           "H:\n  psautohint h 0 31: matched\n  psautohint h 340 31: matched\n"
+                           "  psautohint h 652 31: matched\n",
                            "  psautohint h 652 42: slanted serif top tied to zone\n",
                            "  psautohint v 136 192: replacement of v 136 89\n"})
     EXPECT_NE(v.text.find(line), std::string::npos) << line << v.text.substr(v.text.find("\nE:") + 1);
