@@ -888,6 +888,74 @@ def analysis(pfb, dump, layout, units, source):
     return checked > 200 and not bad
 
 
+# ---- zi1's horizontal stems against a CFF font's own ---------------------
+
+def zistems(otf, dump, known):
+    """The horizontal stems of the ZI hint lists of the sample letters
+    (dump: "char C", "stem KIND Y0 Y1", "zone Y" at 15000 units) against the
+    OpenType CFF font's own hstems (ghosts left out): a stem is placed when
+    both edges are one of our stems' within 2 units, an edge tied to a zone
+    standing for an edge in a blue zone within 4 units. ok when every stem
+    not named in known (GLYPH:Y0:Y1) is placed."""
+    import tempfile
+    from fontTools.ttLib import TTFont
+    font = TTFont(otf)
+    cff = font['CFF '].cff
+    cff.desubroutinize()
+    with tempfile.NamedTemporaryFile(suffix='.cff', delete=False) as bare:
+        cff.compile(bare, font)
+    try:
+        theirs = cff_hints(bare.name)
+    finally:
+        os.remove(bare.name)
+    scale = font['head'].unitsPerEm / 15000.0
+    private = cff.topDictIndex[0].Private
+    blues = list(getattr(private, 'BlueValues', None) or []) + list(getattr(private, 'OtherBlues', None) or [])
+    zones = [(blues[i], blues[i + 1]) for i in range(0, len(blues) - 1, 2)]
+    ours, char = {}, None
+    with open(dump) as f:
+        for line in f:
+            w = line.split()
+            if not w:
+                continue
+            if w[0] == 'char':
+                char = w[1]
+                ours[char] = {'stems': [], 'zoned': set()}
+            elif w[0] == 'stem' and char:
+                ours[char]['stems'].append((float(w[2]) * scale, float(w[3]) * scale))
+            elif w[0] == 'zone' and char:
+                ours[char]['zoned'].add(round(float(w[1]) * scale, 3))
+    cmap = font.getBestCmap()
+    excused = set(known)
+    ok, placed, total = True, 0, 0
+    for char in ours:
+        name = cmap.get(ord(char))
+        mine = ours[char]
+
+        def near(p, a):
+            if abs(p - a) <= 2:
+                return True
+            return round(p, 3) in mine['zoned'] and abs(p - a) <= 4 and any(lo <= a <= hi for lo, hi in zones)
+        for kind, low, width, ghost in theirs.get(name, {'stems': []})['stems']:
+            if kind != 'h' or ghost:
+                continue
+            a, b = low, low + width
+            total += 1
+            hit = any((near(p, a) and near(q, b)) or (near(p, b) and near(q, a)) for p, q in mine['stems'])
+            key = '%s:%d:%d' % (char, a, b)
+            placed += hit
+            if hit:
+                print('%s h %d %d: placed%s' % (char, a, b, ' (a stated difference)' if key in excused else ''))
+            elif key in excused:
+                print('%s h %d %d: not placed (stated)' % (char, a, b))
+            else:
+                ok = False
+                print('%s h %d %d: *** not placed; ours %s' % (
+                    char, a, b, sorted((round(p), round(q)) for p, q in mine['stems'])))
+    print('placed %d of %d' % (placed, total))
+    return ok and total > 0
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == 't1points':
@@ -904,6 +972,8 @@ def main():
         ok = hintclass(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
     elif cmd == 'analysis':
         ok = analysis(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6])
+    elif cmd == 'zistems':
+        ok = zistems(sys.argv[2], sys.argv[3], sys.argv[4:])
     elif cmd == 'blues':
         ok = blues(sys.argv[2], sys.argv[3], sys.argv[4])
     else:

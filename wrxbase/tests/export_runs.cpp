@@ -33,6 +33,7 @@ const std::map<std::string, std::vector<std::string>>& sources() {
       {"LiberationSans-Regular", {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"}},
       {"LiberationSerif-Regular", {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"}},
       {"Cantarell-Regular", {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"}},
+      {"lmroman10-regular", {"/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf"}},
   };
   return s;
 }

@@ -31,7 +31,8 @@ Verdict oracle(std::vector<std::string> args);
 
 // A source font converted by the program: "lmr10.be" (with its AFM),
 // "DejaVuSans.be", "DejaVuSans.zk", "LiberationSans-Regular.be",
-// "LiberationSerif-Regular.be", "Cantarell-Regular.be" (the installed
+// "LiberationSerif-Regular.be", "Cantarell-Regular.be",
+// "lmroman10-regular.be" (the installed
 // fonts); "" when the font is not installed or the conversion failed.
 std::string converted(const std::string& name);
 
