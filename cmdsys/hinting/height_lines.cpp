@@ -131,10 +131,10 @@ std::vector<FlatRun> flat_runs(const stems::StemOutline& o, const stems::StemPar
         hi = std::max(hi, pts.y[j]);
       }
       if (j == i && i + 1 <= last && !(pts.flags[i] & pf::kCurve) && !(pts.flags[i + 1] & pf::kCurve)) {
-        // A slanted straight edge (a wedge serif's top): at most 1 in 8 and
+        // A slanted straight edge (a wedge serif's top): at most 1 in 5 and
         // as wide as a run; its edge is the end towards its ink.
         const double dx = pts.x[i + 1] - pts.x[i], dy = pts.y[i + 1] - pts.y[i];
-        if (std::fabs(dx) >= least && std::fabs(dy) * 8 <= std::fabs(dx) && i <= 32767 && i + 1 <= 32767) {
+        if (std::fabs(dx) >= least && std::fabs(dy) * 5 <= std::fabs(dx) && i <= 32767 && i + 1 <= 32767) {
           FlatRun r;
           r.top = dx > 0;
           const int32_t inner = (r.top ? dy > 0 : dy < 0) ? i : i + 1;

@@ -888,6 +888,56 @@ def analysis(pfb, dump, layout, units, source):
     return checked > 200 and not bad
 
 
+def hintrate(pfb, tx, work, least, most_ghosts):
+    """Every glyph's stems against psautohint's on the same outlines made
+    bare: the share of psautohint's stems that are ours within 2 units, and
+    each ghost of ours (a 20- or 21-unit stem) standing where psautohint
+    pairs that edge with a real one. ok when the share is at least `least`
+    per cent and at most `most_ghosts` ghosts stand at a real pair."""
+    os.makedirs(work, exist_ok=True)
+    bare = os.path.join(work, 'bare.cff')
+    auto = os.path.join(work, 'auto.cff')
+    for f in (bare, auto):
+        if os.path.exists(f):
+            os.remove(f)
+    r = subprocess.run([tx, '-cff', '-n', pfb, bare], capture_output=True, text=True)
+    if r.returncode:
+        print('tx -cff failed', r.stderr)
+        return False
+    r = subprocess.run(['/usr/bin/psautohint', bare, '-o', auto], capture_output=True, text=True)
+    if r.returncode or not os.path.exists(auto):
+        print('psautohint failed', r.stdout, r.stderr)
+        return False
+    _, ours = tx_dump(tx, pfb)
+    _, theirs = tx_dump(tx, auto)
+    matched = total = 0
+    ghosts = []
+    for name in sorted(ours):
+        a = set((k, round(e), round(w)) for k, e, w in ours[name]['stems'])
+        b = set((k, round(e), round(w)) for k, e, w in theirs.get(name, {'stems': []})['stems'])
+
+        def near(s, pool):
+            return any(s[0] == t[0] and abs(s[1] - t[1]) <= 2 and abs(s[2] - t[2]) <= 2 for t in pool)
+        matched += sum(1 for s in b if near(s, a))
+        total += len(b)
+        real = [t for t in b if t[0] == 'h' and t[2] not in (20, 21)]
+        for k, e, w in a:
+            if k != 'h' or w not in (20, 21):
+                continue
+            # The ghost's edge: its lower edge at a bottom zone, its upper at
+            # a top zone; either way an edge of a real stem of psautohint's
+            # that our hints do not have.
+            for t in real:
+                if (abs(t[1] - e) <= 2 or abs(t[1] + t[2] - (e + w)) <= 2) and not near(t, a):
+                    ghosts.append('%s: ghost h %d %d where psautohint has h %d %d' % (name, e, w, t[1], t[2]))
+                    break
+    share = 100.0 * matched / total if total else 0.0
+    for g in ghosts:
+        print(g)
+    print('psautohint stems among ours: %d of %d (%.1f %%), ghosts at real pairs %d' % (matched, total, share, len(ghosts)))
+    return share >= least and len(ghosts) <= most_ghosts
+
+
 # ---- zi1's horizontal stems against a CFF font's own ---------------------
 
 def zistems(otf, dump, known):
@@ -972,6 +1022,8 @@ def main():
         ok = hintclass(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
     elif cmd == 'analysis':
         ok = analysis(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6])
+    elif cmd == 'hintrate':
+        ok = hintrate(sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5]), int(sys.argv[6]))
     elif cmd == 'zistems':
         ok = zistems(sys.argv[2], sys.argv[3], sys.argv[4:])
     elif cmd == 'blues':
