@@ -1,6 +1,7 @@
 // The heights and stems of hinted TrueType exports on the pixel grid: DejaVu
-// Sans, Liberation Sans, Liberation Serif and Cantarell converted to BE and
-// exported as TrueType by the program, rendered by FreeType with the font's
+// Sans, Liberation Sans, Liberation Serif and Cantarell converted to BE
+// (hinted by bezb, built by zbtt) and to ZK (zi1, then tt1) and exported as
+// TrueType by the program, rendered by FreeType with the font's
 // own instructions (interpreter 35, no auto-hinter) at 10-16 ppem:
 //  - every top and bottom of H E I T x z o lies on a whole pixel;
 //  - glyphs whose unhinted tops agree within 1 % of the em share one
@@ -8,7 +9,7 @@
 //  - the vertical stems of I, l, H and n are within one pixel of each
 //    other at each size.
 // The same figures of ttfautohint's hinting of our export (its outlines)
-// are written beside ours into test-output/wrxbase-export/grid-FONT.txt.
+// are written beside ours into test-output/wrxbase-export/grid-FONT.FORMAT.txt.
 #include <ft2build.h>
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
@@ -190,28 +191,35 @@ std::string summary(const GridFigures& g) {
   return s.str();
 }
 
-class HintingGrid : public ::testing::TestWithParam<const char*> {};
+struct Case {
+  const char* font;
+  const char* format;  // of the converted source: "be" or "zk"
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.font << "." << c.format; }
+
+class HintingGrid : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HintingGrid, HeightsAndStemsOnWholePixels) {
-  const std::string name = std::string(GetParam()) + ".be";
-  if (converted(name).empty()) GTEST_SKIP() << GetParam() << " is not installed";
+  const Case& c = GetParam();
+  const std::string name = std::string(c.font) + "." + c.format;
+  if (converted(name).empty()) GTEST_SKIP() << c.font << " is not installed";
   const Export& tt = exported(name, 0);
   ASSERT_FALSE(tt.path.empty());
   const GridFigures ours = measure(tt.path);
   ASSERT_GT(ours.edges, 0) << ours.misses;
   std::ostringstream report;
-  report << GetParam() << "\nours: " << summary(ours) << "\n" << ours.table;
+  report << name << "\nours: " << summary(ours) << "\n" << ours.table;
   // ttfautohint on the same outlines, for the figures beside ours.
   if (fs::exists("/usr/bin/ttfautohint")) {
-    const std::string theirs = kRoot + "grid-" + GetParam() + "-ttfautohint.ttf";
+    const std::string theirs = kRoot + "grid-" + name + "-ttfautohint.ttf";
     const orl::ChildRun r = run({"/usr/bin/ttfautohint", tt.path, theirs});
     if (r.exit_code == 0) {
       const GridFigures t = measure(theirs);
       report << "ttfautohint: " << summary(t) << "\n" << t.table;
     }
   }
-  std::ofstream(kRoot + "grid-" + GetParam() + ".txt") << report.str();
-  std::cout << GetParam() << " ours: " << summary(ours) << "\n";
+  std::ofstream(kRoot + "grid-" + name + ".txt") << report.str();
+  std::cout << name << " ours: " << summary(ours) << "\n";
   EXPECT_EQ(ours.on_grid, ours.edges) << ours.misses;
   EXPECT_EQ(ours.same_top, ours.pairs) << ours.misses;
   EXPECT_GE(ours.pairs, 7 * 7) << "the cap heights of H, E, I and T and the x-heights of x and z agree";
@@ -219,10 +227,12 @@ TEST_P(HintingGrid, HeightsAndStemsOnWholePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, HintingGrid,
-                         ::testing::Values("DejaVuSans", "LiberationSans-Regular", "LiberationSerif-Regular",
-                                           "Cantarell-Regular"),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
-                           std::string n = i.param;
+                         ::testing::Values(Case{"DejaVuSans", "be"}, Case{"DejaVuSans", "zk"},
+                                           Case{"LiberationSans-Regular", "be"}, Case{"LiberationSans-Regular", "zk"},
+                                           Case{"LiberationSerif-Regular", "be"}, Case{"LiberationSerif-Regular", "zk"},
+                                           Case{"Cantarell-Regular", "be"}, Case{"Cantarell-Regular", "zk"}),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           std::string n = std::string(i.param.font) + i.param.format;
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
                            return n;
                          });
