@@ -106,7 +106,7 @@ namespace {
 // A nearly level run of contour points: its y spread within the run
 // tolerance, a level line segment or a hinted point in it.
 struct FlatRun {
-  int32_t point = -1;  // its representative: a hinted point, else the line's first point
+  int32_t point = -1;  // its representative: a hinted point, else a level line's first point, else `edge`
   int32_t edge = -1;   // its outermost point on the curve (the lowest of a bottom edge)
   double y = 0, x0 = 0, x1 = 0;
   bool top = false;    // ink below (the contour runs rightwards: outer contours run clockwise)
