@@ -226,10 +226,49 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
     named_y.insert(pts.y[to]);
     return 0;
   };
-  // A line stem of the analysis wider than any measured stem (a bar's edge
-  // paired with the foot of the character) takes the bar's other edge.
   ZiHintList& line_stems = lists[RELHORIZLINE - 1];
   const int w = line_stems.entry_size / 2;
+  // A line stem of the analysis that moves a cupped foot's middle (a level
+  // line above the height the foot's corners lie on) from an anchored edge
+  // (the serif's top): the corners take the height, and the anchored edge
+  // is linked to them instead.
+  ZiHintList& anchors = lists[ABSHORIZLINE - 1];
+  // Takes the ABSHORIZLINE entry of a point out of the list; false when it
+  // has none.
+  auto unanchor = [&](int32_t point) {
+    const size_t aw = std::max<size_t>(anchors.entry_size / 2, 1);
+    if (anchors.entries.size() < static_cast<size_t>(std::max<int16_t>(anchors.count, 0)) * aw) return false;
+    int anchor = -1;
+    for (int a = 0; a < anchors.count && anchor < 0; ++a)
+      if (anchors.entries[static_cast<size_t>(a) * aw] == point) anchor = a;
+    if (anchor < 0) return false;
+    const auto from = anchors.entries.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(anchor) * aw);
+    const auto end = anchors.entries.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(anchors.count) * aw);
+    std::fill(std::copy(from + static_cast<std::ptrdiff_t>(aw), end, from), end, 0);
+    --anchors.count;
+    return true;
+  };
+  for (int k = 0; fogl && w >= 3 && k < line_stems.count; ++k) {
+    const size_t at = static_cast<size_t>(k * w);
+    if (at + 2 >= line_stems.entries.size()) break;
+    const int32_t m = line_stems.entries[at], r = line_stems.entries[at + 1];
+    if (m < 0 || r < 0 || m >= pts.count || r >= pts.count) continue;
+    const auto own = std::find_if(runs.begin(), runs.end(), [&](const FlatRun& f) { return f.point == m; });
+    if (own == runs.end() || pts.y[own->edge] == pts.y[m] || height_index(pts.y[own->edge], p, *fogl) < 0) continue;
+    if (!unanchor(r)) continue;
+    int32_t to = -1;
+    if (int s = bind(*own, to); s != 0) return s;
+    double d = std::fabs(pts.y[r] - pts.y[to]), tol = 0;
+    int32_t index = -1;
+    if (hint_match_width(ysm, d, tol) == 0)
+      if (int s = fort_add_pair(fort, stems::round_to_long(d), stems::round_to_long(tol), index, p); s != 0) return s;
+    line_stems.entries[at] = static_cast<int16_t>(r);
+    line_stems.entries[at + 1] = static_cast<int16_t>(to);
+    line_stems.entries[at + 2] = static_cast<int16_t>(index);
+    named_y.insert(pts.y[r]);
+  }
+  // A line stem of the analysis wider than any measured stem (a bar's edge
+  // paired with the foot of the character) takes the bar's other edge.
   for (int k = 0; w >= 3 && k < line_stems.count; ++k) {
     const size_t at = static_cast<size_t>(k * w);
     if (at + 2 >= line_stems.entries.size()) break;
@@ -251,6 +290,18 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
     if (e.named || named_y.count(e.y)) continue;
     const FlatRun* other = facing(e);
     if (!other) continue;
+    if (fogl && pts.y[e.edge] != e.y && height_index(pts.y[e.edge], p, *fogl) >= 0) {
+      // A cupped foot whose corners lie on a height: the corners take the
+      // height, and the facing edge, when only anchored, is linked to them.
+      int32_t corner = -1;
+      if (int s = bind(e, corner); s != 0) return s;
+      named_y.insert(e.y);
+      const int32_t from = other->point;
+      if (!unanchor(from)) continue;
+      const double d = std::fabs(pts.y[from] - pts.y[corner]);
+      if (int s = hint_add_measured(from, corner, d, fort, ysm, RELHORIZLINE, p, lists); s != 0) return s;
+      continue;
+    }
     int32_t to = -1;
     if (int s = bind(*other, to); s != 0) return s;
     const double d = std::fabs(e.y - pts.y[to]);

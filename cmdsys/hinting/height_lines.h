@@ -44,7 +44,11 @@ namespace orl::cmdsys {
 // lies on a height, else an ABSHORIZLINE entry), its width matched against
 // ysm. A RELHORIZLINE entry of the analysis wider than the widest stem (a
 // bar's edge paired with the character's foot) takes the run that faces the
-// moved edge instead. One entry a height of y. Run after
+// moved edge instead. A foot whose corners lie on a height below a level
+// line (a cup the ZK outline flattened) gets the corners tied to the height
+// (RELLINEFOGL), and the anchored serif top facing it (its ABSHORIZLINE
+// entry taken out) is linked to them, also where the analysis had linked
+// the level line to the serif top. One entry a height of y. Run after
 // hints_from_height_lines; result 0 or the append status.
 int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
                           ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists);

@@ -213,6 +213,35 @@ TEST(FlatPairs, SerifThicknessesBarsAndFeet) {
     EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 7, 0}));
   }
   {
+    SCOPED_TRACE("a cup flattened into a level line, paired by the analysis with the anchored serif top");
+    Pairs g;
+    init_lists(g.lists);
+    auto c = serif_i(0);
+    c.push_back({1500, 44, 0});
+    c.push_back({300, 44, 0});
+    g.contour(c);
+    g.add(ABSHORIZLINE, {1});
+    g.add(RELHORIZLINE, {8, 1, -1});
+    g.run();
+    EXPECT_TRUE(g.entries(ABSHORIZLINE).empty());
+    EXPECT_EQ(g.entries(RELLINEFOGL), (std::vector<int16_t>{3, 0, 7, 2}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 7, 0}));
+  }
+  {
+    SCOPED_TRACE("a cup flattened into a level line below the anchored serif top: the corners take the baseline");
+    Pairs g;
+    init_lists(g.lists);
+    auto c = serif_i(0);
+    c.push_back({1500, 44, 0});
+    c.push_back({300, 44, 0});
+    g.contour(c);
+    g.add(ABSHORIZLINE, {1});
+    g.run();
+    EXPECT_TRUE(g.entries(ABSHORIZLINE).empty());
+    EXPECT_EQ(g.entries(RELLINEFOGL), (std::vector<int16_t>{3, 0, 7, 2}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 7, 0}));
+  }
+  {
     SCOPED_TRACE("a serif thicker than the widest measured stem");
     Pairs g;
     init_lists(g.lists);
