@@ -16,8 +16,9 @@
 // An edge qualifies as the analysis collects horizontal edges: both ends
 // flagged as a horizontal line, level, longer than the job's least line
 // length, no excluded corner unless a serif end, neither end an extremum. Its
-// y must equal the grid-rounded value of a y zone with the top or bottom
-// flag (the FOGL value) exactly. A height is passed over when a point at that
+// y must lie within half a unit of the grid-rounded value of a y zone with
+// the top or bottom flag (the FOGL value): an outline scaled from another em
+// has its heights a fraction of a unit off the whole number. A height is passed over when a point at that
 // y is already named by a y-direction entry of the character (line, curve,
 // peak, serif or counter entries), so no point gets two edges. Point numbers
 // and the FOGL list are range-checked; result 0, or the append status when
@@ -29,6 +30,28 @@
 #include "stems/stem_records.h"
 
 namespace orl::cmdsys {
+
+// The horizontal stems the analysis leaves unpaired: a nearly level run of
+// points (its y within 1/250 em, at least a quarter of the least line length
+// wide, holding a level line or a hinted point) that no y entry names, and
+// the nearest run on its ink side sharing some of its width, when that run
+// faces the other way (ink between the two) and lies no farther than the
+// widest measured straight y stem (ysm, width and tolerance): the thickness
+// of a serif above a cupped or flat foot, a bar serif, a bar whose other
+// edge alone was hinted. The edge gets a RELHORIZLINE entry to the other run
+// (its outermost point, the corner of a cupped or pointed foot rather than
+// its hinted middle; unhinted, that point gets a RELLINEFOGL entry when it
+// lies on a height, else an ABSHORIZLINE entry), its width matched against
+// ysm. A RELHORIZLINE entry of the analysis wider than the widest stem (a
+// bar's edge paired with the character's foot) takes the run that faces the
+// moved edge instead. A foot whose corners lie on a height below a level
+// line (a cup the ZK outline flattened) gets the corners tied to the height
+// (RELLINEFOGL), and the anchored serif top facing it (its ABSHORIZLINE
+// entry taken out) is linked to them, also where the analysis had linked
+// the level line to the serif top. One entry a height of y. Run after
+// hints_from_height_lines; result 0 or the append status.
+int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
+                          ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists);
 
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists);

@@ -888,6 +888,124 @@ def analysis(pfb, dump, layout, units, source):
     return checked > 200 and not bad
 
 
+def hintrate(pfb, tx, work, least, most_ghosts):
+    """Every glyph's stems against psautohint's on the same outlines made
+    bare: the share of psautohint's stems that are ours within 2 units, and
+    each ghost of ours (a 20- or 21-unit stem) standing where psautohint
+    pairs that edge with a real one. ok when the share is at least `least`
+    per cent and at most `most_ghosts` ghosts stand at a real pair."""
+    os.makedirs(work, exist_ok=True)
+    bare = os.path.join(work, 'bare.cff')
+    auto = os.path.join(work, 'auto.cff')
+    for f in (bare, auto):
+        if os.path.exists(f):
+            os.remove(f)
+    r = subprocess.run([tx, '-cff', '-n', pfb, bare], capture_output=True, text=True)
+    if r.returncode:
+        print('tx -cff failed', r.stderr)
+        return False
+    r = subprocess.run(['/usr/bin/psautohint', bare, '-o', auto], capture_output=True, text=True)
+    if r.returncode or not os.path.exists(auto):
+        print('psautohint failed', r.stdout, r.stderr)
+        return False
+    _, ours = tx_dump(tx, pfb)
+    _, theirs = tx_dump(tx, auto)
+    matched = total = 0
+    ghosts = []
+    for name in sorted(ours):
+        a = set((k, round(e), round(w)) for k, e, w in ours[name]['stems'])
+        b = set((k, round(e), round(w)) for k, e, w in theirs.get(name, {'stems': []})['stems'])
+
+        def near(s, pool):
+            return any(s[0] == t[0] and abs(s[1] - t[1]) <= 2 and abs(s[2] - t[2]) <= 2 for t in pool)
+        matched += sum(1 for s in b if near(s, a))
+        total += len(b)
+        real = [t for t in b if t[0] == 'h' and t[2] not in (20, 21)]
+        for k, e, w in a:
+            if k != 'h' or w not in (20, 21):
+                continue
+            # The ghost's edge: its lower edge at a bottom zone, its upper at
+            # a top zone; either way an edge of a real stem of psautohint's
+            # that our hints do not have.
+            for t in real:
+                if (abs(t[1] - e) <= 2 or abs(t[1] + t[2] - (e + w)) <= 2) and not near(t, a):
+                    ghosts.append('%s: ghost h %d %d where psautohint has h %d %d' % (name, e, w, t[1], t[2]))
+                    break
+    share = 100.0 * matched / total if total else 0.0
+    for g in ghosts:
+        print(g)
+    print('psautohint stems among ours: %d of %d (%.1f %%), ghosts at real pairs %d' % (matched, total, share, len(ghosts)))
+    return share >= least and len(ghosts) <= most_ghosts
+
+
+# ---- zi1's horizontal stems against a CFF font's own ---------------------
+
+def zistems(otf, dump, known):
+    """The horizontal stems of the ZI hint lists of the sample letters
+    (dump: "char C", "stem KIND Y0 Y1", "zone Y" at 15000 units) against the
+    OpenType CFF font's own hstems (ghosts left out): a stem is placed when
+    both edges are one of our stems' within 2 units, an edge tied to a zone
+    standing for an edge in a blue zone within 4 units. ok when every stem
+    not named in known (GLYPH:Y0:Y1) is placed."""
+    import tempfile
+    from fontTools.ttLib import TTFont
+    font = TTFont(otf)
+    cff = font['CFF '].cff
+    cff.desubroutinize()
+    with tempfile.NamedTemporaryFile(suffix='.cff', delete=False) as bare:
+        cff.compile(bare, font)
+    try:
+        theirs = cff_hints(bare.name)
+    finally:
+        os.remove(bare.name)
+    scale = font['head'].unitsPerEm / 15000.0
+    private = cff.topDictIndex[0].Private
+    blues = list(getattr(private, 'BlueValues', None) or []) + list(getattr(private, 'OtherBlues', None) or [])
+    zones = [(blues[i], blues[i + 1]) for i in range(0, len(blues) - 1, 2)]
+    ours, char = {}, None
+    with open(dump) as f:
+        for line in f:
+            w = line.split()
+            if not w:
+                continue
+            if w[0] == 'char':
+                char = w[1]
+                ours[char] = {'stems': [], 'zoned': set()}
+            elif w[0] == 'stem' and char:
+                ours[char]['stems'].append((float(w[2]) * scale, float(w[3]) * scale))
+            elif w[0] == 'zone' and char:
+                ours[char]['zoned'].add(round(float(w[1]) * scale, 3))
+    cmap = font.getBestCmap()
+    excused = set(known)
+    ok, placed, total = True, 0, 0
+    for char in ours:
+        name = cmap.get(ord(char))
+        mine = ours[char]
+
+        def near(p, a):
+            if abs(p - a) <= 2:
+                return True
+            return round(p, 3) in mine['zoned'] and abs(p - a) <= 4 and any(lo <= a <= hi for lo, hi in zones)
+        for kind, low, width, ghost in theirs.get(name, {'stems': []})['stems']:
+            if kind != 'h' or ghost:
+                continue
+            a, b = low, low + width
+            total += 1
+            hit = any((near(p, a) and near(q, b)) or (near(p, b) and near(q, a)) for p, q in mine['stems'])
+            key = '%s:%d:%d' % (char, a, b)
+            placed += hit
+            if hit:
+                print('%s h %d %d: placed%s' % (char, a, b, ' (a stated difference)' if key in excused else ''))
+            elif key in excused:
+                print('%s h %d %d: not placed (stated)' % (char, a, b))
+            else:
+                ok = False
+                print('%s h %d %d: *** not placed; ours %s' % (
+                    char, a, b, sorted((round(p), round(q)) for p, q in mine['stems'])))
+    print('placed %d of %d' % (placed, total))
+    return ok and total > 0
+
+
 def main():
     cmd = sys.argv[1]
     if cmd == 't1points':
@@ -904,6 +1022,10 @@ def main():
         ok = hintclass(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
     elif cmd == 'analysis':
         ok = analysis(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6])
+    elif cmd == 'hintrate':
+        ok = hintrate(sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5]), int(sys.argv[6]))
+    elif cmd == 'zistems':
+        ok = zistems(sys.argv[2], sys.argv[3], sys.argv[4:])
     elif cmd == 'blues':
         ok = blues(sys.argv[2], sys.argv[3], sys.argv[4])
     else:

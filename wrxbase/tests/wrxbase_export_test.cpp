@@ -2,22 +2,17 @@
 // (converted to BE with its AFM) and DejaVu Sans (to BE and to ZK) exported
 // as Type 1, OpenType-CFF, TrueType and OpenType-TT, judged by t1utils, tx,
 // ots-sanitize, FreeType (every glyph), fontTools and psautohint. Each
-// conversion and export runs once per test process; the results stay under
-// test-output/wrxbase-export for a look.
+// conversion and export runs once per build (tests/export_runs.h); the
+// results stay under test-output/wrxbase-export for a look.
 #include <ft2build.h>
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -29,150 +24,18 @@
 #include "platform/core/child_process.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/harness.h"
+#include "wrxbase/tests/export_runs.h"
 #include "wrxbase/wrxbase_app.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kProgram = std::string(ORL_BINARY_DIR) + "/bin/wrxbase";
-const std::string kOracle = EXPORT_ORACLE;
-const std::string kPython = "/usr/bin/python3";
+using namespace orl::wrxbase::test;
+
 const std::string kTx = "/usr/libexec/afdko/tx";
 const std::string kPfb = "/usr/share/fonts/X11/Type1/lmr10.pfb";
 const std::string kAfm = "/usr/share/fonts/X11/Type1/lmr10.afm";
-const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
-const std::string kCantarell = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
-const std::string kRoot = std::string(ORL_BINARY_DIR) + "/test-output/wrxbase-export/";
-
-std::string read_file(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-orl::ChildRun run(std::vector<std::string> argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  orl::ChildOptions o;
-  o.time_limit_ms = 240000;
-  return orl::run_child(argv, o);
-}
-
-// An oracle's verdict: its output, and whether its last line is "ok".
-struct Verdict {
-  bool ok = false;
-  std::string text;
-};
-Verdict oracle(std::vector<std::string> args) {
-  args.insert(args.begin(), {kPython, kOracle});
-  const orl::ChildRun r = run(args);
-  Verdict v{false, r.out + r.err};
-  v.ok = r.exit_code == 0 && v.text.size() >= 3 && v.text.compare(v.text.size() - 3, 3, "ok\n") == 0;
-  return v;
-}
-// The last lines of a text, for a failure message.
-std::string tail(const std::string& text, std::size_t lines = 12) {
-  std::size_t at = text.size();
-  for (std::size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) at = text.rfind('\n', at - 1);
-  return at == std::string::npos ? text : text.substr(at + 1);
-}
-
-// Made by this build of the program: a file newer than the program, so
-// that the tests of one build share their runs (each test is a process).
-bool fresh(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec) && fs::last_write_time(path, ec) > fs::last_write_time(kProgram, ec);
-}
-
-// The tests run as processes side by side: one at a time makes a shared
-// conversion or export, the others then find it made.
-class MakeLock {
- public:
-  explicit MakeLock(const std::string& key) {
-    fs::create_directories(kRoot);
-    fd_ = ::open((kRoot + "." + key + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~MakeLock() {
-    if (fd_ >= 0) ::flock(fd_, LOCK_UN), ::close(fd_);
-  }
-
- private:
-  int fd_ = -1;
-};
-
-// The source files of a converted font's name (the font first).
-std::vector<std::string> source_files(const std::string& name) {
-  if (name.rfind("lmr10", 0) == 0) return {kPfb, kAfm};
-  if (name.rfind("LiberationSerif", 0) == 0) return {kLiberation};
-  if (name.rfind("Cantarell", 0) == 0) return {kCantarell};
-  return {kDejaVu};
-}
-
-// A source font converted by the program: "lmr10.be", "DejaVuSans.be",
-// "DejaVuSans.zk", "LiberationSerif-Regular.be" or "Cantarell-Regular.be"
-// (made once per process); "" when the fonts are missing.
-std::string converted(const std::string& name) {
-  static std::map<std::string, std::string> made;
-  if (auto it = made.find(name); it != made.end()) return it->second;
-  MakeLock lock(name);
-  const std::vector<std::string> files = source_files(name);
-  for (const std::string& f : files)
-    if (!fs::exists(f)) return made[name] = "";
-  const std::string src = kRoot + "src/", dir = kRoot + "converted/" + name + "/";
-  if (fresh(dir + "done")) return made[name] = dir + name;
-  fs::create_directories(src);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const std::string& f : files)
-    fs::copy_file(f, src + fs::path(f).filename().string(), fs::copy_options::overwrite_existing);
-  const std::string input = src + fs::path(files[0]).filename().string();
-  const orl::ChildRun r =
-      run({kProgram, "--convert", name.substr(name.size() - 2), "--to", dir, "--standard", input});
-  EXPECT_EQ(r.exit_code, 0) << tail(r.out) << r.err;
-  if (r.exit_code != 0) return made[name] = "";
-  std::ofstream(dir + "done") << r.out;
-  return made[name] = dir + name;
-}
-
-struct Export {
-  std::string path;  // the exported font ("" when the export failed)
-  std::string dir;
-  std::string listing;
-};
-
-// An export of a converted font in one of the four formats.
-const Export& exported(const std::string& name, int format) {
-  static std::map<std::string, Export> made;
-  const std::string key = name + "-" + std::to_string(format);
-  if (auto it = made.find(key); it != made.end()) return it->second;
-  Export e;
-  const std::string source = converted(name);
-  if (source.empty()) return made[key] = e;
-  MakeLock lock(key);
-  e.dir = kRoot + "exported/" + key + "/";
-  const std::string stem = fs::path(source).stem().string();
-  const char* ext = format == 1 ? ".pfb" : format == 2 ? ".otf" : ".ttf";
-  if (fresh(e.dir + "listing.txt") && fresh(e.dir + stem + ext)) {
-    e.listing = read_file(e.dir + "listing.txt");
-    e.path = e.dir + stem + ext;
-    return made[key] = e;
-  }
-  fs::remove_all(e.dir);
-  fs::create_directories(e.dir);
-  const orl::ChildRun r = run({kProgram, "--export", std::to_string(format), "--to", e.dir, "--standard",
-                               "--skip-dialog", source});
-  e.listing = r.out;
-  EXPECT_EQ(r.exit_code, 0) << tail(r.out, 30) << r.err;
-  EXPECT_EQ(r.out.find("*** error"), std::string::npos) << tail(r.out, 30);
-  if (r.exit_code == 0 && fs::exists(e.dir + stem + ext)) {
-    e.path = e.dir + stem + ext;
-    std::ofstream(e.dir + "listing.txt") << r.out;
-  }
-  return made[key] = e;
-}
 
 // Every glyph loaded by FreeType at 8 to 48 ppem, pedantic, unhinted and
 // hinted by the font's own instructions (interpreters 35 and 40 for
@@ -417,10 +280,12 @@ TEST(WrxBaseExport, Lmr10KeyGlyphMainStemsAgreeWithPsautohint) {
 //   stems of the hint collection are (B, G) and (Z - G, G) with G = 20, the
 //   width the counter step takes as the ghost mark), psautohint's the -20 or
 //   -21 form of the same edge;
-// - a serif edge tied to a zone: where a serif meets a zone in a cupped
-//   edge (lmr10's bottoms run y 0 -> 3 -> 0, its tops 683 -> 680 -> 683) or
-//   a slanted one (l's top, 683 to 694), our ghost ties that edge to the
-//   zone; psautohint pairs it with the serif's other line (31 units);
+// - a serif edge tied to a zone: where a serif meets a zone in a slanted
+//   edge (l's top, 683 to 694), our ghost ties that edge to the zone;
+//   psautohint pairs it with the serif's other line (31 units). A cupped
+//   edge (lmr10's bottoms run y 0 -> 3 -> 0, its tops 683 -> 680 -> 683)
+//   is paired with the serif's other line as psautohint does: the stem
+//   runs from the cup's corners;
 // - a replacement: a stem psautohint uses only in some of its hint sets, in
 //   place of one that shares an edge with it or overlaps it (H's 192-unit
 //   spans of stem and serif, n's 63-unit left stem at the arch and its
@@ -439,8 +304,9 @@ TEST(WrxBaseExport, Lmr10KeyGlyphStemsAgreeWithPsautohint) {
   EXPECT_TRUE(v.ok) << v.text.substr(v.text.find("\nE:") + 1);
   std::cout << tail(v.text, 2);
   // The differences the hint collection's rules give, as named.
-  for (const char* line : {"I:\n  psautohint h 0 31: cupped serif bottom tied to zone\n"
-                           "  psautohint h 652 31: cupped serif top tied to zone\n",
+  for (const char* line : {"I:\n  psautohint h 0 31: matched\n  psautohint h 652 31: matched\n",
+                           "H:\n  psautohint h 0 31: matched\n  psautohint h 340 31: matched\n"
+                           "  psautohint h 652 31: matched\n",
                            "  psautohint h 652 42: slanted serif top tied to zone\n",
                            "  psautohint v 136 192: replacement of v 136 89\n"})
     EXPECT_NE(v.text.find(line), std::string::npos) << line << v.text.substr(v.text.find("\nE:") + 1);

@@ -4,6 +4,7 @@
 // unflagged; bad entries and short height lists are no trouble.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "cmdsys/hinting/height_lines.h"
@@ -87,6 +88,19 @@ TEST(HeightLines, OneEntryPerHeightTheEdgesTouch) {
       {"a lower-case stem", [](Glyph& g) { g.y[1] = g.y[2] = 8203; }, {1, 1, 3, 2}},
       {"edges no longer than the least line length", [](Glyph& g) { g.x[2] = g.x[3] = 500; }, {}},
       {"the top off the height", [](Glyph& g) { g.y[1] = g.y[2] = 10930; }, {3, 2}},
+      {"heights scaled from a 2048 em: a fraction off the whole unit",
+       [](Glyph& g) {
+         g.y[1] = g.y[2] = 1493 * 15000.0 / 2048;  // 10935.06
+         g.zones[1] = {10935, 1493 * 15000.0 / 2048};
+       },
+       {1, 0, 3, 2}},
+      {"an x-height a fraction below its whole unit",
+       [](Glyph& g) {
+         g.y[1] = g.y[2] = 8202.6;
+         g.zones[2] = {8203, 8202.6};
+       },
+       {1, 1, 3, 2}},
+      {"the top more than half a unit off the height", [](Glyph& g) { g.y[1] = g.y[2] = 10935.6; }, {3, 2}},
       {"the top not level", [](Glyph& g) { g.y[2] = 10934; }, {3, 2}},
       {"the top's end is an extremum", [](Glyph& g) { g.flags[2] |= pf::kYMax; }, {3, 2}},
       {"the foot's corner excluded", [](Glyph& g) { g.flags[3] |= pf::kExcluded; }, {1, 0}},
@@ -127,6 +141,147 @@ TEST(HeightLines, OutlinesWithoutEdgesAreLeftAlone) {
   g.bind();
   EXPECT_EQ(hints_from_height_lines(g.o, g.p, g.fogl, g.lists), 0);
   EXPECT_TRUE(g.height_entries().empty());
+}
+
+// Unpaired horizontal stems: a serif's thickness over its foot, the foot
+// cupped or flat, a bar whose edge the analysis paired with the foot.
+struct Pairs : Glyph {
+  std::vector<double> widths{465, 1335, 0}, halves{100, 100, 0};
+  std::vector<int32_t> steps{0, 0, 0};
+  StemLineList ysm;
+  ZiValuePairs fort;
+  // Points of one contour, clockwise; codes 13 (14 for off-curve points).
+  void contour(std::vector<std::array<double, 3>> pts) {
+    pts.push_back(pts.front());
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      const bool curve = pts[k][2] != 0;
+      flags.push_back((k == 0 ? pf::kStart : curve ? pf::kCurve : pf::kCorner) | pf::kVerticalLine |
+                      pf::kHorizontalLine);
+      linked.push_back(0);
+      x.push_back(pts[k][0]);
+      y.push_back(pts[k][1]);
+    }
+    last.push_back(static_cast<int32_t>(x.size()) - 1);
+    contour_flags.push_back(cf::kFilled | cf::kNegative);
+  }
+  void run() {
+    bind();
+    p.em = 15000;
+    ysm.count = 2;
+    ysm.capacity = 3;
+    ysm.first = widths.data();
+    ysm.second = halves.data();
+    ysm.third = steps.data();
+    ASSERT_EQ(hints_from_height_lines(o, p, fogl, lists), 0);
+    ASSERT_EQ(hints_from_flat_pairs(o, p, &fogl, fort, ysm, lists), 0);
+  }
+  std::vector<int16_t> entries(int kind) const {
+    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+    return {l.entries.begin(), l.entries.begin() + l.count * l.entry_size / 2};
+  }
+};
+
+// An I with bottom serifs: the serif tops (400 units long, shorter than a
+// line the height step takes) at 465 over the foot.
+std::vector<std::array<double, 3>> serif_i(double cup) {
+  std::vector<std::array<double, 3>> c = {{0, 0, 0},       {0, 465, 0},     {400, 465, 0}, {400, 10935, 0},
+                                          {1400, 10935, 0}, {1400, 465, 0}, {1800, 465, 0}, {1800, 0, 0}};
+  if (cup > 0) c.push_back({900, cup, 0});
+  return c;
+}
+
+TEST(FlatPairs, SerifThicknessesBarsAndFeet) {
+  {
+    SCOPED_TRACE("a flat foot: the serif top linked to the foot's height line");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(serif_i(0));
+    g.run();
+    EXPECT_EQ(g.entries(RELLINEFOGL), (std::vector<int16_t>{3, 0, 7, 2}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 7, 0})) << "one entry for both serifs at 465";
+    ASSERT_EQ(g.fort.count, 1);
+    EXPECT_EQ(g.fort.first[0], 465);
+  }
+  {
+    SCOPED_TRACE("a cupped foot: the stem runs to the cup's corner, tied to the baseline");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(serif_i(44));
+    g.add(RELCURVFOGL, {8, 2});  // the cup's middle, on the baseline zone
+    g.run();
+    EXPECT_EQ(g.entries(RELLINEFOGL), (std::vector<int16_t>{3, 0, 7, 2}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 7, 0}));
+  }
+  {
+    SCOPED_TRACE("a cup flattened into a level line, paired by the analysis with the anchored serif top");
+    Pairs g;
+    init_lists(g.lists);
+    auto c = serif_i(0);
+    c.push_back({1500, 44, 0});
+    c.push_back({300, 44, 0});
+    g.contour(c);
+    g.add(ABSHORIZLINE, {1});
+    g.add(RELHORIZLINE, {8, 1, -1});
+    g.run();
+    EXPECT_TRUE(g.entries(ABSHORIZLINE).empty());
+    EXPECT_EQ(g.entries(RELLINEFOGL), (std::vector<int16_t>{3, 0, 7, 2}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 7, 0}));
+  }
+  {
+    SCOPED_TRACE("a cup flattened into a level line below the anchored serif top: the corners take the baseline");
+    Pairs g;
+    init_lists(g.lists);
+    auto c = serif_i(0);
+    c.push_back({1500, 44, 0});
+    c.push_back({300, 44, 0});
+    g.contour(c);
+    g.add(ABSHORIZLINE, {1});
+    g.run();
+    EXPECT_TRUE(g.entries(ABSHORIZLINE).empty());
+    EXPECT_EQ(g.entries(RELLINEFOGL), (std::vector<int16_t>{3, 0, 7, 2}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 7, 0}));
+  }
+  {
+    SCOPED_TRACE("a serif thicker than the widest measured stem");
+    Pairs g;
+    init_lists(g.lists);
+    g.widths = {200, 300, 0};
+    g.contour(serif_i(0));
+    g.run();
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+  }
+  {
+    SCOPED_TRACE("the serif top already hinted");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(serif_i(0));
+    g.add(ABSHORIZLINE, {5});
+    g.run();
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+  }
+  {
+    SCOPED_TRACE("a T whose bar top the analysis linked to the foot takes the bar's bottom");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{0, 9600, 0}, {0, 10935, 0}, {3000, 10935, 0}, {3000, 9600, 0}, {1800, 9600, 0}, {1800, 0, 0},
+               {1200, 0, 0}, {1200, 9600, 0}});
+    g.add(RELHORIZLINE, {1, 5, -1});
+    g.run();
+    EXPECT_EQ(g.entries(ABSHORIZLINE), (std::vector<int16_t>{3}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 3, 0}));
+    ASSERT_EQ(g.fort.count, 1);
+    EXPECT_EQ(g.fort.first[0], 1335);
+  }
+  {
+    SCOPED_TRACE("no widths measured: nothing");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(serif_i(0));
+    g.ysm.count = 0;
+    g.bind();
+    EXPECT_EQ(hints_from_flat_pairs(g.o, g.p, &g.fogl, g.fort, g.ysm, g.lists), 0);
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+  }
 }
 
 }  // namespace
