@@ -482,6 +482,34 @@ TEST_F(PrintingTest, OnePageOnlyAndThePreviewShowsIt) {
   orl::gui::test::Pump();
 }
 
+// File > Print and File > Print Preview as the main window's menu sends
+// them, with an editor active: the editor prints its character, one page,
+// not the font window its font.
+TEST_F(PrintingTest, TheMenuPrintsTheActiveEditorsCharacter) {
+  const std::string pdf = chared::test::ScratchDir() + "/menu.pdf";
+  fs::remove(pdf);
+  orl::gui::SetPrintDialogAnswerer([pdf](const orl::gui::PrintDialogRequest&) {
+    orl::gui::PrintDialogAnswer a;
+    a.ok = true;
+    a.pdfPath = pdf;
+    return a;
+  });
+  ASSERT_NE(drv_.Main(), nullptr);
+  ASSERT_EQ(drv_.Main()->MDIGetActive(), ed_->GetCharFrame());
+  drv_.Main()->SendMessage(WM_COMMAND, chared::kCmdFilePrint, 0);
+  orl::gui::test::Pump();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(glimret::test::pdf::PdfPages(pdf), 1);
+  EXPECT_NE(glimret::test::pdf::PdfText(pdf).find("Char Code: 65"), std::string::npos);
+  drv_.Main()->SendMessage(WM_COMMAND, chared::kCmdFilePrintPreview, 0);
+  orl::gui::test::Pump();
+  QPrintPreviewWidget* preview = orl::gui::LastPrintPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->pageCount(), 1);
+  preview->close();
+  orl::gui::test::Pump();
+}
+
 // Bad print options and fonts: a character size of no size prints the frame
 // and the table only; a body size of 0 prints at 1000.
 TEST_F(PrintingTest, AbsentSizesPrintThePageWithoutCrashing) {
