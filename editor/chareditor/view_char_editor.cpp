@@ -452,7 +452,8 @@ std::string ViewCharEditor::ComposeTitle() const {
   const unsigned n = static_cast<std::uint16_t>(m_workChar.m_header[ZKCharData::kCharNumber]);
   char num[40];
   std::snprintf(num, sizeof num, "%u (0x%X)", n, n);
-  return t + "--" + num;
+  // A changed character is marked as a changed document is.
+  return t + "--" + num + (IsModified() ? " *" : "");
 }
 
 void ViewCharEditor::OnDraw(CDC* dc) {

@@ -58,6 +58,19 @@ TEST_F(EditorView, OpensOnceAndShowsItsTitle) {
   frame->SetWindowText("something else");
   frame->GetWindowText(title);
   EXPECT_EQ(title, std::string(doc->GetTitle().GetString()) + "--65 (0x41)");
+  // A change marks the title; a save takes the mark away.
+  ASSERT_TRUE(a->PushUndo());
+  ASSERT_NE(Molvar_ShiftChar(&a->m_workChar, 5.0f, 0.0f), 0);
+  a->Invalidate();
+  a->UpdateWindow();
+  orl::gui::test::Pump();
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, std::string(doc->GetTitle().GetString()) + "--65 (0x41) *");
+  drv->Command(a, chared::kCmdSave);
+  a->UpdateWindow();
+  orl::gui::test::Pump();
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, std::string(doc->GetTitle().GetString()) + "--65 (0x41)");
   // The second double click activates the first editor.
   EXPECT_EQ(drv->OpenEditor(doc, 'A'), a);
   EXPECT_EQ(drv->EditorCount(doc), 1);
