@@ -6,6 +6,7 @@
 // Printing Option dialog's compact form and its values.
 #include <gtest/gtest.h>
 
+#include <QGraphicsView>
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <cmath>
@@ -438,7 +439,10 @@ TEST_F(PrintingTest, OnePageOnlyAndThePreviewShowsIt) {
   preview->resize(700, 900);
   preview->setZoomMode(QPrintPreviewWidget::FitInView);
   orl::gui::test::Pump(100);
-  const QImage shown = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The page area (the preview's tool bar above it left out).
+  QWidget* pageArea = preview->findChild<QGraphicsView*>();
+  ASSERT_NE(pageArea, nullptr);
+  const QImage shown = pageArea->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QRect paper;  // the white page on the preview's grey
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x)
