@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QGraphicsView>
+#include <QTest>
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "editor/app/char_cell_wnd.h"
 #include "editor/app/glimret_app.h"
 #include "editor/app/print_options.h"
 #include "editor/app/tests/pdf_oracle.h"
@@ -512,6 +514,38 @@ TEST_F(PrintingTest, TheMenuPrintsTheActiveEditorsCharacter) {
   EXPECT_EQ(preview->pageCount(), 1);
   preview->close();
   orl::gui::test::Pump();
+}
+
+// An editor opened by the mouse's own double click on a cell (press,
+// release, double click, release as the window system gives them) is the
+// active window afterwards, so File > Print reaches it. Disabled until the
+// cells' window class takes double clicks (CS_DBLCLKS): without it the
+// second click comes as a press and no editor opens.
+TEST_F(PrintingTest, DISABLED_AnEditorOpenedByTheMouseStaysActive) {
+  CCharCellWnd* cell = drv_.Cell(doc_, 'B');
+  ASSERT_NE(cell, nullptr);
+  QWidget* w = cell->GetWidget();
+  ASSERT_NE(w, nullptr);
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  orl::gui::test::Pump(50);
+  ViewCharEditor* b = drv_.EditorAt(doc_, cell->m_nPosition);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(drv_.Main()->MDIGetActive(), b->GetCharFrame());
+  const std::string pdf = chared::test::ScratchDir() + "/mouse.pdf";
+  fs::remove(pdf);
+  orl::gui::SetPrintDialogAnswerer([pdf](const orl::gui::PrintDialogRequest&) {
+    orl::gui::PrintDialogAnswer a;
+    a.ok = true;
+    a.pdfPath = pdf;
+    return a;
+  });
+  drv_.Main()->SendMessage(WM_COMMAND, chared::kCmdFilePrint, 0);
+  orl::gui::test::Pump();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(glimret::test::pdf::PdfPages(pdf), 1);
+  EXPECT_NE(glimret::test::pdf::PdfText(pdf).find("Char Code: 66"), std::string::npos);
 }
 
 // Bad print options and fonts: a character size of no size prints the frame
