@@ -922,16 +922,21 @@ void ExportContourMarks(CDC* dc, ZKCharData* ch, const CharView& v, const Contou
 }
 
 // The half side of a selection square: 3 device pixels in logical units.
-long SquareHalf(CDC* dc) {
+long SquareHalf(CDC* dc, float pixels = 3.0f) {
   const Extents e = ExtentsOf(dc);
-  return static_cast<long>(e.w * 3.0f / e.v + 0.5f);
+  return static_cast<long>(e.w * pixels / e.v + 0.5f);
 }
 
-// NOT-XOR squares in a colour for one drawing, restored on exit.
+// Squares in a colour for one drawing, restored on exit. Selection marks
+// (NOT-XOR) are 9 pixels wide and ringed 2 pixels out by an inverting frame,
+// so that a selected point shows in any colour on any background; drawn
+// twice they are gone.
 class Squares {
  public:
-  Squares(CDC* dc, COLORREF color, bool notXor) : dc_(dc), saved_(dc), h_(SquareHalf(dc)) {
+  Squares(CDC* dc, COLORREF color, bool notXor)
+      : dc_(dc), saved_(dc), h_(SquareHalf(dc, notXor ? 4.0f : 3.0f)), ring_(notXor ? SquareHalf(dc, 6.0f) : 0) {
     pen_.CreatePen(PS_SOLID, 1, color);
+    ringPen_.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     brush_.CreateSolidBrush(color);
     dc->SelectObject(&pen_);
     dc->SelectObject(&brush_);
@@ -940,13 +945,20 @@ class Squares {
   void Mark(float x, float y) {
     const long X = TruncLogical(x), Y = TruncLogical(y);
     Rect(dc_, X - h_, Y - h_, X + h_, Y + h_);
+    if (ring_ > h_) {
+      const int saved = dc_->SaveDC();
+      dc_->SelectObject(&ringPen_);
+      dc_->SelectStockObject(NULL_BRUSH);
+      Rect(dc_, X - ring_, Y - ring_, X + ring_, Y + ring_);
+      dc_->RestoreDC(saved);
+    }
   }
 
  private:
   CDC* dc_;
   SavedDc saved_;
-  long h_;
-  CPen pen_;
+  long h_, ring_;
+  CPen pen_, ringPen_;
   CBrush brush_;
 };
 

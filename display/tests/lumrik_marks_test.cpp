@@ -293,12 +293,33 @@ TEST(LumrikMarks, SelectionSquaresOfTheExports) {
     c.expected(b.dc);
     EXPECT_EQ(Diff(a.Image(), b.Image()), 0) << c.name;
   }
-  // One square: (X - 3, Y - 3) to (X + 3, Y + 3) at W = V.
+  // One mark: the square (X - 4, Y - 4) to (X + 4, Y + 4) and the
+  // inverting ring (X - 6, Y - 6) to (X + 6, Y + 6) at W = V.
   Canvas one, ref;
   Lumrik_DrawSelectedPoint(&one.dc, ch.get(), 1, k);
   const COLORREF kk = k;
-  With(ref.dc, 1, k, &kk, R2_NOTXORPEN, [&] { ref.dc.Rectangle(57, 17, 63, 23); });
+  With(ref.dc, 1, k, &kk, R2_NOTXORPEN, [&] { ref.dc.Rectangle(56, 16, 64, 24); });
+  With(ref.dc, 1, RGB(0, 0, 0), nullptr, R2_NOTXORPEN, [&] {
+    ref.dc.SelectStockObject(NULL_BRUSH);
+    ref.dc.Rectangle(54, 14, 66, 26);
+  });
   EXPECT_EQ(Diff(one.Image(), ref.Image()), 0);
+  // On white, a light grey selection colour shows: the ring is black.
+  {
+    Canvas grey;
+    CRect all(0, 0, grey.w, grey.h);
+    grey.dc.FillSolidRect(&all, RGB(255, 255, 255));
+    Lumrik_DrawSelectedPoint(&grey.dc, ch.get(), 1, RGB(0xC0, 0xC0, 0xC0));
+    int dark = 0, marked = 0;
+    for (int y = 10; y < 30; ++y)
+      for (int x = 50; x < 70; ++x) {
+        const COLORREF c = grey.dc.GetPixel(x, y);
+        marked += c != RGB(255, 255, 255);
+        dark += GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64;
+      }
+    EXPECT_GE(marked, 100);  // 8 x 8 filled and a 12 x 12 ring (36 before, no ring)
+    EXPECT_GE(dark, 40);
+  }
   // Overlap points: the same squares on two float blocks.
   std::vector<float> xs = {60, 20}, ys = {20, 90};
   HGLOBAL hx = Block(xs), hy = Block(ys);

@@ -347,7 +347,12 @@ void CGlimretDoc::SaveFontAs() {
 // ---------------------------------------------------------------- Close
 
 bool CGlimretDoc::WriteCharacterFlushed(int number, const ZKCharData& ch) {
-  int st = glimret::WriteChar(m_fileParam, number, ch);
+  // A character the font already holds as it is is not rewritten: a save
+  // that changes nothing leaves the file as it was. The flush still runs,
+  // for an earlier write whose flush the disk refused.
+  ZKCharData stored;
+  const bool same = glimret::ReadChar(m_fileParam, number, stored) == 0 && glimret::SameCharacterContent(stored, ch);
+  int st = same ? 0 : glimret::WriteChar(m_fileParam, number, ch);
   if (st == 0) st = Zeprin_SaveFont(&m_fileParam);
   return st == 0;
 }

@@ -75,7 +75,8 @@ class CGlimretDoc : public CDocument {
   // Writes a character under its number ("write" in the mode text) and
   // flushes the font to disk through the safe save, once per command.
   // False when the file layer refused (it has shown why); the file on disk
-  // is then unchanged.
+  // is then unchanged. A character the font already holds as it is is not
+  // written (true): the file keeps its bytes.
   bool WriteCharacterFlushed(int number, const ZKCharData& ch);
   // The save question of an editor whose pending points are settled: for a
   // changed character dialog 161 with string 32774 over `parent`. Returns 0

@@ -26,7 +26,7 @@ const std::map<UINT, std::string>& Strings() {
       {kStrRasterMissing, "File with raster-definitions not found:"},
       {kStrReadOnly,
        "Please check the file type if it is a read only file?\nif yes, please change it to normal attribute."},
-      {kStrCharChanged, "Character %d  has been changed do you want to save it?"},
+      {kStrCharChanged, "Character %d has been changed, do you want to save it?"},
       {kStrTipHeading, "Did you know..."},
       {kStrTipsMissing, "Tips file does not exist in the prescribed directory"},
       {kStrTipsTrouble, "Trouble reading the tips file"},

@@ -12,7 +12,7 @@ namespace glimret {
 constexpr UINT kStrDocTemplate = 129;       // the document template's fields
 constexpr UINT kStrRasterMissing = 119;     // "File with raster-definitions not found:"
 constexpr UINT kStrReadOnly = 629;
-constexpr UINT kStrCharChanged = 32774;     // "Character %d  has been changed ..."
+constexpr UINT kStrCharChanged = 32774;     // "Character %d has been changed, ..."
 constexpr UINT kStrTipHeading = 106;        // "Did you know..."
 constexpr UINT kStrTipsMissing = 107;
 constexpr UINT kStrTipsTrouble = 108;

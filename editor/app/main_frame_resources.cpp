@@ -179,7 +179,7 @@ void RegisterMainFrameResources() {
        {105, "Ti&p of the Day..."},
        {109, "&Help"},
        {172, "Do you really want to delete this glyph ?"},
-       {32774, "Character %d  has been changed do you want to save it?"},
+       {32774, "Character %d has been changed, do you want to save it?"},
        {ID_INDICATOR_CAPS, "CAP"},
        {ID_INDICATOR_NUM, "NUM"},
        {ID_INDICATOR_SCRL, "SCRL"},

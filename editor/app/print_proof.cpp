@@ -437,8 +437,13 @@ void CGlimretView::OnPrint(CDC* dc, CPrintInfo* info) {
     dc->DrawText(doc->m_fileParam.m_szFilePath, &top, one | DT_CENTER);
     CRect bottom(inner.left, inner.bottom, inner.right, outer.bottom);
     CRect left = bottom, right = bottom;
-    left.left += 20;
-    right.right -= 20;
+    // The side texts keep 2 mm from the frame at any resolution.
+    CPoint i0(0, 0), i1(static_cast<int>(2 * px), 0);
+    dc->DPtoLP(&i0);
+    dc->DPtoLP(&i1);
+    const int inset = std::max(20, static_cast<int>(std::abs(i1.x - i0.x)));
+    left.left += inset;
+    right.right -= inset;
     dc->DrawText(CTime::GetCurrentTime().Format("%A, %B %d, %Y ,%H:%M:%S"), &left, one | DT_LEFT);
     dc->DrawText(glimret::Format("Page: %u / %u", info->m_nCurPage, info->GetMaxPage()), &bottom, one | DT_CENTER);
     int length = 0, width = 0;

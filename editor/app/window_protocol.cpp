@@ -64,6 +64,38 @@ int WriteChar(BrennoFileAccessParam& rec, int number, const ZKCharData& ch) {
   return Zeprin_SaveCharKXY(&rec, number, &ch);
 }
 
+namespace {
+
+// The first `bytes` bytes of two blocks are equal (both may be empty).
+bool SameBlock(HGLOBAL a, HGLOBAL b, std::size_t bytes) {
+  if (bytes == 0) return true;
+  if (a == nullptr || b == nullptr || GlobalSize(a) < bytes || GlobalSize(b) < bytes) return false;
+  const void* pa = GlobalLock(a);
+  const void* pb = GlobalLock(b);
+  const bool same = pa != nullptr && pb != nullptr && std::memcmp(pa, pb, bytes) == 0;
+  if (pa != nullptr) GlobalUnlock(a);
+  if (pb != nullptr) GlobalUnlock(b);
+  return same;
+}
+
+}  // namespace
+
+bool SameCharacterContent(const ZKCharData& a, const ZKCharData& b) {
+  if (a.m_header[ZKCharData::kPointCount] != b.m_header[ZKCharData::kPointCount]) return false;
+  if (a.m_leftLine != b.m_leftLine || a.m_rightLine != b.m_rightLine || a.m_nContours != b.m_nContours)
+    return false;
+  // With metric lines the width words follow the lines and the points (every
+  // edit, and the paint, derive them anew); without, they are the widths.
+  if (a.m_leftLine == 0 && a.m_rightLine == 0)
+    for (int w : {ZKCharData::kAdvanceWidth, ZKCharData::kLeftSideBearing, ZKCharData::kBlackWidth,
+                  ZKCharData::kRightSideBearing})
+      if (a.m_header[w] != b.m_header[w]) return false;
+  const std::size_t n = a.PointCount();
+  const std::size_t contours = static_cast<std::size_t>(std::max(0, static_cast<int>(a.m_nContours)));
+  return SameBlock(a.m_hKind, b.m_hKind, 2 * n) && SameBlock(a.m_hX, b.m_hX, 4 * n) &&
+         SameBlock(a.m_hY, b.m_hY, 4 * n) && SameBlock(a.m_hContours, b.m_hContours, contours * sizeof(ContourEntry));
+}
+
 int AddChar(BrennoFileAccessParam& rec, int flag, int number, const ZKCharData& ch, bool* exists) {
   std::int32_t out1 = 0, out2 = 0;
   const int st = Zeprin_SaveCharKXY_New(flag, &rec, number, &ch, &out1, &out2);

@@ -56,6 +56,14 @@ int ReadChar(BrennoFileAccessParam& rec, int number, ZKCharData& ch);
 // mode text restored afterwards.
 int WriteChar(BrennoFileAccessParam& rec, int number, const ZKCharData& ch);
 
+// Whether two characters hold the same outline and widths: their metric
+// lines, points (kind, x, y) and contour tables, and, for characters
+// without metric lines, their width words (with lines those follow from the
+// lines and the points). Numbers, dates, selections and the editor block
+// are not compared. Blocks shorter than the point count say the characters
+// differ.
+bool SameCharacterContent(const ZKCharData& a, const ZKCharData& b);
+
 // Step 4: Zeprin_SaveCharKXY_New(flag ...); *exists set when flag 1 found the
 // number in the font (nothing written then). The caller reopens.
 int AddChar(BrennoFileAccessParam& rec, int flag, int number, const ZKCharData& ch, bool* exists = nullptr);

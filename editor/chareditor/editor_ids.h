@@ -42,7 +42,7 @@ constexpr int kToolChangeSense = 623;
 constexpr int kToolFitToGuide = 627;
 
 // Strings.
-constexpr UINT kStrCharChanged = 32774;   // "Character %d  has been changed do you want to save it?"
+constexpr UINT kStrCharChanged = 32774;   // "Character %d has been changed, do you want to save it?"
 constexpr UINT kStrReload = 139;          // "Do you want to reload the original data?"
 
 // The tool palette's current button, shared by every editor: the main

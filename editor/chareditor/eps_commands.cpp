@@ -57,7 +57,19 @@ EpsImportResult ImportEpsFile(const std::string& epsPath, ZKCharData& work, int 
   }
   ZKCharData scratch;
   scratch.m_header[ZKCharData::kXMax] = static_cast<std::uint16_t>(documentBody);
-  const int cut = convert(epsPath.c_str(), &scratch);
+  const int status = convert(epsPath.c_str(), &scratch);
+  // 2: the file could not be read at all; 0 or 1 without a point: it holds
+  // nothing the converter reads as an outline (text kept as fonts, images).
+  // Either is said, and the character stays as it was.
+  if (status == 2) {
+    MessageBox(kEpsUnreadable, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return EpsImportResult::kUnreadable;
+  }
+  if (scratch.PointCount() == 0) {
+    MessageBox(kEpsNoOutline, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return EpsImportResult::kNoOutline;
+  }
+  const int cut = status;
   if (cut != 0) MessageBox("Data has reach to the limited", nullptr, MB_OK);
   if (pushUndo) pushUndo();
   Molvar_MergeChar(&work, &scratch, 0.0f, 0.0f, 0.0f, 1, 1);

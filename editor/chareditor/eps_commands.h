@@ -5,9 +5,11 @@
 // file dialogs; the messages go through the suite's message boxes.
 //
 // Import: a missing library does nothing (no message); a missing entry
-// shows "No Function"; otherwise the converted contours are merged into the
-// working character as one undo step, with "Data has reach to the limited"
-// first when the converter cut the outline at its limit.
+// shows "No Function"; a file the converter cannot read, or one that holds
+// no path it reads (text kept as fonts, images), is said and changes
+// nothing; otherwise the converted contours are merged into the working
+// character as one undo step, with "Data has reach to the limited" first
+// when the converter cut the outline at its limit.
 // Export: a missing library shows "EPS Export DLL not available!", a
 // missing entry "Error during conversion into EPS !", and a character of
 // more than 30000 points (the converter's work arrays) is refused with a
@@ -26,7 +28,13 @@ namespace chared {
 
 constexpr int kEpsMaxPoints = 30000;
 
-enum class EpsImportResult { kNoLibrary, kNoFunction, kImported, kImportedCut };
+enum class EpsImportResult { kNoLibrary, kNoFunction, kImported, kImportedCut, kUnreadable, kNoOutline };
+
+// The messages of an import that brings nothing.
+inline constexpr const char* kEpsUnreadable = "The EPS file could not be read.";
+inline constexpr const char* kEpsNoOutline =
+    "The EPS file holds no outline that can be imported: only paths (moveto, lineto, curveto, closepath and "
+    "their short forms) are read, not text kept as fonts or images.";
 enum class EpsExportResult { kNoLibrary, kNoFunction, kTooManyPoints, kConverted };
 
 // The dialog 521 values as the converter takes them (all floats).

@@ -42,9 +42,12 @@ struct Points {
     if (n == 0) return false;
     const int s = start();
     if (s < 0) return false;
+    // A contour of its start point alone is open: the next click adds its
+    // second point, so every click of a contour is one of its points.
+    if (s == n - 1) return true;
     const Pt l = at(n - 1), st = at(s);
     const bool onStart = l.x == st.x && l.y == st.y;
-    return !(onStart && (n - 1 == 0 || kind(n - 2) != kStart));
+    return !(onStart && kind(n - 2) != kStart);
   }
 };
 

@@ -8,9 +8,9 @@
 // Events come as integer font points (the view's DeviceToFont) with the
 // Shift state; distances are Euclidean in font units against the
 // selection tolerance. The contour being digitized is the character's last
-// contour while it is open (its last point not on its start, or the point
-// before its last one a start point); otherwise the next press begins a
-// new contour. Every step that adds points or closes the contour calls
+// contour while it is open (its last point not on its start, the point
+// before its last one a start point, or the contour its start point alone);
+// otherwise the next press begins a new contour. Every step that adds points or closes the contour calls
 // `pushUndo` first (when it refuses, the step is left out); steps that
 // only move points just added, or drop a handle, take no snapshot. The
 // view draws the feedback; this class keeps the state that decides it.

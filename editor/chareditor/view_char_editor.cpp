@@ -452,7 +452,8 @@ std::string ViewCharEditor::ComposeTitle() const {
   const unsigned n = static_cast<std::uint16_t>(m_workChar.m_header[ZKCharData::kCharNumber]);
   char num[40];
   std::snprintf(num, sizeof num, "%u (0x%X)", n, n);
-  return t + "--" + num;
+  // A changed character is marked as a changed document is.
+  return t + "--" + num + (IsModified() ? " *" : "");
 }
 
 void ViewCharEditor::OnDraw(CDC* dc) {
@@ -753,13 +754,28 @@ void ViewCharEditor::OnUpdateFileSave(CCmdUI* ui) { ui->Enable(IsModified()); }
 bool ViewCharEditor::PushUndo() { return m_undo.PushUndo(m_workChar, m_selBox); }
 
 void ViewCharEditor::OnEditUndo() {
-  if (m_undo.Undo(m_workChar, m_selBox)) Invalidate();
+  if (m_undo.Undo(m_workChar, m_selBox)) {
+    ClearModifiedWhenStored();
+    Invalidate();
+  }
   if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()); main && main->m_pCharInfoBar)
     glimret::Host().UpdateCharInfo(main->m_pCharInfoBar);
 }
 
 void ViewCharEditor::OnEditRedo() {
-  if (m_undo.Redo(m_workChar, m_selBox)) Invalidate();
+  if (m_undo.Redo(m_workChar, m_selBox)) {
+    ClearModifiedWhenStored();
+    Invalidate();
+  }
+}
+
+void ViewCharEditor::ClearModifiedWhenStored() {
+  CGlimretDoc* doc = GetDocument();
+  if (doc == nullptr || !m_undo.Modified()) return;
+  ZKCharData stored;
+  if (glimret::ReadChar(doc->m_fileParam, CharNumber(), stored) == 0 &&
+      glimret::SameCharacterContent(stored, m_workChar))
+    m_undo.SetModified(false);
 }
 
 void ViewCharEditor::OnUpdateEditUndo(CCmdUI* ui) { ui->Enable(m_undo.CanUndo()); }

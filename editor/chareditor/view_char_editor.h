@@ -109,6 +109,9 @@ class ViewCharEditor : public CBigScrollView {
   bool CanRedo() const { return m_undo.CanRedo(); }
   const CharUndoHistory& UndoHistory() const { return m_undo; }
   BOOL IsModified() const { return m_undo.Modified(); }
+  // After an undo or a redo: the character counts as unchanged again when
+  // it is what the font holds.
+  void ClearModifiedWhenStored();
   void SetModified(BOOL m) { m_undo.SetModified(m != FALSE); }
 
   // Writes the working character (the Save command and the save prompts):

@@ -5,7 +5,7 @@
 // save a changed character when it closes.
 //
 //   ViewCharFrame* f = ViewCharFrame::Open(doc, cell, position, sensitivity);
-//   f->SendMessage(WM_CLOSE);     // asks "Character 65  has been changed ..."
+//   f->SendMessage(WM_CLOSE);     // asks "Character 65 has been changed, ..."
 //
 // A save that the file layer refuses keeps the frame open with its changes
 // (shown to the user), as a Cancel would.

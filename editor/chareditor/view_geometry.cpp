@@ -16,8 +16,20 @@ FontRect DeviceRectToFont(const DisplayRoutine& d, CPoint leftBottom, CPoint rig
   return FontRect{a.x, c.y, c.x, a.y};
 }
 
-bool HitSelectionBox(const DisplayRoutine& d, const SelectionBox& box, int x, int y) {
+bool HitSelectionBox(const DisplayRoutine& d, const SelectionBox& box, int x, int y, float reach) {
   if (!SelectionBoxSet(box)) return false;
+  if (reach > 0.0f) {
+    // Distance to each edge in font units.
+    const double qx = x, qy = y;
+    for (int i = 0; i < 4; ++i) {
+      const double ax = box[2 * i], ay = box[2 * i + 1];
+      const double bx = box[(2 * i + 2) % 8], by = box[(2 * i + 3) % 8];
+      const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+      double t = len2 > 0 ? ((qx - ax) * dx + (qy - ay) * dy) / len2 : 0.0;
+      t = std::clamp(t, 0.0, 1.0);
+      if (std::hypot(qx - (ax + t * dx), qy - (ay + t * dy)) <= reach) return true;
+    }
+  }
   double px[4], py[4];
   for (int i = 0; i < 4; ++i) {
     px[i] = static_cast<double>(d.xPos(box[2 * i]));

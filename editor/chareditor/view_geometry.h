@@ -42,9 +42,10 @@ struct FontRect {
 FontRect DeviceRectToFont(const DisplayRoutine& d, CPoint leftBottom, CPoint rightTop);
 
 // Whether font point (x, y) lies inside the four-corner box, tested in
-// logical units with the nonzero winding rule on the pixel's centre. An
-// empty box is hit nowhere.
-bool HitSelectionBox(const DisplayRoutine& d, const SelectionBox& box, int x, int y);
+// logical units with the nonzero winding rule on the pixel's centre, or
+// within `reach` font units of one of its edges (the pick distance, so that
+// a press near the drawn box counts). An empty box is hit nowhere.
+bool HitSelectionBox(const DisplayRoutine& d, const SelectionBox& box, int x, int y, float reach = 0.0f);
 
 // Whether font point (x, y) lies within `reach` font units (ten screen
 // pixels, GetScreenPixelToLog) of the centre in x and in y, bounds included.

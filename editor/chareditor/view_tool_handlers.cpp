@@ -402,7 +402,8 @@ void ViewCharEditor::ToolPress(int tool, CDC* dc, UINT flags, CPoint device, CPo
       if (chared::SelectionBoxSet(m_selBox) &&
           (nearCentre || chared::HitRotationCentre(m_rotCentre[0], m_rotCentre[1], reach, font.x, font.y))) {
         t.m_dragCentre = TRUE;
-      } else if (chared::HitSelectionBox(*m_display, m_selBox, font.x, font.y) && m_hitIndex < 0) {
+      } else if (chared::HitSelectionBox(*m_display, m_selBox, font.x, font.y, std::max(m_selSensitivity, reach)) &&
+                 m_hitIndex < 0) {
         t.m_rotateDrag = TRUE;
       } else if (m_hitIndex >= 0 && m_hitContour >= 0) {
         const chared::RotationSelection sel = chared::ToggleRotationContour(&m_workChar, m_hitContour);

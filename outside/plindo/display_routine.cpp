@@ -469,11 +469,26 @@ void DisplayRoutine::ImproverMarks(CDC* dc, float x, float y, int shape, int fil
 }
 
 namespace {
-// The half side of a selection square: 3 device pixels in logical units.
-long SquareHalf(CDC* dc) {
+// Device pixels in logical units (the half sides of the selection marks).
+long SquareHalf(CDC* dc, float pixels) {
   const CSize w = dc->GetWindowExt(), v = dc->GetViewportExt();
-  if (w.cx == 0 || v.cx == 0) return 3;
-  return static_cast<long>(std::abs(static_cast<float>(w.cx)) * 3.0f / std::abs(static_cast<float>(v.cx)) + 0.5f);
+  if (w.cx == 0 || v.cx == 0) return static_cast<long>(pixels);
+  return static_cast<long>(std::abs(static_cast<float>(w.cx)) * pixels / std::abs(static_cast<float>(v.cx)) + 0.5f);
+}
+
+// A selection mark: a square 9 pixels wide in the colour, ringed 2 pixels
+// out by an inverting frame, so that it shows in any colour on any
+// background; NOT-XOR, so a second drawing takes it away.
+void SelectionMark(DisplayRoutine& d, CDC* dc, long X, long Y, long h, long ring) {
+  d.DrawClipRect(dc, X - h, Y - h, X + h, Y + h);
+  if (ring <= h) return;
+  CPen black;
+  black.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  const int saved = dc->SaveDC();
+  dc->SelectObject(&black);
+  dc->SelectStockObject(NULL_BRUSH);
+  d.DrawClipRect(dc, X - ring, Y - ring, X + ring, Y + ring);
+  dc->RestoreDC(saved);
 }
 }  // namespace
 
@@ -484,8 +499,8 @@ void DisplayRoutine::DrawSelectedPoint(CDC* dc, ZKCharData* ch, int point, COLOR
   Tools t(dc, 1, color);
   t.Brush(color);
   dc->SetROP2(R2_NOTXORPEN);
-  const long h = SquareHalf(dc), X = xPos(p.x[point]), Y = yPos(p.y[point]);
-  DrawClipRect(dc, X - h, Y - h, X + h, Y + h);
+  const long h = SquareHalf(dc, 4.0f), ring = SquareHalf(dc, 6.0f), X = xPos(p.x[point]), Y = yPos(p.y[point]);
+  SelectionMark(*this, dc, X, Y, h, ring);
 }
 
 void DisplayRoutine::DrawSelectedContour(CDC* dc, ZKCharData* ch, int contour, COLORREF color) {
@@ -496,12 +511,11 @@ void DisplayRoutine::DrawSelectedContour(CDC* dc, ZKCharData* ch, int contour, C
   Tools t(dc, 1, color);
   t.Brush(color);
   dc->SetROP2(R2_NOTXORPEN);
-  const long h = SquareHalf(dc);
+  const long h = SquareHalf(dc, 4.0f), ring = SquareHalf(dc, 6.0f);
   // The contour's last point (its closing copy) is never marked.
   for (int i = first; i < first + count - 1; ++i) {
     if (i >= p.selected || p.select[i] == 0) continue;
-    const long X = xPos(p.x[i]), Y = yPos(p.y[i]);
-    DrawClipRect(dc, X - h, Y - h, X + h, Y + h);
+    SelectionMark(*this, dc, xPos(p.x[i]), yPos(p.y[i]), h, ring);
   }
 }
 

@@ -192,7 +192,13 @@ int fill_character(ZKCharData* ch, int number, const float* header, const std::i
   ch->m_header[ZKCharData::kDirectoryBlock] = static_cast<std::uint16_t>(dl.block);
   ch->m_header[ZKCharData::kDirectoryWord] = static_cast<std::uint16_t>(dl.word);
   ch->m_leftLine = ch->SignedWord(ZKCharData::kXMin) - ch->SignedWord(ZKCharData::kLeftSideBearing);
-  ch->m_rightLine = ch->SignedWord(ZKCharData::kXMax) + ch->SignedWord(ZKCharData::kRightSideBearing);
+  // The right line lies one advance from the left one: an import that
+  // rounded advance, side bearings and extent each on its own keeps its
+  // advance through every edit (a record without an advance takes the right
+  // side bearing from the extreme).
+  const int advance = ch->m_header[ZKCharData::kAdvanceWidth];
+  ch->m_rightLine = advance != 0 ? ch->m_leftLine + advance
+                                 : ch->SignedWord(ZKCharData::kXMax) + ch->SignedWord(ZKCharData::kRightSideBearing);
   return kOk;
 }
 
@@ -215,6 +221,18 @@ struct WriteArrays {
   std::vector<std::int16_t> dir, area, codes;
   std::vector<float> x, y;
 };
+
+// Whether a character's widths are still those its header words hold: the
+// metric lines lie where fill_character derives them from those words (the
+// left side bearing from the extreme, the advance from the left line), and
+// the outline's extremes round to the stored ones.
+bool metrics_as_read(const ZKCharData* ch, float xmin, float xmax) {
+  if (ch->m_leftLine == 0 && ch->m_rightLine == 0) return false;
+  const int x0 = ch->SignedWord(ZKCharData::kXMin), x1 = ch->SignedWord(ZKCharData::kXMax);
+  if (ch->m_leftLine != x0 - ch->SignedWord(ZKCharData::kLeftSideBearing)) return false;
+  if (ch->m_rightLine != ch->m_leftLine + ch->m_header[ZKCharData::kAdvanceWidth]) return false;
+  return orl::ftn::nint(xmin) == x0 && orl::ftn::nint(xmax) == x1;
+}
 
 bool take_character(const ZKCharData* ch, int number, WriteArrays* w) {
   const int n = static_cast<int>(ch->PointCount());
@@ -273,7 +291,12 @@ bool take_character(const ZKCharData* ch, int number, WriteArrays* w) {
   h[kSlotYMin] = ymin;
   h[kSlotYMax] = ymax;
   h[kSlotBlack] = xmax - xmin;
-  if (ch->m_leftLine != 0 || ch->m_rightLine != 0) {
+  if (metrics_as_read(ch, xmin, xmax)) {
+    // The metric lines and the extremes are where the read put them: the
+    // stored widths go back as they were (an import may have rounded each
+    // of them on its own, so their sum need not be the advance).
+    for (int i : {kSlotAdvance, kSlotLsb, kSlotBlack, kSlotRsb}) h[i] = static_cast<float>(ch->SignedWord(i));
+  } else if (ch->m_leftLine != 0 || ch->m_rightLine != 0) {
     h[kSlotLsb] = xmin - static_cast<float>(ch->m_leftLine);
     h[kSlotRsb] = static_cast<float>(ch->m_rightLine) - xmax;
     h[kSlotAdvance] = h[kSlotLsb] + h[kSlotBlack] + h[kSlotRsb];

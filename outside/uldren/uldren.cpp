@@ -152,6 +152,7 @@ struct Value {
   std::vector<double> array;
   std::shared_ptr<std::vector<Token>> body;
   std::string name;
+  bool loaded = false;  // a Name that `load` made of a built-in operator: executing it runs the operator
 };
 
 class Interpreter {
@@ -323,10 +324,23 @@ class Interpreter {
   void Execute(const std::string& op, int depth) {
     double v[6];
     double px, py;
+    // The graphics-state operators of page content (q, Q, cm) keep their
+    // meaning even where a converter's prolog defines them through its own
+    // machinery.
+    if ((op == "q" || op == "Q" || (op == "cm" && stack_.size() >= 6)) && PageContentOperator(op, v)) return;
     if (auto it = dict_.find(op); it != dict_.end()) {
       const Value def = it->second;  // a copy: the procedure may redefine itself
       if (def.kind == Value::Proc && def.body) Run(*def.body, depth + 1);
+      else if (def.kind == Value::Name && def.loaded && def.name != op && depth < 64) Execute(def.name, depth + 1);
       else Push(def);
+      return;
+    }
+    if (op == "load") {
+      // /name load: a definition of the file, or the built-in operator.
+      if (!stack_.empty() && stack_.back().kind == Value::Name) {
+        if (auto it = dict_.find(stack_.back().name); it != dict_.end()) stack_.back() = it->second;
+        else stack_.back().loaded = true;
+      }
       return;
     }
     if (op == "moveto" && Nums(2, v)) {
@@ -401,8 +415,67 @@ class Interpreter {
     } else if (op == "fill" || op == "eofill" || op == "stroke") {
       EndContour();
       has_ = false;
+    } else if (PageContentOperator(op, v)) {
+      // done
     }
     // bind, load, showpage and every other operator: skipped.
+  }
+
+  // The page-description operators of the content streams that converters
+  // such as Ghostscript's eps2write write (outlines as m, l, c, v, y, h, re
+  // under q, Q and cm), where the file has not defined these names itself.
+  bool PageContentOperator(const std::string& op, double* v) {
+    double px, py;
+    if (op == "m" && Nums(2, v)) {
+      ctm_.Apply(v[0], v[1], px, py);
+      MoveTo(px, py);
+    } else if (op == "l" && Nums(2, v)) {
+      ctm_.Apply(v[0], v[1], px, py);
+      LineTo(px, py);
+    } else if ((op == "c" && Nums(6, v)) || ((op == "v" || op == "y") && Nums(4, v))) {
+      double a[6];
+      if (op == "c") {
+        for (int i = 0; i < 3; ++i) ctm_.Apply(v[2 * i], v[2 * i + 1], a[2 * i], a[2 * i + 1]);
+      } else if (op == "v") {  // the first control on the current point
+        a[0] = cx_, a[1] = cy_;
+        ctm_.Apply(v[0], v[1], a[2], a[3]);
+        ctm_.Apply(v[2], v[3], a[4], a[5]);
+      } else {  // y: the second control on the end point
+        ctm_.Apply(v[0], v[1], a[0], a[1]);
+        ctm_.Apply(v[2], v[3], a[4], a[5]);
+        a[2] = a[4], a[3] = a[5];
+      }
+      CurveTo(a[0], a[1], a[2], a[3], a[4], a[5]);
+    } else if (op == "h") {
+      if (open_) {
+        EndContour();
+        cx_ = sx_, cy_ = sy_;
+      }
+    } else if (op == "re" && Nums(4, v)) {
+      const double x[4] = {v[0], v[0] + v[2], v[0] + v[2], v[0]}, y[4] = {v[1], v[1], v[1] + v[3], v[1] + v[3]};
+      for (int i = 0; i < 4; ++i) {
+        ctm_.Apply(x[i], y[i], px, py);
+        if (i == 0) MoveTo(px, py);
+        else LineTo(px, py);
+      }
+      if (open_) {
+        EndContour();
+        cx_ = sx_, cy_ = sy_;
+      }
+    } else if (op == "cm" && Nums(6, v)) {
+      ctm_.Pre({v[0], v[1], v[2], v[3], v[4], v[5]});
+    } else if (op == "q") {
+      if (saved_.size() < 1024) saved_.push_back(ctm_);
+    } else if (op == "Q") {
+      if (!saved_.empty()) ctm_ = saved_.back(), saved_.pop_back();
+    } else if (op == "f" || op == "F" || op == "f*" || op == "S" || op == "s" || op == "B" || op == "B*" ||
+               op == "b" || op == "b*" || op == "n") {
+      EndContour();
+      has_ = false;
+    } else {
+      return false;
+    }
+    return true;
   }
 
   std::vector<Value> stack_;

@@ -1,7 +1,12 @@
 // Printing and preview of views (print.h).
 #include "platform/gui/print.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
 #include <QPageLayout>
+#include <QProgressDialog>
+#include <QToolBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -44,6 +49,11 @@ QPointer<QPrintPreviewWidget>& Preview() {
   return p;
 }
 
+QPointer<QProgressDialog>& Progress() {
+  static QPointer<QProgressDialog> p;
+  return p;
+}
+
 std::unique_ptr<QPrinter> DefaultPrinter() {
   auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (!DefaultFile().empty()) {
@@ -80,6 +90,7 @@ void DefaultPaperSize(int* length, int* width) {
 }
 
 QPrintPreviewWidget* LastPrintPreview() { return Preview().data(); }
+QProgressDialog* CurrentPrintProgress() { return Progress().data(); }
 
 PrinterSetup CurrentPrinterSetup() { return Setup(); }
 void SetPrinterSetup(const PrinterSetup& setup) { Setup() = setup; }
@@ -127,8 +138,29 @@ void CView::PrintPages(CPrintInfo& info, QPrinter* device) {
   auto life = LifeToken();
   OnBeginPrinting(&dc, &info);
   const UINT from = info.GetFromPage(), to = info.GetToPage();
+  // From the second page on, a print shows its progress and can be
+  // cancelled (the preview draws on its own, without one).
+  std::unique_ptr<QProgressDialog> progress;
   bool first = true;
   for (UINT page = from; page <= to && *life; ++page) {
+    if (page > from && !info.m_bPreview) {
+      if (!progress) {
+        const bool counted = to < 0xFFFF;
+        progress = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancel"), 0,
+                                                     counted ? static_cast<int>(to - from + 1) : 0, GetWidget());
+        progress->setWindowTitle(QStringLiteral("Printing"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setAutoReset(false);
+        progress->setAutoClose(false);
+        Progress() = progress.get();
+      }
+      progress->setLabelText(to < 0xFFFF ? QStringLiteral("Printing page %1 of %2").arg(page).arg(to - from + 1)
+                                         : QStringLiteral("Printing page %1").arg(page));
+      if (to < 0xFFFF) progress->setValue(static_cast<int>(page - from));
+      QApplication::processEvents();
+      if (!*life || progress->wasCanceled()) break;
+    }
     info.m_nCurPage = page;
     dc.SetMapMode(MM_TEXT);
     dc.SetViewportOrg(0, 0);
@@ -143,6 +175,7 @@ void CView::PrintPages(CPrintInfo& info, QPrinter* device) {
     dc.EndPage();
     if (page == 0xFFFF) break;
   }
+  progress.reset();
   if (*life) OnEndPrinting(&dc, &info);
   dc.EndDoc();
 }
@@ -176,9 +209,29 @@ void CView::OnFilePrintPreview() {
     if (!OnPreparePrinting(&info)) return;
     PrintPages(info, p);  // the preview's printer is drawn on instead
   });
+  // Its buttons: print the pages, leaf through them, zoom, close.
+  auto* bar = new QToolBar(w);
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  bar->addAction(QStringLiteral("Print..."), w, [this, life, w]() {
+    if (!*life) return;
+    w->close();
+    OnFilePrint();
+  });
+  bar->addSeparator();
+  bar->addAction(QStringLiteral("Previous Page"), w, [w]() { w->setCurrentPage(std::max(1, w->currentPage() - 1)); });
+  bar->addAction(QStringLiteral("Next Page"), w,
+                 [w]() { w->setCurrentPage(std::min(w->pageCount(), w->currentPage() + 1)); });
+  bar->addSeparator();
+  bar->addAction(QStringLiteral("Zoom In"), w, [w]() { w->zoomIn(); });
+  bar->addAction(QStringLiteral("Zoom Out"), w, [w]() { w->zoomOut(); });
+  bar->addAction(QStringLiteral("Fit Page"), w, [w]() { w->fitInView(); });
+  bar->addSeparator();
+  bar->addAction(QStringLiteral("Close"), w, [w]() { w->close(); });
+  if (auto* box = qobject_cast<QBoxLayout*>(w->layout())) box->insertWidget(0, bar);
+  w->setWindowTitle(QStringLiteral("Print Preview"));
   if (QPrintPreviewWidget* old = Preview().data()) old->close();
   Preview() = w;
-  w->resize(600, 800);
+  w->resize(700, 900);
   w->show();
   w->updatePreview();
 }

@@ -11,7 +11,8 @@
 // dialog, or the default printer when direct; FALSE cancels and nothing is
 // printed), OnBeginPrinting, then per page from the first to the last page
 // OnPrepareDC and OnPrint (m_nCurPage set; OnPrepareDC may clear
-// m_bContinuePrinting to stop), then OnEndPrinting. Each page starts with
+// m_bContinuePrinting to stop), then OnEndPrinting. From the second page on
+// a progress window with Cancel shows the page being printed. Each page starts with
 // the default mapping (MM_TEXT in printer pixels, origin at the paper's top
 // left corner: the page is printed full-page).
 //
@@ -33,6 +34,7 @@
 
 class QPrinter;
 class QPrintPreviewWidget;
+class QProgressDialog;
 
 class CPrintInfo {
  public:
@@ -116,7 +118,12 @@ void SetPrinterSetup(const PrinterSetup& setup);
 // it gets the present one. Empty: the real dialog. Returns the previous.
 using PrintSetupAnswerer = std::function<std::optional<PrinterSetup>(const PrinterSetup& current)>;
 PrintSetupAnswerer SetPrintSetupAnswerer(PrintSetupAnswerer answerer);
-// The preview window the last ID_FILE_PRINT_PREVIEW opened (null: none).
+// The preview window the last ID_FILE_PRINT_PREVIEW opened (null: none);
+// its tool bar holds Print..., Previous Page, Next Page, Zoom In, Zoom Out,
+// Fit Page and Close.
 QPrintPreviewWidget* LastPrintPreview();
+// The progress window of the print under way (from its second page on;
+// null otherwise): its Cancel ends the print after the page being printed.
+QProgressDialog* CurrentPrintProgress();
 
 }  // namespace orl::gui

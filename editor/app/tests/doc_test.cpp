@@ -291,8 +291,8 @@ TEST_F(DocCloseTest, FileCloseAsksOncePerChangedEditorAndCancelStops) {
   auto asked = AnswerSaveQuestions({IDYES, IDCANCEL});
   doc->OnFileClose();
   ASSERT_EQ(asked->size(), 2u);
-  EXPECT_EQ((*asked)[0], "Character 1  has been changed do you want to save it?");
-  EXPECT_EQ((*asked)[1], "Character 2  has been changed do you want to save it?");
+  EXPECT_EQ((*asked)[0], "Character 1 has been changed, do you want to save it?");
+  EXPECT_EQ((*asked)[1], "Character 2 has been changed, do you want to save it?");
   EXPECT_EQ(host->settled, 2);
   EXPECT_EQ(host->destroyed.size(), 1u);
   EXPECT_EQ(doc->m_bCloseAllowed, 0);
@@ -319,7 +319,7 @@ TEST_F(DocCloseTest, FontWindowCloseAsksForTheChangedEditorOnly) {
     auto asked = AnswerSaveQuestions({IDCANCEL});
     fontFrame->SendMessage(WM_CLOSE);
     ASSERT_EQ(asked->size(), 1u);
-    EXPECT_EQ((*asked)[0], "Character 2  has been changed do you want to save it?");
+    EXPECT_EQ((*asked)[0], "Character 2 has been changed, do you want to save it?");
     EXPECT_EQ(host->destroyed.size(), 1u);  // the unchanged one closed at once
     EXPECT_EQ(Docs().size(), 1u);
     EXPECT_EQ(Main()->m_fontFrames.GetCount(), 1);

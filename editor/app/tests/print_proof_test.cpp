@@ -184,6 +184,14 @@ TEST_F(PrintTest, AllCharactersPrintWhereKrastelPlacesThem) {
   EXPECT_NE(text.find("em Value: 2048"), std::string::npos);
   EXPECT_NE(text.find("Horizontal"), std::string::npos);
   EXPECT_NE(text.find("Paper Size: 297.0mm (H) x 210.0mm (W)"), std::string::npos) << text;
+  // The footer's side texts keep clear of the frame (20 mm from the left,
+  // 10 mm from the right paper edge).
+  {
+    const auto words = glimret::test::pdf::PdfWords(pdf, 1);
+    const glimret::test::pdf::MmBox paper = glimret::test::pdf::PhraseBox(words, "Paper Size:");
+    ASSERT_FALSE(paper.empty());
+    EXPECT_LT(paper.right, 210.0 - 10.0 - 1.5);
+  }
   const QImage page1 = RenderPage(pdf, 1);
   ASSERT_FALSE(page1.isNull());
   page1.save(QString::fromStdString(ShotDir() + "/glimret_print_page1.png"));

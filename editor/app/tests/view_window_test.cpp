@@ -261,8 +261,8 @@ TEST_F(ViewTest, CancelAtTheSecondOfThreeChangedEditorsKeepsTheRest) {
   view->SendMessage(WM_COMMAND, kCmdCloseAllWindows);
   EXPECT_TRUE(boxes.boxes().empty()) << (boxes.boxes().empty() ? "" : boxes.boxes()[0].text);
   ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[0], "Character 101  has been changed do you want to save it?");
-  EXPECT_EQ(asked[1], "Character 104  has been changed do you want to save it?");
+  EXPECT_EQ(asked[0], "Character 101 has been changed, do you want to save it?");
+  EXPECT_EQ(asked[1], "Character 104 has been changed, do you want to save it?");
   EXPECT_EQ(doc->m_bCloseAllowed, 0);
   EXPECT_EQ(h.destroyed, std::vector<CFrameWnd*>{f1});
   EXPECT_EQ(h.settled, 2);

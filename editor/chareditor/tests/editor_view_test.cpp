@@ -12,6 +12,7 @@
 #include "editor/app/window_protocol.h"
 #include "editor/chareditor/editor_ids.h"
 #include "editor/chareditor/tests/editor_driver.h"
+#include "import/truetype/ttf2bezk.h"
 #include "outside/molvar/molvar_edit.h"
 #include "outside/zeprin/zeprin.h"
 #include "platform/core/msgbox.h"
@@ -55,6 +56,19 @@ TEST_F(EditorView, OpensOnceAndShowsItsTitle) {
   EXPECT_EQ(title, std::string(doc->GetTitle().GetString()) + "--65 (0x41)");
   // A text given to the frame is replaced by the view's.
   frame->SetWindowText("something else");
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, std::string(doc->GetTitle().GetString()) + "--65 (0x41)");
+  // A change marks the title; a save takes the mark away.
+  ASSERT_TRUE(a->PushUndo());
+  ASSERT_NE(Molvar_ShiftChar(&a->m_workChar, 5.0f, 0.0f), 0);
+  a->Invalidate();
+  a->UpdateWindow();
+  orl::gui::test::Pump();
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, std::string(doc->GetTitle().GetString()) + "--65 (0x41) *");
+  drv->Command(a, chared::kCmdSave);
+  a->UpdateWindow();
+  orl::gui::test::Pump();
   frame->GetWindowText(title);
   EXPECT_EQ(title, std::string(doc->GetTitle().GetString()) + "--65 (0x41)");
   // The second double click activates the first editor.
@@ -453,6 +467,103 @@ TEST_F(EditorView, ResetViewFollowsTheLeftSideBearing) {
   ed->m_workChar.m_header[ZKCharData::kLeftSideBearing] = 100;
   drv->Command(ed, chared::kCmdResetView);
   EXPECT_EQ(ed->m_display->xPos(0.0f) - x0, MulDiv(100, ed->m_display->m_zoom, 1000));
+}
+
+// Fonts imported from TrueType at 1000 units: the import rounds each width
+// on its own, so advance, side bearings and black width need not add up.
+const char* const kImportedFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
+};
+
+std::string ImportedFont(const std::string& ttf, int k) {
+  const std::string path = chared::test::ScratchDir() + "/imported_" + std::to_string(k) + ".be";
+  char format[3] = "be";
+  // 1: no layout table was given; every glyph is still converted.
+  const int r = ttf2bezk(ttf.c_str(), path.c_str(), "", "", "", 1000, format, nullptr);
+  return r == 0 || r == 1 ? path : std::string();
+}
+
+void CloseEditor(ViewCharEditor* ed) {
+  ed->GetCharFrame()->SendMessage(WM_CLOSE);
+  orl::gui::test::Pump();
+}
+
+constexpr int kCharsPerFont = 12;
+
+// An edit that is undone, or a Save with nothing changed, leaves every
+// byte of an imported font as it was; the undone character counts as
+// unchanged again, so closing its editor asks nothing.
+TEST(EditorSave, NothingChangedLeavesTheImportedFontAsItWas) {
+  int k = 0;
+  for (const char* ttf : kImportedFonts) {
+    SCOPED_TRACE(ttf);
+    EditorDriver drv;
+    const std::string font = ImportedFont(ttf, ++k);
+    ASSERT_FALSE(font.empty());
+    const std::string before = FileBytes(font);
+    CGlimretDoc* doc = drv.OpenFont(font);
+    ASSERT_NE(doc, nullptr);
+    for (int position = 0; position < kCharsPerFont && position < doc->m_nCharacters; ++position) {
+      const int number = doc->CharNumberAt(position);
+      ViewCharEditor* ed = drv.OpenEditor(doc, number);
+      ASSERT_NE(ed, nullptr) << number;
+      ASSERT_TRUE(ed->PushUndo());
+      ASSERT_NE(Molvar_ShiftChar(&ed->m_workChar, 3.0f, 2.0f), 0);
+      EXPECT_TRUE(ed->IsModified());
+      drv.Command(ed, chared::kCmdUndo);
+      EXPECT_FALSE(ed->IsModified()) << number;
+      // A Save asked for all the same writes nothing.
+      ed->SetModified(TRUE);
+      drv.Command(ed, chared::kCmdSave);
+      EXPECT_FALSE(ed->IsModified()) << number;
+      CloseEditor(ed);
+      EXPECT_EQ(drv.EditorCount(doc), 0) << number;
+    }
+    EXPECT_TRUE(FileBytes(font) == before) << "the font's bytes changed";
+  }
+}
+
+// An edit that moves the outline up keeps the advance and the left side
+// bearing the font holds, unit for unit, on every character saved.
+TEST(EditorSave, AVerticalMoveKeepsTheStoredWidths) {
+  int k = 10;
+  for (const char* ttf : kImportedFonts) {
+    SCOPED_TRACE(ttf);
+    EditorDriver drv;
+    const std::string font = ImportedFont(ttf, ++k);
+    ASSERT_FALSE(font.empty());
+    CGlimretDoc* doc = drv.OpenFont(font);
+    ASSERT_NE(doc, nullptr);
+    int moved = 0;
+    for (int position = 0; position < kCharsPerFont && position < doc->m_nCharacters; ++position) {
+      const int number = doc->CharNumberAt(position);
+      ZKCharData stored;
+      ASSERT_TRUE(ReadFresh(font, number, stored));
+      if (stored.PointCount() == 0) continue;
+      ViewCharEditor* ed = drv.OpenEditor(doc, number);
+      ASSERT_NE(ed, nullptr) << number;
+      ASSERT_TRUE(ed->PushUndo());
+      ASSERT_NE(Molvar_ShiftChar(&ed->m_workChar, 0.0f, 20.0f), 0);
+      drv.Command(ed, chared::kCmdSave);
+      EXPECT_FALSE(ed->IsModified()) << number;
+      CloseEditor(ed);
+      ZKCharData saved;
+      ASSERT_TRUE(ReadFresh(font, number, saved));
+      for (int w : {ZKCharData::kAdvanceWidth, ZKCharData::kLeftSideBearing, ZKCharData::kXMin, ZKCharData::kXMax})
+        EXPECT_EQ(saved.SignedWord(w), stored.SignedWord(w)) << "character " << number << ", word " << w;
+      // The right side bearing is what the advance leaves right of the
+      // outline's extreme.
+      EXPECT_EQ(saved.SignedWord(ZKCharData::kRightSideBearing),
+                saved.SignedWord(ZKCharData::kAdvanceWidth) - saved.SignedWord(ZKCharData::kLeftSideBearing) -
+                    (saved.SignedWord(ZKCharData::kXMax) - saved.SignedWord(ZKCharData::kXMin)))
+          << number;
+      EXPECT_EQ(saved.SignedWord(ZKCharData::kYMax), stored.SignedWord(ZKCharData::kYMax) + 20) << number;
+      ++moved;
+    }
+    EXPECT_GT(moved, kCharsPerFont / 2);
+  }
 }
 
 }  // namespace

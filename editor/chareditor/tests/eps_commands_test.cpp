@@ -238,3 +238,64 @@ TEST(EpsCommands, GhostscriptInkBoxIsTheGlyphAtTheExportScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// An EPS of DejaVu Sans' "g" (and of a square beside it) as Ghostscript's
+// eps2write writes it: with the text turned into paths, or kept as a font.
+std::string GhostscriptEps(const std::string& name, bool textAsPaths, bool square) {
+  const std::string ps = Scratch(name + ".ps"), eps = Scratch(name + ".eps");
+  std::ofstream(ps) << "%!PS\n/DejaVuSans findfont 400 scalefont setfont\n100 100 moveto (g) show\n"
+                    << (square ? "400 100 moveto 500 100 lineto 500 200 lineto 400 200 lineto closepath fill\n" : "")
+                    << "showpage\n";
+  std::vector<std::string> argv = {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=eps2write",
+                                   "-sFONTPATH=/usr/share/fonts/truetype/dejavu", "-sOutputFile=" + eps};
+  if (textAsPaths) argv.push_back("-dNoOutputFonts");
+  argv.push_back(ps);
+  const orl::ChildRun r = orl::run_child(argv, {60000, {}});
+  EXPECT_TRUE(r.ok()) << r.error << r.err;
+  return eps;
+}
+
+}  // namespace
+
+// Ghostscript's EPS of a glyph: with the text as paths its outlines are
+// read (the square and the "g" with its counter); with the text kept as a
+// font nothing is merged, and the editor says why instead of reporting a
+// silent success. A file that cannot be read at all is said too.
+TEST(EpsCommands, GhostscriptEpsIsReadOrSaysWhyNot) {
+  {
+    ZKCharData work;
+    int undos = 0;
+    orl::MessageBoxRecorder boxes;
+    EXPECT_EQ(ImportEpsFile(GhostscriptEps("gs_paths", true, true), work, 1000, [&] { ++undos; }),
+              EpsImportResult::kImported);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(undos, 1);
+    EXPECT_GE(work.m_nContours, 3);  // the square, the "g" and its counter
+    EXPECT_GT(work.PointCount(), 20u);
+  }
+  {
+    ZKCharData work = Glyph('A');
+    const auto before = Points(work);
+    int undos = 0;
+    orl::MessageBoxRecorder boxes;
+    const std::string eps = GhostscriptEps("gs_font", false, false);
+    EXPECT_EQ(ImportEpsFile(eps, work, 1000, [&] { ++undos; }), EpsImportResult::kNoOutline);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, kEpsNoOutline);
+    EXPECT_EQ(undos, 0);
+    EXPECT_EQ(Points(work), before);
+  }
+  {
+    const std::string empty = Scratch("nothing.eps");
+    std::ofstream(empty) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n(no paths) show\n";
+    ZKCharData work = Glyph('A');
+    const auto before = Points(work);
+    orl::MessageBoxRecorder boxes;
+    EXPECT_EQ(ImportEpsFile(empty, work, 1000, nullptr), EpsImportResult::kNoOutline);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, kEpsNoOutline);
+    EXPECT_EQ(Points(work), before);
+  }
+}

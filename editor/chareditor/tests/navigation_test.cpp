@@ -276,7 +276,7 @@ TEST_F(Navigation, ChangedCharacterIsAskedAbout) {
     orl::gui::test::Pump();
     ASSERT_EQ(watch.All().size(), 1u);
     EXPECT_EQ(watch.All()[0].id, 161u);
-    EXPECT_EQ(asked, "Character " + std::to_string(number) + "  has been changed do you want to save it?");
+    EXPECT_EQ(asked, "Character " + std::to_string(number) + " has been changed, do you want to save it?");
     EXPECT_EQ(ed->m_recordPos, c.moves ? 9 : 8);
     if (!c.moves) {
       EXPECT_EQ(OutlineBytes(ed->m_workChar), edited);

@@ -95,10 +95,20 @@ std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
 TEST(PenTool, ScriptedSequences) {
   const std::vector<Pt> smooth = {{0, 0, 12}, {50, 0, 14}, {150, 80, 14}, {200, 100, 15}, {250, 120, 14}};
   const std::vector<Row> rows = {
-      {"a click leaves a one-point contour, closed: the next press begins another",
+      {"a click leaves a one-point contour, open: the next click is its second point",
        {P(100, 100), R(100, 100), P(300, 300), R(300, 300)},
-       {{100, 100, 12}, {300, 300, 12}},
+       {{100, 100, 12}, {300, 300, 13}},
        2},
+      {"four corner clicks and a click on the start give four corners, closed",
+       {H(0, 0), P(0, 0), R(0, 0), H(100, 0), P(100, 0), R(100, 0), H(100, 100), P(100, 100), R(100, 100),
+        H(0, 100), P(0, 100), R(0, 100), H(1, 1), P(1, 1), R(1, 1)},
+       {{0, 0, 12}, {100, 0, 13}, {100, 100, 13}, {0, 100, 13}, {0, 0, 13}},
+       5},
+      {"after a closed contour the next click begins another",
+       {P(0, 0), R(0, 0), P(100, 0), R(100, 0), P(100, 100), R(100, 100), H(1, 1), P(1, 1), R(1, 1),
+        H(300, 300), P(300, 300), R(300, 300), H(400, 300), P(400, 300), R(400, 300)},
+       {{0, 0, 12}, {100, 0, 13}, {100, 100, 13}, {0, 0, 13}, {300, 300, 12}, {400, 300, 13}},
+       6},
       {"a drag from a new start shorter than the tolerance adds no handle",
        {P(100, 100), M(102, 101), R(103, 101)},
        {{100, 100, 12}},

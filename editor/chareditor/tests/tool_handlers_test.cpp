@@ -270,12 +270,8 @@ TEST_F(ToolHandlers, PenScriptBuildsTheExpectedContour) {
   const unsigned before = ed->m_workChar.PointCount();
   const CPoint a = Snap(100, 100), b = Snap(500, 100), c = Snap(500, 500), d = Snap(100, 500);
   const CPoint handle = Snap(0, 500), closing = Snap(60, 300);
-  // A click alone leaves a one-point contour (closed); a drag from the
-  // start pulls out its handle, and a click away from the handle turns it
-  // into a corner, the start keeping its label.
-  drv->Press(ed, 300, 300), drv->Release(ed, 300, 300);
-  const CPoint lone = Snap(300, 300);
-  ExpectPoints(LastContour(ed), {{float(lone.x), float(lone.y), 12}}, 0.01f, "one point");
+  // A drag from the start pulls out its handle, and a click away from the
+  // handle turns it into a corner, the start keeping its label.
   drv->Press(ed, 100, 100);
   drv->Move(ed, 100, 200);
   drv->Move(ed, 100, 300);
@@ -302,11 +298,44 @@ TEST_F(ToolHandlers, PenScriptBuildsTheExpectedContour) {
                                 {float(handle.x), float(handle.y), 14}, {float(closing.x), float(closing.y), 14},
                                 {float(a.x), float(a.y), 15}};
   ExpectPoints(LastContour(ed), want, 0.01f, "pen contour");
-  EXPECT_EQ(ed->m_workChar.PointCount(), before + 1 + want.size());
+  EXPECT_EQ(ed->m_workChar.PointCount(), before + want.size());
   // The contour is closed: the next press begins a new one.
   drv->Press(ed, 300, 300), drv->Release(ed, 300, 300);
   const CPoint s = Snap(300, 300);
   ExpectPoints(LastContour(ed), {{float(s.x), float(s.y), 12}}, 0.01f, "new start");
+}
+
+// Four contours of four corner clicks each, closed by a click on the
+// start: every click is a point, each contour four corners and its
+// closing point.
+TEST_F(ToolHandlers, PenKeepsEveryClick) {
+  Use(chared::kToolPen);
+  const unsigned before = ed->m_workChar.PointCount();
+  const int contoursBefore = ed->m_workChar.m_nContours;
+  for (int k = 0; k < 4; ++k) {
+    const int x0 = 50 + 150 * k, y0 = 50, x1 = x0 + 100, y1 = 400;
+    const int corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const auto& c : corners) {
+      drv->Move(ed, float(c[0]), float(c[1]));
+      drv->Press(ed, float(c[0]), float(c[1])), drv->Release(ed, float(c[0]), float(c[1]));
+    }
+    drv->Move(ed, float(x0 + 1), float(y0 + 1));
+    drv->Press(ed, float(x0 + 1), float(y0 + 1)), drv->Release(ed, float(x0 + 1), float(y0 + 1));
+    const std::vector<Pt> got = LastContour(ed);
+    ASSERT_EQ(got.size(), 5u) << "contour " << k;
+    const CPoint a = Snap(x0, y0);
+    EXPECT_EQ(got[0].kind, 12);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(got[i].kind, 13) << "contour " << k << ", point " << i;
+    EXPECT_EQ(got[4].x, float(a.x));
+    EXPECT_EQ(got[4].y, float(a.y));
+    for (int i = 0; i < 4; ++i) {
+      const CPoint c = Snap(corners[i][0], corners[i][1]);
+      EXPECT_NEAR(got[i].x, float(c.x), 0.01f) << "contour " << k << ", point " << i;
+      EXPECT_NEAR(got[i].y, float(c.y), 0.01f) << "contour " << k << ", point " << i;
+    }
+  }
+  EXPECT_EQ(ed->m_workChar.m_nContours, contoursBefore + 4);
+  EXPECT_EQ(ed->m_workChar.PointCount(), before + 20);
 }
 
 TEST_F(ToolHandlers, PenClicksWithShiftStayOnTheAxes) {

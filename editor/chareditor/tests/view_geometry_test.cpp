@@ -114,9 +114,19 @@ TEST(ViewGeometry, HitsOnTheBoxAndTheRotationCentre) {
     EXPECT_FALSE(HitSelectionBox(d, b, 400, -100)) << zoom;
     EXPECT_FALSE(HitSelectionBox(d, b, 200, -260)) << zoom;
   }
+  // With a pick distance a press just outside an edge or a corner hits;
+  // one farther away does not.
+  apply(d, {1000, 204, 1433, 0, 0, 0, 0});
+  EXPECT_TRUE(HitSelectionBox(d, b, 95, -100, 8.0f));
+  EXPECT_TRUE(HitSelectionBox(d, b, 200, -44, 8.0f));
+  EXPECT_TRUE(HitSelectionBox(d, b, 305, -205, 8.0f));
+  EXPECT_FALSE(HitSelectionBox(d, b, 95, -100));
+  EXPECT_FALSE(HitSelectionBox(d, b, 80, -100, 8.0f));
+  EXPECT_FALSE(HitSelectionBox(d, b, 310, -212, 8.0f));
   SelectionBox empty;
   ResetSelectionBox(empty);
   EXPECT_FALSE(HitSelectionBox(d, empty, 0, 0));
+  EXPECT_FALSE(HitSelectionBox(d, empty, 0, 0, 8.0f));
 
   struct Case {
     int x, y;

@@ -6,6 +6,8 @@
 // Printing Option dialog's compact form and its values.
 #include <gtest/gtest.h>
 
+#include <QGraphicsView>
+#include <QTest>
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "editor/app/char_cell_wnd.h"
 #include "editor/app/glimret_app.h"
 #include "editor/app/print_options.h"
 #include "editor/app/tests/pdf_oracle.h"
@@ -438,7 +441,10 @@ TEST_F(PrintingTest, OnePageOnlyAndThePreviewShowsIt) {
   preview->resize(700, 900);
   preview->setZoomMode(QPrintPreviewWidget::FitInView);
   orl::gui::test::Pump(100);
-  const QImage shown = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The page area (the preview's tool bar above it left out).
+  QWidget* pageArea = preview->findChild<QGraphicsView*>();
+  ASSERT_NE(pageArea, nullptr);
+  const QImage shown = pageArea->grab().toImage().convertToFormat(QImage::Format_RGB32);
   QRect paper;  // the white page on the preview's grey
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x)
@@ -480,6 +486,66 @@ TEST_F(PrintingTest, OnePageOnlyAndThePreviewShowsIt) {
   page.save(QString::fromStdString(ShotDir() + "/glimret_print_char_preview.png"));
   preview->close();
   orl::gui::test::Pump();
+}
+
+// File > Print and File > Print Preview as the main window's menu sends
+// them, with an editor active: the editor prints its character, one page,
+// not the font window its font.
+TEST_F(PrintingTest, TheMenuPrintsTheActiveEditorsCharacter) {
+  const std::string pdf = chared::test::ScratchDir() + "/menu.pdf";
+  fs::remove(pdf);
+  orl::gui::SetPrintDialogAnswerer([pdf](const orl::gui::PrintDialogRequest&) {
+    orl::gui::PrintDialogAnswer a;
+    a.ok = true;
+    a.pdfPath = pdf;
+    return a;
+  });
+  ASSERT_NE(drv_.Main(), nullptr);
+  ASSERT_EQ(drv_.Main()->MDIGetActive(), ed_->GetCharFrame());
+  drv_.Main()->SendMessage(WM_COMMAND, chared::kCmdFilePrint, 0);
+  orl::gui::test::Pump();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(glimret::test::pdf::PdfPages(pdf), 1);
+  EXPECT_NE(glimret::test::pdf::PdfText(pdf).find("Char Code: 65"), std::string::npos);
+  drv_.Main()->SendMessage(WM_COMMAND, chared::kCmdFilePrintPreview, 0);
+  orl::gui::test::Pump();
+  QPrintPreviewWidget* preview = orl::gui::LastPrintPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->pageCount(), 1);
+  preview->close();
+  orl::gui::test::Pump();
+}
+
+// An editor opened by the mouse's own double click on a cell (press,
+// release, double click, release as the window system gives them) is the
+// active window afterwards, so File > Print reaches it. Disabled until the
+// cells' window class takes double clicks (CS_DBLCLKS): without it the
+// second click comes as a press and no editor opens.
+TEST_F(PrintingTest, DISABLED_AnEditorOpenedByTheMouseStaysActive) {
+  CCharCellWnd* cell = drv_.Cell(doc_, 'B');
+  ASSERT_NE(cell, nullptr);
+  QWidget* w = cell->GetWidget();
+  ASSERT_NE(w, nullptr);
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  orl::gui::test::Pump(50);
+  ViewCharEditor* b = drv_.EditorAt(doc_, cell->m_nPosition);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(drv_.Main()->MDIGetActive(), b->GetCharFrame());
+  const std::string pdf = chared::test::ScratchDir() + "/mouse.pdf";
+  fs::remove(pdf);
+  orl::gui::SetPrintDialogAnswerer([pdf](const orl::gui::PrintDialogRequest&) {
+    orl::gui::PrintDialogAnswer a;
+    a.ok = true;
+    a.pdfPath = pdf;
+    return a;
+  });
+  drv_.Main()->SendMessage(WM_COMMAND, chared::kCmdFilePrint, 0);
+  orl::gui::test::Pump();
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_EQ(glimret::test::pdf::PdfPages(pdf), 1);
+  EXPECT_NE(glimret::test::pdf::PdfText(pdf).find("Char Code: 66"), std::string::npos);
 }
 
 // Bad print options and fonts: a character size of no size prints the frame

@@ -255,7 +255,9 @@ TEST_F(FileAccess, BEWrittenByTheRecordLayerReadsBackThroughZeprin) {
     EXPECT_EQ(ch.SignedWord(ZKCharData::kYMin), -20);
     EXPECT_EQ(ch.SignedWord(ZKCharData::kLeftSideBearing), 40);
     EXPECT_EQ(ch.m_leftLine, -90);
-    EXPECT_EQ(ch.m_rightLine, 160);
+    // The right line lies one stored advance (900) from the left one, though
+    // the side bearings and the extent add up to less.
+    EXPECT_EQ(ch.m_rightLine, 810);
   }
   HGLOBAL index = nullptr;
   ASSERT_EQ(Zeprin_GetRecIndex(&rec.r, rec.header, &index), 0);
@@ -267,6 +269,49 @@ TEST_F(FileAccess, BEWrittenByTheRecordLayerReadsBackThroughZeprin) {
     EXPECT_EQ(e[3], 33000) << "index numbers are given unsigned";
   }
   FreeHandle(&index);
+  EXPECT_EQ(Zeprin_CloseFont(&rec.r), 0);
+}
+
+// Widths an import rounded each on its own (advance 251 where the side
+// bearings and the extent add up to 250) go back as they were when the
+// character is written as read, and the advance stays when the width words
+// are derived anew from the metric lines.
+TEST_F(FileAccess, WidthsRoundedOnTheirOwnKeepTheAdvance) {
+  const std::string path = dir.file("rounded.be");
+  {
+    RecordFont f(13);
+    ASSERT_EQ(f.create(path, "ROUNDED", "BE"), 0);
+    Character c = character_of(kBEOutline, 70);
+    c.header[orl::rws::kSlotAdvance] = 251;
+    c.header[orl::rws::kSlotBlack] = 150;
+    int n = 70;
+    ASSERT_EQ(f.be("WRITE", &n, c, true), 0);
+    ASSERT_EQ(f.save(), 0);
+  }
+  Record rec(path, 96);
+  ASSERT_EQ(Zeprin_OpenFont(&rec.r, rec.header), 0);
+  ZKCharData ch;
+  ASSERT_EQ(Zeprin_GetCharKXY(&rec.r, 70, &ch), 0);
+  EXPECT_EQ(ch.m_rightLine - ch.m_leftLine, 251);
+  rec.mode("write");
+  ASSERT_EQ(Zeprin_SaveCharKXY(&rec.r, 70, &ch), 0);
+  ZKCharData back;
+  rec.mode("read ");
+  ASSERT_EQ(Zeprin_GetCharKXY(&rec.r, 70, &back), 0);
+  for (int w : {ZKCharData::kAdvanceWidth, ZKCharData::kLeftSideBearing, ZKCharData::kBlackWidth,
+                ZKCharData::kRightSideBearing})
+    EXPECT_EQ(back.SignedWord(w), ch.SignedWord(w)) << "word " << w;
+  // Widths derived anew from the lines (as every edit and the paint derive
+  // them) keep the advance and the left side bearing.
+  back.m_header[ZKCharData::kRightSideBearing] = static_cast<std::uint16_t>(back.m_rightLine - 100);
+  back.m_header[ZKCharData::kAdvanceWidth] = static_cast<std::uint16_t>(back.m_rightLine - back.m_leftLine);
+  rec.mode("write");
+  ASSERT_EQ(Zeprin_SaveCharKXY(&rec.r, 70, &back), 0);
+  rec.mode("read ");
+  ASSERT_EQ(Zeprin_GetCharKXY(&rec.r, 70, &ch), 0);
+  EXPECT_EQ(ch.SignedWord(ZKCharData::kAdvanceWidth), 251);
+  EXPECT_EQ(ch.SignedWord(ZKCharData::kLeftSideBearing), 40);
+  EXPECT_EQ(ch.SignedWord(ZKCharData::kRightSideBearing), 61);
   EXPECT_EQ(Zeprin_CloseFont(&rec.r), 0);
 }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QAction>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QToolBar>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 std::vector<std::string> g_steps;
+UINT g_maxPage = 2;     // the pages the view prints
+UINT g_cancelAt = 0;    // the page at which OnPrint presses the progress's Cancel
+bool g_progressShown[10] = {};
 
 // Two pages; page p has a black square 20 mm wide whose left edge is at
 // 10 + (p - 1) * 40 mm and top edge at 10 mm from the paper's corner.
@@ -26,7 +32,7 @@ class PrintView : public CView {
  public:
   void OnDraw(CDC*) override {}
   BOOL OnPreparePrinting(CPrintInfo* info) override {
-    info->SetMaxPage(2);
+    info->SetMaxPage(g_maxPage);
     g_steps.push_back("prepare");
     return DoPreparePrinting(info);
   }
@@ -37,6 +43,9 @@ class PrintView : public CView {
   }
   void OnPrint(CDC* dc, CPrintInfo* info) override {
     g_steps.push_back("print" + std::to_string(info->m_nCurPage));
+    QProgressDialog* progress = orl::gui::CurrentPrintProgress();
+    if (info->m_nCurPage < 10) g_progressShown[info->m_nCurPage] = progress != nullptr && progress->isVisible();
+    if (info->m_nCurPage == g_cancelAt && progress != nullptr) progress->cancel();
     int x = 100 + static_cast<int>(info->m_nCurPage - 1) * 400;
     CBrush black(RGB(0, 0, 0));
     dc->FillRect(CRect(x, -100, x + 200, -300), &black);
@@ -50,6 +59,9 @@ class PrintTest : public ::testing::Test {
   void SetUp() override {
     orl::gui::test::InitApplication();
     g_steps.clear();
+    g_maxPage = 2;
+    g_cancelAt = 0;
+    std::fill(std::begin(g_progressShown), std::end(g_progressShown), false);
     dir = fs::temp_directory_path() / ("orl_print_test_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     frame = new CFrameWnd;
@@ -156,6 +168,70 @@ TEST_F(PrintTest, PreviewShowsTheSamePages) {
   EXPECT_NE(it, g_steps.end());
   preview->close();
   orl::gui::test::Pump(10);
+}
+
+// A print of several pages shows its progress from the second page on, and
+// its Cancel ends the print after the page under way; the document is
+// finished (its pages so far kept) and the progress window goes.
+TEST_F(PrintTest, LongPrintShowsProgressAndCancelStopsIt) {
+  g_maxPage = 6;
+  g_cancelAt = 3;
+  fs::path pdf = dir / "long.pdf";
+  orl::gui::SetPrintDialogAnswerer(
+      [&](const orl::gui::PrintDialogRequest&) { return orl::gui::PrintDialogAnswer{true, pdf.string(), 0, 0}; });
+  frame->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+  EXPECT_EQ(g_steps, (std::vector<std::string>{"prepare", "begin", "dc1", "print1", "dc2", "print2", "dc3", "print3",
+                                               "end"}));
+  EXPECT_FALSE(g_progressShown[1]);
+  EXPECT_TRUE(g_progressShown[2]);
+  EXPECT_TRUE(g_progressShown[3]);
+  EXPECT_EQ(orl::gui::CurrentPrintProgress(), nullptr);
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_FALSE(Render(pdf, 3).isNull());
+  EXPECT_TRUE(Render(pdf, 4).isNull());
+}
+
+// The preview's tool bar: Next and Previous Page leaf, Zoom In zooms,
+// Print... asks the print dialog, Close closes the preview.
+TEST_F(PrintTest, PreviewHasItsButtons) {
+  int asked = 0;
+  orl::gui::SetPrintDialogAnswerer([&](const orl::gui::PrintDialogRequest&) {
+    ++asked;
+    return orl::gui::PrintDialogAnswer{};
+  });
+  auto action = [](QPrintPreviewWidget* w, const char* text) -> QAction* {
+    for (QToolBar* bar : w->findChildren<QToolBar*>())
+      for (QAction* a : bar->actions())
+        if (a->text() == QString::fromUtf8(text)) return a;
+    return nullptr;
+  };
+  frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  orl::gui::test::Pump(50);
+  QPrintPreviewWidget* preview = orl::gui::LastPrintPreview();
+  ASSERT_NE(preview, nullptr);
+  for (const char* text : {"Print...", "Previous Page", "Next Page", "Zoom In", "Zoom Out", "Fit Page", "Close"})
+    ASSERT_NE(action(preview, text), nullptr) << text;
+  EXPECT_EQ(preview->currentPage(), 1);
+  action(preview, "Next Page")->trigger();
+  EXPECT_EQ(preview->currentPage(), 2);
+  action(preview, "Next Page")->trigger();
+  EXPECT_EQ(preview->currentPage(), 2);
+  action(preview, "Previous Page")->trigger();
+  EXPECT_EQ(preview->currentPage(), 1);
+  const qreal zoom = preview->zoomFactor();
+  action(preview, "Zoom In")->trigger();
+  EXPECT_GT(preview->zoomFactor(), zoom);
+  action(preview, "Close")->trigger();
+  orl::gui::test::Pump(10);
+  EXPECT_EQ(orl::gui::LastPrintPreview(), nullptr);
+  frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  orl::gui::test::Pump(50);
+  preview = orl::gui::LastPrintPreview();
+  ASSERT_NE(preview, nullptr);
+  action(preview, "Print...")->trigger();
+  orl::gui::test::Pump(10);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(orl::gui::LastPrintPreview(), nullptr);
 }
 
 // An application whose table has the print setup command.
