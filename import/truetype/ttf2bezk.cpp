@@ -22,6 +22,7 @@
 #include "fontfiles/record_font.h"
 #include "fontfiles/rws_status.h"
 #include "fontfiles/zk_codec.h"
+#include "import/char_metrics.h"
 #include "import/impimp.h"
 #include "import/ordered_work.h"
 #include "outside/molvar/molvar_improve.h"
@@ -295,6 +296,7 @@ void prepare_glyph(const GlyphJob& j, int g, PreparedGlyph& out, GlyphScratch& w
   static const orl::rws::Character blank;
   c.header = blank.header;
   for (int k = 0; k < orl::rws::kCharHeaderSlots - 1; ++k) c.header[k] = w.header[k];
+  round_character_metrics(c.header.data());
   c.codes.assign(w.codes.begin(), w.codes.begin() + count);
   c.x.assign(w.x.begin(), w.x.begin() + count);
   c.y.assign(w.y.begin(), w.y.begin() + count);

@@ -3,7 +3,7 @@
 // over each stored character (header words but the dates, directory, codes
 // and coordinates) read back in number order. A change of speed must leave
 // these digests as they are; a deliberate change of the import's results
-// updates them.
+// updates them (the metrics rounded to the nearest unit did).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -76,9 +76,9 @@ std::string imported_digest(int units, const char* fmt) {
   return hex;
 }
 
-TEST(Ttf2bezkDigest, DejaVuIntoBeWithThePassesOn) { EXPECT_EQ(imported_digest(2048, "be"), "4ad216d947e09150"); }
+TEST(Ttf2bezkDigest, DejaVuIntoBeWithThePassesOn) { EXPECT_EQ(imported_digest(2048, "be"), "eaf16a0933068614"); }
 
-TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) { EXPECT_EQ(imported_digest(15000, "zk"), "ace92a81c6697611"); }
+TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) { EXPECT_EQ(imported_digest(15000, "zk"), "47952bd4163f7419"); }
 
 }  // namespace
 
