@@ -176,6 +176,9 @@ int bezk_reset_outline(BezkContext* c);
 int bezk_reserve_points(BezkContext* c, int n);
 int bezk_start_contour(BezkContext* c, std::int32_t x, std::int32_t y);
 int bezk_close_contour(BezkContext* c);
+// The character header of the points as they are; lsb is where the points'
+// x = 0 lies. Afterwards the points' minimum is their x = 0 and slot 9 says
+// where it lies.
 int update_character_header(BezkContext* c, float advance, float lsb);
 int update_contour_header(BezkContext* c);
 int scale_be(BezkContext* c, float factor);

@@ -2,12 +2,16 @@
 // the layout table (see bezk.h).
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <new>
 
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/record_font.h"
 #include "fontfiles/rws_status.h"
 #include "import/cff/bezk.h"
+#include "import/char_metrics.h"
+#include "import/sfnt/sfnt_file.h"
+#include "import/sfnt/tt_tables.h"
 
 namespace {
 
@@ -74,6 +78,38 @@ int open_bezk_font(BezkContext* c, const char* path) {
   return c->status = 0;
 }
 
+namespace {
+
+// The font's descender in its own units as a magnitude: OS/2's typographic
+// descender, else hhea's; false when the file holds neither (a bare CFF
+// font, or tables that do not read).
+bool sfnt_descender(const std::string& path, int* descender) {
+  SfntFile* f = nullptr;
+  if (open_sfnt_file(&f, path.c_str()) != 0) {
+    free_sfnt_file(&f);
+    return false;
+  }
+  bool found = false;
+  SfntTable* t = nullptr;
+  Os2Record* os2 = nullptr;
+  HheaRecord* hhea = nullptr;
+  if (find_sfnt_table(f, sfnt_tag("OS/2"), &t) && parse_os2_table(t->data, t->length, &os2) == 0 && os2 &&
+      os2->sTypoDescender != 0) {
+    *descender = std::abs(os2->sTypoDescender);
+    found = true;
+  } else if (find_sfnt_table(f, sfnt_tag("hhea"), &t) && parse_hhea_table(t->data, t->length, &hhea) == 0 && hhea &&
+             hhea->descender != 0) {
+    *descender = std::abs(hhea->descender);
+    found = true;
+  }
+  free_os2_table(&os2);
+  free_hhea_table(&hhea);
+  free_sfnt_file(&f);
+  return found;
+}
+
+}  // namespace
+
 int bezk_fill_font_header(BezkContext* c) {
   if (!c) return kBezkInvalid;
   if (!c->reader) {
@@ -90,6 +126,10 @@ int bezk_fill_font_header(BezkContext* c) {
   hw[60] = orl::ftn::to_word(b);
   hw[61] = orl::ftn::to_word(orl::ftn::nint(4.0 * b / 9.0));
   hw[62] = orl::ftn::to_word(orl::ftn::nint(b / 4.0));
+  if (int d = 0; sfnt_descender(c->font_path, &d)) {
+    const int upem = c->reader->info.units_per_em ? c->reader->info.units_per_em : 1000;
+    hw[62] = orl::ftn::to_word(orl::ftn::nint(static_cast<double>(d) * b / upem));
+  }
   hw[63] = orl::ftn::to_word(b);
   hw[64] = orl::ftn::to_word(orl::ftn::nint(b / 10.0));
   if (hw[66] == 0) hw[66] = 12;
@@ -132,6 +172,7 @@ int write_character(BezkContext* c, int number, const float* header, const std::
                     const float* y, std::size_t n, const std::int16_t* dir, std::size_t dir_words) {
   orl::rws::Character ch;
   std::copy(header, header + orl::rws::kCharHeaderSlots, ch.header.begin());
+  round_character_metrics(ch.header.data());
   ch.codes.assign(codes, codes + n);
   ch.x.assign(x, x + n);
   ch.y.assign(y, y + n);

@@ -16,6 +16,7 @@
 #include "import/cff/import_otf.h"
 #include "import/cff/tx_dump.h"
 #include "import/impimp.h"
+#include "import/tests/fb_fonts.h"
 #include "platform/core/child_process.h"
 
 namespace {
@@ -181,9 +182,11 @@ TEST_P(RealFont, BePointExactAgainstFontTools) {
       EXPECT_EQ((a > 0) - (a < 0), e.signs[k]) << e.name << " contour " << k;
     }
     EXPECT_EQ(c.header[orl::rws::kSlotAdvance], e.width) << e.name;
-    // A glyph without points gets half its width on either side.
-    // (the record keeps whole units)
-    EXPECT_NEAR(c.header[orl::rws::kSlotLsb], flat.empty() ? e.width / 2.0 : e.left, flat.empty() ? 0.5 : 0) << e.name;
+    // A glyph without points gets half its width on either side; else the
+    // side bearing is where the points' minimum lies, rounded (the record
+    // keeps whole units and places the points by their minimum).
+    EXPECT_NEAR(c.header[orl::rws::kSlotLsb], flat.empty() ? e.width / 2.0 : std::round(xmin), flat.empty() ? 0.5 : 0)
+        << e.name;
     ymax[e.name] = yhi;
     ymin[e.name] = ylo;
   }
@@ -455,6 +458,43 @@ TEST(CffImport, DashPathAndRawStrings) {
   EXPECT_EQ(c->status, kBezkStringUnreadable);
   bezk_context_free(c);
   ASSERT_EQ(::chdir(cwd), 0);
+}
+
+// A glyph whose curve's control points lie left of its extremum (x = 40
+// against 55) stands where its source puts it: the stored side bearing is
+// where the stored points' minimum lies. The header's descender is the
+// font's own (290 of 1000), not a quarter of the body.
+TEST(CffImport, PlacedByItsPointsAndTheFontsDescender) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "cff_controls", "c.otf");
+  ASSERT_FALSE(font.empty());
+  const std::string cha = dir.file("c.cha");
+  std::ofstream(cha) << oracle({"cha", font});
+  struct Case {
+    const char* format;
+    int body;
+  };
+  for (const Case& k : {Case{"be", 1000}, Case{"be", 15000}, Case{"zk", 15000}}) {
+    const std::string out = dir.file(std::string("c") + std::to_string(k.body) + "." + k.format);
+    g_messages.clear();
+    ASSERT_EQ(import_otf_font(font.c_str(), cha.c_str(), out.c_str(), "", k.format, k.body, collect), 0) << k.format;
+    orl::rws::RecordFont f(12);
+    ASSERT_EQ(f.open(out, true), 0);
+    const double s = k.body / 1000.0;
+    EXPECT_EQ(f.header()[62], std::lround(290 * s)) << k.format << k.body;
+    orl::rws::Character c;
+    int num = 2;  // 'O'
+    ASSERT_EQ(std::string(k.format) == "zk" ? f.zk("READ", &num, c) : f.be("READ", &num, c, true), 0);
+    double lo = 1e9, hi = -1e9;
+    for (int i = 0; i < c.size(); ++i) lo = std::min<double>(lo, c.x[i]), hi = std::max<double>(hi, c.x[i]);
+    const double lsb = c.header[orl::rws::kSlotLsb];
+    EXPECT_EQ(c.header[orl::rws::kSlotAdvance], std::lround(600 * s));
+    // The right stem's edge at 500 and the points' minimum (the control
+    // points at 40; ZK points lie on the curve, whose leftmost is 55).
+    EXPECT_NEAR(lsb + hi, 500 * s, 1.0) << k.format << k.body;
+    EXPECT_NEAR(lsb + lo, (std::string(k.format) == "zk" ? 55 : 40) * s, std::string(k.format) == "zk" ? 0.02 * s + 1 : 1.0)
+        << k.format << k.body;
+  }
 }
 
 }  // namespace
