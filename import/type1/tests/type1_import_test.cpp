@@ -111,7 +111,7 @@ TEST(Type1Import, ResultCodes) {
       {"an output font that cannot be created", 3, [](SmallImport& s) { s.out = s.dir.file("no/such/dir.be"); }},
       {"no CharStrings entry", 6, [](SmallImport& s) { s.fixture.glyphs.clear(); s.fixture.glyphs_declared = 1; }},
       {"a malformed FontMatrix", 6, [](SmallImport& s) { s.fixture.matrix = "[0.001 0 0]"; }},
-      {"a lenIV other than 4", 6, [](SmallImport& s) { s.fixture.private_extra = "/lenIV 2 def\n"; }},
+      {"a lenIV below -1", 6, [](SmallImport& s) { s.fixture.private_extra = "/lenIV -2 def\n"; }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.rule);
@@ -385,10 +385,10 @@ int collect_errors(int kind, void* data) {
 // Imports a Latin Modern font with a layout made from its glyph names (H,
 // x and underscore get 108, 324 and 1154).
 LmImport import_lm(const ScratchDir& dir, const std::string& name, const char* format, int body,
-                   int* result) {
+                   int* result, const std::string& pfb = "") {
   LmImport m;
   m.name = name;
-  m.pfb = lm_font(name);
+  m.pfb = pfb.empty() ? lm_font(name) : pfb;
   m.out = dir.file(name + "." + format + std::to_string(body));
   m.cha = dir.file(name + ".cha");
   LoadedFont lf(m.pfb);
@@ -510,6 +510,51 @@ TEST(Type1Import, LatinModernIntoBeIsPointExactAgainstFontTools) {
       }
       EXPECT_EQ(h[60], 1000);
     }
+  }
+}
+
+// lmr10 with its charstrings written for another /lenIV (t1disasm, the
+// Private dict given "/lenIV N def", t1asm): 0 and 2 leading bytes, and -1
+// for charstrings not encrypted, import every glyph exactly as the font
+// with the default of four bytes does.
+TEST(Type1Import, AnyLenIVImportsAsTheDefaultDoes) {
+  if (!exists(lm_font("lmr10"))) GTEST_SKIP() << "lmodern not installed";
+  ScratchDir dir;
+  std::string text;
+  ASSERT_TRUE(run_capture({"/usr/bin/t1disasm", lm_font("lmr10")}, &text));
+  const std::string marker = "dict dup begin\n";
+  const auto at = text.find(marker, text.find("/Private"));
+  ASSERT_NE(at, std::string::npos);
+  int result = -1;
+  LmImport plain = import_lm(dir, "lmr10", "be", 1000, &result);
+  ASSERT_EQ(result, 0);
+  RecordFont want(11);
+  ASSERT_EQ(want.open(plain.out, true), 0);
+  for (int len_iv : {0, -1, 2}) {
+    SCOPED_TRACE(len_iv);
+    std::string edited = text;
+    edited.insert(at + marker.size(), "/lenIV " + std::to_string(len_iv) + " def\n");
+    const std::string pfb = dir.file("lenIV" + std::to_string(len_iv) + ".pfb");
+    ASSERT_TRUE(assemble(edited, pfb));
+    LmImport m = import_lm(dir, "lmr10", "be", 1000, &result, pfb);
+    ASSERT_EQ(result, 0);
+    EXPECT_TRUE(m.errors.empty()) << m.errors.front();
+    RecordFont got(12);
+    ASSERT_EQ(got.open(m.out, true), 0);
+    EXPECT_EQ(got.header()[58], want.header()[58]);
+    int compared = 0;
+    for (auto& [gname, number] : plain.numbers) {
+      Character a, b;
+      int n = number, k = number;
+      ASSERT_EQ(want.be("READ", &n, a, true), 0) << gname;
+      ASSERT_EQ(got.be("READ", &k, b, true), 0) << gname;
+      for (int i = orl::rws::kSlotPoints; i <= orl::rws::kSlotYMax; ++i) ASSERT_EQ(a.header[i], b.header[i]) << gname;
+      ASSERT_EQ(a.codes, b.codes) << gname;
+      ASSERT_EQ(a.x, b.x) << gname;
+      ASSERT_EQ(a.y, b.y) << gname;
+      ++compared;
+    }
+    EXPECT_EQ(compared, static_cast<int>(plain.numbers.size()));
   }
 }
 
