@@ -77,11 +77,22 @@ class DictionaryScan {
       if (start < 0) break;
       long sec_len = 0;
       int st = eexec_hex_to_binary(d_ + start, n_ - start, &sec_len);
-      if (st != 0) return st;
+      if (st != 0) {
+        failure_ = "the encrypted part holds a byte that is no hexadecimal digit, or ends without its 512 "
+                   "zeros: the font file is damaged or cut short";
+        return fail(font, st);
+      }
       long closefile_end = -1;
       st = section(start, start + sec_len, &closefile_end);
       if (st != 0) return fail(font, st);
-      if (closefile_end < 0) break;
+      if (closefile_end < 0) {
+        // Every encrypted part ends with "closefile": a part without it was
+        // cut short, and the entries behind the cut are missing.
+        failure_ = "the font file is cut short: its encrypted part ends before \"closefile\" (" +
+                   std::to_string(charstrings_.size()) + " of " + std::to_string(cs_declared_) +
+                   " CharStrings entries read)";
+        return fail(font, kT1CutShort);
+      }
       // The byte behind "closefile" becomes CR; the trailer's zeros follow.
       if (closefile_end < n_) d_[closefile_end] = '\r';
       pos = closefile_end + 1;
@@ -209,6 +220,7 @@ class DictionaryScan {
     if (declared < lead || body > end || declared > end - body) {
       failure_ = "declared length " + std::to_string(declared) + " of the " + entry_label(kind, line, tok) +
                  " is out of range";
+      if (declared >= lead) failure_ += ": the encrypted part ends inside it (the font file is cut short or damaged)";
       return kT1EntryLength;
     }
     d_[tok + 1] = decrypt(d_[tok + 1], r);

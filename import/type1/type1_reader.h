@@ -52,6 +52,7 @@ enum Type1ReadStatus : int {
   kT1NoMatrix = 2015,
   kT1MatrixBracket = 2016,
   kT1MatrixNumbers = 2017,
+  kT1CutShort = 2018,          // an encrypted part ends before "closefile"
   kT1NoMemorySubrs = 3001,
   kT1NoMemoryCharStrings = 3002,
   kT1BadHex = 5208,

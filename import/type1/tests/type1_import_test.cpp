@@ -558,6 +558,64 @@ TEST(Type1Import, AnyLenIVImportsAsTheDefaultDoes) {
   }
 }
 
+// lmr10 cut short, as PFB, PFA and raw binary, at 30 % and at 90 % of its
+// bytes: the import fails with a non-zero result, names what is missing
+// where the reader gets that far, and writes no font.
+TEST(Type1Import, FontCutShortIsRefusedAndWritesNothing) {
+  if (!exists(lm_font("lmr10"))) GTEST_SKIP() << "lmodern not installed";
+  ScratchDir dir;
+  const std::string pfb = lm_font("lmr10"), pfa = dir.file("whole.pfa");
+  std::string ignored;
+  ASSERT_TRUE(run_capture({"/usr/bin/t1ascii", pfb, pfa}, &ignored));
+  std::vector<std::pair<std::string, std::vector<unsigned char>>> forms = {
+      {"pfb", read_bytes(pfb)}, {"pfa", read_bytes(pfa)}, {"raw", pfb_bodies(read_bytes(pfb))}};
+  const std::string cha = dir.file("l.cha");
+  LoadedFont lf(pfb);
+  std::vector<std::pair<int, std::string>> rows;
+  int next = 2000;
+  for (auto& cs : lf.font.charstrings) rows.push_back({next++, cs.name});
+  write_text(cha, layout_text(rows));
+  // Cut between two CharStrings entries (the plain text cut in front of
+  // the line of the entry at 30 %, encrypted again, without the trailer):
+  // every entry read is whole, and only the missing "closefile" tells.
+  {
+    const auto whole = read_bytes(pfb);
+    const std::size_t trailer = [&] {
+      std::size_t p = 0, last = 0;
+      while (p + 6 <= whole.size() && whole[p] == 128 && whole[p + 1] != 3) {
+        last = whole[p + 2] | whole[p + 3] << 8 | whole[p + 4] << 16;
+        p += 6 + last;
+      }
+      return last;
+    }();
+    auto between = edited_raw(pfb, [](std::string& t) {
+      const auto k = t.find("\n/", t.find("/CharStrings") + (t.size() - t.find("/CharStrings")) * 3 / 10);
+      t.resize(k + 1);
+    });
+    between.resize(between.size() - trailer);
+    forms.push_back({"between", between});
+  }
+  for (auto& [form, bytes] : forms) {
+    for (double part : {0.3, 0.9, 1.0}) {
+      if ((form == "between") != (part == 1.0)) continue;
+      SCOPED_TRACE(form + " " + std::to_string(part));
+      const std::string cut = dir.file("cut." + form), out = dir.file("cut" + form + std::to_string(part) + ".be");
+      write_bytes(cut, {bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() * part)});
+      ProgressLog::lines().clear();
+      char fmt[3] = "be";
+      const int result = convert_type1_to_bezk(cut.c_str(), out.c_str(), cha.c_str(), "", 1000, fmt,
+                                               &ProgressLog::callback);
+      EXPECT_NE(result, 0);
+      EXPECT_FALSE(exists(out));
+      if (result == 6) {
+        bool named = false;
+        for (auto& l : ProgressLog::lines()) named |= l.find("cut short") != std::string::npos;
+        EXPECT_TRUE(named) << (ProgressLog::lines().empty() ? "" : ProgressLog::lines().back());
+      }
+    }
+  }
+}
+
 // The ZK sampling of every glyph at body size 15000: curve points within
 // the truncation of a point of their cubic, anchors kept, starts kept.
 TEST(Type1Import, LatinModernZkSamplesLieOnTheirCubics) {
