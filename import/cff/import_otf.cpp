@@ -13,6 +13,7 @@
 #include "import/cff/bezk.h"
 #include "import/impimp.h"
 #include "import/ordered_work.h"
+#include "import/sfnt/sfnt_file.h"
 #include "outside/molvar/molvar_improve.h"
 #include "platform/core/safe_write.h"
 
@@ -295,6 +296,15 @@ int import_otf_font(const char* font_path, const char* cha_path, const char* out
   try {
     lines = otf_header_vtm_lines(font_path, bodysize);
     c = bezk_context_new(font_path, &status, msg, &recovery);
+    // A file cut short (or whose directory points past its end) is refused
+    // before anything is written, though its CFF data may be whole: its
+    // other tables are not all there.
+    if (c && status == 0) {
+      if (const std::string damage = sfnt_file_damage(font_path); !damage.empty()) {
+        if (msg) msg(0, ("[FATAL] cannot read \"" + std::string(font_path) + "\" whole: " + damage + "\n").c_str());
+        status = kBezkNoCff;
+      }
+    }
     if (c && status == 0) {
       status = bezk_convert_font(c, cha_path, out_path, format, bodysize);
       if (vtm_path && *vtm_path) {

@@ -497,4 +497,37 @@ TEST(CffImport, PlacedByItsPointsAndTheFontsDescender) {
   }
 }
 
+// Cantarell cut so that only its last table runs past the end (its 'CFF '
+// table and every other one whole): refused with 4, the table named, no
+// font and no VTM written.
+TEST(CffImport, FontWhoseLastTableIsCutShortIsRefused) {
+  TempDir dir;
+  const std::string bytes = slurp(kCantarell + "Cantarell-Regular.otf");
+  // The table that ends last, and where it starts.
+  const auto be32 = [&](std::size_t k) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[k])) << 24 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[k + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[k + 2])) << 8 |
+           static_cast<std::uint8_t>(bytes[k + 3]);
+  };
+  const int n = static_cast<std::uint8_t>(bytes[4]) << 8 | static_cast<std::uint8_t>(bytes[5]);
+  std::uint32_t last_start = 0, last_end = 0;
+  std::string last_tag;
+  for (int i = 0; i < n; ++i) {
+    const std::size_t e = 12 + 16 * static_cast<std::size_t>(i);
+    if (be32(e + 8) + be32(e + 12) > last_end)
+      last_end = be32(e + 8) + be32(e + 12), last_start = be32(e + 8), last_tag = bytes.substr(e, 4);
+  }
+  ASSERT_NE(last_tag, "CFF ");
+  const std::string cut = dir / "cut.otf", be = dir / "cut.be", vtm = dir / "cut.vtm", cha = dir / "c.cha";
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, last_start + (last_end - last_start) / 2);
+  std::ofstream(cha) << oracle({"cha", kCantarell + "Cantarell-Regular.otf"});
+  g_messages.clear();
+  EXPECT_EQ(import_otf_font(cut.c_str(), cha.c_str(), be.c_str(), vtm.c_str(), "be", 1000, collect), 4);
+  EXPECT_TRUE(said("table '" + last_tag + "'")) << (g_messages.empty() ? "" : g_messages.back());
+  EXPECT_TRUE(said("runs past the end"));
+  EXPECT_FALSE(exists(be));
+  EXPECT_FALSE(exists(vtm));
+}
+
 }  // namespace
