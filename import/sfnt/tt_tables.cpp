@@ -369,9 +369,17 @@ bool is_windows_english_name(const NameRecord& r, int name_id) {
 }
 
 std::string blanked_name_text(const char* s) {
-  std::string r(s ? s : "");
-  for (char& c : r)
-    if (static_cast<unsigned char>(c) >= 0x80) c = ' ';
+  std::string r;
+  for (const char* p = s ? s : ""; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\r' || c == '\n') {
+      // A line break (CR, LF or CR LF, or several) is one blank, none at
+      // the end: the metrics files hold a value a line.
+      if (p[1] != '\r' && p[1] != '\n' && p[1] != '\0') r += ' ';
+    } else {
+      r += c >= 0x80 || c < 0x20 ? ' ' : static_cast<char>(c);
+    }
+  }
   return r;
 }
 

@@ -114,9 +114,9 @@ def tt_many_kerns(path):
 
 # Name-table texts that hold line breaks, one line beginning with a VTM
 # keyword, and a copyright longer than 255 bytes.
-def tt_name_lines(path):
+def name_lines():
     long_tail = " ".join("word%03d" % i for i in range(60))
-    names = {
+    return {
         "familyName": "Probe",
         "styleName": "Regular",
         "copyright": "Copyright first line\nVersion 9.99 is not the version\r\nFontName NotTheName " + long_tail,
@@ -124,7 +124,14 @@ def tt_name_lines(path):
         "psName": "Probe-Regular",
         "fullName": "Probe Regular",
     }
-    truetype(path, 1000, {"A": rect_tt(50, 0, 450, 700)}, {0x41: "A"}, {"A": (500, 50)}, names=names)
+
+
+def tt_name_lines(path):
+    truetype(path, 1000, {"A": rect_tt(50, 0, 450, 700)}, {0x41: "A"}, {"A": (500, 50)}, names=name_lines())
+
+
+def cff_name_lines(path):
+    cff(path, 1000, {"H": box}, {0x48: "H"}, {"H": 500}, names=name_lines())
 
 
 CASES = {
@@ -132,6 +139,7 @@ CASES = {
     "cff_controls": cff_controls,
     "tt_many_kerns": tt_many_kerns,
     "tt_name_lines": tt_name_lines,
+    "cff_name_lines": cff_name_lines,
 }
 
 if __name__ == "__main__":

@@ -530,4 +530,36 @@ TEST(CffImport, FontWhoseLastTableIsCutShortIsRefused) {
   EXPECT_FALSE(exists(vtm));
 }
 
+// The name table's copyright of three lines (the second beginning with
+// "Version", the third with "FontName"), longer than 255 bytes, reaches the
+// VTM file as one line, whole; the font's own Version and FontName lines
+// stay the only ones.
+TEST(CffImport, NameTextsWithLineBreaksAreOneWholeVtmLine) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "cff_name_lines", "n.otf");
+  ASSERT_FALSE(font.empty());
+  const std::string cha = dir.file("n.cha"), be = dir.file("n.be"), vtm = dir.file("n.vtm");
+  std::ofstream(cha) << oracle({"cha", font});
+  g_messages.clear();
+  testing::internal::CaptureStdout();
+  const int st = import_otf_font(font.c_str(), cha.c_str(), be.c_str(), vtm.c_str(), "be", 1000, collect);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(st, 0);
+  std::vector<std::string> version, fontname, copyright;
+  std::istringstream in(slurp(vtm));
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("Version ", 0) == 0) version.push_back(l);
+    if (l.rfind("FontName ", 0) == 0) fontname.push_back(l);
+    if (l.rfind("Copyright ", 0) == 0) copyright.push_back(l);
+  }
+  EXPECT_EQ(version.size(), 1u);
+  EXPECT_EQ(fontname, std::vector<std::string>{"FontName ProbeCFF-Regular"});
+  ASSERT_EQ(copyright.size(), 1u);
+  EXPECT_EQ(copyright[0].rfind("Copyright Copyright first line Version 9.99 is not the version FontName NotTheName ", 0),
+            0u)
+      << copyright[0];
+  EXPECT_GT(copyright[0].size(), 255u);
+  EXPECT_EQ(copyright[0].substr(copyright[0].size() - 8), " word059");
+}
+
 }  // namespace
