@@ -114,7 +114,8 @@ int write_one_glyph(BezkContext* c, int g, int* written) {
     bezk_message(c, "[WARNING] glyph info not available for index " + std::to_string(g) + "\n");
     return 0;
   }
-  const int number = bezk_character_number(c, name);
+  std::vector<int> more;
+  const int number = bezk_character_number(c, name, &more);
   if (number == 0) {
     bezk_message(c, "[ERROR] no Brenno number for glyph index " + std::to_string(g) + "\n");
     return 0;
@@ -125,6 +126,8 @@ int write_one_glyph(BezkContext* c, int g, int* written) {
     return 0;
   }
   if (write_bezk_character(c, number) == 0 && written) ++*written;
+  for (int m : more)  // the same glyph for the other codes the cmap gives it
+    if (write_bezk_character(c, m) == 0 && written) ++*written;
   return 0;
 }
 
@@ -185,7 +188,8 @@ int bezk_write_glyphs(BezkContext* c, const char* cha_path, const char* out_path
               return;
             }
             std::string name;
-            const int number = bezk_number_of_glyph(c, p.info.id, name);
+            std::vector<int> more;
+            const int number = bezk_number_of_glyph(c, p.info.id, name, g, &more);
             if (number == 0) {
               bezk_message(c, "[ERROR] no Brenno number for glyph index " + std::to_string(g) + "\n");
               return;
@@ -199,6 +203,8 @@ int bezk_write_glyphs(BezkContext* c, const char* cha_path, const char* out_path
               return;
             }
             if (write_bezk_outline(c, p.outline, number) == 0 && written) ++*written;
+            for (int m : more)  // the same glyph for the other codes the cmap gives it
+              if (write_bezk_outline(c, p.outline, m) == 0 && written) ++*written;
           });
       for (int g = spread; g < n; ++g) write_one_glyph(c, g, written);
       c->status = 0;

@@ -23,6 +23,7 @@
 #include "fontfiles/rws_status.h"
 #include "fontfiles/zk_codec.h"
 #include "import/char_metrics.h"
+#include "import/glyph_names.h"
 #include "import/impimp.h"
 #include "import/ordered_work.h"
 #include "outside/molvar/molvar_improve.h"
@@ -136,15 +137,7 @@ struct Layout {
     if (loaded) ChaFree(&cha);
   }
   // The single `dst` value of the row whose `src` column holds `value`.
-  int lookup(int src, int dst, std::int32_t value) const {
-    if (src < 0 || dst < 0) return 0;
-    std::int16_t count = 0;
-    std::int32_t results[2] = {0, 0};
-    std::int16_t v16 = static_cast<std::int16_t>(value);
-    const void* key = ChaGetKeyType(cha, src) == 1 ? static_cast<const void*>(&v16) : &value;
-    ChaLookup(cha, src, dst, key, &count, results, 2);
-    return count == 1 ? results[0] : 0;
-  }
+  int lookup(int src, int dst, std::int32_t value) const { return cha_single_value(cha, src, dst, value); }
   // A number through the codes: UNINum, else QDNum, else SJISNum.
   int by_codes(const Codes& c, int dst) const {
     if (c.c4 != 0 && uni >= 0) return lookup(uni, dst, c.c4);
