@@ -134,7 +134,18 @@ def cff_name_lines(path):
     cff(path, 1000, {"H": box}, {0x48: "H"}, {"H": 500}, names=name_lines())
 
 
+# Glyphs whose names are not the layout's: the ligatures as uniFB01 (in
+# the cmap) and uniFB02 (not in it), MICRO SIGN as uni00B5 beside the Greek
+# mu, INCREMENT as uni2206 beside the Greek Delta. Each has a width of its
+# own to tell it by.
+def cff_names(path):
+    widths = {"uniFB01": 601, "uniFB02": 602, "uni00B5": 603, "uni2206": 604, "mu": 605, "Delta": 606, "H": 500}
+    cmap = {0xFB01: "uniFB01", 0xB5: "uni00B5", 0x2206: "uni2206", 0x3BC: "mu", 0x394: "Delta", 0x48: "H"}
+    cff(path, 1000, {n: box for n in widths}, cmap, widths)
+
+
 CASES = {
+    "cff_names": cff_names,
     "tt_metrics": tt_metrics,
     "cff_controls": cff_controls,
     "tt_many_kerns": tt_many_kerns,

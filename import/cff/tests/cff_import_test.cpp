@@ -562,4 +562,27 @@ TEST(CffImport, NameTextsWithLineBreaksAreOneWholeVtmLine) {
   EXPECT_EQ(copyright[0].substr(copyright[0].size() - 8), " word059");
 }
 
+// With the standard layout a glyph is found by its code point in the cmap
+// first, then by its name, then by the code point of a uniXXXX name: the
+// ligatures named uniFB01 (in the cmap) and uniFB02 (not in it) are fi and
+// fl, MICRO SIGN and INCREMENT are the glyphs the cmap gives them, not the
+// Greek mu and Delta that bear the layout's names.
+TEST(CffImport, CharactersFoundByCodePointThenByAnyName) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "cff_names", "n.otf");
+  ASSERT_FALSE(font.empty());
+  const std::string layout = std::string(ORL_SOURCE_DIR) + "/pipeline/data/brennootf.cha", be = dir.file("n.be");
+  g_messages.clear();
+  ASSERT_EQ(import_otf_font(font.c_str(), layout.c_str(), be.c_str(), "", "be", 1000, collect), 0);
+  orl::rws::RecordFont f(12);
+  ASSERT_EQ(f.open(be, true), 0);
+  const std::map<int, int> expected = {{337, 601}, {338, 602}, {10181, 603}, {18710, 604}};
+  for (const auto& [number, width] : expected) {
+    orl::rws::Character c;
+    int n = number;
+    ASSERT_EQ(f.be("READ", &n, c, true), 0) << number;
+    EXPECT_EQ(c.header[orl::rws::kSlotAdvance], width) << number;
+  }
+}
+
 }  // namespace
