@@ -144,7 +144,31 @@ def cff_names(path):
     cff(path, 1000, {n: box for n in widths}, cmap, widths)
 
 
+# Two strokes drawn across each other, both filling (clockwise, as
+# TrueType fills): a wide bar, and a narrower stroke four of whose five
+# corners lie inside the bar while its top pokes out above it. Beside it a
+# glyph with a true hole (a square counter wholly inside its bowl).
+def tt_overlap(path):
+    pen = TTGlyphPen(None)
+    for contour in ([(0, 0), (0, 600), (1000, 600), (1000, 0)],
+                    [(200, 100), (200, 500), (300, 900), (400, 500), (400, 100)]):
+        pen.moveTo(contour[0])
+        for p in contour[1:]:
+            pen.lineTo(p)
+        pen.closePath()
+    crossed = pen.glyph()
+    pen = TTGlyphPen(None)
+    for contour in ([(0, 0), (0, 700), (700, 700), (700, 0)], [(200, 200), (500, 200), (500, 500), (200, 500)]):
+        pen.moveTo(contour[0])
+        for p in contour[1:]:
+            pen.lineTo(p)
+        pen.closePath()
+    holed = pen.glyph()
+    truetype(path, 1000, {"A": crossed, "O": holed}, {0x41: "A", 0x4F: "O"}, {"A": (1100, 0), "O": (800, 0)})
+
+
 CASES = {
+    "tt_overlap": tt_overlap,
     "cff_names": cff_names,
     "tt_metrics": tt_metrics,
     "cff_controls": cff_controls,

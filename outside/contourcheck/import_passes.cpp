@@ -1,6 +1,7 @@
 // The outline-improvement passes of the imports (see import_passes.h).
 #include "outside/contourcheck/import_passes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -77,6 +78,40 @@ struct Shapes {
 
 thread_local Shapes t_shapes;
 
+// Whether two closed rings cross: a side of one properly crosses a side of
+// the other (touching corners and sides that lie on each other do not).
+bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
+  if (a.size() < 2 || b.size() < 2) return false;
+  auto box = [](const std::vector<Pt>& r) {
+    Box x;
+    for (const Pt& p : r) x.add(p);
+    return x;
+  };
+  if (!box(a).overlaps(box(b))) return false;
+  double s = 0, u = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const Pt p = a[i], q = a[(i + 1) % a.size()];
+    const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      const Pt c = b[j], d = b[(j + 1) % b.size()];
+      if (std::max(c.x, d.x) < x0 || std::min(c.x, d.x) > x1 || std::max(c.y, d.y) < y0 || std::min(c.y, d.y) > y1)
+        continue;
+      if (segments_cross(p, q, c, d, s, u)) return true;
+    }
+  }
+  return false;
+}
+
+// The depth that sets a contour's direction counts only the contours that
+// hold it wholly: a contour that crosses one of those around it (two
+// strokes drawn across each other) is not a hole of it and keeps the
+// direction that fills it, as the source's non-zero rule fills it.
+void discount_crossings(Nesting& ns, const std::vector<std::vector<Pt>>& rings) {
+  for (std::size_t c = 0; c < ns.depth.size() && c < ns.enclosing.size(); ++c)
+    for (int e : ns.enclosing[c])
+      if (ns.depth[c] > 0 && rings_cross(rings[c], rings[static_cast<std::size_t>(e)])) --ns.depth[c];
+}
+
 // The order pass (order = true) or the rotation pass by the tests of the
 // checker's sequence and rotation checks, on rings flattened at the
 // checker's tolerance. Result: 0 the pass leaves the outline as it is; -1
@@ -90,6 +125,7 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
     s.rings.resize(nc);
     for (int c = 0; c < nc; ++c) flatten_into(o.contours[c], detail::kFlatTol, s.rings[c]);
     s.nest = nesting(o, s.rings);
+    discount_crossings(s.nest, s.rings);
   }
   Nesting& ns = s.nest;
   if (order) {

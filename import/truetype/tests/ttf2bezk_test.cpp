@@ -164,10 +164,32 @@ INSTANTIATE_TEST_SUITE_P(Fonts, BeImport, ::testing::ValuesIn(import_cases()), [
 // non-zero rule (the source glyph as FreeType itself loads it from the
 // font, composites included). Mending the sense of rotation or the order
 // of contours must not change what is black.
+// Imports the font with the passes on and compares the area each
+// character fills with its glyph's; *compared the glyphs compared.
+void compare_filled_areas(const std::string& font_path, int* compared);
+
 class FilledArea : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FilledArea, ImprovedCharactersFillWhatTheirGlyphsFill) {
-  const std::string font_path = GetParam();
+  int compared = 0;
+  compare_filled_areas(GetParam(), &compared);
+  EXPECT_GT(compared, 2000);
+}
+
+// A stroke drawn across a bar, most of its corners inside the bar, is no
+// hole of it: with the passes on the character fills the union of both
+// (under the non-zero rule), while a counter wholly inside its bowl stays
+// a hole.
+TEST(FilledArea, CrossingStrokesStayFilledAndAHoleStaysAHole) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "tt_overlap", "o.ttf");
+  ASSERT_FALSE(font.empty());
+  int compared = 0;
+  compare_filled_areas(font, &compared);
+  EXPECT_EQ(compared, 2);
+}
+
+void compare_filled_areas(const std::string& font_path, int* compared_out) {
   contourcheck::test::FreeTypeOracle ft;
   FT_Face face = nullptr;
   ASSERT_EQ(FT_New_Face(ft.library(), font_path.c_str(), 0, &face), 0);
@@ -224,9 +246,9 @@ TEST_P(FilledArea, ImprovedCharactersFillWhatTheirGlyphsFill) {
   }
   std::printf("%s: %d glyphs, %d with more than one contour; worst |area difference| / control polygon %.4f\n",
               face->family_name, compared, holes, worst);
-  EXPECT_GT(compared, 2000);
   free_cmap_table(&cmap);
   FT_Done_Face(face);
+  *compared_out = compared;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FilledArea,
