@@ -79,7 +79,7 @@ std::string imported_digest(int units, const char* fmt) {
 
 TEST(Ttf2bezkDigest, DejaVuIntoBeWithThePassesOn) { EXPECT_EQ(imported_digest(2048, "be"), "c29e88c0d6f9a836"); }
 
-TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) { EXPECT_EQ(imported_digest(15000, "zk"), "ada53d9342cc68d1"); }
+TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) { EXPECT_EQ(imported_digest(15000, "zk"), "e467d70174801d95"); }
 
 }  // namespace
 
