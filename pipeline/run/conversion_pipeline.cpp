@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "import/cff/import_otf.h"
@@ -31,11 +33,24 @@ namespace {
 // function pointer, so the current run's sink is kept here (one run at a
 // time per process).
 const PipelineEngines::Message* g_sink = nullptr;
+// The temporary names of the running step's outputs and their final names:
+// the listing names the files the step makes, not the names it writes them
+// under.
+const std::vector<std::pair<std::string, std::string>>* g_renames = nullptr;
 
 }  // namespace
 
 void pipeline_engine_message(int, const char* text) {
-  if (g_sink != nullptr && text != nullptr && *text != '\0') (*g_sink)(text);
+  if (g_sink == nullptr || text == nullptr || *text == '\0') return;
+  if (g_renames == nullptr) {
+    (*g_sink)(text);
+    return;
+  }
+  std::string t = text;
+  for (const auto& [temp, final_path] : *g_renames)
+    for (std::size_t k = 0; !temp.empty() && (k = t.find(temp, k)) != std::string::npos; k += final_path.size())
+      t.replace(k, temp.size(), final_path);
+  (*g_sink)(t.c_str());
 }
 namespace {
 
@@ -81,11 +96,17 @@ class Staging {
     for (const std::string& c : companions)
       if (!c.empty()) files_.push_back({c, staging_name(c)});
     for (const Staged& s : files_) remove_file(s.temp);  // leftovers of an interrupted run
+    for (const Staged& s : files_) renames_.push_back({s.temp, s.final_path});
+    previous_renames_ = g_renames;
+    g_renames = &renames_;
   }
   ~Staging() {
+    g_renames = previous_renames_;
     if (!committed_)
       for (const Staged& s : files_) remove_file(s.temp);
   }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
   const std::string& temp(std::size_t i) const { return files_[i].temp; }
   const std::string& temp_of(const std::string& final_path) const {
     for (const Staged& s : files_)
@@ -109,6 +130,8 @@ class Staging {
  private:
   std::vector<Staged> files_;
   bool committed_ = false;
+  std::vector<std::pair<std::string, std::string>> renames_;
+  const std::vector<std::pair<std::string, std::string>>* previous_renames_ = nullptr;
 };
 
 // The texts of the pipeline (string table of the library).

@@ -125,6 +125,9 @@ TEST(WrxBaseProgram, RealConversionsToBeAndZk) {
     if (c.font == kPfb) {
       EXPECT_EQ(read_file(out + "lmr10.afm"), read_file(kAfm)) << "the AFM goes with the BE font";
     }
+    // The listing names the files made, not the names they were written
+    // under.
+    EXPECT_EQ(r.out.find("/~"), std::string::npos) << r.out;
     // Nothing of the staging is left beside the outputs.
     for (const auto& e : fs::directory_iterator(out)) EXPECT_NE(e.path().filename().string()[0], '~');
   }
