@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fontfiles/cha_table.h"
+#include "fontfiles/record_font.h"
 #include "import/cff/import_otf.h"
 #include "import/truetype/ttf2bezk.h"
 #include "import/type1/type1_import.h"
@@ -69,6 +72,32 @@ class SinkScope {
 };
 
 bool exists(const std::string& path) { return !path.empty() && ::access(path.c_str(), F_OK) == 0; }
+
+// The characters of a BE or ZK font whose number no row of the layout
+// holds (an export leaves them out), and all of its characters; {0, 0}
+// when the font or the layout cannot be read.
+std::pair<int, int> characters_outside_layout(const std::string& font_path, const std::string& layout_path) {
+  ChaTable cha;
+  ChaInit(&cha);
+  if (ChaRead(layout_path.c_str(), &cha) != 0) return {0, 0};
+  std::set<int> numbers;
+  const int key = ChaGetKeyId(cha, "BrennoNum");
+  const auto* values = key >= 0 ? static_cast<const std::int32_t*>(ChaGetValueById(cha, key)) : nullptr;
+  for (std::int32_t r = 0; values && r < ChaGetNoOfEntries(cha); ++r) numbers.insert(values[r]);
+  ChaFree(&cha);
+  if (numbers.empty()) return {0, 0};
+  orl::rws::RecordFont font(14);
+  if (font.open(font_path, true) != 0) return {0, 0};
+  const bool zk = font.format() == "zk";
+  int outside = 0, all = 0, number = -1;
+  orl::rws::Character c;
+  while ((zk ? font.zk("NEXT", &number, c) : font.be("NEXT", &number, c, true)) == 0) {
+    ++all;
+    outside += numbers.count(number) == 0;
+  }
+  font.close();
+  return {outside, all};
+}
 void remove_file(const std::string& path) {
   if (!path.empty()) std::remove(path.c_str());
 }
@@ -456,6 +485,12 @@ int ConversionPipeline::RunExport() {
       status = 1;
   }
   if (status != 0) return status;
+
+  // Characters of the font the layout has no row for are not exported:
+  // the listing says how many.
+  if (const auto [outside, all] = characters_outside_layout(source, str(layout)); outside > 0)
+    list("* " + std::to_string(outside) + " of the font's " + std::to_string(all) +
+         " characters have no row in the character layout and are not exported");
 
   const std::string lay = str(layout), k = str(key), vtm = str(dlg_.m_strVtmPath);
   const std::string output = str(dlg_.m_strTargetPath), work = str(dlg_.m_strTempDir);
