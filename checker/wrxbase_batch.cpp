@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "checker/wrxbase_dlg.h"
 #include "platform/gui/app.h"
@@ -161,13 +162,21 @@ void CWRXBaseDlg::RunBatch() {
     }
   } running(*this);
   const int r = BeginBatch();
+  int done = 0;
+  std::vector<std::string> failed;
   if (r == 0) {
     // The file's operation, framed by its start and end; true when the
-    // batch goes on.
-    auto one_file = [this] {
+    // batch goes on. A file counts as done when it started, its operation
+    // succeeded and the batch was not canceled on it.
+    auto one_file = [&] {
+      const std::string source = static_cast<const char*>(m_strSourceA);
       const int f = BeginFile();
-      if (f == 0) ProcessFile();
+      const int st = f == 0 ? ProcessFile() : 0;
       EndFile(f);
+      if (f == 0 && st == 0 && m_bCancel == 0)
+        ++done;
+      else
+        failed.push_back(source);
       UpdateWindow();
       return m_bCancel == 0;
     };
@@ -187,6 +196,11 @@ void CWRXBaseDlg::RunBatch() {
         if (!m_strSourceA.IsEmpty() && !m_strSourceB.IsEmpty() && !one_file()) break;
       }
     }
+    // One line that sums the batch up, the failed files by name.
+    std::string summary = "= " + std::to_string(done) + (done == 1 ? " file" : " files") + " done, " +
+                          std::to_string(failed.size()) + " failed";
+    for (std::size_t k = 0; k < failed.size(); ++k) summary += (k ? ", \"" : ": \"") + failed[k] + "\"";
+    WriteListing(summary.c_str(), 1);
   }
   EndBatch(r);
 }

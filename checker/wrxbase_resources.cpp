@@ -24,7 +24,7 @@ const std::vector<orl::StringEntry> kBaseTexts = {
     {246, "* using character layout and code page standards"},
     {108, "* output directory is \"%1\""},
     {254, "* export format is \"%1\""},
-    {102, "+ font file conversion ist being started\n+ input: \"%1\"\n+ output: \"%2\""},
+    {102, "+ font file conversion is being started\n+ input: \"%1\"\n+ output: \"%2\""},
     {105, "- output: \"%2\"\n- input: \"%1\"\n- font file conversion has been finished"},
     {133, "+ export of font file \"%1\" is being started"},
     {134, "- export of font file \"%1\" has been finished"},

@@ -143,6 +143,7 @@ class Conversion {
     clear_text.push_back(0);
 
     const int parsed = read_type1_dictionaries(data_.data(), length, &font_);
+    if (parsed == kT1CutShort) return 12;
     if (parsed != 0 && parsed != kT1CharStringsCountRange) return 2;
 
     if (metrics_path_ != nullptr && metrics_path_[0] != 0 &&

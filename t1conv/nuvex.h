@@ -20,7 +20,8 @@
 // 6 a glyph of more than 30000 points; 7 a character cannot be written;
 // 8 the metrics file cannot be written; 9 the BE font cannot be created;
 // 10 a glyph's charstring cannot be decoded; 11 the BE font cannot be
-// saved. 6, 7 and 10 concern one glyph (the next glyph follows; the last
+// saved; 12 the font file is cut short (its encrypted part ends before
+// "closefile": entries are missing, and no font is written). 6, 7 and 10 concern one glyph (the next glyph follows; the last
 // failure is reported). An existing BE font is replaced only by a
 // successful save; the metrics file only when written whole.
 #pragma once

@@ -4,12 +4,39 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "pipeline/run/conversion_pipeline.h"
 #include "platform/core/msgbox.h"
 #include "truetype/job/generate/tt_generator.h"
 
 namespace wrxbase {
+
+const char* Usage() {
+  return "usage: wrxbase                      the WRX Base window\n"
+         "       wrxbase --convert be|zk --to DIR [--layout CHA --key KEY | --standard] FONT...\n"
+         "       wrxbase --export 0..3 --to DIR [--layout CHA --key KEY | --standard]\n"
+         "               [--skip-dialog] [--overwrite] FONT...\n"
+         "       wrxbase --help\n"
+         "\n"
+         "  --convert be|zk   convert the fonts into BE or ZK fonts\n"
+         "  --export N        export the fonts in format N:\n"
+         "                      0  TrueType\n"
+         "                      1  Type 1\n"
+         "                      2  OpenType CFF\n"
+         "                      3  OpenType TrueType\n"
+         "  --to DIR          the output folder (made when it does not exist)\n"
+         "  --layout CHA      the character layout file\n"
+         "  --key KEY         its encoding key\n"
+         "  --standard        the standard character layout and code pages\n"
+         "  --skip-dialog     export without the Export Fonts dialog\n"
+         "  --overwrite       replace results that exist already\n"
+         "  --help            this text\n"
+         "\n"
+         "The listing goes to standard output. Status 0: every font done; 1: a font failed or\n"
+         "was not written; 2: a bad command line or an output folder that cannot be made.\n";
+}
 
 bool ParseArguments(const std::vector<std::string>& args, BatchRequest& r, std::string& error) {
   auto value = [&](std::size_t& i, std::string& out) {
@@ -150,7 +177,9 @@ int CWrxBaseTool::ProcessFile() {
 }
 
 void CWrxBaseTool::EndFile(int beginFileResult) {
-  if (beginFileResult != 0) ++failed_;
+  // A file not begun, or canceled on (a result that exists and may not be
+  // overwritten), was not written.
+  if (beginFileResult != 0 || m_bCancel != 0) ++failed_;
   CWRXBaseDlg::EndFile(beginFileResult);
 }
 
@@ -162,6 +191,18 @@ BOOL CWrxBaseApp::InitInstance() {
     std::fprintf(stderr, "wrxbase: %s\n", parse_error.c_str());
     exit_code_ = 2;
     return FALSE;
+  }
+  if (request.batch && !request.to.empty()) {
+    // The output folder is made when it does not exist; a run never writes
+    // elsewhere.
+    std::error_code ec;
+    std::filesystem::create_directories(request.to, ec);
+    if (!std::filesystem::is_directory(request.to)) {
+      std::fprintf(stderr, "wrxbase: cannot make the output folder %s%s%s\n", request.to.c_str(),
+                   ec ? ": " : "", ec ? ec.message().c_str() : "");
+      exit_code_ = 2;
+      return FALSE;
+    }
   }
   ConversionPipeline::Install();
   // The command system runs TrueType jobs through the generators.

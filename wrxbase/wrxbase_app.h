@@ -9,7 +9,8 @@
 // A batch from the command line fills selector A, sets the mode, the output
 // directory and the export settings, runs RunBatch in the opened dialog,
 // prints the listing on standard output and ends with status 1 when a file
-// failed (2 for a bad command line). Questions of the batch are answered
+// failed or was not written (2 for a bad command line or an output
+// directory that cannot be made, which is made when missing). Questions of the batch are answered
 // "Cancel" (nothing is overwritten without --overwrite) and printed on
 // standard error.
 #pragma once
@@ -34,6 +35,9 @@ struct BatchRequest {
   bool overwrite = false;
   std::vector<std::string> fonts;
 };
+
+// The usage text of --help: every option, the export formats by number.
+const char* Usage();
 
 // Parses the arguments after the program name; false with `error` set when
 // they do not form a request.

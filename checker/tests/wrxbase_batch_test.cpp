@@ -47,7 +47,7 @@ class BaseToolBatch : public ::testing::Test {
     return "WRX Base 0.00.000 : " + CTime(kNow).Format("%b-%d-%Y %X");
   }
   std::string start(const std::string& s, const std::string& t) const {
-    return "+ font file conversion ist being started\n+ input: \"" + s + "\"\n+ output: \"" + t + "\"";
+    return "+ font file conversion is being started\n+ input: \"" + s + "\"\n+ output: \"" + t + "\"";
   }
   std::string end(const std::string& s, const std::string& t) const {
     return "- output: \"" + t + "\"\n- input: \"" + s + "\"\n- font file conversion has been finished";
@@ -83,6 +83,7 @@ TEST_F(BaseToolBatch, ThreeFilesListInOrderWithEachHookOnce) {
     want.push_back(end(f, t));
     EXPECT_EQ(read_file(t), read_file(f));
   }
+  want.push_back("= 3 files done, 0 failed");
   want.push_back("End of batch processing.");
   want.push_back(stamp());
   EXPECT_EQ(tool.Listing(), want);
@@ -107,7 +108,8 @@ TEST_F(BaseToolBatch, CancelByTheOperationStopsAfterTheCurrentFile) {
   EXPECT_EQ(listing[5], end(files[0], dst + "a.be"));
   EXPECT_EQ(listing[6], start(files[1], dst + "b.be"));
   EXPECT_EQ(listing[7], "*** note: batch processing canceled by user ***");
-  EXPECT_EQ(listing[8], "End of batch processing.");
+  EXPECT_EQ(listing[8], "= 1 file done, 1 failed: \"" + files[1] + "\"");
+  EXPECT_EQ(listing[9], "End of batch processing.");
   EXPECT_FALSE(exists(dst + "c.be"));
   EXPECT_EQ(tool.m_nFilesALeft, 0);
 }
@@ -142,10 +144,11 @@ TEST_F(BaseToolBatch, OverwriteQuestionYesNoAndCancel) {
                                                "EndFile b.be 2", "EndBatch 0"};
   EXPECT_EQ(tool.calls, want_calls);
   const auto listing = tool.Listing();
-  ASSERT_EQ(listing.size(), 8u);
+  ASSERT_EQ(listing.size(), 9u);
   EXPECT_EQ(listing[4], "*** note: user refused to overwrite existing file \"" + dst + "a.be\" ***");
   EXPECT_EQ(listing[5], "*** note: batch processing canceled by user ***") << "exactly one cancel line";
-  EXPECT_EQ(listing[6], "End of batch processing.");
+  EXPECT_EQ(listing[6], "= 0 files done, 2 failed: \"" + files[0] + "\", \"" + files[1] + "\"");
+  EXPECT_EQ(listing[7], "End of batch processing.");
   for (const char* n : {"a", "b", "c"}) EXPECT_EQ(read_file(dst + n + ".be"), "old") << "no target replaced";
 }
 

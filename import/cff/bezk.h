@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fontfiles/cha_table.h"
@@ -107,6 +108,13 @@ struct BezkContext {
   // lookups of every glyph, made once per layout).
   std::unordered_map<std::string, int> number_by_name;
   std::unordered_map<int, int> number_by_cid;
+  // With a UNINum column: the BrennoNum of each code point (first row),
+  // and of each glyph the font's cmap reaches, the numbers of its codes in
+  // ascending order (a glyph is numbered by its cmap first); the numbers
+  // the cmap hands out, which a glyph's name then cannot take.
+  std::unordered_map<int, int> number_by_code;
+  std::unordered_map<int, std::vector<int>> numbers_by_glyph;
+  std::unordered_set<int> cmap_numbers;
 
   // The outline of the glyph last loaded, in font units (or the bodysize
   // once scaled): codes 12 start, 13 corner, 14 control, 15 curve end.
@@ -176,6 +184,9 @@ int bezk_reset_outline(BezkContext* c);
 int bezk_reserve_points(BezkContext* c, int n);
 int bezk_start_contour(BezkContext* c, std::int32_t x, std::int32_t y);
 int bezk_close_contour(BezkContext* c);
+// The character header of the points as they are; lsb is where the points'
+// x = 0 lies. Afterwards the points' minimum is their x = 0 and slot 9 says
+// where it lies.
 int update_character_header(BezkContext* c, float advance, float lsb);
 int update_contour_header(BezkContext* c);
 int scale_be(BezkContext* c, float factor);
@@ -208,9 +219,12 @@ int close_bezk_font(BezkContext* c);
 int open_cha_file(BezkContext* c, const char* path);
 int bezk_check_layout(BezkContext* c);
 // The loaded glyph's character number (0: none) and its name into `name`.
-int bezk_character_number(BezkContext* c, std::string& name);
+int bezk_character_number(BezkContext* c, std::string& name, std::vector<int>* more = nullptr);
 // The same for the glyph of string identifier (or CID) id.
-int bezk_number_of_glyph(BezkContext* c, int id, std::string& name);
+// The number of glyph `gid` (identifier `id`): by the font's cmap first
+// (the further numbers its other codes reach go into *more), else by its
+// name, else by a uniXXXX name's code point, else made up.
+int bezk_number_of_glyph(BezkContext* c, int id, std::string& name, int gid = -1, std::vector<int>* more = nullptr);
 int close_cha_file(BezkContext* c);
 // True for the numbers made-up numbering passes over.
 bool bezk_reserved_number(int number);

@@ -175,6 +175,10 @@ int update_character_header(BezkContext* c, float advance, float lsb) {
   const int n = c->point_count;
   coord_min_max(c->codes.data(), c->x.data(), &n, &h[12], &h[13]);
   coord_min_max(c->codes.data(), c->y.data(), &n, &h[14], &h[15]);
+  // The record places the points by their own minimum: the side bearing
+  // is where that minimum lies (lsb being where x = 0 of the points lies),
+  // and the points are moved so that it is their x = 0.
+  h[9] = lsb + h[12];
   h[10] = h[13] - h[12];
   h[11] = h[8] - h[9] - h[10];
   if (n == 0) {
@@ -359,8 +363,9 @@ const BezkGlyphInfo* bezk_load_glyph(BezkContext* c, int glyph) {
     bezk_message(c, "[WARNING] missing endchar fixed\n");
   }
   if (c->status || update_contour_header(c)) return nullptr;
+  // The path's points are where the glyph puts them: x = 0 is the origin.
   c->char_header[8] = static_cast<float>(g.width);
-  c->char_header[9] = static_cast<float>(g.left);
+  c->char_header[9] = 0.0f;
   if (std::string_view(c->format) == "zk") {
     if (u != 15000) {
       if (scale_be(c, 15000.0f / static_cast<float>(u))) return nullptr;

@@ -2,12 +2,18 @@
 // the layout table (see bezk.h).
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <new>
 
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/record_font.h"
 #include "fontfiles/rws_status.h"
 #include "import/cff/bezk.h"
+#include "import/char_metrics.h"
+#include "import/glyph_names.h"
+#include "import/sfnt/cmap_table.h"
+#include "import/sfnt/sfnt_file.h"
+#include "import/sfnt/tt_tables.h"
 
 namespace {
 
@@ -74,6 +80,38 @@ int open_bezk_font(BezkContext* c, const char* path) {
   return c->status = 0;
 }
 
+namespace {
+
+// The font's descender in its own units as a magnitude: OS/2's typographic
+// descender, else hhea's; false when the file holds neither (a bare CFF
+// font, or tables that do not read).
+bool sfnt_descender(const std::string& path, int* descender) {
+  SfntFile* f = nullptr;
+  if (open_sfnt_file(&f, path.c_str()) != 0) {
+    free_sfnt_file(&f);
+    return false;
+  }
+  bool found = false;
+  SfntTable* t = nullptr;
+  Os2Record* os2 = nullptr;
+  HheaRecord* hhea = nullptr;
+  if (find_sfnt_table(f, sfnt_tag("OS/2"), &t) && parse_os2_table(t->data, t->length, &os2) == 0 && os2 &&
+      os2->sTypoDescender != 0) {
+    *descender = std::abs(os2->sTypoDescender);
+    found = true;
+  } else if (find_sfnt_table(f, sfnt_tag("hhea"), &t) && parse_hhea_table(t->data, t->length, &hhea) == 0 && hhea &&
+             hhea->descender != 0) {
+    *descender = std::abs(hhea->descender);
+    found = true;
+  }
+  free_os2_table(&os2);
+  free_hhea_table(&hhea);
+  free_sfnt_file(&f);
+  return found;
+}
+
+}  // namespace
+
 int bezk_fill_font_header(BezkContext* c) {
   if (!c) return kBezkInvalid;
   if (!c->reader) {
@@ -90,6 +128,10 @@ int bezk_fill_font_header(BezkContext* c) {
   hw[60] = orl::ftn::to_word(b);
   hw[61] = orl::ftn::to_word(orl::ftn::nint(4.0 * b / 9.0));
   hw[62] = orl::ftn::to_word(orl::ftn::nint(b / 4.0));
+  if (int d = 0; sfnt_descender(c->font_path, &d)) {
+    const int upem = c->reader->info.units_per_em ? c->reader->info.units_per_em : 1000;
+    hw[62] = orl::ftn::to_word(orl::ftn::nint(static_cast<double>(d) * b / upem));
+  }
   hw[63] = orl::ftn::to_word(b);
   hw[64] = orl::ftn::to_word(orl::ftn::nint(b / 10.0));
   if (hw[66] == 0) hw[66] = 12;
@@ -132,6 +174,7 @@ int write_character(BezkContext* c, int number, const float* header, const std::
                     const float* y, std::size_t n, const std::int16_t* dir, std::size_t dir_words) {
   orl::rws::Character ch;
   std::copy(header, header + orl::rws::kCharHeaderSlots, ch.header.begin());
+  round_character_metrics(ch.header.data());
   ch.codes.assign(codes, codes + n);
   ch.x.assign(x, x + n);
   ch.y.assign(y, y + n);
@@ -216,6 +259,41 @@ int close_bezk_font(BezkContext* c) {
   return c->status;
 }
 
+namespace {
+
+// Row r's value of a numeric column (16 or 32 bits); 0 when absent.
+int cha_row_value(ChaTable t, int key, std::int32_t r) {
+  const void* v = ChaGetValueById(t, key);
+  if (!v) return 0;
+  if (ChaGetKeyType(t, key) == 1) return static_cast<std::uint16_t>(static_cast<const std::int16_t*>(v)[r]);
+  return static_cast<const std::int32_t*>(v)[r];
+}
+
+// The numbers of the layout's code points for the glyphs the font's cmap
+// (its format-4 map) reaches; nothing when the font has none.
+void number_glyphs_by_cmap(BezkContext* c) {
+  SfntFile* f = nullptr;
+  if (open_sfnt_file(&f, c->font_path.c_str()) == 0) {
+    SfntTable* t = nullptr;
+    CmapTable* cmap = nullptr;
+    if (find_sfnt_table(f, sfnt_tag("cmap"), &t) && parse_cmap_table(t->data, t->length, &cmap) == 0 && cmap) {
+      for (int code = 1; code < 0xFFFF; ++code) {
+        const auto it = c->number_by_code.find(code);
+        if (it == c->number_by_code.end()) continue;
+        if (const int gid = cmap4_glyph_index(cmap, static_cast<std::uint16_t>(code))) {
+          std::vector<int>& v = c->numbers_by_glyph[gid];
+          if (std::find(v.begin(), v.end(), it->second) == v.end()) v.push_back(it->second);
+          c->cmap_numbers.insert(it->second);
+        }
+      }
+    }
+    free_cmap_table(&cmap);
+  }
+  free_sfnt_file(&f);
+}
+
+}  // namespace
+
 int open_cha_file(BezkContext* c, const char* path) {
   if (!c) return kBezkInvalid;
   close_cha_file(c);
@@ -251,6 +329,14 @@ int open_cha_file(BezkContext* c, const char* path) {
       if (numbers[r] < 0) continue;  // no number in this row
       if (names && names[r] && names[r][0]) c->number_by_name.emplace(names[r], numbers[r]);
       if (cids && cids[r] >= 0) c->number_by_cid.emplace(cids[r], numbers[r]);
+    }
+    const int uni = ChaGetKeyId(c->layout, "UNINum");
+    if (uni >= 0 && !bezk_is_cid_font(c)) {
+      for (std::int32_t r = 0; numbers && r < rows; ++r) {
+        const int code = cha_row_value(c->layout, uni, r);
+        if (numbers[r] > 0 && code > 0) c->number_by_code.emplace(code, numbers[r]);
+      }
+      number_glyphs_by_cmap(c);
     }
   }
   return c->status = 0;
@@ -291,13 +377,14 @@ int bezk_check_layout(BezkContext* c) {
   return c->status = 0;
 }
 
-int bezk_character_number(BezkContext* c, std::string& name) {
+int bezk_character_number(BezkContext* c, std::string& name, std::vector<int>* more) {
   if (!c || !c->has_glyph_info) return 0;
-  return bezk_number_of_glyph(c, c->glyph_info.id, name);
+  return bezk_number_of_glyph(c, c->glyph_info.id, name, c->current_glyph, more);
 }
 
-int bezk_number_of_glyph(BezkContext* c, int id, std::string& name) {
+int bezk_number_of_glyph(BezkContext* c, int id, std::string& name, int gid, std::vector<int>* more) {
   if (!c) return 0;
+  if (more) more->clear();
   const bool cid = bezk_is_cid_font(c);
   name = cid ? bezk_cid_name(id) : bezk_cff_string(c, id);
   int number = 0;
@@ -307,10 +394,22 @@ int bezk_number_of_glyph(BezkContext* c, int id, std::string& name) {
       auto it = c->number_by_cid.find(id);
       found = it != c->number_by_cid.end();
       if (found) number = it->second;
+    } else if (auto g = c->numbers_by_glyph.find(gid); gid >= 0 && g != c->numbers_by_glyph.end()) {
+      // The cmap's code points first: the glyph the font shows for a code
+      // is that code's character, whatever its name.
+      found = true;
+      number = g->second.front();
+      if (more) more->assign(g->second.begin() + 1, g->second.end());
     } else {
       auto it = c->number_by_name.find(name);
-      found = it != c->number_by_name.end();
+      found = it != c->number_by_name.end() && !c->cmap_numbers.count(it->second);
       if (found) number = it->second;
+      if (!found) {
+        const int code = glyph_name_code_point(name);
+        auto byc = code > 0 ? c->number_by_code.find(code) : c->number_by_code.end();
+        found = byc != c->number_by_code.end() && !c->cmap_numbers.count(byc->second);
+        if (found) number = byc->second;
+      }
     }
   }
   if (!found) {
@@ -342,6 +441,9 @@ int close_cha_file(BezkContext* c) {
   c->brenno_key = c->psname_key = c->cid_key = -1;
   c->number_by_name.clear();
   c->number_by_cid.clear();
+  c->number_by_code.clear();
+  c->numbers_by_glyph.clear();
+  c->cmap_numbers.clear();
   c->next_made_up = 1;
   return c->status = 0;
 }

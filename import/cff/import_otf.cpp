@@ -13,6 +13,7 @@
 #include "import/cff/bezk.h"
 #include "import/impimp.h"
 #include "import/ordered_work.h"
+#include "import/sfnt/sfnt_file.h"
 #include "outside/molvar/molvar_improve.h"
 #include "platform/core/safe_write.h"
 
@@ -113,7 +114,8 @@ int write_one_glyph(BezkContext* c, int g, int* written) {
     bezk_message(c, "[WARNING] glyph info not available for index " + std::to_string(g) + "\n");
     return 0;
   }
-  const int number = bezk_character_number(c, name);
+  std::vector<int> more;
+  const int number = bezk_character_number(c, name, &more);
   if (number == 0) {
     bezk_message(c, "[ERROR] no Brenno number for glyph index " + std::to_string(g) + "\n");
     return 0;
@@ -124,6 +126,8 @@ int write_one_glyph(BezkContext* c, int g, int* written) {
     return 0;
   }
   if (write_bezk_character(c, number) == 0 && written) ++*written;
+  for (int m : more)  // the same glyph for the other codes the cmap gives it
+    if (write_bezk_character(c, m) == 0 && written) ++*written;
   return 0;
 }
 
@@ -184,7 +188,8 @@ int bezk_write_glyphs(BezkContext* c, const char* cha_path, const char* out_path
               return;
             }
             std::string name;
-            const int number = bezk_number_of_glyph(c, p.info.id, name);
+            std::vector<int> more;
+            const int number = bezk_number_of_glyph(c, p.info.id, name, g, &more);
             if (number == 0) {
               bezk_message(c, "[ERROR] no Brenno number for glyph index " + std::to_string(g) + "\n");
               return;
@@ -198,6 +203,8 @@ int bezk_write_glyphs(BezkContext* c, const char* cha_path, const char* out_path
               return;
             }
             if (write_bezk_outline(c, p.outline, number) == 0 && written) ++*written;
+            for (int m : more)  // the same glyph for the other codes the cmap gives it
+              if (write_bezk_outline(c, p.outline, m) == 0 && written) ++*written;
           });
       for (int g = spread; g < n; ++g) write_one_glyph(c, g, written);
       c->status = 0;
@@ -295,6 +302,15 @@ int import_otf_font(const char* font_path, const char* cha_path, const char* out
   try {
     lines = otf_header_vtm_lines(font_path, bodysize);
     c = bezk_context_new(font_path, &status, msg, &recovery);
+    // A file cut short (or whose directory points past its end) is refused
+    // before anything is written, though its CFF data may be whole: its
+    // other tables are not all there.
+    if (c && status == 0) {
+      if (const std::string damage = sfnt_file_damage(font_path); !damage.empty()) {
+        if (msg) msg(0, ("[FATAL] cannot read \"" + std::string(font_path) + "\" whole: " + damage + "\n").c_str());
+        status = kBezkNoCff;
+      }
+    }
     if (c && status == 0) {
       status = bezk_convert_font(c, cha_path, out_path, format, bodysize);
       if (vtm_path && *vtm_path) {

@@ -17,7 +17,10 @@
 // Result: 0; the context's creation failure (1 memory, 3 no font file, 4 no
 // 'CFF ' table or one beyond the file's end, 5 tx cannot be started, 6 no
 // glyph count or FontName, 1000 tx failed or its output is not understood,
-// with tx's messages as "[FATAL] ..." lines); otherwise the first failure of
+// with tx's messages as "[FATAL] ..." lines); 4 when the CFF data read but
+// another table (or the directory) runs past the file's end, with a
+// "[FATAL] cannot read ... whole: ..." line naming it (nothing is written);
+// otherwise the first failure of
 // the layout table (16, 17) or the output font (12..15), or 7 when no glyph
 // was written. A failing glyph is reported and skipped; a VTM file that
 // cannot be written is reported only. An empty VTM path writes none.

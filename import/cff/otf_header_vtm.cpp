@@ -32,10 +32,24 @@ struct Records {
 
 void put(VtmHeaderLines& b, int slot, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 void put(VtmHeaderLines& b, int slot, const char* fmt, ...) {
-  va_list ap;
+  va_list ap, again;
   va_start(ap, fmt);
-  std::vsnprintf(b.slot(slot), VtmHeaderLines::kSlotSize, fmt, ap);
+  va_copy(again, ap);
+  const int n = std::vsnprintf(nullptr, 0, fmt, ap);
   va_end(ap);
+  std::string line(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(line.data(), line.size() + 1, fmt, again);
+  va_end(again);
+  b.set(slot, std::move(line));
+}
+
+// The text of the last Windows English record of a name ID, as one line.
+std::string name_text(const NameTable* t, int name_id) {
+  std::string v;
+  if (t)
+    for (int i = 0; i < t->count; ++i)
+      if (is_windows_english_name(t->records[i], name_id)) v = blanked_name_text(t->records[i].string);
+  return v;
 }
 
 // Reads one table when present: 0 read or missing (with the warning), else
@@ -81,12 +95,9 @@ VtmHeaderLines* otf_header_vtm_lines(const char* path, int body_size) {
   }
   const float f = static_cast<float>(body_size) / (r.head && r.head->unitsPerEm ? r.head->unitsPerEm : 1000);
   auto sc = [&](double v) { return orl::ftn::nint(v * f); };
-  char n0[256], n1[256], n2[256], n3[256], n6[256];
-  get_name_entry(r.name, 0, n0, sizeof n0);
-  get_name_entry(r.name, 1, n1, sizeof n1);
-  get_name_entry(r.name, 2, n2, sizeof n2);
-  get_name_entry(r.name, 3, n3, sizeof n3);
-  get_name_entry(r.name, 6, n6, sizeof n6);
+  const std::string s0 = name_text(r.name, 0), s1 = name_text(r.name, 1), s2 = name_text(r.name, 2),
+                    s3 = name_text(r.name, 3), s6 = name_text(r.name, 6);
+  const char *n0 = s0.c_str(), *n1 = s1.c_str(), *n2 = s2.c_str(), *n3 = s3.c_str(), *n6 = s6.c_str();
   const Os2Record* o = r.os2;
   const HeadRecord* h = r.head;
   const PostRecord* p = r.post;

@@ -7,8 +7,8 @@
 //   if (lines && lines->slot(30)[0]) ...   // "FamilyName Cantarell"
 //   free_vtm_header_lines(lines);
 //
-// 48 slots of 256 bytes, each one VTM line without a line end, empty (NUL
-// first) when its value is not available; the slot numbers are fixed (slot
+// 48 slots, each one VTM line without a line end (a name's line breaks
+// as blanks, its text whole), empty when its value is not available; the slot numbers are fixed (slot
 // 0 "Copyright", 1 "Version %6.4f", 2 "FontName", ... 47 "FsType"). Values
 // scaled by f = body size / head.unitsPerEm (body size below 1: 15000; no
 // 'head' or unitsPerEm 0: / 1000), rounded half away from zero. Names are
@@ -23,15 +23,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <utility>
 
 #include "import/sfnt/tt_tables.h"
 
 struct VtmHeaderLines {
   static constexpr int kSlots = 48;
-  static constexpr int kSlotSize = 256;
-  char text[kSlots * kSlotSize] = {};
-  char* slot(int k) { return text + k * kSlotSize; }
-  const char* slot(int k) const { return text + k * kSlotSize; }
+  std::string text[kSlots];
+  const char* slot(int k) const { return text[k].c_str(); }
+  void set(int k, std::string line) { text[k] = std::move(line); }
 };
 
 VtmHeaderLines* otf_header_vtm_lines(const char* path, int body_size);

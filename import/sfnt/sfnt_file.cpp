@@ -126,11 +126,12 @@ TtStatus open_sfnt_memory(SfntFile** out, std::span<const std::uint8_t> bytes, c
   return st;
 }
 
-TtStatus open_sfnt_file(SfntFile** out, const char* path) {
-  *out = nullptr;
+namespace {
+
+// The whole file's bytes: 0, 7003 (cannot open), 7004 or 7002.
+TtStatus read_whole_file(const char* path, std::vector<std::uint8_t>& bytes) {
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) return kTtCannotOpen;
-  std::vector<std::uint8_t> bytes;
   TtStatus st = 0;
   if (std::fseek(file, 0, SEEK_END) != 0) st = kTtReadError;
   long size = st ? -1 : std::ftell(file);
@@ -144,8 +145,52 @@ TtStatus open_sfnt_file(SfntFile** out, const char* path) {
   }
   if (!st && sfnt_read_block(file, bytes.data(), bytes.size()) != 0) st = kTtReadError;
   std::fclose(file);
-  if (st) return st;
+  return st;
+}
+
+std::string tag_text(std::uint32_t tag) {
+  std::string t;
+  for (int k = 24; k >= 0; k -= 8) {
+    const char ch = static_cast<char>((tag >> k) & 0xFF);
+    t += ch >= 0x20 && ch < 0x7F ? ch : '?';
+  }
+  return t;
+}
+
+}  // namespace
+
+TtStatus open_sfnt_file(SfntFile** out, const char* path) {
+  *out = nullptr;
+  std::vector<std::uint8_t> bytes;
+  if (TtStatus st = read_whole_file(path, bytes)) return st;
   return open_sfnt_memory(out, bytes, path);
+}
+
+std::string sfnt_damage(std::span<const std::uint8_t> bytes) {
+  orl::ByteCursor c(bytes);
+  c.u32be();
+  const std::uint16_t n = c.u16be();
+  c.skip(6);
+  if (!c.ok()) return "the file of " + std::to_string(bytes.size()) + " bytes ends inside its offset table";
+  if (!c.has(16u * n))
+    return "the file of " + std::to_string(bytes.size()) + " bytes ends inside its directory of " + std::to_string(n) +
+           " tables";
+  for (std::uint16_t i = 0; i < n; ++i) {
+    const std::uint32_t tag = c.u32be();
+    c.u32be();
+    const std::uint64_t offset = c.u32be(), length = c.u32be();
+    if (offset + length > bytes.size())
+      return "table '" + tag_text(tag) + "' (bytes " + std::to_string(offset) + " to " +
+             std::to_string(offset + length) + ") runs past the end of the file of " + std::to_string(bytes.size()) +
+             " bytes";
+  }
+  return "";
+}
+
+std::string sfnt_file_damage(const char* path) {
+  std::vector<std::uint8_t> bytes;
+  if (read_whole_file(path, bytes)) return "";
+  return sfnt_damage(bytes);
 }
 
 TtStatus new_sfnt_file(SfntFile** out, const char* path, std::int64_t (*unix_now)()) {

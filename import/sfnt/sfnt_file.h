@@ -92,6 +92,13 @@ TtStatus open_sfnt_file(SfntFile** out, const char* path);
 // The same from bytes in memory (path recorded as given, may be null).
 TtStatus open_sfnt_memory(SfntFile** out, std::span<const std::uint8_t> bytes, const char* path = nullptr);
 
+// What of a font file lies beyond its end, in words for a message: the
+// offset table, the directory, or the first table that runs past the end
+// ("table 'name' (bytes 8000 to 9120) runs past the end of the file of 8600
+// bytes"); "" when all of it is there (or the file cannot be read).
+std::string sfnt_damage(std::span<const std::uint8_t> bytes);
+std::string sfnt_file_damage(const char* path);
+
 // An empty container for output: version 0x00010000, no tables; the
 // cached modified time is `unix_now()` (seconds since 1970; time() when
 // null) + 2082844800. 0 or 7002 (then *out is null).

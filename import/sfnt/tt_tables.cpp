@@ -310,7 +310,16 @@ TtStatus parse_kern_table(const std::uint8_t* data, std::uint32_t length, KernTa
       s.tupleIndex = c.u16be();
       s.format = static_cast<std::uint16_t>(s.coverage & 0xFF);
     }
-    if (!c.ok() || s.length < header || s.length > length - at) return kTtBadValue;
+    if (!c.ok()) return kTtBadValue;
+    if (t.version == 0 && s.format == 0 && c.has(2)) {
+      // A format-0 subtable of more than 10,920 pairs does not fit its
+      // 16-bit length, which then holds the extent modulo 65536: the pair
+      // count gives the extent, as far as the table reaches.
+      const std::uint32_t pairs = c.u16be();
+      const std::uint32_t extent = header + 8 + 6 * pairs;
+      if (extent > 0xFFFF && (extent & 0xFFFF) == s.length && extent <= length - at) s.length = extent;
+    }
+    if (s.length < header || s.length > length - at) return kTtBadValue;
     t.nTables = i + 1;
     const std::uint8_t* body = data + at + header;
     const std::uint32_t bytes = s.length - header;
@@ -360,9 +369,17 @@ bool is_windows_english_name(const NameRecord& r, int name_id) {
 }
 
 std::string blanked_name_text(const char* s) {
-  std::string r(s ? s : "");
-  for (char& c : r)
-    if (static_cast<unsigned char>(c) >= 0x80) c = ' ';
+  std::string r;
+  for (const char* p = s ? s : ""; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\r' || c == '\n') {
+      // A line break (CR, LF or CR LF, or several) is one blank, none at
+      // the end: the metrics files hold a value a line.
+      if (p[1] != '\r' && p[1] != '\n' && p[1] != '\0') r += ' ';
+    } else {
+      r += c >= 0x80 || c < 0x20 ? ' ' : static_cast<char>(c);
+    }
+  }
   return r;
 }
 

@@ -148,7 +148,9 @@ int get_name_string(const SfntFile* f, std::uint16_t nameID, char* out, std::siz
 
 // The name records the imports read: platform 3, encoding 1, language 1033.
 bool is_windows_english_name(const NameRecord& r, int name_id);
-// A name text with every byte of 0x80 or above as a blank.
+// A name text as one line: every byte of 0x80 or above and every control
+// character as a blank, each line break (CR, LF, CR LF or a run of them)
+// as one blank, line breaks at the end dropped.
 std::string blanked_name_text(const char* s);
 // The blanked text of the last Windows English record with this name ID
 // into `dst` (dst_size bytes, terminated); unchanged when there is none or

@@ -22,6 +22,8 @@
 #include "fontfiles/record_font.h"
 #include "fontfiles/rws_status.h"
 #include "fontfiles/zk_codec.h"
+#include "import/char_metrics.h"
+#include "import/glyph_names.h"
 #include "import/impimp.h"
 #include "import/ordered_work.h"
 #include "outside/molvar/molvar_improve.h"
@@ -135,15 +137,7 @@ struct Layout {
     if (loaded) ChaFree(&cha);
   }
   // The single `dst` value of the row whose `src` column holds `value`.
-  int lookup(int src, int dst, std::int32_t value) const {
-    if (src < 0 || dst < 0) return 0;
-    std::int16_t count = 0;
-    std::int32_t results[2] = {0, 0};
-    std::int16_t v16 = static_cast<std::int16_t>(value);
-    const void* key = ChaGetKeyType(cha, src) == 1 ? static_cast<const void*>(&v16) : &value;
-    ChaLookup(cha, src, dst, key, &count, results, 2);
-    return count == 1 ? results[0] : 0;
-  }
+  int lookup(int src, int dst, std::int32_t value) const { return cha_single_value(cha, src, dst, value); }
   // A number through the codes: UNINum, else QDNum, else SJISNum.
   int by_codes(const Codes& c, int dst) const {
     if (c.c4 != 0 && uni >= 0) return lookup(uni, dst, c.c4);
@@ -265,6 +259,15 @@ void prepare_glyph(const GlyphJob& j, int g, PreparedGlyph& out, GlyphScratch& w
     }
     for (int k = 0; k < count; ++k)
       if (w.codes[k] == 13) w.codes[k] = 15;
+    // The glyph stands where its side bearing in 'hmtx' puts it, as
+    // rasterizers place it: a glyph whose box in 'glyf' begins elsewhere is
+    // moved by the difference.
+    if (s + 4 <= t.glyf->length) {
+      const auto box_xmin = static_cast<std::int16_t>((t.glyf->data[s + 2] << 8) | t.glyf->data[s + 3]);
+      const int shift = t.hmtx[g].lsb - box_xmin;
+      if (shift != 0)
+        for (int k = 0; k < count; ++k) w.x[k] += static_cast<float>(shift);
+    }
   }
   std::fill(w.header.begin(), w.header.end(), 0.0f);
   int dst = 0;
@@ -290,11 +293,28 @@ void prepare_glyph(const GlyphJob& j, int g, PreparedGlyph& out, GlyphScratch& w
   out.passes_result = impimp_passes(w.dir.data(), kDirectoryWords, w.codes.data(), w.x.data(), w.y.data(), &count,
                                     kPoints, j.fmt);
   w.header[orl::rws::kSlotPoints] = static_cast<float>(count);
+  // The record places the points by their minimum: where the passes moved
+  // it (a point added where contours meet), the side bearing follows, and
+  // the points keep their place.
+  if (count >= 2) {
+    float xmin = 0, xmax = 0;
+    coord_min_max(w.codes.data(), w.x.data(), &count, &xmin, &xmax);
+    if (xmin != 0.0f) {
+      for (int k = 0; k < count; ++k) w.x[k] -= xmin;
+      w.header[orl::rws::kSlotLsb] += xmin;
+      w.header[orl::rws::kSlotBlack] = xmax - xmin;
+      w.header[orl::rws::kSlotRsb] =
+          w.header[orl::rws::kSlotAdvance] - w.header[orl::rws::kSlotLsb] - w.header[orl::rws::kSlotBlack];
+      w.header[orl::rws::kSlotXMin] = 0;
+      w.header[orl::rws::kSlotXMax] = xmax - xmin;
+    }
+  }
   // The character as the record font's write takes it.
   orl::rws::Character& c = w.ch;
   static const orl::rws::Character blank;
   c.header = blank.header;
   for (int k = 0; k < orl::rws::kCharHeaderSlots - 1; ++k) c.header[k] = w.header[k];
+  round_character_metrics(c.header.data());
   c.codes.assign(w.codes.begin(), w.codes.begin() + count);
   c.x.assign(w.x.begin(), w.x.begin() + count);
   c.y.assign(w.y.begin(), w.y.begin() + count);

@@ -15,6 +15,7 @@
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/record_file.h"
 #include "fontfiles/zk_codec.h"
+#include "import/glyph_names.h"
 #include "import/impimp.h"
 #include "import/truetype/contour_directory.h"
 #include "import/type1/type1_reader.h"
@@ -127,6 +128,7 @@ class Conversion {
     }
     brenno_ = ChaGetKeyId(layout_, "BrennoNum");
     psname_ = ChaGetKeyId(layout_, "PSName");
+    uni_ = ChaGetKeyId(layout_, "UNINum");
     if (brenno_ < 0 || psname_ < 0) return 7;
     last_number_ = ChaGetMaxValue(layout_, brenno_);
 
@@ -212,6 +214,9 @@ class Conversion {
     std::int32_t value = 0;
     ChaLookup(layout_, psname_, brenno_, name, &count, &value, 1);
     if (count > 0) return value;
+    // A name of the form uniXXXX or uXXXX finds the row of its code point.
+    if (const int code = glyph_name_code_point(name); code > 0 && uni_ >= 0)
+      if (const int number = cha_single_value(layout_, uni_, brenno_, code)) return number;
     return ++last_number_;
   }
 
@@ -285,7 +290,7 @@ class Conversion {
   Type1Progress progress_;
   bool zk_ = false;
   ChaTable layout_{};
-  int brenno_ = -1, psname_ = -1;
+  int brenno_ = -1, psname_ = -1, uni_ = -1;
   int last_number_ = 0;
   std::vector<std::uint8_t> data_;
   long length_ = 0;

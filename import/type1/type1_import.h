@@ -24,7 +24,7 @@
 //   3 the output font cannot be opened or created; 4 the font file cannot
 //   be read (or is shorter than 20 bytes, or its PFB segments are broken);
 //   5 a character cannot be written or the font cannot be saved; 6 no glyph,
-//   more than 2000, bad Subrs or CharStrings entries, /lenIV other than 4,
+//   more than 2000, bad Subrs or CharStrings entries, /lenIV below -1,
 //   no or a malformed /FontMatrix; 7 the layout lacks its markers or the
 //   columns BrennoNum and PSName; 8 the layout cannot be opened; 9 the AFM
 //   file cannot be written; 3012 a ZK glyph of more than 60000 points.

@@ -17,7 +17,8 @@ namespace {
 
 using orl::type1cipher::kCharstringKey;
 using orl::type1cipher::kEexecKey;
-constexpr int kLenIV = 4;
+constexpr int kLenIV = 4;         // leading bytes of eexec, and of charstrings by default
+constexpr long kMaxLenIV = 65535;  // no charstring is longer
 constexpr long kBlock = 16384;
 constexpr long kMaxSubrs = 4000;
 constexpr long kMaxCharStrings = 2000;
@@ -76,11 +77,22 @@ class DictionaryScan {
       if (start < 0) break;
       long sec_len = 0;
       int st = eexec_hex_to_binary(d_ + start, n_ - start, &sec_len);
-      if (st != 0) return st;
+      if (st != 0) {
+        failure_ = "the encrypted part holds a byte that is no hexadecimal digit, or ends without its 512 "
+                   "zeros: the font file is damaged or cut short";
+        return fail(font, st);
+      }
       long closefile_end = -1;
       st = section(start, start + sec_len, &closefile_end);
       if (st != 0) return fail(font, st);
-      if (closefile_end < 0) break;
+      if (closefile_end < 0) {
+        // Every encrypted part ends with "closefile": a part without it was
+        // cut short, and the entries behind the cut are missing.
+        failure_ = "the font file is cut short: its encrypted part ends before \"closefile\" (" +
+                   std::to_string(charstrings_.size()) + " of " + std::to_string(cs_declared_) +
+                   " CharStrings entries read)";
+        return fail(font, kT1CutShort);
+      }
       // The byte behind "closefile" becomes CR; the trailer's zeros follow.
       if (closefile_end < n_) d_[closefile_end] = '\r';
       pos = closefile_end + 1;
@@ -188,44 +200,51 @@ class DictionaryScan {
     }
     long declared = 0;
     scan_long(d_ + j + 1, d_ + tok - 2, &declared);
-    // The blank behind the token, then lenIV bytes and the charstring.
-    const long body = tok + 2;
-    if (declared < kLenIV || body > end || declared > end - body) {
-      failure_ = "declared length " + std::to_string(declared) + " of the " + entry_label(kind, line, tok) +
-                 " is out of range";
-      return kT1EntryLength;
-    }
-    d_[tok + 1] = decrypt(d_[tok + 1], r);
     if (!lenIV_checked_) {
+      // The Private dict's /lenIV, in front of the first entry: n leading
+      // bytes of every charstring, or -1 for charstrings not encrypted.
       lenIV_checked_ = true;
       long k = find_backwards(d_, text_begin, line, "/lenIV");
       long v = 0;
-      if (k >= 0 && scan_long(d_ + k + 6, d_ + line, &v) && v != kLenIV) {
-        failure_ = "/lenIV " + std::to_string(v) + " is not supported (only 4)";
-        return kT1LenIV;
+      if (k >= 0 && scan_long(d_ + k + 6, d_ + line, &v)) {
+        if (v < -1 || v > kMaxLenIV) {
+          failure_ = "/lenIV " + std::to_string(v) + " is not supported";
+          return kT1LenIV;
+        }
+        len_iv_ = static_cast<int>(v);
       }
     }
+    const long lead = len_iv_ < 0 ? 0 : len_iv_;
+    // The blank behind the token, then lenIV bytes and the charstring.
+    const long body = tok + 2;
+    if (declared < lead || body > end || declared > end - body) {
+      failure_ = "declared length " + std::to_string(declared) + " of the " + entry_label(kind, line, tok) +
+                 " is out of range";
+      if (declared >= lead) failure_ += ": the encrypted part ends inside it (the font file is cut short or damaged)";
+      return kT1EntryLength;
+    }
+    d_[tok + 1] = decrypt(d_[tok + 1], r);
     bool second_layer = true;
     bool store = false;
     int st = kind == EntryKind::kSubr ? subr_entry(line, tok, &store) : charstring_entry(line, tok, &store,
                                                                                           &second_layer);
     if (st != 0) return st;
     const long stop = body + declared;
-    if (!second_layer) {
+    if (!second_layer || len_iv_ < 0) {
       for (long k = body; k < stop; ++k) d_[k] = decrypt(d_[k], r);
     } else {
       std::uint16_t rc = kCharstringKey;
       long k = body;
-      for (int m = 0; m < kLenIV; ++m, ++k) decrypt(decrypt(d_[k], r), rc);
+      for (long m = 0; m < lead; ++m, ++k) decrypt(decrypt(d_[k], r), rc);
       for (; k < stop; ++k) d_[k] = decrypt(decrypt(d_[k], r), rc);
     }
     if (store) {
       if (kind == EntryKind::kSubr) {
-        subrs_.back().data = d_ + body + kLenIV;
-        subrs_.back().length = static_cast<std::int32_t>(declared - kLenIV);
+        subrs_.back().data = d_ + body + lead;
+        subrs_.back().length = static_cast<std::int32_t>(declared - lead);
       } else {
-        charstrings_.back().data = d_ + body + kLenIV;
-        charstrings_.back().length = static_cast<std::int32_t>(declared - kLenIV);
+        charstrings_.back().data = d_ + body + lead;
+        charstrings_.back().length = static_cast<std::int32_t>(declared - lead);
       }
     }
     *next = stop;
@@ -337,6 +356,7 @@ class DictionaryScan {
   std::uint8_t* d_;
   long n_;
   bool hires_tested_ = false, hires_ = false, lenIV_checked_ = false;
+  int len_iv_ = kLenIV;
   int subr_array_ = 0, cs_dict_ = 0;
   long subr_remaining_ = 0, subr_declared_ = 0, cs_remaining_ = 0, cs_declared_ = 0;
   bool subr_storing_ = false, cs_storing_ = false;

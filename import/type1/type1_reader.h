@@ -17,8 +17,9 @@
 //
 // The entry scan is line-oriented: a binary entry is "<length> RD ",
 // "<length> -| " or "<length> VD " on a line that begins with "dup " or
-// " dup " (Subrs) or with "/" (CharStrings). A Private dict with a /lenIV
-// other than 4 is refused. This library does not depend on the record-file
+// " dup " (Subrs) or with "/" (CharStrings). The Private dict's /lenIV
+// (4 when absent) gives the leading bytes of each charstring; -1 means the
+// charstrings are not encrypted; a value below -1 is refused. This library does not depend on the record-file
 // layer.
 //
 // Status codes:
@@ -47,10 +48,11 @@ enum Type1ReadStatus : int {
   kT1CharStringsCountUnreadable = 2006,
   kT1CharStringsCountRange = 2007,  // 0 or above 2000
   kT1EntryLength = 2008,       // declared length below 4 or past the section's end
-  kT1LenIV = 2009,             // /lenIV other than 4
+  kT1LenIV = 2009,             // /lenIV below -1
   kT1NoMatrix = 2015,
   kT1MatrixBracket = 2016,
   kT1MatrixNumbers = 2017,
+  kT1CutShort = 2018,          // an encrypted part ends before "closefile"
   kT1NoMemorySubrs = 3001,
   kT1NoMemoryCharStrings = 3002,
   kT1BadHex = 5208,
@@ -64,13 +66,13 @@ struct ImportPoint {
 };
 
 struct Type1Subr {
-  std::uint8_t* data;   // first byte after the four lenIV bytes
+  std::uint8_t* data;   // first byte after the lenIV bytes
   std::int32_t number;  // the number after "dup " (-1 when unreadable)
   std::int32_t length;  // declared length minus 4
 };
 
 struct Type1CharString {
-  std::uint8_t* data;       // first byte after the four lenIV bytes
+  std::uint8_t* data;       // first byte after the lenIV bytes
   char name[32];            // glyph name, NUL-terminated (cut at 31)
   std::int32_t length;      // declared length minus 4
   std::int16_t flag;        // always 1

@@ -1,6 +1,7 @@
 // The outline-improvement passes of the imports (see import_passes.h).
 #include "outside/contourcheck/import_passes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -59,7 +60,7 @@ struct Shapes {
   Format format = Format::BE;
   std::vector<Contour> contours;
   std::vector<std::vector<Pt>> rings;
-  Nesting nest;  // after a reorder only depth and areas are kept
+  Nesting nest;  // after a reorder: depth, areas and enclosing
   bool valid = false;
 
   bool same(Format f, const Outline& o) const {
@@ -76,6 +77,52 @@ struct Shapes {
 };
 
 thread_local Shapes t_shapes;
+
+// Whether two closed rings cross: a side of one properly crosses a side of
+// the other (touching corners and sides that lie on each other do not).
+// Only the sides that reach into the common part of the two boxes can.
+bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
+  if (a.size() < 2 || b.size() < 2) return false;
+  Box ba, bb;
+  for (const Pt& p : a) ba.add(p);
+  for (const Pt& p : b) bb.add(p);
+  if (!ba.overlaps(bb)) return false;
+  const Box common{std::max(ba.x0, bb.x0), std::max(ba.y0, bb.y0), std::min(ba.x1, bb.x1), std::min(ba.y1, bb.y1)};
+  auto sides_in_common = [&](const std::vector<Pt>& r) {
+    std::vector<std::pair<Pt, Pt>> out;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+      const Pt p = r[i], q = r[(i + 1) % r.size()];
+      Box sb;
+      sb.add(p);
+      sb.add(q);
+      if (sb.overlaps(common)) out.push_back({p, q});
+    }
+    return out;
+  };
+  const auto sa = sides_in_common(a), sb = sides_in_common(b);
+  double s = 0, u = 0;
+  for (const auto& [p, q] : sa) {
+    const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
+    for (const auto& [c, d] : sb) {
+      if (std::max(c.x, d.x) < x0 || std::min(c.x, d.x) > x1 || std::max(c.y, d.y) < y0 || std::min(c.y, d.y) > y1)
+        continue;
+      if (segments_cross(p, q, c, d, s, u)) return true;
+    }
+  }
+  return false;
+}
+
+// The depth that sets a contour's direction counts only the contours that
+// hold it wholly: a contour that crosses one of those around it (two
+// strokes drawn across each other) is not a hole of it and keeps the
+// direction that fills it, as the source's non-zero rule fills it.
+int filling_depth(const Nesting& ns, const std::vector<std::vector<Pt>>& rings, int c) {
+  int depth = ns.depth[static_cast<std::size_t>(c)];
+  if (static_cast<std::size_t>(c) >= ns.enclosing.size()) return depth;
+  for (int e : ns.enclosing[static_cast<std::size_t>(c)])
+    if (depth > 0 && rings_cross(rings[static_cast<std::size_t>(c)], rings[static_cast<std::size_t>(e)])) --depth;
+  return depth;
+}
 
 // The order pass (order = true) or the rotation pass by the tests of the
 // checker's sequence and rotation checks, on rings flattened at the
@@ -116,11 +163,16 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
       std::vector<std::vector<Pt>> rings;
       Nesting kept;
       out.reserve(order_of.size());
+      std::vector<int> new_index(nc, -1);
+      for (std::size_t k = 0; k < order_of.size(); ++k) new_index[order_of[k]] = static_cast<int>(k);
       for (int c : order_of) {
         out.push_back(std::move(o.contours[c]));
         rings.push_back(std::move(s.rings[c]));
         kept.depth.push_back(ns.depth[c]);
         kept.areas.push_back(ns.areas[c]);
+        kept.enclosing.emplace_back();
+        for (int e : ns.enclosing[c])
+          if (new_index[e] >= 0) kept.enclosing.back().push_back(new_index[e]);
       }
       o.contours = std::move(out);
       // Every contour is walked once unless the nesting has a cycle, which
@@ -146,6 +198,9 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
     const double area = ns.areas[c];
     if (std::fabs(area) <= 0.01) continue;
     if ((area < 0) == (ns.depth[c] % 2 == 0)) continue;
+    // About to be reversed as a hole: not when it crosses the contour
+    // taken to hold it.
+    if (ns.depth[c] > 0 && (area < 0) == (filling_depth(ns, s.rings, c) % 2 == 0)) continue;
     if (!mend) return -1;
     detail::reverse_contour(o, ct);
     ++reversed;

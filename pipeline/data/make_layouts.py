@@ -13,8 +13,9 @@ Columns:
   BrennoNum  the maker's number; a character no table numbers gets
              10000 + its Unicode value
   PSNum      its StandardEncoding code (empty when StandardEncoding has none)
-  PSName     its glyph name (the built-in table's, else the AGL name, else
-             uniXXXX)
+  PSName     its glyph name (the built-in table's, else the AGLFN name,
+             else the one name the full Adobe Glyph List gives for it alone,
+             as Type 1 fonts name it (twosuperior, nbspace), else uniXXXX)
   QDNum      its Macintosh Roman code (empty when the code page lacks it)
   ANNum      its Windows code; in brennootf.cha a character the Windows code
              page lacks gets 256 + its position among those characters
@@ -34,7 +35,7 @@ The output is deterministic; the committed files are this script's output
 import os
 import sys
 
-from fontTools.agl import UV2AGL, toUnicode
+from fontTools.agl import LEGACY_AGL2UV, UV2AGL, toUnicode
 from fontTools.encodings.StandardEncoding import StandardEncoding
 
 # The built-in Type 1 standard encoding table: (number, code, name); the
@@ -84,6 +85,19 @@ REFERENCES = [(1155, 0x2017), (596, 0x2080), (584, 0x2070), (701, 0xEA11)]
 COLUMNS = ["BrennoNum", "PSNum", "PSName", "QDNum", "ANNum", "UNINum", "ANNumLat1", "QDNumLat1"]
 
 
+def legacy_names():
+    """Unicode -> the first name of the full glyph list that stands for that
+    character alone (the Greek duplicates such as Omegagreek left out)."""
+    names = {}
+    for name, uvs in LEGACY_AGL2UV.items():
+        if len(uvs) == 1 and not name.endswith("greek"):
+            names.setdefault(uvs[0], name)
+    return names
+
+
+LEGACY = legacy_names()
+
+
 def standard_rows():
     rows = []
     for entry in STANDARD_TABLE.replace("\n", " ").split(";"):
@@ -117,7 +131,7 @@ def main(argv):
 
     def row(uv, an=None, lat1=False):
         number, name = numbers.get(uv, (10000 + uv, None))
-        name = name or UV2AGL.get(uv) or "uni%04X" % uv
+        name = name or UV2AGL.get(uv) or LEGACY.get(uv) or "uni%04X" % uv
         ch = chr(uv)
         qd = code_of(ch, "mac_roman")
         if qd is not None and qd < 0x20:

@@ -9,9 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "fontfiles/cha_table.h"
+#include "fontfiles/record_font.h"
 #include "import/cff/import_otf.h"
 #include "import/truetype/ttf2bezk.h"
 #include "import/type1/type1_import.h"
@@ -31,11 +36,24 @@ namespace {
 // function pointer, so the current run's sink is kept here (one run at a
 // time per process).
 const PipelineEngines::Message* g_sink = nullptr;
+// The temporary names of the running step's outputs and their final names:
+// the listing names the files the step makes, not the names it writes them
+// under.
+const std::vector<std::pair<std::string, std::string>>* g_renames = nullptr;
 
 }  // namespace
 
 void pipeline_engine_message(int, const char* text) {
-  if (g_sink != nullptr && text != nullptr && *text != '\0') (*g_sink)(text);
+  if (g_sink == nullptr || text == nullptr || *text == '\0') return;
+  if (g_renames == nullptr) {
+    (*g_sink)(text);
+    return;
+  }
+  std::string t = text;
+  for (const auto& [temp, final_path] : *g_renames)
+    for (std::size_t k = 0; !temp.empty() && (k = t.find(temp, k)) != std::string::npos; k += final_path.size())
+      t.replace(k, temp.size(), final_path);
+  (*g_sink)(t.c_str());
 }
 namespace {
 
@@ -54,6 +72,32 @@ class SinkScope {
 };
 
 bool exists(const std::string& path) { return !path.empty() && ::access(path.c_str(), F_OK) == 0; }
+
+// The characters of a BE or ZK font whose number no row of the layout
+// holds (an export leaves them out), and all of its characters; {0, 0}
+// when the font or the layout cannot be read.
+std::pair<int, int> characters_outside_layout(const std::string& font_path, const std::string& layout_path) {
+  ChaTable cha;
+  ChaInit(&cha);
+  if (ChaRead(layout_path.c_str(), &cha) != 0) return {0, 0};
+  std::set<int> numbers;
+  const int key = ChaGetKeyId(cha, "BrennoNum");
+  const auto* values = key >= 0 ? static_cast<const std::int32_t*>(ChaGetValueById(cha, key)) : nullptr;
+  for (std::int32_t r = 0; values && r < ChaGetNoOfEntries(cha); ++r) numbers.insert(values[r]);
+  ChaFree(&cha);
+  if (numbers.empty()) return {0, 0};
+  orl::rws::RecordFont font(14);
+  if (font.open(font_path, true) != 0) return {0, 0};
+  const bool zk = font.format() == "zk";
+  int outside = 0, all = 0, number = -1;
+  orl::rws::Character c;
+  while ((zk ? font.zk("NEXT", &number, c) : font.be("NEXT", &number, c, true)) == 0) {
+    ++all;
+    outside += numbers.count(number) == 0;
+  }
+  font.close();
+  return {outside, all};
+}
 void remove_file(const std::string& path) {
   if (!path.empty()) std::remove(path.c_str());
 }
@@ -81,11 +125,17 @@ class Staging {
     for (const std::string& c : companions)
       if (!c.empty()) files_.push_back({c, staging_name(c)});
     for (const Staged& s : files_) remove_file(s.temp);  // leftovers of an interrupted run
+    for (const Staged& s : files_) renames_.push_back({s.temp, s.final_path});
+    previous_renames_ = g_renames;
+    g_renames = &renames_;
   }
   ~Staging() {
+    g_renames = previous_renames_;
     if (!committed_)
       for (const Staged& s : files_) remove_file(s.temp);
   }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
   const std::string& temp(std::size_t i) const { return files_[i].temp; }
   const std::string& temp_of(const std::string& final_path) const {
     for (const Staged& s : files_)
@@ -109,6 +159,8 @@ class Staging {
  private:
   std::vector<Staged> files_;
   bool committed_ = false;
+  std::vector<std::pair<std::string, std::string>> renames_;
+  const std::vector<std::pair<std::string, std::string>>* previous_renames_ = nullptr;
 };
 
 // The texts of the pipeline (string table of the library).
@@ -441,6 +493,12 @@ int ConversionPipeline::RunExport() {
       status = 1;
   }
   if (status != 0) return status;
+
+  // Characters of the font the layout has no row for are not exported:
+  // the listing says how many.
+  if (const auto [outside, all] = characters_outside_layout(source, str(layout)); outside > 0)
+    list("* " + std::to_string(outside) + " of the font's " + std::to_string(all) +
+         " characters have no row in the character layout and are not exported");
 
   const std::string lay = str(layout), k = str(key), vtm = str(dlg_.m_strVtmPath);
   const std::string output = str(dlg_.m_strTargetPath), work = str(dlg_.m_strTempDir);

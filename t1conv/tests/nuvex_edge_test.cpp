@@ -243,6 +243,25 @@ TEST(NuvexStatus, BadInput) {
   no_eexec[at] = 'x';
   orl::test::write_bytes(dir.file("eexec.pfb"), no_eexec);
 
+  // Cut between two whole CharStrings entries: the segments are sound, the
+  // encrypted part lacks its "closefile".
+  FixtureFont two = good;
+  two.glyphs.push_back({"B", kSquare});
+  two.glyphs_declared = 2;
+  std::string two_text = two.text();
+  two_text.resize(two_text.find("/B "));
+  ASSERT_TRUE(assemble(two_text, dir.file("between.pfb")));
+  // lmr10 cut to 30 % of its bytes.
+  std::vector<unsigned char> lm = orl::test::read_bytes(orl::t1test::lm_font("lmr10"));
+  lm.resize(lm.size() * 3 / 10);
+  orl::test::write_bytes(dir.file("lm30.pfb"), lm);
+  orl::test::write_bytes(dir.file("lm30.raw"), orl::t1test::pfb_bodies(orl::test::read_bytes(orl::t1test::lm_font("lmr10"))));
+  {
+    auto raw = orl::test::read_bytes(dir.file("lm30.raw"));
+    raw.resize(raw.size() * 3 / 10);
+    orl::test::write_bytes(dir.file("lm30.raw"), raw);
+  }
+
   write_file(dir.file("l.cha"), layout({{1, "A"}}));
   const struct {
     const char* what;
@@ -253,6 +272,9 @@ TEST(NuvexStatus, BadInput) {
       {"a truncated PFB", dir.file("cut.pfb"), dir.file("a.be"), "", 1},
       {"a damaged segment header", dir.file("segment.pfb"), dir.file("a.be"), "", 1},
       {"no eexec part", dir.file("eexec.pfb"), dir.file("a.be"), "", 2},
+      {"cut between two entries", dir.file("between.pfb"), dir.file("a.be"), "", 12},
+      {"lmr10 cut to 30 %", dir.file("lm30.pfb"), dir.file("a.be"), "", 1},
+      {"lmr10's raw form cut to 30 %", dir.file("lm30.raw"), dir.file("a.be"), "", 2},
       {"no glyphs", dir.file("empty.pfb"), dir.file("a.be"), "", 3},
       {"a FontMatrix of three numbers", dir.file("matrix.pfb"), dir.file("a.be"), "", 5},
       {"an unwritable metrics path", pfb, dir.file("a.be"), dir.file("no/dir/m.txt"), 8},
@@ -261,6 +283,7 @@ TEST(NuvexStatus, BadInput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run_nuvex(c.be, c.font, c.metrics, dir.file("l.cha"), 1000), c.status);
+    EXPECT_FALSE(std::filesystem::exists(c.be));  // a failed conversion writes no font
   }
 
   // An absurd body size scales far past 16 bits: no crash, header words

@@ -125,6 +125,9 @@ TEST(WrxBaseProgram, RealConversionsToBeAndZk) {
     if (c.font == kPfb) {
       EXPECT_EQ(read_file(out + "lmr10.afm"), read_file(kAfm)) << "the AFM goes with the BE font";
     }
+    // The listing names the files made, not the names they were written
+    // under.
+    EXPECT_EQ(r.out.find("/~"), std::string::npos) << r.out;
     // Nothing of the staging is left beside the outputs.
     for (const auto& e : fs::directory_iterator(out)) EXPECT_NE(e.path().filename().string()[0], '~');
   }
@@ -154,11 +157,56 @@ TEST(WrxBaseProgram, AnExistingExportIsNotOverwrittenUnlessAsked) {
   std::ofstream(dir + "out/f.afm") << "old metrics";
   const orl::ChildRun r = run({"--export", "1", "--to", dir + "out", "--standard", "--skip-dialog", dir + "f.be"});
   ASSERT_TRUE(r.started) << r.error;
-  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.exit_code, 1) << "nothing asked for was written\n" << r.out << r.err;
+  EXPECT_NE(r.out.find("= 0 files done, 1 failed: \"" + dir + "f.be\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("*** note: user refused to overwrite existing target files ***"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("+ autohinting process is being started"), std::string::npos) << r.out;
   EXPECT_EQ(read_file(dir + "out/f.afm"), "old metrics");
   EXPECT_FALSE(fs::exists(dir + "out/f.pfb"));
+}
+
+// Without a display (and no platform chosen) the program runs on its own:
+// --help prints every option and the export formats by name, and a batch
+// into an output folder that does not exist makes the folder, writes the
+// font there and sums the batch up in one line.
+TEST(WrxBaseProgram, HelpAndABatchWithoutADisplayIntoANewFolder) {
+  if (!fs::exists(kPfb)) GTEST_SKIP() << kPfb << " not installed";
+  struct Saved {
+    std::string name, value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* n : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* v = std::getenv(n);
+    saved.push_back({n, v ? v : "", v != nullptr});
+    ::unsetenv(n);
+  }
+  auto bare = [](std::vector<std::string> args) {
+    args.insert(args.begin(), kProgram);
+    orl::ChildOptions o;
+    o.time_limit_ms = 240000;
+    return orl::run_child(args, o);
+  };
+  const orl::ChildRun help = bare({"--help"});
+  ASSERT_TRUE(help.started) << help.error;
+  EXPECT_EQ(help.exit_code, 0) << help.err;
+  for (const char* part : {"--convert be|zk", "--export N", "--to DIR", "--layout CHA", "--key KEY", "--standard",
+                           "--skip-dialog", "--overwrite", "0  TrueType", "1  Type 1", "2  OpenType CFF",
+                           "3  OpenType TrueType"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+
+  const std::string dir = fresh_dir("nodisplay");
+  fs::copy_file(kPfb, dir + "lmr10.pfb");
+  fs::copy_file(kAfm, dir + "lmr10.afm");
+  const std::string out = dir + "new/folder";
+  const orl::ChildRun r = bare({"--convert", "be", "--to", out, "--standard", dir + "lmr10.pfb"});
+  for (const Saved& v : saved)
+    if (v.set) ::setenv(v.name.c_str(), v.value.c_str(), 1);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.signal, 0) << r.err;
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_TRUE(fs::exists(out + "/lmr10.be")) << r.out;
+  EXPECT_NE(r.out.find("= 1 file done, 0 failed"), std::string::npos) << r.out;
 }
 
 }  // namespace

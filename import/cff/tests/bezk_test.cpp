@@ -247,7 +247,7 @@ TEST(BezkVtm, BodysizeZeroAndMissingNotice) {
   EXPECT_EQ(s.c->bodysize, 1000);
   const std::string vtm = std::string(::testing::TempDir()) + "b.vtm";
   VtmHeaderLines lines;
-  std::snprintf(lines.slot(30), 256, "FamilyName Fallback");
+  lines.set(30, "FamilyName Fallback");
   EXPECT_EQ(bezk_write_vtm(s.c, vtm.c_str(), 0, &lines), 0);
   EXPECT_EQ(count_said("[WARNING] invalid bodysize 0, using 1000 instead"), 2);
   EXPECT_EQ(count_said("[WARNING] Notice entry missing in VTM output"), 1);

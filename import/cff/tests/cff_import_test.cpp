@@ -16,6 +16,7 @@
 #include "import/cff/import_otf.h"
 #include "import/cff/tx_dump.h"
 #include "import/impimp.h"
+#include "import/tests/fb_fonts.h"
 #include "platform/core/child_process.h"
 
 namespace {
@@ -181,9 +182,11 @@ TEST_P(RealFont, BePointExactAgainstFontTools) {
       EXPECT_EQ((a > 0) - (a < 0), e.signs[k]) << e.name << " contour " << k;
     }
     EXPECT_EQ(c.header[orl::rws::kSlotAdvance], e.width) << e.name;
-    // A glyph without points gets half its width on either side.
-    // (the record keeps whole units)
-    EXPECT_NEAR(c.header[orl::rws::kSlotLsb], flat.empty() ? e.width / 2.0 : e.left, flat.empty() ? 0.5 : 0) << e.name;
+    // A glyph without points gets half its width on either side; else the
+    // side bearing is where the points' minimum lies, rounded (the record
+    // keeps whole units and places the points by their minimum).
+    EXPECT_NEAR(c.header[orl::rws::kSlotLsb], flat.empty() ? e.width / 2.0 : std::round(xmin), flat.empty() ? 0.5 : 0)
+        << e.name;
     ymax[e.name] = yhi;
     ymin[e.name] = ylo;
   }
@@ -455,6 +458,131 @@ TEST(CffImport, DashPathAndRawStrings) {
   EXPECT_EQ(c->status, kBezkStringUnreadable);
   bezk_context_free(c);
   ASSERT_EQ(::chdir(cwd), 0);
+}
+
+// A glyph whose curve's control points lie left of its extremum (x = 40
+// against 55) stands where its source puts it: the stored side bearing is
+// where the stored points' minimum lies. The header's descender is the
+// font's own (290 of 1000), not a quarter of the body.
+TEST(CffImport, PlacedByItsPointsAndTheFontsDescender) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "cff_controls", "c.otf");
+  ASSERT_FALSE(font.empty());
+  const std::string cha = dir.file("c.cha");
+  std::ofstream(cha) << oracle({"cha", font});
+  struct Case {
+    const char* format;
+    int body;
+  };
+  for (const Case& k : {Case{"be", 1000}, Case{"be", 15000}, Case{"zk", 15000}}) {
+    const std::string out = dir.file(std::string("c") + std::to_string(k.body) + "." + k.format);
+    g_messages.clear();
+    ASSERT_EQ(import_otf_font(font.c_str(), cha.c_str(), out.c_str(), "", k.format, k.body, collect), 0) << k.format;
+    orl::rws::RecordFont f(12);
+    ASSERT_EQ(f.open(out, true), 0);
+    const double s = k.body / 1000.0;
+    EXPECT_EQ(f.header()[62], std::lround(290 * s)) << k.format << k.body;
+    orl::rws::Character c;
+    int num = 2;  // 'O'
+    ASSERT_EQ(std::string(k.format) == "zk" ? f.zk("READ", &num, c) : f.be("READ", &num, c, true), 0);
+    double lo = 1e9, hi = -1e9;
+    for (int i = 0; i < c.size(); ++i) lo = std::min<double>(lo, c.x[i]), hi = std::max<double>(hi, c.x[i]);
+    const double lsb = c.header[orl::rws::kSlotLsb];
+    EXPECT_EQ(c.header[orl::rws::kSlotAdvance], std::lround(600 * s));
+    // The right stem's edge at 500 and the points' minimum (the control
+    // points at 40; ZK points lie on the curve, whose leftmost is 55).
+    EXPECT_NEAR(lsb + hi, 500 * s, 1.0) << k.format << k.body;
+    EXPECT_NEAR(lsb + lo, (std::string(k.format) == "zk" ? 55 : 40) * s, std::string(k.format) == "zk" ? 0.02 * s + 1 : 1.0)
+        << k.format << k.body;
+  }
+}
+
+// Cantarell cut so that only its last table runs past the end (its 'CFF '
+// table and every other one whole): refused with 4, the table named, no
+// font and no VTM written.
+TEST(CffImport, FontWhoseLastTableIsCutShortIsRefused) {
+  TempDir dir;
+  const std::string bytes = slurp(kCantarell + "Cantarell-Regular.otf");
+  // The table that ends last, and where it starts.
+  const auto be32 = [&](std::size_t k) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[k])) << 24 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[k + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[k + 2])) << 8 |
+           static_cast<std::uint8_t>(bytes[k + 3]);
+  };
+  const int n = static_cast<std::uint8_t>(bytes[4]) << 8 | static_cast<std::uint8_t>(bytes[5]);
+  std::uint32_t last_start = 0, last_end = 0;
+  std::string last_tag;
+  for (int i = 0; i < n; ++i) {
+    const std::size_t e = 12 + 16 * static_cast<std::size_t>(i);
+    if (be32(e + 8) + be32(e + 12) > last_end)
+      last_end = be32(e + 8) + be32(e + 12), last_start = be32(e + 8), last_tag = bytes.substr(e, 4);
+  }
+  ASSERT_NE(last_tag, "CFF ");
+  const std::string cut = dir / "cut.otf", be = dir / "cut.be", vtm = dir / "cut.vtm", cha = dir / "c.cha";
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, last_start + (last_end - last_start) / 2);
+  std::ofstream(cha) << oracle({"cha", kCantarell + "Cantarell-Regular.otf"});
+  g_messages.clear();
+  EXPECT_EQ(import_otf_font(cut.c_str(), cha.c_str(), be.c_str(), vtm.c_str(), "be", 1000, collect), 4);
+  EXPECT_TRUE(said("table '" + last_tag + "'")) << (g_messages.empty() ? "" : g_messages.back());
+  EXPECT_TRUE(said("runs past the end"));
+  EXPECT_FALSE(exists(be));
+  EXPECT_FALSE(exists(vtm));
+}
+
+// The name table's copyright of three lines (the second beginning with
+// "Version", the third with "FontName"), longer than 255 bytes, reaches the
+// VTM file as one line, whole; the font's own Version and FontName lines
+// stay the only ones.
+TEST(CffImport, NameTextsWithLineBreaksAreOneWholeVtmLine) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "cff_name_lines", "n.otf");
+  ASSERT_FALSE(font.empty());
+  const std::string cha = dir.file("n.cha"), be = dir.file("n.be"), vtm = dir.file("n.vtm");
+  std::ofstream(cha) << oracle({"cha", font});
+  g_messages.clear();
+  testing::internal::CaptureStdout();
+  const int st = import_otf_font(font.c_str(), cha.c_str(), be.c_str(), vtm.c_str(), "be", 1000, collect);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(st, 0);
+  std::vector<std::string> version, fontname, copyright;
+  std::istringstream in(slurp(vtm));
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("Version ", 0) == 0) version.push_back(l);
+    if (l.rfind("FontName ", 0) == 0) fontname.push_back(l);
+    if (l.rfind("Copyright ", 0) == 0) copyright.push_back(l);
+  }
+  EXPECT_EQ(version.size(), 1u);
+  EXPECT_EQ(fontname, std::vector<std::string>{"FontName ProbeCFF-Regular"});
+  ASSERT_EQ(copyright.size(), 1u);
+  EXPECT_EQ(copyright[0].rfind("Copyright Copyright first line Version 9.99 is not the version FontName NotTheName ", 0),
+            0u)
+      << copyright[0];
+  EXPECT_GT(copyright[0].size(), 255u);
+  EXPECT_EQ(copyright[0].substr(copyright[0].size() - 8), " word059");
+}
+
+// With the standard layout a glyph is found by its code point in the cmap
+// first, then by its name, then by the code point of a uniXXXX name: the
+// ligatures named uniFB01 (in the cmap) and uniFB02 (not in it) are fi and
+// fl, MICRO SIGN and INCREMENT are the glyphs the cmap gives them, not the
+// Greek mu and Delta that bear the layout's names.
+TEST(CffImport, CharactersFoundByCodePointThenByAnyName) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "cff_names", "n.otf");
+  ASSERT_FALSE(font.empty());
+  const std::string layout = std::string(ORL_SOURCE_DIR) + "/pipeline/data/brennootf.cha", be = dir.file("n.be");
+  g_messages.clear();
+  ASSERT_EQ(import_otf_font(font.c_str(), layout.c_str(), be.c_str(), "", "be", 1000, collect), 0);
+  orl::rws::RecordFont f(12);
+  ASSERT_EQ(f.open(be, true), 0);
+  const std::map<int, int> expected = {{337, 601}, {338, 602}, {10181, 603}, {18710, 604}};
+  for (const auto& [number, width] : expected) {
+    orl::rws::Character c;
+    int n = number;
+    ASSERT_EQ(f.be("READ", &n, c, true), 0) << number;
+    EXPECT_EQ(c.header[orl::rws::kSlotAdvance], width) << number;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Fuzzes the SFNT container (opened from memory) and every table reader on
-// the tables it finds.
+// Fuzzes the SFNT container (opened from memory, and its damage told in
+// words) and every table reader on the tables it finds.
 #include <cstdint>
 #include <cstdio>
 
@@ -7,6 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   SfntFile* f = nullptr;
+  (void)sfnt_damage({data, size});
   open_sfnt_memory(&f, {data, size});
   if (f) sfnt_fuzz::exercise_font(f, 64);
   free_sfnt_file(&f);

@@ -14,6 +14,7 @@
                                every format-0 kern subtable, then the C lines
                                (name and box) of every glyph with a BMP code
 """
+import re
 import sys
 
 from fontTools.misc.fixedTools import floatToFixed
@@ -63,8 +64,9 @@ def vtm(font, body):
                     b = chr(u).encode("cp1252")[0]
                 except UnicodeEncodeError:
                     b = 0x2A
-            out.append(" " if b >= 0x80 else chr(b))
-        return "".join(out)
+            out.append(" " if b >= 0x80 or (b < 0x20 and b not in (10, 13)) else chr(b))
+        # One line: each run of line breaks one blank, none at the end.
+        return re.sub(r"[\r\n]+", " ", "".join(out).rstrip("\r\n"))
 
     def entry(nid, key):
         return ["%s %s" % (key, text(n)) for n in names if n.nameID == nid]

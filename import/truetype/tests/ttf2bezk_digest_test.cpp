@@ -3,7 +3,8 @@
 // over each stored character (header words but the dates, directory, codes
 // and coordinates) read back in number order. A change of speed must leave
 // these digests as they are; a deliberate change of the import's results
-// updates them.
+// updates them (the metrics rounded to the nearest unit, a glyph placed by
+// its hmtx side bearing and crossing contours no longer taken as holes did).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -76,9 +77,9 @@ std::string imported_digest(int units, const char* fmt) {
   return hex;
 }
 
-TEST(Ttf2bezkDigest, DejaVuIntoBeWithThePassesOn) { EXPECT_EQ(imported_digest(2048, "be"), "4ad216d947e09150"); }
+TEST(Ttf2bezkDigest, DejaVuIntoBeWithThePassesOn) { EXPECT_EQ(imported_digest(2048, "be"), "c29e88c0d6f9a836"); }
 
-TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) { EXPECT_EQ(imported_digest(15000, "zk"), "ace92a81c6697611"); }
+TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) { EXPECT_EQ(imported_digest(15000, "zk"), "e467d70174801d95"); }
 
 }  // namespace
 

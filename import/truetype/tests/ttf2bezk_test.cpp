@@ -24,6 +24,7 @@
 #include "import/sfnt/tt_tables.h"
 #include "import/truetype/contour_directory.h"
 #include "import/truetype/quadratic.h"
+#include "import/tests/fb_fonts.h"
 #include "import/truetype/tests/tt_test_font.h"
 #include "outside/contourcheck/tests/freetype_oracle.h"
 
@@ -163,10 +164,32 @@ INSTANTIATE_TEST_SUITE_P(Fonts, BeImport, ::testing::ValuesIn(import_cases()), [
 // non-zero rule (the source glyph as FreeType itself loads it from the
 // font, composites included). Mending the sense of rotation or the order
 // of contours must not change what is black.
+// Imports the font with the passes on and compares the area each
+// character fills with its glyph's; *compared the glyphs compared.
+void compare_filled_areas(const std::string& font_path, int* compared);
+
 class FilledArea : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FilledArea, ImprovedCharactersFillWhatTheirGlyphsFill) {
-  const std::string font_path = GetParam();
+  int compared = 0;
+  compare_filled_areas(GetParam(), &compared);
+  EXPECT_GT(compared, 2000);
+}
+
+// A stroke drawn across a bar, most of its corners inside the bar, is no
+// hole of it: with the passes on the character fills the union of both
+// (under the non-zero rule), while a counter wholly inside its bowl stays
+// a hole.
+TEST(FilledArea, CrossingStrokesStayFilledAndAHoleStaysAHole) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "tt_overlap", "o.ttf");
+  ASSERT_FALSE(font.empty());
+  int compared = 0;
+  compare_filled_areas(font, &compared);
+  EXPECT_EQ(compared, 2);
+}
+
+void compare_filled_areas(const std::string& font_path, int* compared_out) {
   contourcheck::test::FreeTypeOracle ft;
   FT_Face face = nullptr;
   ASSERT_EQ(FT_New_Face(ft.library(), font_path.c_str(), 0, &face), 0);
@@ -223,9 +246,9 @@ TEST_P(FilledArea, ImprovedCharactersFillWhatTheirGlyphsFill) {
   }
   std::printf("%s: %d glyphs, %d with more than one contour; worst |area difference| / control polygon %.4f\n",
               face->family_name, compared, holes, worst);
-  EXPECT_GT(compared, 2000);
   free_cmap_table(&cmap);
   FT_Done_Face(face);
+  *compared_out = compared;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FilledArea,
@@ -560,6 +583,34 @@ TEST(Ttf2bezk, DamagedGlyphIsSkippedAndCounted) {
             g_messages.end());
   // The three composites built on glyph 1 fail with it.
   EXPECT_EQ(g_messages.back(), "*** warning : 4 glyphs skipped ***");
+}
+
+// A 2048-unit font read at 1000 units: the advance 1185 is 578.6 there and
+// the side bearing 30 is 14.6; the stored character carries 579 and 15, and
+// its left edge sits at 15 (not 14, which a truncated bearing gives).
+TEST(Ttf2bezk, AdvanceAndSideBearingRoundedToTheNearestUnit) {
+  orl::test::ScratchDir dir;
+  const std::string font_path = orl::test::build_fb_font(dir, "tt_metrics", "m.ttf");
+  ASSERT_FALSE(font_path.empty());
+  for (const char* fmt : {"be", "zk"}) {
+    const int units = std::string(fmt) == "be" ? 1000 : 15000;
+    testing::internal::CaptureStdout();
+    const int rc = run(font_path, dir.file(std::string("m.") + fmt), write_cha(dir, font_path), units, fmt);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(rc, 0) << fmt;
+    orl::rws::RecordFont font(12);
+    ASSERT_EQ(font.open(dir.file(std::string("m.") + fmt), true), 0);
+    orl::rws::Character c;
+    int number = 2;  // glyph 1, 'A'
+    ASSERT_EQ(std::string(fmt) == "be" ? font.be("READ", &number, c, true) : font.zk("READ", &number, c), 0) << fmt;
+    const double scale = units / 2048.0;
+    EXPECT_EQ(c.header[orl::rws::kSlotAdvance], std::lround(1185 * scale)) << fmt;
+    EXPECT_EQ(c.header[orl::rws::kSlotLsb], std::lround(30 * scale)) << fmt;
+    float xmin = 1e9f, xmax = -1e9f;
+    for (int k = 0; k < c.size(); ++k) xmin = std::min(xmin, c.x[k]), xmax = std::max(xmax, c.x[k]);
+    EXPECT_NEAR(c.header[orl::rws::kSlotLsb] + xmin, 30 * scale, 0.5 + 1e-3) << fmt;
+    EXPECT_NEAR(c.header[orl::rws::kSlotLsb] + xmax, 1100 * scale, 1.0) << fmt;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "fontfiles/tests/test_support.h"
 #include "import/sfnt/sfnt_file.h"
 #include "import/sfnt/tests/sfnt_test_util.h"
+#include "import/tests/fb_fonts.h"
 
 namespace {
 
@@ -140,6 +141,27 @@ TEST(Ttf2tfm, FormatTwoKerningAndNoFormatFourMap) {
   EXPECT_EQ(text_of(dir.file("n.tfm")), "EndFontMetrics\n");
   EXPECT_EQ(g_messages.back(), "Warning: cannot find CMAP 4 Table !!!\n");
   free_sfnt_file(&f);
+}
+
+// 12,100 pairs in one format-0 subtable: its 16-bit length has wrapped
+// (fontTools writes it so), and every pair still reaches the TFM.
+TEST(Ttf2tfm, KernSubtableBeyondItsSixteenBitLength) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "tt_many_kerns", "k.ttf");
+  ASSERT_FALSE(font.empty());
+  std::string cha_text, expected;
+  ASSERT_TRUE(orl::test::run_capture({"/usr/bin/python3", kOracle, "cha", font}, &cha_text));
+  std::ofstream(dir.file("k.cha")) << cha_text;
+  ASSERT_TRUE(orl::test::run_capture({"/usr/bin/python3", kOracle, "tfm", font}, &expected));
+  std::vector<std::string> kpx, tk;
+  for (auto& l : lines_of(tfm_of(font, dir.file("k.cha"), dir.file("k.tfm"))))
+    if (l.rfind("KPX ", 0) == 0) kpx.push_back(l);
+  for (auto& l : lines_of(expected))
+    if (l.rfind("KPX ", 0) == 0) tk.push_back(l);
+  std::sort(kpx.begin(), kpx.end());
+  std::sort(tk.begin(), tk.end());
+  EXPECT_EQ(kpx.size(), 110u * 110u);
+  EXPECT_EQ(kpx, tk);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "fontfiles/vtm_file.h"
 #include "import/sfnt/sfnt_file.h"
 #include "import/sfnt/tests/sfnt_test_util.h"
+#include "import/tests/fb_fonts.h"
 #include "import/truetype/ttf2bezk.h"
 
 namespace {
@@ -131,6 +132,44 @@ TEST(Ttf2vtm, WrittenByACompleteImport) {
   testing::internal::GetCapturedStdout();
   EXPECT_NE(text_of(dir.file("s.vtm")).find("FullName Seed Regular\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.file("u.vtm")));
+}
+
+// A copyright of three lines, its second beginning with "Version" and its
+// third with "FontName", and more than 255 bytes long: one VTM line, whole,
+// its line breaks as blanks; the font's own Version and FontName lines stay
+// the only ones.
+TEST(Ttf2vtm, NameTextsWithLineBreaksAreOneWholeLine) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "tt_name_lines", "n.ttf");
+  ASSERT_FALSE(font.empty());
+  SfntFile* f = nullptr;
+  ASSERT_EQ(open_sfnt_file(&f, font.c_str()), 0);
+  const std::string out = dir.file("n.vtm");
+  int st = -1;
+  testing::internal::CaptureStdout();
+  ttf2vtm(f, out.c_str(), 1000, nullptr, &st);
+  testing::internal::GetCapturedStdout();
+  free_sfnt_file(&f);
+  ASSERT_EQ(st, 0);
+  std::vector<std::string> version, fontname, copyright;
+  std::istringstream in(text_of(out));
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("Version ", 0) == 0) version.push_back(l);
+    if (l.rfind("FontName ", 0) == 0) fontname.push_back(l);
+    if (l.rfind("Copyright ", 0) == 0) copyright.push_back(l);
+  }
+  EXPECT_EQ(version, std::vector<std::string>{"Version 1.0000"});
+  EXPECT_EQ(fontname, std::vector<std::string>{"FontName Probe-Regular"});
+  ASSERT_EQ(copyright.size(), 1u);
+  EXPECT_EQ(copyright[0].rfind("Copyright Copyright first line Version 9.99 is not the version FontName NotTheName "
+                               "word000 word001",
+                               0),
+            0u)
+      << copyright[0];
+  EXPECT_GT(copyright[0].size(), 255u);
+  EXPECT_EQ(copyright[0].substr(copyright[0].size() - 8), " word059");
+  FontInfoTable info;
+  EXPECT_EQ(vtm_read(out.c_str(), 1, info), 0);
 }
 
 }  // namespace

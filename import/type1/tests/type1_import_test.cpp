@@ -111,7 +111,7 @@ TEST(Type1Import, ResultCodes) {
       {"an output font that cannot be created", 3, [](SmallImport& s) { s.out = s.dir.file("no/such/dir.be"); }},
       {"no CharStrings entry", 6, [](SmallImport& s) { s.fixture.glyphs.clear(); s.fixture.glyphs_declared = 1; }},
       {"a malformed FontMatrix", 6, [](SmallImport& s) { s.fixture.matrix = "[0.001 0 0]"; }},
-      {"a lenIV other than 4", 6, [](SmallImport& s) { s.fixture.private_extra = "/lenIV 2 def\n"; }},
+      {"a lenIV below -1", 6, [](SmallImport& s) { s.fixture.private_extra = "/lenIV -2 def\n"; }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.rule);
@@ -385,10 +385,10 @@ int collect_errors(int kind, void* data) {
 // Imports a Latin Modern font with a layout made from its glyph names (H,
 // x and underscore get 108, 324 and 1154).
 LmImport import_lm(const ScratchDir& dir, const std::string& name, const char* format, int body,
-                   int* result) {
+                   int* result, const std::string& pfb = "") {
   LmImport m;
   m.name = name;
-  m.pfb = lm_font(name);
+  m.pfb = pfb.empty() ? lm_font(name) : pfb;
   m.out = dir.file(name + "." + format + std::to_string(body));
   m.cha = dir.file(name + ".cha");
   LoadedFont lf(m.pfb);
@@ -509,6 +509,109 @@ TEST(Type1Import, LatinModernIntoBeIsPointExactAgainstFontTools) {
         EXPECT_EQ(h[64], ymax("underscore") - ymin("underscore"));
       }
       EXPECT_EQ(h[60], 1000);
+    }
+  }
+}
+
+// lmr10 with its charstrings written for another /lenIV (t1disasm, the
+// Private dict given "/lenIV N def", t1asm): 0 and 2 leading bytes, and -1
+// for charstrings not encrypted, import every glyph exactly as the font
+// with the default of four bytes does.
+TEST(Type1Import, AnyLenIVImportsAsTheDefaultDoes) {
+  if (!exists(lm_font("lmr10"))) GTEST_SKIP() << "lmodern not installed";
+  ScratchDir dir;
+  std::string text;
+  ASSERT_TRUE(run_capture({"/usr/bin/t1disasm", lm_font("lmr10")}, &text));
+  const std::string marker = "dict dup begin\n";
+  const auto at = text.find(marker, text.find("/Private"));
+  ASSERT_NE(at, std::string::npos);
+  int result = -1;
+  LmImport plain = import_lm(dir, "lmr10", "be", 1000, &result);
+  ASSERT_EQ(result, 0);
+  RecordFont want(11);
+  ASSERT_EQ(want.open(plain.out, true), 0);
+  for (int len_iv : {0, -1, 2}) {
+    SCOPED_TRACE(len_iv);
+    std::string edited = text;
+    edited.insert(at + marker.size(), "/lenIV " + std::to_string(len_iv) + " def\n");
+    const std::string pfb = dir.file("lenIV" + std::to_string(len_iv) + ".pfb");
+    ASSERT_TRUE(assemble(edited, pfb));
+    LmImport m = import_lm(dir, "lmr10", "be", 1000, &result, pfb);
+    ASSERT_EQ(result, 0);
+    EXPECT_TRUE(m.errors.empty()) << m.errors.front();
+    RecordFont got(12);
+    ASSERT_EQ(got.open(m.out, true), 0);
+    EXPECT_EQ(got.header()[58], want.header()[58]);
+    int compared = 0;
+    for (auto& [gname, number] : plain.numbers) {
+      Character a, b;
+      int n = number, k = number;
+      ASSERT_EQ(want.be("READ", &n, a, true), 0) << gname;
+      ASSERT_EQ(got.be("READ", &k, b, true), 0) << gname;
+      for (int i = orl::rws::kSlotPoints; i <= orl::rws::kSlotYMax; ++i) ASSERT_EQ(a.header[i], b.header[i]) << gname;
+      ASSERT_EQ(a.codes, b.codes) << gname;
+      ASSERT_EQ(a.x, b.x) << gname;
+      ASSERT_EQ(a.y, b.y) << gname;
+      ++compared;
+    }
+    EXPECT_EQ(compared, static_cast<int>(plain.numbers.size()));
+  }
+}
+
+// lmr10 cut short, as PFB, PFA and raw binary, at 30 % and at 90 % of its
+// bytes: the import fails with a non-zero result, names what is missing
+// where the reader gets that far, and writes no font.
+TEST(Type1Import, FontCutShortIsRefusedAndWritesNothing) {
+  if (!exists(lm_font("lmr10"))) GTEST_SKIP() << "lmodern not installed";
+  ScratchDir dir;
+  const std::string pfb = lm_font("lmr10"), pfa = dir.file("whole.pfa");
+  std::string ignored;
+  ASSERT_TRUE(run_capture({"/usr/bin/t1ascii", pfb, pfa}, &ignored));
+  std::vector<std::pair<std::string, std::vector<unsigned char>>> forms = {
+      {"pfb", read_bytes(pfb)}, {"pfa", read_bytes(pfa)}, {"raw", pfb_bodies(read_bytes(pfb))}};
+  const std::string cha = dir.file("l.cha");
+  LoadedFont lf(pfb);
+  std::vector<std::pair<int, std::string>> rows;
+  int next = 2000;
+  for (auto& cs : lf.font.charstrings) rows.push_back({next++, cs.name});
+  write_text(cha, layout_text(rows));
+  // Cut between two CharStrings entries (the plain text cut in front of
+  // the line of the entry at 30 %, encrypted again, without the trailer):
+  // every entry read is whole, and only the missing "closefile" tells.
+  {
+    const auto whole = read_bytes(pfb);
+    const std::size_t trailer = [&] {
+      std::size_t p = 0, last = 0;
+      while (p + 6 <= whole.size() && whole[p] == 128 && whole[p + 1] != 3) {
+        last = whole[p + 2] | whole[p + 3] << 8 | whole[p + 4] << 16;
+        p += 6 + last;
+      }
+      return last;
+    }();
+    auto between = edited_raw(pfb, [](std::string& t) {
+      const auto k = t.find("\n/", t.find("/CharStrings") + (t.size() - t.find("/CharStrings")) * 3 / 10);
+      t.resize(k + 1);
+    });
+    between.resize(between.size() - trailer);
+    forms.push_back({"between", between});
+  }
+  for (auto& [form, bytes] : forms) {
+    for (double part : {0.3, 0.9, 1.0}) {
+      if ((form == "between") != (part == 1.0)) continue;
+      SCOPED_TRACE(form + " " + std::to_string(part));
+      const std::string cut = dir.file("cut." + form), out = dir.file("cut" + form + std::to_string(part) + ".be");
+      write_bytes(cut, {bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() * part)});
+      ProgressLog::lines().clear();
+      char fmt[3] = "be";
+      const int result = convert_type1_to_bezk(cut.c_str(), out.c_str(), cha.c_str(), "", 1000, fmt,
+                                               &ProgressLog::callback);
+      EXPECT_NE(result, 0);
+      EXPECT_FALSE(exists(out));
+      if (result == 6) {
+        bool named = false;
+        for (auto& l : ProgressLog::lines()) named |= l.find("cut short") != std::string::npos;
+        EXPECT_TRUE(named) << (ProgressLog::lines().empty() ? "" : ProgressLog::lines().back());
+      }
     }
   }
 }

@@ -176,7 +176,17 @@ TEST(Type1Reader, EntryCountsAndNames) {
   {
     FixtureFont f = small_font();
     f.private_extra = "/lenIV 5 def\n";
-    cases.push_back({"another lenIV is refused", f, kT1LenIV, 0, 0});
+    cases.push_back({"lenIV 5 is read", f, 0, 4, 2});
+  }
+  {
+    FixtureFont f = small_font();
+    f.private_extra = "/lenIV -1 def\n";
+    cases.push_back({"lenIV -1: charstrings not encrypted", f, 0, 4, 2});
+  }
+  {
+    FixtureFont f = small_font();
+    f.private_extra = "/lenIV -2 def\n";
+    cases.push_back({"a lenIV below -1 is refused", f, kT1LenIV, 0, 0});
   }
   {
     FixtureFont f = small_font();

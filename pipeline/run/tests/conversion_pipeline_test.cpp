@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "checker/wrxbase_dlg.h"
+#include "fontfiles/record_font.h"
+#include "import/truetype/ttf2bezk.h"
 #include "pipeline/dialogs/export_fonts_dlg.h"
 #include "pipeline/font_info.h"
 #include "platform/core/msgbox.h"
@@ -428,6 +431,48 @@ TEST_F(PipelineExport, QuitCancelsAndSkipFlagSkipsTheDialog) {
     ASSERT_FALSE(listing().empty());
     EXPECT_EQ(listing()[0], "* skipping font export dialog");
     EXPECT_EQ(calls.size(), 2u);
+  });
+}
+
+// A font whose characters the layout does not all hold: the listing says
+// how many the export leaves out (Liberation Serif imported whole, a
+// layout of its Latin-1 characters alone).
+TEST_F(PipelineExport, CharactersOutsideTheLayoutAreCounted) {
+  const std::string serif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+  if (!exists(serif)) GTEST_SKIP() << serif << " not installed";
+  in_dialog([&] {
+    const std::string source = dir + "serif.be";
+    char fmt[3] = "be";
+    testing::internal::CaptureStdout();
+    ttf2bezk(serif.c_str(), source.c_str(), "", "", "", 1000, fmt, nullptr);
+    testing::internal::GetCapturedStdout();
+    std::ostringstream layout;
+    layout << "Version 002.000\nStarttable\nBrennoNum;PSName;ANNumLat1\n";
+    for (int code = 0x20; code < 0x7F; ++code) layout << code << ";n" << code << ";" << code << "\n";
+    layout << "Endtable\n";
+    const std::string cha = dir + "latin.cha";
+    write_file(cha, layout.str());
+    export_setup(source + ".unused");
+    dlg.m_strSourceA = source.c_str();
+    dlg.m_pLayoutSelector->SetChaPath(cha.c_str());
+    answer = [](CExportFontsDlg& d) {
+      d.m_nFormat = 1;
+      return IDOK;
+    };
+    dlg.m_pLogList->Begin();
+    ConversionPipeline p(dlg, fakes());
+    EXPECT_EQ(p.ProcessFile(), 0);
+    orl::rws::RecordFont font(12);
+    ASSERT_EQ(font.open(source, true), 0);
+    int all = 0, inside = 0, number = -1;
+    orl::rws::Character c;
+    while (font.be("NEXT", &number, c, true) == 0) ++all, inside += number >= 0x20 && number < 0x7F;
+    font.close();
+    const std::string want = "* " + std::to_string(all - inside) + " of the font's " + std::to_string(all) +
+                             " characters have no row in the character layout and are not exported";
+    const auto lines = listing();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
+    EXPECT_GT(all - inside, 2000);
   });
 }
 
