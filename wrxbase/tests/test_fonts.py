@@ -11,7 +11,8 @@ hole, in units of `upem`. Keys (defaults in DEFAULTS): family, style, full,
 ps (names 1, 2, 4, 6 or FamilyName, Weight, FullName, FontName), upem,
 ascender, descender, linegap (hhea), typoasc, typodesc, typogap, winasc,
 windesc, xheight, capheight, ulpos, ulthick, strikepos, strikesize, angle,
-fsselection, top (the Aacute's top), width (the H's advance).
+fsselection, top (the Aacute's top), width (the H's advance), advances
+(glyph:advance pairs, comma-separated, that replace those glyphs' advances).
 """
 import os
 import subprocess
@@ -22,7 +23,7 @@ DEFAULTS = {
     'upem': '2048', 'ascender': '1900', 'descender': '-500', 'linegap': '0', 'typoasc': '1500',
     'typodesc': '-500', 'typogap': '400', 'winasc': '1950', 'windesc': '550', 'xheight': '1100',
     'capheight': '1450', 'ulpos': '-150', 'ulthick': '100', 'strikepos': '550', 'strikesize': '100',
-    'angle': '0', 'fsselection': '0x40', 'top': '2200', 'width': '1229',
+    'angle': '0', 'fsselection': '0x40', 'top': '2200', 'width': '1229', 'advances': '',
 }
 
 
@@ -51,7 +52,7 @@ def boxes(o):
     desc = int(o['typodesc']) / s
     top = int(o['top']) / s
     w = int(o['width'])
-    return {
+    glyphs = {
         '.notdef': (round(500 * s), [box(50, 0, 450, 700), box(100, 50, 400, 650, False)], None),
         'space': (round(250 * s), [], 0x20),
         'H': (w, [box(80, 0, 520, cap)], 0x48),
@@ -62,6 +63,10 @@ def boxes(o):
         'underscore': (round(500 * s), [box(0, -125, 500, -75)], 0x5F),
         'Aacute': (round(600 * s), [box(40, 0, 560, cap), box(250, cap + 60, 350, top)], 0xC1),
     }
+    for pair in filter(None, o['advances'].split(',')):
+        name, _, adv = pair.partition(':')
+        glyphs[name] = (int(adv),) + glyphs[name][1:]
+    return glyphs
 
 
 def names(o):

@@ -11,7 +11,8 @@ em, within the roundings on the way: the output's own, and, when the
 source's units per em are not BODYSIZE (the units of the converted font and
 its VTM), the one to BODYSIZE. A TrueType OS/2 table of version 1 has no
 x-height and cap height: that is noted, not counted. Win ascent and descent
-must cover every glyph; AFM and PFM widths must be the font's, exactly.
+must cover every glyph; every advance and Type 1 width must be the source's
+within the roundings, AFM and PFM widths the font's, exactly.
 Prints one line per value ("=" agrees, "!" differs), then "ok" when all
 agree.
 """
@@ -120,6 +121,15 @@ def tolerance(src, out_upem, body):
     return 0.5 + (0.5 * out_upem / body if src['upem'] != body else 0) + 1e-6
 
 
+def width_tolerance(src, w, out_upem, body):
+    """The roundings between the source's width w and the output's: the
+    output's own, and the one to BODYSIZE of a width that is not whole there
+    (lmr10's 333.333) unless the output is in BODYSIZE units too."""
+    at_body = w * body / src['upem']
+    twice = out_upem != body and abs(at_body - round(at_body)) > 1e-6
+    return 0.5 + (0.5 * out_upem / body if twice else 0) + 1e-6
+
+
 def compare_sfnt(src, out, body):
     f = TTFont(out)
     upem = f['head'].unitsPerEm
@@ -156,13 +166,20 @@ def compare_sfnt(src, out, body):
     check('win descent', o.usWinDescent, want_desc, tol if want_desc != bottom else 0)
     check('win ascent covers the glyphs (%d)' % top, o.usWinAscent >= top, True)
     check('win descent covers the glyphs (%d)' % bottom, o.usWinDescent >= bottom, True)
-    # Advances against the source's, scaled: noted, not counted (the
-    # TrueType advances are the hinted typeface's).
-    worst, at = 0, None
+    # Every advance the source's, scaled, within the roundings (.notdef is
+    # the generator's own).
+    worst, at, off = 0, None, []
     for g in f.getGlyphOrder():
-        if g in src['widths'] and g != '.notdef' and abs(f['hmtx'][g][0] - src['widths'][g] * s) > worst:
-            worst, at = abs(f['hmtx'][g][0] - src['widths'][g] * s), g
-    print('- largest advance difference to the source: %.2f (%s)' % (worst, at))
+        if g not in src['widths'] or g == '.notdef':
+            continue
+        w = src['widths'][g]
+        d = abs(f['hmtx'][g][0] - w * s)
+        if d > worst:
+            worst, at = d, g
+        if d > width_tolerance(src, w, upem, body):
+            off.append('%s %d (source %g)' % (g, f['hmtx'][g][0], w))
+    check('advances beyond the roundings (largest difference %.2f, %s; %d glyphs)' % (worst, at, len(off)),
+          off[:8], [])
 
 
 def pfm_widths(path):
@@ -215,9 +232,11 @@ def compare_type1(src, out, body):
     pfm, _ = pfm_widths(base + '.pfm')
     wrong_pfm = [(c[0], c[2], pfm.get(c[0])) for c in chars if 0 <= c[0] <= 255 and pfm.get(c[0]) != c[1]]
     check('PFM widths that are not the AFM\'s', wrong_pfm[:8], [])
-    worst = max((abs(widths[g] - src['widths'][g] * s) for g in widths if g in src['widths'] and g != '.notdef'),
-                default=0)
-    check('largest width difference to the source (%.2f)' % worst, worst <= tol, True)
+    shared = [g for g in widths if g in src['widths'] and g != '.notdef']
+    worst = max((abs(widths[g] - src['widths'][g] * s) for g in shared), default=0)
+    off = ['%s %g (source %g)' % (g, widths[g], src['widths'][g]) for g in shared
+           if abs(widths[g] - src['widths'][g] * s) > width_tolerance(src, src['widths'][g], 1000, body)]
+    check('widths beyond the roundings (largest difference %.2f; %d glyphs)' % (worst, len(off)), off[:8], [])
 
 
 def main():

@@ -10,6 +10,7 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -614,6 +615,46 @@ TEST(WrxBaseFontValues, SmallFontsKeepTheirValuesAndWindowsMetricsCoverTheGlyphs
       const std::string text = r.out + r.err;
       EXPECT_TRUE(r.exit_code == 0 && text.size() >= 3 && text.compare(text.size() - 3, 3, "ok\n") == 0) << text;
     }
+}
+
+// The advances of a 2048-unit font through the 1000-unit conversion and
+// the TrueType exports, read by fontTools: each within the two roundings
+// (to 1000 units and to the output's), 1.52 units at 2048. The source's
+// advances end in fractions of 0.83 to 0.99 at 1000 units, which a
+// truncation anywhere on the way loses (1366 became 1364); x's 500.49 and
+// p's 560.06 are kept by either.
+TEST(WrxBaseFontValues, TrueTypeAdvancesOfA2048UnitFontAreTheSourcesRounded) {
+  const std::string dir = kRoot + "advances/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("ttf", dir + "src/Wide.ttf", {"advances=space:569,H:1366,O:1294,d:1196,x:1025"}));
+  run_program({"--convert", "be"}, dir + "c/", {dir + "src/Wide.ttf"});
+  static const char* const kScript =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "s, o = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+      "k = o['head'].unitsPerEm / s['head'].unitsPerEm\n"
+      "print(o['head'].unitsPerEm)\n"
+      "for g in o.getGlyphOrder():\n"
+      "    if g in s['hmtx'].metrics: print(g, s['hmtx'][g][0] * k, o['hmtx'][g][0])\n";
+  for (int format : {0, 3}) {
+    SCOPED_TRACE("format " + std::to_string(format));
+    const std::string out = dir + std::to_string(format) + "/";
+    run_program({"--export", std::to_string(format)}, out, {dir + "c/Wide.be"});
+    const orl::ChildRun r = run({kPython, "-c", kScript, dir + "src/Wide.ttf", out + "Wide.ttf"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::istringstream lines(r.out);
+    double upem = 0;
+    lines >> upem;
+    std::map<std::string, std::pair<double, double>> advances;  // scaled source, output
+    std::string glyph;
+    double want = 0, ours = 0;
+    while (lines >> glyph >> want >> ours) advances[glyph] = {want, ours};
+    for (const char* g : {"space", "H", "O", "d", "p", "x"}) {
+      ASSERT_TRUE(advances.count(g)) << g << " is missing\n" << r.out;
+      EXPECT_LE(std::abs(advances[g].second - advances[g].first), 0.5 + 0.5 * upem / 1000 + 1e-6)
+          << g << ": ours " << advances[g].second << ", the source's " << advances[g].first;
+    }
+  }
 }
 
 }  // namespace
