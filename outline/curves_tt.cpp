@@ -27,6 +27,15 @@ int32_t convert_curves_tt(const int16_t* codes, const float* x, const float* y,
 
 namespace {
 
+// Distance of P from the segment A B.
+float segment_distance(Vec p, Vec a, Vec b) {
+  const Vec v = b - a, d = p - a;
+  const float l2 = dot(v, v);
+  float t = l2 > 0.0f ? dot(d, v) / l2 : 0.0f;
+  t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  return length(d - t * v);
+}
+
 // One ZB contour: anchors kept, each cubic P[i-1], P[i], P[i+1], P[i+2]
 // sampled at t = k/15 and fitted with quadratics.
 int32_t curve_contour_zbtt(const CurveInput& in, int32_t first, int32_t last, float tolerance,
@@ -54,7 +63,11 @@ int32_t curve_contour_zbtt(const CurveInput& in, int32_t first, int32_t last, fl
     samples.source[0] = a;
     samples.source[15] = i + 2;
     samples.n = 15;
-    if (samples.t[15] == samples.t[0]) {
+    // Equal end tangents make a straight cubic, or an S whose bend the
+    // tangents do not show: it is a line only when both control points lie
+    // within the tolerance of the chord (the cubic keeps within their hull).
+    if (samples.t[15] == samples.t[0] && segment_distance(in.at(i), in.at(a), in.at(i + 2)) <= tolerance &&
+        segment_distance(in.at(i + 1), in.at(a), in.at(i + 2)) <= tolerance) {
       if (!out.put(15, in.at(i + 2), i + 2)) return curves::kStatusFull;
     } else {
       mode = 2;

@@ -372,7 +372,12 @@ class ContourWalk {
     sample_piece(v, m);
     if (start_flag) snap(samples_.t[0]);
     if (end_flag) snap(samples_.t[samples_.n]);
-    if (samples_.t[0] == samples_.t[samples_.n]) return out_.put(15, in_.at(m), m) ? 0 : kStatusFull;
+    // Equal end tangents: a straight piece, or a bend between them that
+    // the tangents do not show; a line only when the samples keep within
+    // the tolerance of the chord.
+    if (samples_.t[0] == samples_.t[samples_.n] &&
+        chord_deviation(SampleView{samples_.p.data(), samples_.n}) <= tol_)
+      return out_.put(15, in_.at(m), m) ? 0 : kStatusFull;
     return fitter_(samples_, mode_, start_flag || end_flag, tol_, out_);
   }
 
