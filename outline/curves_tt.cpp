@@ -63,6 +63,21 @@ int32_t curve_contour_zbtt(const CurveInput& in, int32_t first, int32_t last, fl
     samples.source[0] = a;
     samples.source[15] = i + 2;
     samples.n = 15;
+    // A cubic back to its start with both controls on one line through it
+    // runs out and back along that line: drawn as the line to its farthest
+    // point and back, flat as it is (a fit would bulge it into an area).
+    if (in.at(a) == in.at(i + 2)) {
+      int far = 0;
+      for (int k = 1; k < 15; ++k)
+        if (length(samples.p[k] - in.at(a)) > length(samples.p[far] - in.at(a))) far = k;
+      const Vec u = unit_or_same(samples.p[far] - in.at(a));
+      if (length(u) > 0.0f && std::fabs(cross(u, in.at(i) - in.at(a))) <= tolerance &&
+          std::fabs(cross(u, in.at(i + 1) - in.at(a))) <= tolerance) {
+        if (!out.put(15, samples.p[far], -1) || !out.put(15, in.at(i + 2), i + 2)) return curves::kStatusFull;
+        i += 2;
+        continue;
+      }
+    }
     // Equal end tangents make a straight cubic, or an S whose bend the
     // tangents do not show: it is a line only when both control points lie
     // within the tolerance of the chord (the cubic keeps within their hull).

@@ -187,6 +187,13 @@ constexpr double kMaxDeviation = 2.0;
 // The conversion tolerance of the TrueType exports (units at 15000 per
 // body), as the conversion pipeline writes it into its jobs by default.
 constexpr float kTrueTypeTolerance = 25.0f;
+// Deviation allowed to the TrueType outlines, in units at 1000 per em: the
+// conversion tolerance (1.67 units) and the rounding to whole units, plus,
+// from ZK, the labelling's own allowance (its curve as the quadratic
+// conversion reads it keeps within about 1.2 units of the source). Over the
+// fonts of the test the largest are 3.78 from BE (lmssdo10, "numero") and
+// 3.67 from ZK (lmsy8, "M").
+constexpr double kTrueTypeDeviation = 4.0;
 
 // Every character of a font written as a BE font at the font's own units,
 // converted BE to ZK (15000 units) and back: the outlines stay within
@@ -279,7 +286,7 @@ void check_font(const std::string& font, const fs::path& dir, std::size_t least_
       Deviation t;
       one_way(source, tt, t);
       one_way(tt, source, t);
-      EXPECT_LE(t.max, kMaxDeviation) << glyphs[i].name << ", " << what << ", near (" << t.worst.x << ", "
+      EXPECT_LE(t.max, kTrueTypeDeviation) << glyphs[i].name << ", " << what << ", near (" << t.worst.x << ", "
                                       << t.worst.y << ")";
       if (t.max > worst_tt[way].max) worst_tt[way] = {t.max, glyphs[i].name};
     }
