@@ -201,8 +201,9 @@ constexpr double kTrueTypeDeviation = 4.0;
 // back (closed, one for one) and every character number and width is kept.
 // The BE characters and the ZK characters are converted to TrueType
 // outlines too and measured against the originals the same way. `dir` is
-// the scratch folder; the worst glyphs are printed.
-void check_font(const std::string& font, const fs::path& dir, std::size_t least_glyphs) {
+// the scratch folder; the TrueType outlines are held to `tt_bound`; the
+// worst glyphs are printed.
+void check_font(const std::string& font, const fs::path& dir, std::size_t least_glyphs, double tt_bound) {
   fs::create_directories(dir);
   int units = 1000;
   std::vector<Glyph> glyphs = load_outlines(font, (dir / "outlines.txt").string(), {}, &units);
@@ -286,7 +287,7 @@ void check_font(const std::string& font, const fs::path& dir, std::size_t least_
       Deviation t;
       one_way(source, tt, t);
       one_way(tt, source, t);
-      EXPECT_LE(t.max, kTrueTypeDeviation) << glyphs[i].name << ", " << what << ", near (" << t.worst.x << ", "
+      EXPECT_LE(t.max, tt_bound) << glyphs[i].name << ", " << what << ", near (" << t.worst.x << ", "
                                       << t.worst.y << ")";
       if (t.max > worst_tt[way].max) worst_tt[way] = {t.max, glyphs[i].name};
     }
@@ -313,20 +314,21 @@ TEST_P(FontRoundTrip, WithinTwoUnitsNoContourLost) {
   const std::string font = GetParam();
   const fs::path dir = fs::temp_directory_path() /
                        ("conv_roundtrip_" + std::to_string(getpid()) + "_" + fs::path(font).stem().string());
-  check_font(font, dir, 100);
+  check_font(font, dir, 100, kTrueTypeDeviation);
   fs::remove_all(dir);
 }
 
 // Shapes drawn with fontTools' pen into a small CFF font (shape_fonts.py):
 // the bowl of a serif "a" (a cubic with parallel end tangents that the
 // TrueType conversion once drew as its chord), a capital with a thin
-// breve, a guillemet.
-TEST(ShapeRoundTrip, BowlBreveAndGuillemetWithinTwoUnits) {
+// breve, a guillemet, a cubic hook (whose quadratics, fitted to 16 samples,
+// once cut its bend).
+TEST(ShapeRoundTrip, BowlBreveGuillemetAndHookWithinTwoUnits) {
   const fs::path dir = fs::temp_directory_path() / ("conv_shapes_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string font = (dir / "shapes.otf").string();
   ASSERT_TRUE(run_program({"/usr/bin/python3", std::string(ORL_TEST_DIR) + "/shape_fonts.py", font}));
-  check_font(font, dir, 4);
+  check_font(font, dir, 4, kMaxDeviation);
   fs::remove_all(dir);
 }
 

@@ -11,6 +11,9 @@ Glyphs, 1000 units an em:
             by two lines
   Abreve    a capital with a small thin breve above it
   guillemotleft  two curved chevrons
+  hook      one cubic bending back through a half turn, (361, 135) (109, 152)
+            (41, 288) (364, 44), closed by a line: sampled at 16 parameters
+            only, its quadratics once cut the bend by 19 units
 """
 import sys
 
@@ -58,8 +61,14 @@ def guillemot(pen):
         pen.closePath()
 
 
+def hook(pen):
+    pen.moveTo((361, 135))
+    pen.curveTo((109, 152), (41, 288), (364, 44))
+    pen.closePath()
+
+
 def main(out):
-    shapes = {"bowl": bowl, "Abreve": abreve, "guillemotleft": guillemot}
+    shapes = {"bowl": bowl, "Abreve": abreve, "guillemotleft": guillemot, "hook": hook}
     order = [".notdef"] + list(shapes)
     fb = FontBuilder(1000, isTTF=False)
     fb.setupGlyphOrder(order)
