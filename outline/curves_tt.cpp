@@ -137,8 +137,13 @@ int32_t fit_cubic_zbtt(const Vec* q, int32_t from, int32_t to, float tolerance, 
   const Vec ab = 0.5f * (a + b), bc = 0.5f * (b + c), m = 0.5f * (ab + bc);
   const Vec left[4] = {q[0], a, ab, m}, right[4] = {m, bc, c, q[3]};
   status = fit_cubic_zbtt(left, from, -1, tolerance, mode, out, depth + 1);
-  if (status != 0) return status;
-  return fit_cubic_zbtt(right, -1, to, tolerance, mode, out, depth + 1);
+  if (status == 0) status = fit_cubic_zbtt(right, -1, to, tolerance, mode, out, depth + 1);
+  // Halves that do not fit in the output leave the first fit standing.
+  if (status == curves::kStatusFull) {
+    out.count = first;
+    status = curves::fit_run_quadratic(samples, mode, true, tolerance, out);
+  }
+  return status;
 }
 
 // One ZB contour: anchors kept, each cubic P[i-1], P[i], P[i+1], P[i+2]

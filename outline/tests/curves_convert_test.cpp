@@ -339,4 +339,29 @@ TEST(CurvesConvert, ZbCubicsBecomeQuadraticsAndSetMode2) {
   EXPECT_LE(quadratic_radius_error(arc, 0, 0, 1000), 0.5 + 0.3);  // the cubic is 0.27 off the circle
 }
 
+TEST(CurvesConvert, ZbCubicFittedInHalvesOnlyWhereTheyFit) {
+  // A looped cubic closed by a line, at 15000 units per body with the
+  // export's tolerance of 25: its first fit strays and is fitted again in
+  // halves, which need more room; with less room the first fit stands
+  // rather than the character failing.
+  Outline o;
+  o.add(12, 156 * 15, 331 * 15);
+  o.add(14, 211 * 15, 307 * 15);
+  o.add(14, 377 * 15, 19 * 15);
+  o.add(15, 323 * 15, 108 * 15);
+  o.add(13, 156 * 15, 331 * 15);
+  o.end_contour();
+  const float scale = 1.0f / 15.0f, tol = 25.0f;
+  const Result halves = convert(o, Kind::zbtt, scale, tol, 2, 1000);
+  ASSERT_EQ(halves.status, 0);
+  int32_t least = 1;
+  while (least < static_cast<int32_t>(halves.codes.size()) && convert(o, Kind::zbtt, scale, tol, 2, least).status != 0)
+    ++least;
+  EXPECT_LT(least, static_cast<int32_t>(halves.codes.size()));
+  const Result first = convert(o, Kind::zbtt, scale, tol, 2, least);
+  EXPECT_EQ(first.status, 0);
+  ASSERT_FALSE(first.source.empty());
+  EXPECT_EQ(first.source.back(), 4) << "the contour closes at its start";
+}
+
 }  // namespace
