@@ -364,4 +364,24 @@ TEST(CurvesConvert, ZbCubicFittedInHalvesOnlyWhereTheyFit) {
   EXPECT_EQ(first.source.back(), 4) << "the contour closes at its start";
 }
 
+TEST(CurvesConvert, BentRunBetweenParallelTangentsIsNoLine) {
+  // Curve points of an S between two horizontal lines: the end tangents
+  // of the run are equal, its middle lies 25 units off the chord.
+  Outline o;
+  o.add(12, -100, 0);
+  o.add(15, 0, 0);
+  o.add(14, 150, -50);
+  o.add(15, 300, -100);
+  o.add(13, 400, -100);
+  o.add(13, 400, -300);
+  o.add(13, -100, -300);
+  o.add(13, -100, 0);
+  o.end_contour();
+  for (Kind k : {Kind::tt, Kind::t1}) {
+    const Result r = convert(o, k, 1.0f, 0.5f);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(std::find(r.codes.begin(), r.codes.end(), 14), r.codes.end()) << "the S keeps its bend";
+  }
+}
+
 }  // namespace
