@@ -180,20 +180,21 @@ TEST_F(RoundTrip, CurvesComeBackWithinTwoUnits) {
   }
 }
 
-// Deviation allowed, in units at 1000 per em. Over DejaVu Sans and all 92
-// Latin Modern fonts the largest is 1.86 (lmssqbo8, "eight"); DejaVu Sans
-// keeps within 1.12.
+// Deviation allowed, in units at 1000 per em. Over DejaVu Sans, Liberation
+// Sans and Serif, Cantarell and all 92 Latin Modern fonts the largest is
+// 1.86 (lmssqbo8, "eight"); the others keep within 1.18.
 constexpr double kMaxDeviation = 2.0;
 // The conversion tolerance of the TrueType exports (units at 15000 per
 // body), as the conversion pipeline writes it into its jobs by default.
 constexpr float kTrueTypeTolerance = 25.0f;
-// Deviation allowed to the TrueType outlines, in units at 1000 per em: the
-// conversion tolerance (1.67 units) and the rounding to whole units, plus,
-// from ZK, the labelling's own allowance (its curve as the quadratic
-// conversion reads it keeps within about 1.2 units of the source). Over the
-// fonts of the test the largest are 3.78 from BE (lmssdo10, "numero") and
-// 3.67 from ZK (lmsy8, "M").
-constexpr double kTrueTypeDeviation = 4.0;
+// Deviation allowed to the TrueType outlines, in units at 1000 per em. From
+// BE: 2 units and the rounding to whole units of the output (the largest is
+// 2.012, lmbx10, "OE"). From ZK the labelling's own allowance adds to the
+// conversion tolerance (1.67 units): the curve through the ZK points as the
+// quadratic conversion reads it keeps within about 1.2 units of the source;
+// the largest is 3.67 (lmsy8, "M"), DejaVu Sans 2.99.
+constexpr double kTrueTypeFromBe = 2.1;
+constexpr double kTrueTypeFromZk = 4.0;
 
 // Every character of a font written as a BE font at the font's own units,
 // converted BE to ZK (15000 units) and back: the outlines stay within
@@ -201,9 +202,10 @@ constexpr double kTrueTypeDeviation = 4.0;
 // back (closed, one for one) and every character number and width is kept.
 // The BE characters and the ZK characters are converted to TrueType
 // outlines too and measured against the originals the same way. `dir` is
-// the scratch folder; the TrueType outlines are held to `tt_bound`; the
-// worst glyphs are printed.
-void check_font(const std::string& font, const fs::path& dir, std::size_t least_glyphs, double tt_bound) {
+// the scratch folder; the TrueType outlines are held to `from_be` and
+// `from_zk`; the worst glyphs are printed.
+void check_font(const std::string& font, const fs::path& dir, std::size_t least_glyphs, double from_be,
+                double from_zk) {
   fs::create_directories(dir);
   int units = 1000;
   std::vector<Glyph> glyphs = load_outlines(font, (dir / "outlines.txt").string(), {}, &units);
@@ -287,7 +289,7 @@ void check_font(const std::string& font, const fs::path& dir, std::size_t least_
       Deviation t;
       one_way(source, tt, t);
       one_way(tt, source, t);
-      EXPECT_LE(t.max, tt_bound) << glyphs[i].name << ", " << what << ", near (" << t.worst.x << ", "
+      EXPECT_LE(t.max, way == 0 ? from_be : from_zk) << glyphs[i].name << ", " << what << ", near (" << t.worst.x << ", "
                                       << t.worst.y << ")";
       if (t.max > worst_tt[way].max) worst_tt[way] = {t.max, glyphs[i].name};
     }
@@ -314,7 +316,7 @@ TEST_P(FontRoundTrip, WithinTwoUnitsNoContourLost) {
   const std::string font = GetParam();
   const fs::path dir = fs::temp_directory_path() /
                        ("conv_roundtrip_" + std::to_string(getpid()) + "_" + fs::path(font).stem().string());
-  check_font(font, dir, 100, kTrueTypeDeviation);
+  check_font(font, dir, 100, kTrueTypeFromBe, kTrueTypeFromZk);
   fs::remove_all(dir);
 }
 
@@ -328,7 +330,7 @@ TEST(ShapeRoundTrip, BowlBreveGuillemetAndHookWithinTwoUnits) {
   fs::create_directories(dir);
   const std::string font = (dir / "shapes.otf").string();
   ASSERT_TRUE(run_program({"/usr/bin/python3", std::string(ORL_TEST_DIR) + "/shape_fonts.py", font}));
-  check_font(font, dir, 4, kMaxDeviation);
+  check_font(font, dir, 4, kMaxDeviation, kMaxDeviation);
   fs::remove_all(dir);
 }
 

@@ -443,8 +443,10 @@ inline void one_way(const std::vector<std::vector<Pt>>& from,
     }
 }
 
-// The real fonts of the conversion tests: DejaVu Sans (TrueType, its quadratics as
-// cubics, at its own 2048 units) and every Latin Modern Type 1 font.
+// The real fonts of the conversion tests: DejaVu Sans, Liberation Sans and
+// Serif in their four styles (TrueType, their quadratics as cubics, at their
+// own 2048 units), Cantarell in its five weights (CFF) and every Latin
+// Modern Type 1 font.
 inline std::vector<std::string> round_trip_fonts() {
   std::vector<std::string> fonts;
   if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
