@@ -384,4 +384,36 @@ TEST(CurvesConvert, BentRunBetweenParallelTangentsIsNoLine) {
   }
 }
 
+TEST(CurvesConvert, CurvePointOnTheNextPointIsLeftOut) {
+  // A run of curve points whose last one lies on the tangent point after
+  // it (a labelling's curve point at the end of its cubic): the chord of no
+  // length has no direction; the run converts as it does without the
+  // doubled point, and the output still names the input points.
+  auto outline = [](bool doubled) {
+    Outline o;
+    o.add(12, 600, 30);
+    o.add(14, 640, 60);
+    o.add(14, 680, 100);
+    o.add(14, 710, 140);
+    if (doubled) o.add(14, 762, 193);
+    o.add(15, 762, 193);
+    o.add(13, 889, 333);
+    o.add(13, 889, 0);
+    o.add(13, 600, 30);
+    o.end_contour();
+    return o;
+  };
+  for (Kind k : {Kind::tt, Kind::t1}) {
+    const Result with = convert(outline(true), k, 1.0f, 0.5f), without = convert(outline(false), k, 1.0f, 0.5f);
+    ASSERT_EQ(with.status, 0);
+    ASSERT_EQ(without.status, 0);
+    EXPECT_EQ(with.codes, without.codes);
+    EXPECT_EQ(with.x, without.x);
+    EXPECT_EQ(with.y, without.y);
+    ASSERT_EQ(with.source.size(), without.source.size());
+    for (std::size_t i = 0; i < with.source.size(); ++i)
+      EXPECT_EQ(with.source[i], without.source[i] >= 4 ? without.source[i] + 1 : without.source[i]);
+  }
+}
+
 }  // namespace
