@@ -192,9 +192,9 @@ constexpr float kTrueTypeTolerance = 25.0f;
 // 2.012, lmbx10, "OE"). From ZK the labelling's own allowance adds to the
 // conversion tolerance (1.67 units): the curve through the ZK points as the
 // quadratic conversion reads it keeps within about 1.2 units of the source;
-// the largest is 3.67 (lmsy8, "M"), DejaVu Sans 2.99.
+// the largest is 2.74 (lmvtlo10, "dagger"), DejaVu Sans 2.45.
 constexpr double kTrueTypeFromBe = 2.1;
-constexpr double kTrueTypeFromZk = 4.0;
+constexpr double kTrueTypeFromZk = 3.0;
 
 // Every character of a font written as a BE font at the font's own units,
 // converted BE to ZK (15000 units) and back: the outlines stay within
