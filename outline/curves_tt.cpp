@@ -3,6 +3,7 @@
 #include "outline/curves_tt.h"
 
 #include <cmath>
+#include <vector>
 
 #include "fontfiles/geometry.h"
 #include "outline/curves_internal.h"
@@ -27,11 +28,128 @@ int32_t convert_curves_tt(const int16_t* codes, const float* x, const float* y,
 
 namespace {
 
+// Distance of P from the segment A B.
+float segment_distance(Vec p, Vec a, Vec b) {
+  const Vec v = b - a, d = p - a;
+  const float l2 = dot(v, v);
+  float t = l2 > 0.0f ? dot(d, v) / l2 : 0.0f;
+  t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  return length(d - t * v);
+}
+
+// Largest distance of the points `from` from the polyline `to`.
+float polyline_distance(const std::vector<Vec>& from, const std::vector<Vec>& to) {
+  float worst = 0.0f;
+  for (const Vec& p : from) {
+    float best = to.empty() ? 0.0f : length(p - to[0]);
+    for (std::size_t k = 1; k < to.size(); ++k) best = std::fmin(best, segment_distance(p, to[k - 1], to[k]));
+    worst = std::fmax(worst, best);
+  }
+  return worst;
+}
+
+// The cubic q as a polyline of `pieces` chords.
+std::vector<Vec> cubic_polyline(const Vec* q, int pieces) {
+  std::vector<Vec> out;
+  for (int k = 0; k <= pieces; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(pieces), s = 1.0f - t;
+    out.push_back((s * s * s) * q[0] + (3.0f * t * s * s) * q[1] + (3.0f * t * t * s) * q[2] + (t * t * t) * q[3]);
+  }
+  return out;
+}
+
+// The quadratic pieces written from `first` on (scaled output, read back in
+// source units), starting at `start`, as a polyline of 16 chords a piece.
+std::vector<Vec> quadratic_polyline(const OutputSink& out, int32_t first, Vec start) {
+  std::vector<Vec> poly{start};
+  Vec cur = start;
+  auto at = [&](int32_t k) { return Vec{out.x[k] / out.scale, out.y[k] / out.scale}; };
+  for (int32_t k = first; k < out.count; ++k) {
+    if (out.codes[k] != 14) {
+      poly.push_back(at(k));
+      cur = at(k);
+      continue;
+    }
+    const Vec c = at(k);
+    const bool next_off = k + 1 < out.count && out.codes[k + 1] == 14;
+    const Vec to = k + 1 >= out.count ? c : (next_off ? 0.5f * (c + at(k + 1)) : at(k + 1));
+    for (int i = 1; i <= 16; ++i) {
+      const float t = static_cast<float>(i) / 16.0f, s = 1.0f - t;
+      poly.push_back((s * s) * cur + (2.0f * s * t) * c + (t * t) * to);
+    }
+    cur = to;
+    if (!next_off) ++k;  // the on-curve end is drawn
+  }
+  return poly;
+}
+
+constexpr int kMaxCubicSplits = 6;  // halvings of a cubic whose fit strays
+
+// One cubic q (its ends the input points `from` and `to`, -1 for a point
+// made by a split) sampled at t = k/15 and fitted with quadratics. A fit
+// that leaves the cubic by more than the tolerance (measured both ways
+// along both curves, not only at the samples) is taken back and the cubic
+// is fitted in halves.
+int32_t fit_cubic_zbtt(const Vec* q, int32_t from, int32_t to, float tolerance, int32_t& mode, OutputSink& out,
+                       int depth) {
+  SampleSet samples;
+  const float qx[4] = {q[0].x, q[1].x, q[2].x, q[3].x}, qy[4] = {q[0].y, q[1].y, q[2].y, q[3].y};
+  const int one = 1;  // the geometry routines count points from 1
+  for (int k = 0; k <= 15; ++k) {
+    float t = static_cast<float>(k) / 15.0f;
+    bezier_point(qx, qy, &one, &t, &samples.p[k].x, &samples.p[k].y);
+    float ang = orl::geom::tangent_angle(qx, qy, one, t);
+    samples.t[k] = {std::cos(ang), std::sin(ang)};
+    samples.source[k] = -1;
+  }
+  samples.p[0] = q[0];
+  samples.p[15] = q[3];
+  samples.source[0] = from;
+  samples.source[15] = to;
+  samples.n = 15;
+  // A cubic back to its start with both controls on one line through it
+  // runs out and back along that line: drawn as the line to its farthest
+  // point and back, flat as it is (a fit would bulge it into an area).
+  if (q[0] == q[3]) {
+    int far = 0;
+    for (int k = 1; k < 15; ++k)
+      if (length(samples.p[k] - q[0]) > length(samples.p[far] - q[0])) far = k;
+    const Vec u = unit_or_same(samples.p[far] - q[0]);
+    if (length(u) > 0.0f && std::fabs(cross(u, q[1] - q[0])) <= tolerance &&
+        std::fabs(cross(u, q[2] - q[0])) <= tolerance)
+      return out.put(15, samples.p[far], -1) && out.put(15, q[3], to) ? 0 : curves::kStatusFull;
+  }
+  // Equal end tangents make a straight cubic, or an S whose bend the
+  // tangents do not show: it is a line only when both control points lie
+  // within the tolerance of the chord (the cubic keeps within their hull).
+  if (samples.t[15] == samples.t[0] && segment_distance(q[1], q[0], q[3]) <= tolerance &&
+      segment_distance(q[2], q[0], q[3]) <= tolerance)
+    return out.put(15, q[3], to) ? 0 : curves::kStatusFull;
+  mode = 2;
+  const int32_t first = out.count;
+  int32_t status = curves::fit_run_quadratic(samples, mode, true, tolerance, out);
+  if (status != 0 || depth >= kMaxCubicSplits || !(out.scale != 0.0f)) return status;
+  const std::vector<Vec> cubic = cubic_polyline(q, 64), fitted = quadratic_polyline(out, first, q[0]);
+  if (polyline_distance(cubic, fitted) <= tolerance && polyline_distance(fitted, cubic) <= tolerance) return 0;
+  out.count = first;
+  // de Casteljau at t = 1/2
+  const Vec a = 0.5f * (q[0] + q[1]), b = 0.5f * (q[1] + q[2]), c = 0.5f * (q[2] + q[3]);
+  const Vec ab = 0.5f * (a + b), bc = 0.5f * (b + c), m = 0.5f * (ab + bc);
+  const Vec left[4] = {q[0], a, ab, m}, right[4] = {m, bc, c, q[3]};
+  status = fit_cubic_zbtt(left, from, -1, tolerance, mode, out, depth + 1);
+  if (status == 0) status = fit_cubic_zbtt(right, -1, to, tolerance, mode, out, depth + 1);
+  // Halves that do not fit in the output leave the first fit standing.
+  if (status == curves::kStatusFull) {
+    out.count = first;
+    status = curves::fit_run_quadratic(samples, mode, true, tolerance, out);
+  }
+  return status;
+}
+
 // One ZB contour: anchors kept, each cubic P[i-1], P[i], P[i+1], P[i+2]
-// sampled at t = k/15 and fitted with quadratics.
+// fitted with quadratics (fit_cubic_zbtt).
 int32_t curve_contour_zbtt(const CurveInput& in, int32_t first, int32_t last, float tolerance,
                            int32_t& mode, OutputSink& out) {
-  SampleSet samples;
   for (int32_t i = first; i <= last; ++i) {
     int16_t code = in.codes[i];
     // A cubic needs its anchor before and two more points after; a code-14
@@ -40,27 +158,9 @@ int32_t curve_contour_zbtt(const CurveInput& in, int32_t first, int32_t last, fl
       if (!out.put(code == 12 ? 12 : 15, in.at(i), i)) return curves::kStatusFull;
       continue;
     }
-    const int32_t a = i - 1;
-    const int a1 = a + 1;  // the geometry routines count points from 1
-    for (int k = 0; k <= 15; ++k) {
-      float t = static_cast<float>(k) / 15.0f;
-      bezier_point(in.x, in.y, &a1, &t, &samples.p[k].x, &samples.p[k].y);
-      float ang = orl::geom::tangent_angle(in.x, in.y, a1, t);
-      samples.t[k] = {std::cos(ang), std::sin(ang)};
-      samples.source[k] = -1;
-    }
-    samples.p[0] = in.at(a);
-    samples.p[15] = in.at(i + 2);
-    samples.source[0] = a;
-    samples.source[15] = i + 2;
-    samples.n = 15;
-    if (samples.t[15] == samples.t[0]) {
-      if (!out.put(15, in.at(i + 2), i + 2)) return curves::kStatusFull;
-    } else {
-      mode = 2;
-      int32_t status = curves::fit_run_quadratic(samples, mode, true, tolerance, out);
-      if (status != 0) return status;
-    }
+    const Vec q[4] = {in.at(i - 1), in.at(i), in.at(i + 1), in.at(i + 2)};
+    const int32_t status = fit_cubic_zbtt(q, i - 1, i + 2, tolerance, mode, out, 0);
+    if (status != 0) return status;
     i += 2;
   }
   return 0;

@@ -6,7 +6,9 @@
 // of curve points between two anchors becomes a smooth curve through the
 // points (tangents from a weighted spline system, circular biarcs between
 // neighbouring points), which is sampled and fitted piece by piece with
-// quadratic curves within `tolerance` (source units).
+// quadratic curves within `tolerance` (source units); a piece whose end
+// tangents are equal is drawn as a line only when its samples keep within
+// `tolerance` of the chord.
 //
 // Output: codes 12 (contour start), 15 (on-curve point) and 14 (off-curve
 // quadratic control point; two consecutive 14 imply the on-curve point
@@ -44,8 +46,14 @@ int32_t convert_curves_tt(const int16_t* codes, const float* x, const float* y,
 
 // The same for the cubic Bézier outlines of ZB typefaces: a code-14 point i
 // starts the cubic P[i-1], P[i], P[i+1], P[i+2]; each cubic is sampled at 16
-// parameters and fitted with the tangent conic fit. `mode` is set to 2 by the
-// first fitted curve. No work arrays are needed. Returns 0 or 17.
+// parameters and fitted with the tangent conic fit. Where the quadratics
+// leave the cubic by more than `tolerance` (measured along both curves), the
+// cubic is fitted again in halves (at most six times halved; the joints are
+// generated on-curve points). A cubic becomes a line only when its end
+// tangents are equal and both control points lie within `tolerance` of the
+// chord; a cubic back to its start along one line stays a flat line out and
+// back. `mode` is set to 2 by the first fitted curve. No work arrays are
+// needed. Returns 0 or 17.
 int32_t convert_curves_zbtt(const int16_t* codes, const float* x, const float* y,
                             const int32_t& point_count, const int32_t& contour_count,
                             const int32_t* contour_ends, const float& scale,

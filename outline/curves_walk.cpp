@@ -2,6 +2,7 @@
 // tangents from a weighted spline system, the tangents are balanced, the run
 // is cut into pieces at extrema and inflections, and each piece is sampled on
 // circular biarcs and handed to the fitter.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -372,7 +373,12 @@ class ContourWalk {
     sample_piece(v, m);
     if (start_flag) snap(samples_.t[0]);
     if (end_flag) snap(samples_.t[samples_.n]);
-    if (samples_.t[0] == samples_.t[samples_.n]) return out_.put(15, in_.at(m), m) ? 0 : kStatusFull;
+    // Equal end tangents: a straight piece, or a bend between them that
+    // the tangents do not show; a line only when the samples keep within
+    // the tolerance of the chord.
+    if (samples_.t[0] == samples_.t[samples_.n] &&
+        chord_deviation(SampleView{samples_.p.data(), samples_.n}) <= tol_)
+      return out_.put(15, in_.at(m), m) ? 0 : kStatusFull;
     return fitter_(samples_, mode_, start_flag || end_flag, tol_, out_);
   }
 
@@ -472,11 +478,53 @@ int32_t convert_curves_with(PieceFitter fitter, const int16_t* codes, const floa
                             WorkArrays w, float scale, float tolerance, int16_t* out_codes, float* out_x,
                             float* out_y, int32_t* out_source, int32_t& out_count, int32_t capacity,
                             int32_t mode) {
-  CurveInput in{codes, x, y, point_count};
+  // A curve point on the very place of the point after it (a labelling's
+  // curve point at the end of its cubic, rounded onto it) leaves a chord of
+  // no length, whose direction the tangents cannot take: it is left out, as
+  // the fitting of BE outlines merges near points. The output's source
+  // indices still name the input points.
+  std::vector<char> contour_end(static_cast<std::size_t>(std::max(point_count, 0)), 0);
+  for (int32_t c = 0; c < contour_count; ++c)
+    if (contour_ends[c] >= 0 && contour_ends[c] < point_count) contour_end[static_cast<std::size_t>(contour_ends[c])] = 1;
+  auto doubled = [&](int32_t i) {
+    return codes[i] == 14 && i + 1 < point_count && !contour_end[static_cast<std::size_t>(i)] && codes[i + 1] != 12 &&
+           x[i] == x[i + 1] && y[i] == y[i + 1];
+  };
+  bool any = false;
+  for (int32_t i = 0; i < point_count && !any; ++i) any = doubled(i);
+  if (!any) {
+    CurveInput in{codes, x, y, point_count};
+    OutputSink out{out_codes, out_x, out_y, out_source, out_count, capacity, scale};
+    return convert_character(in, contour_count, contour_ends, out, [&](int32_t f, int32_t l) {
+      return curve_contour(in, f, l, w, tolerance, mode, fitter, out);
+    });
+  }
+  std::vector<int16_t> kc;
+  std::vector<float> kx, ky;
+  std::vector<int32_t> kept, before(static_cast<std::size_t>(point_count) + 1, 0);
+  for (int32_t i = 0; i < point_count; ++i) {
+    before[static_cast<std::size_t>(i)] = static_cast<int32_t>(kept.size());
+    if (doubled(i)) continue;
+    kept.push_back(i);
+    kc.push_back(codes[i]);
+    kx.push_back(x[i]);
+    ky.push_back(y[i]);
+  }
+  before[static_cast<std::size_t>(point_count)] = static_cast<int32_t>(kept.size());
+  std::vector<int32_t> ends(static_cast<std::size_t>(std::max(contour_count, 0)));
+  for (int32_t c = 0; c < contour_count; ++c) {
+    const int32_t e = std::min(contour_ends[c], point_count - 1);
+    ends[static_cast<std::size_t>(c)] = e < 0 ? e : before[static_cast<std::size_t>(e) + 1] - 1;
+  }
+  CurveInput in{kc.data(), kx.data(), ky.data(), static_cast<int32_t>(kept.size())};
   OutputSink out{out_codes, out_x, out_y, out_source, out_count, capacity, scale};
-  return convert_character(in, contour_count, contour_ends, out, [&](int32_t f, int32_t l) {
+  const int32_t status = convert_character(in, contour_count, ends.data(), out, [&](int32_t f, int32_t l) {
     return curve_contour(in, f, l, w, tolerance, mode, fitter, out);
   });
+  for (int32_t k = 0; k < out_count && k < capacity; ++k)
+    if (out_source[k] >= 0 && out_source[k] < static_cast<int32_t>(kept.size()))
+      out_source[k] = kept[static_cast<std::size_t>(out_source[k])];
+  return status;
 }
 
 int32_t curve_contour(const CurveInput& in, int32_t first, int32_t last, WorkArrays& w,

@@ -180,25 +180,36 @@ TEST_F(RoundTrip, CurvesComeBackWithinTwoUnits) {
   }
 }
 
-// Deviation allowed, in units at 1000 per em. Over DejaVu Sans and all 92
-// Latin Modern fonts the largest is 1.86 (lmssqbo8, "eight"); DejaVu Sans
-// keeps within 1.12.
+// Deviation allowed, in units at 1000 per em. Over DejaVu Sans, Liberation
+// Sans and Serif, Cantarell and all 92 Latin Modern fonts the largest is
+// 1.86 (lmssqbo8, "eight"); the others keep within 1.18.
 constexpr double kMaxDeviation = 2.0;
+// The conversion tolerance of the TrueType exports (units at 15000 per
+// body), as the conversion pipeline writes it into its jobs by default.
+constexpr float kTrueTypeTolerance = 25.0f;
+// Deviation allowed to the TrueType outlines, in units at 1000 per em. From
+// BE: 2 units and the rounding to whole units of the output (the largest is
+// 2.012, lmbx10, "OE"). From ZK the labelling's own allowance adds to the
+// conversion tolerance (1.67 units): the curve through the ZK points as the
+// quadratic conversion reads it keeps within about 1.2 units of the source;
+// the largest is 2.74 (lmvtlo10, "dagger"), DejaVu Sans 2.45.
+constexpr double kTrueTypeFromBe = 2.1;
+constexpr double kTrueTypeFromZk = 3.0;
 
-class FontRoundTrip : public ::testing::TestWithParam<std::string> {};
-
-// Every character written as a BE font at the font's own units, converted
-// BE to ZK (15000 units) and back: the outlines stay within kMaxDeviation of
-// the originals, sampled both ways, every contour comes back (closed, one
-// for one) and every character number and width is kept.
-TEST_P(FontRoundTrip, WithinTwoUnitsNoContourLost) {
-  const std::string font = GetParam();
-  fs::path dir = fs::temp_directory_path() /
-                 ("conv_roundtrip_" + std::to_string(getpid()) + "_" + fs::path(font).stem().string());
+// Every character of a font written as a BE font at the font's own units,
+// converted BE to ZK (15000 units) and back: the outlines stay within
+// kMaxDeviation of the originals, sampled both ways, every contour comes
+// back (closed, one for one) and every character number and width is kept.
+// The BE characters and the ZK characters are converted to TrueType
+// outlines too and measured against the originals the same way. `dir` is
+// the scratch folder; the TrueType outlines are held to `from_be` and
+// `from_zk`; the worst glyphs are printed.
+void check_font(const std::string& font, const fs::path& dir, std::size_t least_glyphs, double from_be,
+                double from_zk) {
   fs::create_directories(dir);
   int units = 1000;
   std::vector<Glyph> glyphs = load_outlines(font, (dir / "outlines.txt").string(), {}, &units);
-  ASSERT_GT(glyphs.size(), 100u) << "fontTools read the font";
+  ASSERT_GE(glyphs.size(), least_glyphs) << "fontTools read the font";
 
   std::vector<Character> original;
   for (std::size_t i = 0; i < glyphs.size(); ++i)
@@ -226,6 +237,15 @@ TEST_P(FontRoundTrip, WithinTwoUnitsNoContourLost) {
   Deviation all;
   double worst = 0;
   std::string worst_name;
+  // The TrueType conversions of the BE characters (at 15000 units, as the
+  // generator's typeface holds them) and of the ZK characters, rounded to
+  // whole units of a font at the source's units per em.
+  const float to_zk = 15000.0f / static_cast<float>(units), tt_scale = static_cast<float>(units) / 15000.0f;
+  struct Worst {
+    double max = 0;
+    std::string name;
+  } worst_tt[2];
+  ASSERT_EQ(zk_chars.size(), stored.size());
   for (std::size_t i = 0; i < stored.size(); ++i) {
     const Character& a = stored[i];
     const Character& b = round[i];
@@ -234,8 +254,8 @@ TEST_P(FontRoundTrip, WithinTwoUnitsNoContourLost) {
     EXPECT_EQ(a.number(), b.number());
     EXPECT_EQ(a.header[orl::rws::kSlotAdvance], b.header[orl::rws::kSlotAdvance])
         << glyphs[i].name << ": width kept";
-    auto pa = be_polylines(a, scale, 16, 4);
-    auto pb = be_polylines(b, scale, 16, 4);
+    auto pa = drawn(be_polylines(a, scale, 16, 4));
+    auto pb = drawn(be_polylines(b, scale, 16, 4));
     EXPECT_EQ(pa.size(), pb.size()) << glyphs[i].name << ": every contour kept";
     for (const auto& poly : pb) {
       EXPECT_NEAR(poly.front().x, poly.back().x, 1e-9) << glyphs[i].name << ": contour closed";
@@ -245,6 +265,34 @@ TEST_P(FontRoundTrip, WithinTwoUnitsNoContourLost) {
     one_way(pa, pb, d);
     one_way(pb, pa, d);
     EXPECT_LE(d.max, kMaxDeviation) << glyphs[i].name << " near (" << d.worst.x << ", " << d.worst.y << ")";
+    // The source where it lies, against the TrueType outlines.
+    Character unmoved = a, zb = a;
+    for (int k = 0; k < zb.size(); ++k) {
+      zb.x[k] *= to_zk;
+      zb.y[k] *= to_zk;
+    }
+    float xmin = 0;
+    for (int k = 0; k < a.size(); ++k) xmin = k == 0 ? a.x[k] : std::fmin(xmin, a.x[k]);
+    unmoved.header[orl::rws::kSlotLsb] = xmin;
+    const auto source = drawn(be_polylines(unmoved, scale, 16, 4));
+    // ZK characters keep x from their x minimum, placed at the side
+    // bearing as the generator places them.
+    Character zk = zk_chars[i];
+    for (float& v : zk.x) v += zk.header[orl::rws::kSlotLsb];
+    const Character* tt_from[2] = {&zb, &zk};
+    for (int way = 0; way < 2; ++way) {
+      const char* what = way == 0 ? "BE -> TrueType" : "ZK -> TrueType";
+      const TrueTypeOutline o = truetype_outline(*tt_from[way], way == 0, tt_scale, kTrueTypeTolerance);
+      EXPECT_EQ(o.status, 0) << glyphs[i].name << ": " << what;
+      const auto tt = drawn(tt_polylines(o, scale, 16));
+      EXPECT_EQ(tt.size(), source.size()) << glyphs[i].name << ": every contour kept, " << what;
+      Deviation t;
+      one_way(source, tt, t);
+      one_way(tt, source, t);
+      EXPECT_LE(t.max, way == 0 ? from_be : from_zk) << glyphs[i].name << ", " << what << ", near (" << t.worst.x << ", "
+                                      << t.worst.y << ")";
+      if (t.max > worst_tt[way].max) worst_tt[way] = {t.max, glyphs[i].name};
+    }
     if (d.max > worst) {
       worst = d.max;
       worst_name = glyphs[i].name;
@@ -257,6 +305,32 @@ TEST_P(FontRoundTrip, WithinTwoUnitsNoContourLost) {
       "max %.3f (%s), mean %.4f units at 1000/em over %ld samples\n",
       fs::path(font).filename().c_str(), stored.size(), be_points, zk_points, rt_points, worst,
       worst_name.c_str(), all.samples ? all.sum / all.samples : 0.0, all.samples);
+  std::printf("[ round trip ] %s: TrueType deviation max %.3f (%s) from BE, %.3f (%s) from ZK\n",
+              fs::path(font).filename().c_str(), worst_tt[0].max, worst_tt[0].name.c_str(), worst_tt[1].max,
+              worst_tt[1].name.c_str());
+}
+
+class FontRoundTrip : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FontRoundTrip, WithinTwoUnitsNoContourLost) {
+  const std::string font = GetParam();
+  const fs::path dir = fs::temp_directory_path() /
+                       ("conv_roundtrip_" + std::to_string(getpid()) + "_" + fs::path(font).stem().string());
+  check_font(font, dir, 100, kTrueTypeFromBe, kTrueTypeFromZk);
+  fs::remove_all(dir);
+}
+
+// Shapes drawn with fontTools' pen into a small CFF font (shape_fonts.py):
+// the bowl of a serif "a" (a cubic with parallel end tangents that the
+// TrueType conversion once drew as its chord), a capital with a thin
+// breve, a guillemet, a cubic hook (whose quadratics, fitted to 16 samples,
+// once cut its bend).
+TEST(ShapeRoundTrip, BowlBreveGuillemetAndHookWithinTwoUnits) {
+  const fs::path dir = fs::temp_directory_path() / ("conv_shapes_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string font = (dir / "shapes.otf").string();
+  ASSERT_TRUE(run_program({"/usr/bin/python3", std::string(ORL_TEST_DIR) + "/shape_fonts.py", font}));
+  check_font(font, dir, 4, kMaxDeviation, kMaxDeviation);
   fs::remove_all(dir);
 }
 

@@ -20,6 +20,7 @@
 
 #include "fontfiles/record_font.h"
 #include "outline/bezk_convert.h"
+#include "outline/curves_tt.h"
 
 namespace conv_test {
 
@@ -266,6 +267,120 @@ inline std::vector<std::vector<Pt>> be_polylines(const Character& c, double scal
   return out;
 }
 
+// The TrueType conversions of a character at `scale` (output units per
+// source unit), rounded to whole output units as the glyph records keep
+// them: codes 12 (start), 15 (on the curve), 14 (off-curve point of a
+// quadratic). `cubic` takes the points as cubic outlines (codes 12, 14 for
+// the two controls, any other an anchor) through convert_curves_zbtt, the
+// generator's conversion of BE outlines; otherwise as ZK points through
+// convert_curves_tt, its conversion of ZK outlines. The contours end
+// before every code 12. Status 0 when the conversion went well.
+struct TrueTypeOutline {
+  std::vector<std::int16_t> codes;
+  std::vector<float> x, y;
+  int status = 0;
+};
+inline TrueTypeOutline truetype_outline(const Character& c, bool cubic, float scale, float tolerance) {
+  TrueTypeOutline o;
+  const std::int32_t n = c.size();
+  std::vector<std::int32_t> ends;
+  for (std::int32_t k = 1; k <= n; ++k)
+    if (k == n || c.codes[k] == 12) ends.push_back(k - 1);
+  if (ends.empty()) ends.push_back(0);
+  const std::int32_t contours = static_cast<std::int32_t>(ends.size());
+  const std::int32_t cap = 10 * std::max<std::int32_t>(n, 1);
+  std::vector<std::int16_t> oc(cap);
+  std::vector<float> ox(cap), oy(cap);
+  std::vector<std::int32_t> src(cap);
+  std::int32_t count = 0;
+  if (cubic) {
+    std::int32_t mode = 0;
+    o.status = orl::outline::convert_curves_zbtt(c.codes.data(), c.x.data(), c.y.data(), n, contours, ends.data(),
+                                                 scale, tolerance, oc.data(), ox.data(), oy.data(), src.data(),
+                                                 count, cap, mode);
+  } else {
+    std::vector<float> w(6 * static_cast<std::size_t>(std::max<std::int32_t>(n, 1)));
+    float* wp = w.data();
+    const std::size_t m = static_cast<std::size_t>(std::max<std::int32_t>(n, 1));
+    const std::int32_t mode = 2;
+    o.status = orl::outline::convert_curves_tt(c.codes.data(), c.x.data(), c.y.data(), n, contours, ends.data(), wp,
+                                               wp + m, wp + 2 * m, wp + 3 * m, wp + 4 * m, wp + 5 * m, scale,
+                                               tolerance, oc.data(), ox.data(), oy.data(), src.data(), count, cap,
+                                               mode);
+  }
+  count = std::clamp<std::int32_t>(count, 0, cap);
+  o.codes.assign(oc.begin(), oc.begin() + count);
+  for (std::int32_t k = 0; k < count; ++k) {
+    o.x.push_back(std::round(ox[k]));
+    o.y.push_back(std::round(oy[k]));
+  }
+  return o;
+}
+
+// Contours of a TrueType outline (truetype_outline's codes; two off-curve
+// points in a row meet at the on-curve point midway) as closed polylines
+// at `scale`, `per_curve` pieces a quadratic.
+inline std::vector<std::vector<Pt>> tt_polylines(const TrueTypeOutline& o, double scale, int per_curve) {
+  std::vector<std::vector<Pt>> out;
+  const int n = static_cast<int>(o.codes.size());
+  for (int b = 0; b < n;) {
+    int e = b + 1;
+    while (e < n && o.codes[e] != 12) ++e;
+    std::vector<Pt> poly;
+    auto P = [&](int k) { return Pt{o.x[k] * scale, o.y[k] * scale}; };
+    Pt cur = P(b);
+    poly.push_back(cur);
+    auto quad = [&](Pt c, Pt to) {
+      for (int i = 1; i <= per_curve; ++i) {
+        const double t = static_cast<double>(i) / per_curve, s = 1 - t;
+        poly.push_back({s * s * cur.x + 2 * s * t * c.x + t * t * to.x, s * s * cur.y + 2 * s * t * c.y + t * t * to.y});
+      }
+      cur = to;
+    };
+    for (int k = b + 1; k <= e; ++k) {
+      const Pt to = k < e ? P(k) : P(b);  // the contour closes at its start
+      const bool off = k < e && o.codes[k] == 14;
+      if (!off) {
+        const bool after_off = k - 1 > b && o.codes[k - 1] == 14;
+        if (!after_off) {
+          for (int i = 1; i <= 4; ++i) {
+            const double t = i / 4.0;
+            poly.push_back({cur.x + t * (to.x - cur.x), cur.y + t * (to.y - cur.y)});
+          }
+          cur = to;
+        }
+        continue;
+      }
+      // An off-curve point: its quadratic ends at the next on-curve point,
+      // or midway to the next off-curve point.
+      const bool next_off = k + 1 < e && o.codes[k + 1] == 14;
+      const Pt next = k + 1 < e ? P(k + 1) : P(b);
+      quad(to, next_off ? Pt{(to.x + next.x) / 2, (to.y + next.y) / 2} : next);
+    }
+    if (poly.back().x != poly.front().x || poly.back().y != poly.front().y) poly.push_back(poly.front());
+    out.push_back(std::move(poly));
+    b = e;
+  }
+  return out;
+}
+
+// The contours that enclose an area: a contour drawn out and back along
+// itself (a flat loop) paints nothing, is left out by the labelling and
+// is not counted.
+inline std::vector<std::vector<Pt>> drawn(std::vector<std::vector<Pt>> polys) {
+  std::vector<std::vector<Pt>> out;
+  for (auto& p : polys) {
+    double area = 0, length = 0;
+    for (std::size_t i = 1; i < p.size(); ++i) {
+      area += p[i - 1].x * p[i].y - p[i].x * p[i - 1].y;
+      length += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+    }
+    if (p.size() > 1 && std::fabs(area) / 2 <= 1e-3 * length) continue;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
 inline double segment_distance(Pt p, Pt a, Pt b) {
   double vx = b.x - a.x, vy = b.y - a.y;
   double l2 = vx * vx + vy * vy;
@@ -328,12 +443,24 @@ inline void one_way(const std::vector<std::vector<Pt>>& from,
     }
 }
 
-// The real fonts of the conversion tests: DejaVu Sans (TrueType, its quadratics as
-// cubics, at its own 2048 units) and every Latin Modern Type 1 font.
+// The real fonts of the conversion tests: DejaVu Sans, Liberation Sans and
+// Serif in their four styles (TrueType, their quadratics as cubics, at their
+// own 2048 units), Cantarell in its five weights (CFF) and every Latin
+// Modern Type 1 font.
 inline std::vector<std::string> round_trip_fonts() {
   std::vector<std::string> fonts;
   if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
     fonts.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  for (const char* family : {"Sans", "Serif"})
+    for (const char* style : {"Regular", "Bold", "Italic", "BoldItalic"}) {
+      const std::string f = std::string("/usr/share/fonts/truetype/liberation2/Liberation") + family + "-" +
+                            style + ".ttf";
+      if (std::filesystem::exists(f)) fonts.push_back(f);
+    }
+  for (const char* style : {"Thin", "Light", "Regular", "Bold", "ExtraBold"}) {
+    const std::string f = std::string("/usr/share/fonts/opentype/cantarell/Cantarell-") + style + ".otf";
+    if (std::filesystem::exists(f)) fonts.push_back(f);
+  }
   for (const char* dir : {"/usr/share/texmf/fonts/type1/public/lm", "/usr/share/fonts/X11/Type1"}) {
     if (!std::filesystem::is_directory(dir)) continue;
     std::vector<std::string> lm;

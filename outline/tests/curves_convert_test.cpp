@@ -339,4 +339,81 @@ TEST(CurvesConvert, ZbCubicsBecomeQuadraticsAndSetMode2) {
   EXPECT_LE(quadratic_radius_error(arc, 0, 0, 1000), 0.5 + 0.3);  // the cubic is 0.27 off the circle
 }
 
+TEST(CurvesConvert, ZbCubicFittedInHalvesOnlyWhereTheyFit) {
+  // A looped cubic closed by a line, at 15000 units per body with the
+  // export's tolerance of 25: its first fit strays and is fitted again in
+  // halves, which need more room; with less room the first fit stands
+  // rather than the character failing.
+  Outline o;
+  o.add(12, 156 * 15, 331 * 15);
+  o.add(14, 211 * 15, 307 * 15);
+  o.add(14, 377 * 15, 19 * 15);
+  o.add(15, 323 * 15, 108 * 15);
+  o.add(13, 156 * 15, 331 * 15);
+  o.end_contour();
+  const float scale = 1.0f / 15.0f, tol = 25.0f;
+  const Result halves = convert(o, Kind::zbtt, scale, tol, 2, 1000);
+  ASSERT_EQ(halves.status, 0);
+  int32_t least = 1;
+  while (least < static_cast<int32_t>(halves.codes.size()) && convert(o, Kind::zbtt, scale, tol, 2, least).status != 0)
+    ++least;
+  EXPECT_LT(least, static_cast<int32_t>(halves.codes.size()));
+  const Result first = convert(o, Kind::zbtt, scale, tol, 2, least);
+  EXPECT_EQ(first.status, 0);
+  ASSERT_FALSE(first.source.empty());
+  EXPECT_EQ(first.source.back(), 4) << "the contour closes at its start";
+}
+
+TEST(CurvesConvert, BentRunBetweenParallelTangentsIsNoLine) {
+  // Curve points of an S between two horizontal lines: the end tangents
+  // of the run are equal, its middle lies 25 units off the chord.
+  Outline o;
+  o.add(12, -100, 0);
+  o.add(15, 0, 0);
+  o.add(14, 150, -50);
+  o.add(15, 300, -100);
+  o.add(13, 400, -100);
+  o.add(13, 400, -300);
+  o.add(13, -100, -300);
+  o.add(13, -100, 0);
+  o.end_contour();
+  for (Kind k : {Kind::tt, Kind::t1}) {
+    const Result r = convert(o, k, 1.0f, 0.5f);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(std::find(r.codes.begin(), r.codes.end(), 14), r.codes.end()) << "the S keeps its bend";
+  }
+}
+
+TEST(CurvesConvert, CurvePointOnTheNextPointIsLeftOut) {
+  // A run of curve points whose last one lies on the tangent point after
+  // it (a labelling's curve point at the end of its cubic): the chord of no
+  // length has no direction; the run converts as it does without the
+  // doubled point, and the output still names the input points.
+  auto outline = [](bool doubled) {
+    Outline o;
+    o.add(12, 600, 30);
+    o.add(14, 640, 60);
+    o.add(14, 680, 100);
+    o.add(14, 710, 140);
+    if (doubled) o.add(14, 762, 193);
+    o.add(15, 762, 193);
+    o.add(13, 889, 333);
+    o.add(13, 889, 0);
+    o.add(13, 600, 30);
+    o.end_contour();
+    return o;
+  };
+  for (Kind k : {Kind::tt, Kind::t1}) {
+    const Result with = convert(outline(true), k, 1.0f, 0.5f), without = convert(outline(false), k, 1.0f, 0.5f);
+    ASSERT_EQ(with.status, 0);
+    ASSERT_EQ(without.status, 0);
+    EXPECT_EQ(with.codes, without.codes);
+    EXPECT_EQ(with.x, without.x);
+    EXPECT_EQ(with.y, without.y);
+    ASSERT_EQ(with.source.size(), without.source.size());
+    for (std::size_t i = 0; i < with.source.size(); ++i)
+      EXPECT_EQ(with.source[i], without.source[i] >= 4 ? without.source[i] + 1 : without.source[i]);
+  }
+}
+
 }  // namespace
