@@ -864,8 +864,13 @@ void CWnd::OnHScroll(UINT, UINT, CWnd*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CWnd*) { Default(); }
 
 void CWnd::OnNcDestroy() {
-  // m_hWnd is already null here.
+  // m_hWnd is already null here. The end of the program's main window ends
+  // its message loop (a library's module object has no loop of its own).
   m_msgStack.clear();
+  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
+    app->m_pMainWnd = nullptr;
+    if (!app->IsLibraryModule()) AfxPostQuitMessage(0);
+  }
   PostNcDestroy();
 }
 
