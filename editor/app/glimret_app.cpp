@@ -539,6 +539,9 @@ BOOL CGlimretApp::RunShellCommand(CCommandLineInfo& info) {
       const auto before = std::filesystem::exists(pdf, ec) ? std::filesystem::last_write_time(pdf, ec)
                                                            : std::filesystem::file_time_type::min();
       m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+      // The font closes now, while the file layer it was opened with lives
+      // (the program ends without running its loop).
+      if (m_pDocManager != nullptr) m_pDocManager->CloseAllDocuments(FALSE);
       if (!pdf.empty()) {
         orl::gui::SetDefaultPrinterFile("");
         const bool written = std::filesystem::exists(pdf, ec) && std::filesystem::file_size(pdf, ec) > 0 &&

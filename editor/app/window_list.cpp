@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cstdlib>
@@ -34,22 +37,42 @@ std::string Quoted(const std::string& s) {
   return out + "\"";
 }
 
+std::string Rect(const QPoint& at, const QSize& size) {
+  return std::to_string(at.x()) + "," + std::to_string(at.y()) + "," + std::to_string(size.width()) + "," +
+         std::to_string(size.height());
+}
+
+// The items of a menu bar or of an open menu, each with its place.
+void DescribeMenu(QWidget* w, int depth, std::string& out) {
+  auto* bar = qobject_cast<QMenuBar*>(w);
+  auto* menu = qobject_cast<QMenu*>(w);
+  if ((bar == nullptr && menu == nullptr) || !w->isVisible()) return;
+  for (QAction* a : w->actions()) {
+    if (a->isSeparator()) continue;
+    const QRect r = bar ? bar->actionGeometry(a) : menu->actionGeometry(a);
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += std::string(bar ? "menubar-item" : "menu-item") + " enabled=" + (a->isEnabled() ? "1" : "0") +
+           " checked=" + (a->isChecked() ? "1" : "0") + " rect=" + Rect(w->mapToGlobal(r.topLeft()), r.size()) +
+           " text=" + Quoted(a->text().toStdString()) + "\n";
+  }
+}
+
 void Describe(QWidget* w, int depth, std::string& out) {
+  DescribeMenu(w, depth, out);
   CWnd* wnd = CWnd::FromHandle(CWnd::HandleOf(w));
   if (wnd != nullptr) {
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
     out += wnd->GetRuntimeClass()->m_lpszClassName;
     out += " id=" + std::to_string(wnd->GetDlgCtrlID());
     out += std::string(" visible=") + (w->isVisible() ? "1" : "0");
-    const QPoint at = w->mapToGlobal(QPoint(0, 0));
-    out += " rect=" + std::to_string(at.x()) + "," + std::to_string(at.y()) + "," + std::to_string(w->width()) + "," +
-           std::to_string(w->height());
+    out += " rect=" + Rect(w->mapToGlobal(QPoint(0, 0)), w->size());
     if (QApplication::focusWidget() == w) out += " focus=1";
     out += " text=" + Quoted(wnd->GetWindowText()) + "\n";
     ++depth;
   }
+  // Windows among the children (dialogs, open menus) come as top levels.
   for (QObject* o : w->children())
-    if (auto* child = qobject_cast<QWidget*>(o)) Describe(child, depth, out);
+    if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow()) Describe(child, depth, out);
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 //   <class> id=<control id> visible=<0|1> rect=<x>,<y>,<w>,<h> [focus=1] text="<text>"
 //
 // rect is the window's place on the screen (x, y of its top left corner)
-// and its size; focus=1 marks the window with the keyboard focus.
+// and its size; focus=1 marks the window with the keyboard focus. The
+// items of the menu bar and of an open menu come as lines of their own:
+//
+//   menubar-item enabled=<0|1> checked=<0|1> rect=... text="&File"
+//   menu-item enabled=<0|1> checked=<0|1> rect=... text="E&xit"
 // <class> is the run-time class of the window's object (CWnd for a control
 // or window made without one of its own); text is the window's text with
 // '\' as "\\", '"' as "\"" and line ends as "\n".
