@@ -147,8 +147,9 @@ class CGlimretApp : public CWinApp, public GlimretSettings, public glimret::Wind
   int m_bUseArchives = 0;
   CString m_strCharListPath;
   CString m_strStartDirectory;
-  // The directory the raster tables are read from (the program's own when
-  // empty; tests set it).
+  // The directory the raster tables (and, when the current folder has
+  // none, tips.txt) are read from (the program's own when empty; tests set
+  // it).
   std::string m_strTableDirectory;
   // The profile file (the program's INI in its settings folder when empty).
   std::string m_strProfilePath;

@@ -86,13 +86,17 @@ CTipOfTheDayDlg::CTipOfTheDayDlg(CWnd* parent) : CDialog(glimret::kDlgTip, paren
   m_bStartup = profile_int("StartUp", 0) != 0 ? 0 : 1;
   long pos = profile_int("FilePos", 0);
   // "tips.txt" of the current folder; else the one installed beside the
-  // program (a program started from the desktop runs in the home folder).
+  // program, with its raster tables (a program started from the desktop
+  // runs in the home folder).
   std::string path = kTipsFile;
   m_pFile = std::fopen(path.c_str(), "r");
-  if (m_pFile == nullptr) {
+  if (CGlimretApp* app = GlimretApp(); m_pFile == nullptr && app != nullptr) {
+    std::string folder = app->m_strTableDirectory;
     char dir[4096];
-    if (CGlimretApp* app = GlimretApp(); app && app->GetProgramDirectory(dir, sizeof dir) > 0) {
-      path = std::string(dir) + kTipsFile;
+    if (folder.empty() && app->GetProgramDirectory(dir, sizeof dir) > 0) folder = dir;
+    if (!folder.empty()) {
+      if (folder.back() != '/') folder += '/';
+      path = folder + kTipsFile;
       m_pFile = std::fopen(path.c_str(), "r");
     }
   }

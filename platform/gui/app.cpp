@@ -245,6 +245,11 @@ BOOL CWinThread::PreTranslateMessage(MSG* msg) {
   if (CWnd::WalkPreTranslateTree(main ? main->m_hWnd : nullptr, msg)) return TRUE;
   if (main && main->m_hWnd && msg->hwnd) {
     CWnd* w = CWnd::FromHandle(msg->hwnd);
+    // A modeless window outside the main window gets the main window's
+    // accelerators too; a modal one keeps its keys (its edits take them).
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* target = w ? w->GetWidget() : nullptr;
+    if (modal != nullptr && target != nullptr && target->window() == modal) return FALSE;
     if (w && w->GetTopLevelParent() != main) return main->PreTranslateMessage(msg);
   }
   return FALSE;
