@@ -11,17 +11,20 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "platform/core/resources.h"
 #include "platform/gui/bars.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/harness.h"
 #include "platform/gui/resources.h"
 
 namespace {
 
-constexpr UINT kFrameId = 9700, kPaneClock = 9701;
+constexpr UINT kFrameId = 9700, kPaneClock = 9701, kKeysFrame = 9702, kCmdDelete = 9703;
 
 class LoopApp : public CWinApp {
  public:
@@ -152,6 +155,49 @@ TEST(ProgramLoop, MenuItemsShowTheirKeysAsQtWritesThem) {
   ASSERT_EQ(tools->actions().size(), 2);
   EXPECT_EQ(tools->actions()[0]->text().toStdString(), "Arrow\tAlt+A");
   EXPECT_EQ(tools->actions()[1]->text().toStdString(), "Next\tCtrl+Right");
+  frame->DestroyWindow();
+}
+
+// A frame whose accelerators bind Delete and Shift+1, with an edit.
+class KeysFrame : public CFrameWnd {
+ public:
+  CEdit edit;
+  int deletes = 0, shiftOnes = 0;
+  void OnDelete() { ++deletes; }
+  void OnShiftOne() { ++shiftOnes; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(KeysFrame, CFrameWnd)
+  ON_COMMAND(kCmdDelete, OnDelete)
+  ON_COMMAND(kCmdDelete + 1, OnShiftOne)
+END_MESSAGE_MAP()
+
+TEST(ProgramLoop, PunctuationKeysAreNotTheKeysTheirCodesName) {
+  orl::gui::test::InitApplication();
+  orl::res::AddAccelerators(kKeysFrame, {{FVIRTKEY, VK_DELETE, static_cast<WORD>(kCmdDelete)},
+                                         {FVIRTKEY | FSHIFT, '1', static_cast<WORD>(kCmdDelete + 1)}});
+  LoopApp app;
+  auto* frame = new KeysFrame;
+  ASSERT_TRUE(frame->LoadFrame(kKeysFrame, WS_OVERLAPPEDWINDOW));
+  ASSERT_NE(frame->m_hAccelTable, nullptr);
+  app.m_pMainWnd = frame;
+  ASSERT_TRUE(frame->edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 30), frame, 100));
+  frame->ShowWindow(SW_SHOW);
+  auto* line = qobject_cast<QLineEdit*>(frame->edit.GetWidget());
+  ASSERT_NE(line, nullptr);
+  line->setFocus();
+  // '.' has the code of Delete (0x2E) and '(' that of the Down key: they
+  // are typed, not taken as those keys.
+  QTest::keyClicks(line, "2.5(x)");
+  orl::gui::test::Pump();
+  EXPECT_EQ(line->text().toStdString(), "2.5(x)");
+  EXPECT_EQ(frame->deletes, 0);
+  QTest::keyClick(line, Qt::Key_Delete);
+  EXPECT_EQ(frame->deletes, 1);
+  // Shift+1 reaches the table as '1' with Shift, as the US layout types '!'.
+  QTest::keyClick(line, Qt::Key_Exclam, Qt::ShiftModifier);
+  EXPECT_EQ(frame->shiftOnes, 1);
+  app.m_pMainWnd = nullptr;
   frame->DestroyWindow();
 }
 
