@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cstdlib>
@@ -57,8 +59,25 @@ void DescribeMenu(QWidget* w, int depth, std::string& out) {
   }
 }
 
+// A message box with its text, then its buttons.
+void DescribeMessageBox(QWidget* w, int depth, std::string& out) {
+  auto* box = qobject_cast<QMessageBox*>(w);
+  if (box == nullptr) return;
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  out += std::string("QMessageBox id=0 visible=") + (w->isVisible() ? "1" : "0") +
+         " rect=" + Rect(w->mapToGlobal(QPoint(0, 0)), w->size()) + " text=" + Quoted(box->text().toStdString()) +
+         "\n";
+  for (QAbstractButton* b : box->buttons()) {
+    out.append(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    out += std::string("button id=0 visible=") + (b->isVisible() ? "1" : "0") +
+           " rect=" + Rect(b->mapToGlobal(QPoint(0, 0)), b->size()) + " text=" + Quoted(b->text().toStdString()) +
+           "\n";
+  }
+}
+
 void Describe(QWidget* w, int depth, std::string& out) {
   DescribeMenu(w, depth, out);
+  DescribeMessageBox(w, depth, out);
   CWnd* wnd = CWnd::FromHandle(CWnd::HandleOf(w));
   if (wnd != nullptr) {
     out.append(static_cast<std::size_t>(depth) * 2, ' ');

@@ -14,6 +14,11 @@
 //
 //   menubar-item enabled=<0|1> checked=<0|1> rect=... text="&File"
 //   menu-item enabled=<0|1> checked=<0|1> rect=... text="E&xit"
+//
+// and a message box as a line with its text, its buttons below it:
+//
+//   QMessageBox id=0 visible=1 rect=... text="<the message>"
+//     button id=0 visible=1 rect=... text="OK"
 // <class> is the run-time class of the window's object (CWnd for a control
 // or window made without one of its own); text is the window's text with
 // '\' as "\\", '"' as "\"" and line ends as "\n".

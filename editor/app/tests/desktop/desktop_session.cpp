@@ -253,9 +253,13 @@ std::vector<WindowEntry> DesktopSession::Windows(int ms) {
   const std::string file = folder_ + "/windows.txt";
   std::error_code ec;
   fs::remove(file, ec);
-  ::kill(static_cast<pid_t>(Pid()), SIGUSR1);
   QElapsedTimer t;
   t.start();
+  // The signal goes only once the program catches it (before, it would end
+  // the program).
+  while (!CatchesWindowListSignal() && Running() && t.elapsed() < ms) Sleep(50);
+  if (!CatchesWindowListSignal()) return out;
+  ::kill(static_cast<pid_t>(Pid()), SIGUSR1);
   while (!fs::exists(file, ec) && t.elapsed() < ms) Sleep(50);
   std::istringstream in(ReadAll(file));
   for (std::string line; std::getline(in, line);)
@@ -337,6 +341,16 @@ bool DesktopSession::Close(unsigned long window) {
   const int status = Run(WmCloseProgram(), {std::to_string(window)}, &out, 10000);
   if (status != 0) error_ = out;
   return status == 0;
+}
+
+bool DesktopSession::CatchesWindowListSignal() const {
+  std::istringstream in(ReadAll("/proc/" + std::to_string(Pid()) + "/status"));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long mask = std::strtoull(line.c_str() + 7, nullptr, 16);
+      return (mask >> (SIGUSR1 - 1)) & 1u;
+    }
+  return false;
 }
 
 long DesktopSession::CpuTicks() const {

@@ -132,6 +132,8 @@ class DesktopSession {
 
  private:
   std::string Xdotool(const std::vector<std::string>& args);
+  // The program has set up its window-list signal (/proc/<pid>/status).
+  bool CatchesWindowListSignal() const;
 
   std::string folder_, home_, display_, error_;
   QString ownRuntime_;

@@ -10,6 +10,7 @@
 // are kept in test-output/glimret-desktop/<test>/ of the build.
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
 #include <filesystem>
@@ -79,6 +80,8 @@ class GlimretDesktop : public ::testing::Test {
   static void SetUpTestSuite() { orl::gui::test::InitApplication(); }
   void SetUp() override {
     if (!fs::exists(kSerif) || !fs::exists(kSans)) GTEST_SKIP() << "fonts-liberation2 is not installed";
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << "no " << tool << " (scripts/deps.sh)";
     session = std::make_unique<DesktopSession>(::testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_TRUE(session->StartDisplay()) << session->Error();
     font = session->ImportFont(kSerif);
@@ -285,10 +288,13 @@ TEST_F(GlimretDesktop, PrintWithoutAPrinterWritesAPdf) {
   // A font that cannot be opened prints nothing: the message, and a
   // status that says so.
   ASSERT_TRUE(session->StartProgram({"/p", session->Folder() + "/none.be"}));
-  const unsigned long box = session->WaitForTitle(".", 15000);
-  ASSERT_NE(box, 0u) << "no message about the missing font\n" << session->Output();
+  auto box = session->WaitFor(Class("QMessageBox"), 20000);
+  ASSERT_TRUE(box.has_value()) << "no message about the missing font\n" << session->Output();
+  EXPECT_NE(box->text.find("none.be"), std::string::npos) << box->text;
   session->Shot("missing-font");
-  session->Close(box);
+  auto ok = session->WaitFor([](const WindowEntry& e) { return e.cls == "button" && e.visible; });
+  ASSERT_TRUE(ok.has_value());
+  session->Click(ok->cx(), ok->cy());
   const std::optional<int> status = session->WaitForExit(15000);
   ASSERT_TRUE(status.has_value()) << session->Output();
   EXPECT_NE(*status, 0);
