@@ -301,26 +301,37 @@ void DesktopSession::Type(const std::string& text, int settleMs) {
   Sleep(settleMs);
 }
 
-bool DesktopSession::ChooseMenu(const std::string& bar, const std::string& item) {
-  auto isItem = [&](const WindowEntry& e) { return e.cls == "menu-item" && e.text == item; };
+std::vector<WindowEntry> DesktopSession::OpenMenu(const std::string& bar) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::optional<WindowEntry> top =
         WaitFor([&](const WindowEntry& e) { return e.cls == "menubar-item" && e.text == bar; }, 5000);
-    if (!top || !top->enabled) return false;
+    if (!top || !top->enabled) return {};
     // Menus open in the active window (there is no window manager to make
     // the clicked window active).
     FocusMainWindow();
     Click(top->cx(), top->cy(), 500);
-    if (std::optional<WindowEntry> entry = WaitFor(isItem, 2000)) {
-      if (!entry->enabled) {
-        Keys({"Escape"});
-        return false;
-      }
-      Click(entry->cx(), entry->cy(), 800);
-      return true;
-    }
-    Keys({"Escape"});  // a menu that opened without the item, or none
+    QElapsedTimer t;
+    t.start();
+    do {
+      std::vector<WindowEntry> items;
+      for (const WindowEntry& e : Windows())
+        if (e.cls == "menu-item") items.push_back(e);
+      if (!items.empty()) return items;
+      Sleep(200);
+    } while (t.elapsed() < 2000);
+    Keys({"Escape"});  // a click that opened nothing (or closed the menu)
   }
+  return {};
+}
+
+bool DesktopSession::ChooseMenu(const std::string& bar, const std::string& item) {
+  for (const WindowEntry& e : OpenMenu(bar)) {
+    if (e.text != item) continue;
+    if (!e.enabled) break;
+    Click(e.cx(), e.cy(), 800);
+    return true;
+  }
+  Keys({"Escape"});
   return false;
 }
 

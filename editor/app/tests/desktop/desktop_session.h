@@ -109,6 +109,9 @@ class DesktopSession {
   void DoubleClick(int x, int y, int settleMs = 800);
   void Keys(const std::vector<std::string>& keys, int settleMs = 300);  // "ctrl+a", "Right", "Return"
   void Type(const std::string& text, int settleMs = 300);
+  // Opens the menu-bar item's menu (by its text, "&File"); the menu's
+  // items, empty when it did not open. Escape closes it again.
+  std::vector<WindowEntry> OpenMenu(const std::string& bar);
   // Opens the menu-bar item and clicks the item of its menu, both by their
   // texts as the menus show them ("F&ont", "Metrics Editor"); false when
   // one of them is not there or is disabled.

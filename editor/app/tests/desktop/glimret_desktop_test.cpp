@@ -97,10 +97,11 @@ class GlimretDesktop : public ::testing::Test {
     session->FocusMainWindow();
   }
   // The window manager's close of the main window ends the program with
-  // status 0 within a few seconds.
+  // status 0 within a few seconds (20 on a busy machine under the sanitizer).
   void CloseAndExpectTheEnd() {
     ASSERT_TRUE(session->CloseMainWindow()) << session->Error();
-    const std::optional<int> status = session->WaitForExit(10000);
+    const std::optional<int> status = session->WaitForExit(20000);
+    if (!status) session->Shot("not-ended");
     ASSERT_TRUE(status.has_value()) << "the program did not end after the close\n" << session->Output();
     EXPECT_EQ(*status, 0) << session->Output();
   }
@@ -174,10 +175,8 @@ TEST_F(GlimretDesktop, FileMenuSavesAsAndExitEndsTheProgramThatStartsAgain) {
   Start({font}, "Glimret - LiberationSerif-Regular.be");
   // The File menu holds Save Font As and an enabled Exit.
   {
-    auto file = session->WaitFor(BarItem("&File"));
-    ASSERT_TRUE(file.has_value());
-    session->Click(file->cx(), file->cy(), 600);
-    auto items = session->Windows();
+    const std::vector<WindowEntry> items = session->OpenMenu("&File");
+    ASSERT_FALSE(items.empty()) << "the File menu did not open";
     EXPECT_TRUE(Has(items, [](const WindowEntry& e) {
       return e.cls == "menu-item" && e.text == "Save Font &As...\tCtrl+Shift+S" && e.enabled;
     })) << "no Save Font As in File";
