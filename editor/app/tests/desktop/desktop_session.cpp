@@ -230,11 +230,16 @@ std::string DesktopSession::Xdotool(const std::vector<std::string>& args) {
 unsigned long DesktopSession::WaitForTitle(const std::string& pattern, int ms) {
   QElapsedTimer t;
   t.start();
+  // xdotool matches names ignoring case ("glimret" is the palette's and
+  // the message boxes' title): each candidate's title is matched again here.
+  const std::regex re(pattern);
   do {
     if (Pid() > 0) {
-      const std::string out = Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Pid()), "--name", pattern});
-      const unsigned long w = std::strtoul(out.c_str(), nullptr, 10);
-      if (w != 0) return w;
+      std::istringstream ids(Xdotool({"search", "--onlyvisible", "--pid", std::to_string(Pid()), "--name", pattern}));
+      for (std::string id; std::getline(ids, id);) {
+        const unsigned long w = std::strtoul(id.c_str(), nullptr, 10);
+        if (w != 0 && std::regex_search(TitleOf(w), re)) return w;
+      }
     }
     Sleep(100);
   } while (t.elapsed() < ms);

@@ -93,8 +93,8 @@ class DesktopSession {
   int Run(const std::string& program, const std::vector<std::string>& args, std::string* out = nullptr,
           int ms = 30000);
 
-  // X windows of the program by title (xdotool search --name, a regular
-  // expression); 0 when none shows up in `ms`.
+  // A visible X window of the program whose title the regular expression
+  // finds (case counts); 0 when none shows up in `ms`.
   unsigned long WaitForTitle(const std::string& pattern, int ms = 15000);
   std::string TitleOf(unsigned long window);
 
