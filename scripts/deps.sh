@@ -9,7 +9,7 @@ pkgs=(
   afdko-bin python3-fonttools opentype-sanitizer t1utils ghostscript fontforge-nox poppler-utils freetype2-demos ttfautohint psautohint
   libpolyclipping-dev python3-shapely python3-booleanoperations
   fonts-dejavu-core fonts-liberation2 lmodern fonts-lmodern fonts-cantarell
-  xvfb xauth imagemagick xclip
+  xvfb xauth imagemagick xclip xdotool libxcb1-dev
   nodejs
 )
 missing=()

@@ -1,6 +1,7 @@
 #include "editor/app/editor_host.h"
 
 #include "editor/app/char_cell_wnd.h"
+#include "editor/app/main_frame.h"
 
 namespace glimret {
 
@@ -56,6 +57,10 @@ void WindowRegistry::RemoveEditorFrame(CFrameWnd* frame) {
   if (POSITION pos = m_editorFrames.Find(frame)) m_editorFrames.RemoveAt(pos);
   m_pActiveEditorFrame =
       m_editorFrames.IsEmpty() ? nullptr : static_cast<CFrameWnd*>(m_editorFrames.GetTail());
+  // Without an editor the main window shows the font windows' menu again
+  // (the editor's Tools, Function, Special and Background menus go).
+  if (m_editorFrames.IsEmpty())
+    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()); main && main->GetSafeHwnd()) main->SetMenuBar(nullptr);
 }
 
 WindowRegistry& Windows() { return g_windows ? *g_windows : g_defaultWindows; }

@@ -8,14 +8,17 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QWidget>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -29,7 +32,9 @@
 #include "editor/app/glimret_resources.h"
 #include "editor/app/glimret_view.h"
 #include "editor/app/main_frame.h"
+#include "editor/app/named_classes.h"
 #include "editor/app/tips.h"
+#include "editor/app/window_list.h"
 #include "editor/app/window_protocol.h"
 #include "memory/haspin/haspin.h"
 #include "memory/haspin/haspin_data.h"
@@ -40,6 +45,7 @@
 #include "platform/core/registry.h"
 #include "platform/gui/filedlg.h"
 #include "platform/gui/frame.h"
+#include "platform/gui/print.h"
 
 // ---------------------------------------------------------------- unit pool
 
@@ -180,13 +186,56 @@ int FileKindOfPath(const std::string& path) {
   return kFileKindBE;
 }
 
+namespace {
+
+// The display the program shows its windows on, as one name: ":0" for
+// DISPLAY ":0.0", "unix:0" and ":0"; a Wayland socket by its name; the
+// platform plugin for a session without either (offscreen, vnc ...).
+std::string DisplayKey() {
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  const std::string platform = env("QT_QPA_PLATFORM");
+  const bool x11 = platform.empty() || platform.rfind("xcb", 0) == 0;
+  const bool wayland = platform.empty() || platform.rfind("wayland", 0) == 0;
+  if (wayland && !env("WAYLAND_DISPLAY").empty()) return "wayland-" + env("WAYLAND_DISPLAY");
+  std::string d = env("DISPLAY");
+  if (x11 && !d.empty()) {
+    if (d.rfind("unix:", 0) == 0) d = d.substr(4);
+    // The screen number names no other display.
+    const std::size_t colon = d.rfind(':');
+    const std::size_t dot = d.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon != std::string::npos && dot != std::string::npos) d.resize(dot);
+    return "x" + d;
+  }
+  return "qpa-" + (platform.empty() ? std::string("none") : platform);
+}
+
+// The characters a socket name may keep as they are; others become '_'.
+std::string SafeName(const std::string& s) {
+  std::string out;
+  for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ? c : '_';
+  return out;
+}
+
+}  // namespace
+
 std::string InstanceSocketName() {
-  const char* root = std::getenv("ORL_CONFIG_ROOT");
-  std::string base = root && *root ? std::string(root) : std::to_string(::getuid());
-  // A name of our own per user (and per test root): the socket sits in the
-  // runtime folder Qt picks.
-  std::size_t h = std::hash<std::string>{}(base);
-  return "glimret-" + std::to_string(::getuid()) + "-" + std::to_string(h % 1000000007u);
+  // One running program per user and display: the socket sits in the
+  // user's private runtime folder (XDG_RUNTIME_DIR, or Qt's own folder of
+  // mode 0700 when that is not set), named by the display. A test root
+  // (ORL_CONFIG_ROOT) is a world of its own.
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (dir.isEmpty()) dir = QDir::tempPath();
+  std::string name = "glimret-" + SafeName(DisplayKey());
+  if (const char* root = std::getenv("ORL_CONFIG_ROOT"); root && *root)
+    name += "-" + std::to_string(std::hash<std::string>{}(root) % 1000000007u);
+  std::string path = dir.toStdString() + "/" + name;
+  // A socket path must fit its 108-byte field.
+  if (path.size() > 100)
+    path = dir.toStdString() + "/glimret-" + std::to_string(std::hash<std::string>{}(name) % 1000000007u);
+  return path;
 }
 
 FileUnitPool& UnitPool() {
@@ -225,6 +274,7 @@ BEGIN_MESSAGE_MAP(CGlimretApp, CWinApp)
   ON_COMMAND(ID_FILE_NEW, OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+  ON_COMMAND(glimret::kCmdAppExit, OnAppExit)
 END_MESSAGE_MAP()
 
 CGlimretApp::CGlimretApp() : CWinApp("glimret") {
@@ -316,6 +366,13 @@ BOOL CGlimretApp::InitInstance() {
     delete frame;
     return FALSE;
   }
+  // The frame's own resources have the id 128: its title and its
+  // accelerator table (the menu is the font windows' 129).
+  frame->LoadAccelTable(MAKEINTRESOURCE(glimret::kAccelMain));
+  frame->m_strTitle = glimret::Text(glimret::kStrMainTitle);
+  frame->OnUpdateFrameTitle(TRUE);
+  // Every window class the program creates by name is in the program.
+  (void)glimret::ClassesCreatedByName();
   // 5. Main window, dropped files, the hand-over socket.
   m_pMainWnd = frame;
   // The window takes the screen's free area at once: a font window opened
@@ -325,6 +382,7 @@ BOOL CGlimretApp::InitInstance() {
     if (QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
   frame->DragAcceptFiles();
   StartInstanceServer();
+  glimret::InstallWindowListSignal();
   // 6. The shell command.
   CCommandLineInfo shellInfo;
   ParseGlimretCommandLine(*this, shellInfo);
@@ -407,7 +465,8 @@ int CGlimretApp::ExitInstance() {
   if (pRasterFile == &m_raster) pRasterFile = nullptr;
   glimret::FreeRasterColorTable(m_rasterColors);
   glimret::FreeRasterTable(m_raster);
-  return CWinApp::ExitInstance();
+  const int code = CWinApp::ExitInstance();
+  return m_nShellStatus != 0 ? m_nShellStatus : code;
 }
 
 void CGlimretApp::StartInstanceServer() {
@@ -460,8 +519,40 @@ BOOL CGlimretApp::RunShellCommand(CCommandLineInfo& info) {
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
       m_nCmdShow = SW_HIDE;
-      CDocument* doc = OpenDocumentFile(glimret::SlashPath(info.m_strFileName).c_str());
-      if (doc != nullptr && m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+      const std::string font = glimret::SlashPath(info.m_strFileName);
+      CDocument* doc = OpenDocumentFile(font.c_str());
+      if (doc == nullptr || m_pMainWnd == nullptr) {
+        m_nShellStatus = 1;  // the open has said why
+        return FALSE;
+      }
+      // Without a printer the pages go into a PDF file beside the font
+      // (the font's name ending in ".pdf"), and the run says where.
+      std::string pdf;
+      if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        const auto dot = font.rfind('.');
+        const auto slash = font.rfind('/');
+        pdf = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? font.substr(0, dot) : font) +
+              ".pdf";
+        orl::gui::SetDefaultPrinterFile(pdf);
+      }
+      std::error_code ec;
+      const auto before = std::filesystem::exists(pdf, ec) ? std::filesystem::last_write_time(pdf, ec)
+                                                           : std::filesystem::file_time_type::min();
+      m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+      // The font closes now, while the file layer it was opened with lives
+      // (the program ends without running its loop).
+      if (m_pDocManager != nullptr) m_pDocManager->CloseAllDocuments(FALSE);
+      if (!pdf.empty()) {
+        orl::gui::SetDefaultPrinterFile("");
+        const bool written = std::filesystem::exists(pdf, ec) && std::filesystem::file_size(pdf, ec) > 0 &&
+                             std::filesystem::last_write_time(pdf, ec) != before;
+        if (written) {
+          std::printf("glimret: no printer; %s printed into %s\n", font.c_str(), pdf.c_str());
+        } else {
+          std::fprintf(stderr, "glimret: no printer, and %s could not be printed into %s\n", font.c_str(), pdf.c_str());
+          m_nShellStatus = 1;
+        }
+      }
       return FALSE;
     }
     case CCommandLineInfo::FileDDE:
@@ -652,6 +743,12 @@ void CGlimretApp::OnAppAbout() {
     CWnd* active = CWnd::GetActiveWindow();
     CSplashWnd::ShowSplashScreen(active ? active : m_pMainWnd);
   }
+}
+
+// File > Exit closes the main window as its close box does: the fonts are
+// asked about, the profile is written, and the program ends.
+void CGlimretApp::OnAppExit() {
+  if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
 void CGlimretApp::ShowTipOfTheDay() {

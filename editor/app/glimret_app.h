@@ -76,7 +76,8 @@ int FileKindOfPath(const std::string& path);
 // A path with '\' read as '/'.
 std::string SlashPath(std::string path);
 
-// The local socket of the running program (per user).
+// The local socket of the running program: a path in the user's private
+// runtime folder, one per user and display.
 std::string InstanceSocketName();
 
 }  // namespace glimret
@@ -95,6 +96,7 @@ class CGlimretApp : public CWinApp, public GlimretSettings, public glimret::Wind
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnAppAbout();
+  afx_msg void OnAppExit();
   afx_msg void ShowTipOfTheDay();
   void ShowTipAtStartup();
   // A new empty character `number` in the active font and an editor on it.
@@ -145,8 +147,9 @@ class CGlimretApp : public CWinApp, public GlimretSettings, public glimret::Wind
   int m_bUseArchives = 0;
   CString m_strCharListPath;
   CString m_strStartDirectory;
-  // The directory the raster tables are read from (the program's own when
-  // empty; tests set it).
+  // The directory the raster tables (and, when the current folder has
+  // none, tips.txt) are read from (the program's own when empty; tests set
+  // it).
   std::string m_strTableDirectory;
   // The profile file (the program's INI in its settings folder when empty).
   std::string m_strProfilePath;
@@ -154,6 +157,9 @@ class CGlimretApp : public CWinApp, public GlimretSettings, public glimret::Wind
   // start that ends early, such as printing or a missing file, keeps the
   // user's settings as they are).
   bool m_bSettingsRead = false;
+  // The exit status of a start that ran its shell command and ended (1:
+  // "/p" could not open or print the font).
+  int m_nShellStatus = 0;
   // Files handed over by a second start, opened when the event loop runs.
   QLocalServer* m_pInstanceServer = nullptr;
   // The editor host of the application (the Select Character dialog); the

@@ -21,6 +21,7 @@ namespace {
 
 const std::map<UINT, std::string>& Strings() {
   static const std::map<UINT, std::string> table = {
+      {kStrMainTitle, "Glimret"},
       {kStrDocTemplate,
        "\nGlimret\nGlimret\nGlimret Files (*.be)\n.BE\nGlimret.Document\nGlimret Document\nBEFO\nBE File"},
       {kStrRasterMissing, "File with raster-definitions not found:"},

@@ -9,6 +9,7 @@
 namespace glimret {
 
 // String ids.
+constexpr UINT kStrMainTitle = 128;         // the main window's title, "Glimret"
 constexpr UINT kStrDocTemplate = 129;       // the document template's fields
 constexpr UINT kStrRasterMissing = 119;     // "File with raster-definitions not found:"
 constexpr UINT kStrReadOnly = 629;
@@ -52,6 +53,7 @@ constexpr UINT kBmpSplash = 110;
 
 // Commands of the application.
 constexpr UINT kCmdAppAbout = 57664;
+constexpr UINT kCmdAppExit = 57665;
 constexpr UINT kCmdSaveFontAs2 = 32836;
 
 // Registers everything (once; later calls do nothing).

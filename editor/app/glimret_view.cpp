@@ -171,7 +171,9 @@ CCharCellWnd* CGlimretView::MakeCell(int position) {
   }
   const CPoint o = BlockOrigin(block);
   r.OffsetRect(-o.x, -o.y);
-  if (!cell->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, r, parent, 0)) {
+  // The cells' class takes double clicks: a double click opens the editor.
+  static const LPCTSTR cellClass = AfxRegisterWndClass(CS_DBLCLKS);
+  if (!cell->Create(cellClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER, r, parent, 0)) {
     delete cell;
     return nullptr;
   }

@@ -115,7 +115,8 @@ std::vector<orl::res::MenuItemTemplate> EditorMenu(const orl::res::MenuItemTempl
   const auto file = Popup(
       "&File", {MenuItem("&New\tCtrl+N", ID_FILE_NEW), MenuItem("&Open...\tCtrl+O", ID_FILE_OPEN),
                 MenuItem("&Close", ID_FILE_CLOSE), MenuItem("&Save\tCtrl+S", ID_FILE_SAVE),
-                MenuItem("Save Character &As...\tCtrl+Shift+S", 32836), Separator(),
+                MenuItem("Save Character &As...\tCtrl+Shift+S", 32836), MenuItem("Save &Font As...", ID_FILE_SAVE_AS),
+                Separator(),
                 Popup("Import", {MenuItem("EPS file", 32813)}), Popup("Export", {MenuItem("EPS File", 32855)}),
                 Separator(), MenuItem("&Print...\tCtrl+P", ID_FILE_PRINT),
                 MenuItem("Print Pre&view", ID_FILE_PRINT_PREVIEW),
@@ -125,8 +126,8 @@ std::vector<orl::res::MenuItemTemplate> EditorMenu(const orl::res::MenuItemTempl
                 MenuItem("Undo Char Editing", 32826), Separator(), MenuItem("Cu&t\tCtrl+X", 57635),
                 MenuItem("&Copy\tCtrl+C", 57634), MenuItem("&Paste\tCtrl+V", 57637), Separator(),
                 MenuItem("Select all &points\tCtrl+A", 32771), MenuItem("Change Character Header\tCtrl+I", 32779),
-                Separator(), MenuItem("Next Character\tCtrl+KeyRight", 32776),
-                MenuItem("Previous Character\tCtrl+KeyLight", 32777)});
+                Separator(), MenuItem("Next Character\tCtrl+Right", 32776),
+                MenuItem("Previous Character\tCtrl+Left", 32777)});
   const auto view = Popup(
       "&View", {MenuItem("&Toolbar", kIdMainToolBar), MenuItem("&Status Bar", kIdStatusBar),
                 MenuItem("&Display Functions", kIdDisplayBar), MenuItem("&Func Palette", kIdPalette),
@@ -256,9 +257,12 @@ void RegisterMainFrameResources() {
   AddBitmap(kBitmapPalette, Strip(tools));
 
   // Menus: 129 the main menu; 141 the editor's, which the editor completes.
+  // Ctrl+Shift+S (32836) saves the font under a new name while no
+  // character editor takes it.
   const auto fileMenu = Popup("&File", {MenuItem("&New\tCtrl+N", ID_FILE_NEW), MenuItem("&Open...\tCtrl+O", ID_FILE_OPEN),
                                         MenuItem("&Close", ID_FILE_CLOSE), MenuItem("&Save\tCtrl+S", ID_FILE_SAVE),
-                                        Separator(), MenuItem("&Print...\tCtrl+P", ID_FILE_PRINT),
+                                        MenuItem("Save Font &As...\tCtrl+Shift+S", ID_FILE_SAVE_AS), Separator(),
+                                        MenuItem("&Print...\tCtrl+P", ID_FILE_PRINT),
                                         MenuItem("Print Pre&view", ID_FILE_PRINT_PREVIEW), Separator(),
                                         MenuItem("Delete Character\tDelete", kCmdDeleteCharacter), Separator(),
                                         MenuItem("E&xit", 57665)});

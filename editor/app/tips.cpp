@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "editor/app/glimret_app.h"
 #include "editor/app/glimret_resources.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/profile.h"
@@ -84,12 +85,26 @@ END_MESSAGE_MAP()
 CTipOfTheDayDlg::CTipOfTheDayDlg(CWnd* parent) : CDialog(glimret::kDlgTip, parent) {
   m_bStartup = profile_int("StartUp", 0) != 0 ? 0 : 1;
   long pos = profile_int("FilePos", 0);
-  m_pFile = std::fopen(kTipsFile, "r");
+  // "tips.txt" of the current folder; else the one installed beside the
+  // program, with its raster tables (a program started from the desktop
+  // runs in the home folder).
+  std::string path = kTipsFile;
+  m_pFile = std::fopen(path.c_str(), "r");
+  if (CGlimretApp* app = GlimretApp(); m_pFile == nullptr && app != nullptr) {
+    std::string folder = app->m_strTableDirectory;
+    char dir[4096];
+    if (folder.empty() && app->GetProgramDirectory(dir, sizeof dir) > 0) folder = dir;
+    if (!folder.empty()) {
+      if (folder.back() != '/') folder += '/';
+      path = folder + kTipsFile;
+      m_pFile = std::fopen(path.c_str(), "r");
+    }
+  }
   if (m_pFile == nullptr) {
     m_strTip = glimret::Text(glimret::kStrTipsMissing);
     return;
   }
-  const std::string stamp = glimret::FileTimeText(kTipsFile);
+  const std::string stamp = glimret::FileTimeText(path);
   if (stamp != profile_string("TimeStamp")) {
     pos = 0;
     write_string("TimeStamp", stamp);

@@ -200,11 +200,41 @@ HBRUSH DialogBrush() { return g_dlgBrush ? static_cast<HBRUSH>(*g_dlgBrush) : nu
 // ------------------------------------------------------------ CWinThread
 ORL_IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
+namespace {
+// The quit request of the program's message loop: posted before the loop
+// runs, it ends the loop as soon as it starts.
+struct QuitState {
+  bool running = false;
+  bool posted = false;
+  int code = 0;
+};
+QuitState& Quit() {
+  static QuitState q;
+  return q;
+}
+}  // namespace
+
+void AfxPostQuitMessage(int code) {
+  QuitState& q = Quit();
+  q.posted = true;
+  q.code = code;
+  // exit() ends the loop (and the modal loops inside it) once the handler
+  // that asked returns to it.
+  if (q.running) QCoreApplication::exit(code);
+}
+
 BOOL CWinThread::InitInstance() { return FALSE; }
 int CWinThread::ExitInstance() { return 0; }
 int CWinThread::Run() {
   if (!QCoreApplication::instance()) return -1;
-  int code = QCoreApplication::exec();
+  QuitState& q = Quit();
+  int code = q.code;
+  if (!q.posted) {
+    q.running = true;
+    code = QCoreApplication::exec();
+    q.running = false;
+  }
+  q.posted = false;
   int exitCode = ExitInstance();
   return code != 0 ? code : exitCode;
 }
@@ -215,6 +245,11 @@ BOOL CWinThread::PreTranslateMessage(MSG* msg) {
   if (CWnd::WalkPreTranslateTree(main ? main->m_hWnd : nullptr, msg)) return TRUE;
   if (main && main->m_hWnd && msg->hwnd) {
     CWnd* w = CWnd::FromHandle(msg->hwnd);
+    // A modeless window outside the main window gets the main window's
+    // accelerators too; a modal one keeps its keys (its edits take them).
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* target = w ? w->GetWidget() : nullptr;
+    if (modal != nullptr && target != nullptr && target->window() == modal) return FALSE;
     if (w && w->GetTopLevelParent() != main) return main->PreTranslateMessage(msg);
   }
   return FALSE;

@@ -220,6 +220,10 @@ const char* AfxGetAppName();
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 int AfxWinMain(int argc, char** argv);
+// Ends the program's message loop (Run) with `code` once the current
+// message is handled; asked before the loop runs, the loop ends as soon as
+// it starts. The end of the main window asks for it (code 0).
+void AfxPostQuitMessage(int code);
 HCURSOR LoadCursor(HINSTANCE inst, LPCTSTR name);
 HICON LoadIcon(HINSTANCE inst, LPCTSTR name);
 

@@ -457,6 +457,9 @@ void CStatusBar::GetPaneInfo(int i, UINT& id, UINT& style, int& width) const {
 void CStatusBar::SetPaneInfo(int i, UINT id, UINT style, int width) {
   if (i < 0 || i >= static_cast<int>(m_panes.size())) return;
   Pane& p = m_panes[static_cast<std::size_t>(i)];
+  // The idle updates set the same values again and again: only a change
+  // repaints (a repaint would wake the idle loop at once).
+  if (p.id == id && p.style == style && p.width == std::max(0, width)) return;
   p.id = id, p.style = style, p.width = std::max(0, width);
   LayoutItems();
   Invalidate();

@@ -2,6 +2,8 @@
 #include "platform/gui/cmdui.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <cctype>
 #include <map>
 #include <memory>
 
@@ -158,4 +160,50 @@ int TranslateAccelerator(HWND wnd, HACCEL table, MSG* msg) {
     return 1;
   }
   return 0;
+}
+
+// ------------------------------------------------------------ item labels
+std::string orl::gui::MenuItemLabel(const std::string& text) {
+  const std::size_t tab = text.rfind('\t');
+  if (tab == std::string::npos || tab + 1 >= text.size()) return text;
+  const std::string keys = text.substr(tab + 1);
+  // The parts between '+' signs, blanks and angle brackets dropped; a
+  // trailing "++" is the key "+".
+  std::string k;
+  for (char c : keys)
+    if (c != ' ' && c != '<' && c != '>') k += c;
+  bool plusKey = k.size() >= 2 && k.compare(k.size() - 2, 2, "++") == 0;
+  if (plusKey) k.resize(k.size() - 2);
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= k.size();) {
+    const std::size_t next = k.find('+', at);
+    parts.push_back(k.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    if (next == std::string::npos) break;
+    at = next + 1;
+  }
+  if (plusKey) parts.push_back("+");
+  for (const std::string& p : parts)
+    if (p.empty()) return text;
+  if (parts.empty()) return text;
+  std::string portable;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string p = parts[i];
+    std::string lower;
+    for (char c : p) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool last = i + 1 == parts.size();
+    if (!last) {
+      if (lower == "ctrl" || lower == "control") p = "Ctrl";
+      else if (lower == "alt") p = "Alt";
+      else if (lower == "shift") p = "Shift";
+      else return text;  // not a modifier: not a shortcut
+      portable += p + "+";
+      continue;
+    }
+    // "KeyRight" is the key "Right".
+    if (p.size() > 3 && lower.compare(0, 3, "key") == 0) p = p.substr(3);
+    portable += p;
+  }
+  const QKeySequence seq = QKeySequence::fromString(QString::fromStdString(portable), QKeySequence::PortableText);
+  if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown) return text;
+  return text.substr(0, tab + 1) + seq.toString(QKeySequence::NativeText).toStdString();
 }

@@ -101,6 +101,14 @@ BOOL DestroyAcceleratorTable(HACCEL table);
 // sent to `wnd` as WM_COMMAND (high word 1, the command id); TRUE then.
 int TranslateAccelerator(HWND wnd, HACCEL table, MSG* msg);
 
+namespace orl::gui {
+// A menu item's text as the menus show it: the key after the tab is written
+// as Qt writes shortcuts ("Arrow\t<alt> + A" shows "Arrow\tAlt+A",
+// "\tctrl+KeyRight" shows "\tCtrl+Right"); a key Qt cannot read stays as
+// written, and so does a text without a tab.
+std::string MenuItemLabel(const std::string& text);
+}  // namespace orl::gui
+
 namespace orl::res {
 
 struct MenuItemTemplate {

@@ -75,6 +75,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_CREATE()
   ON_WM_SIZE()
   ON_WM_CLOSE()
+  ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -127,7 +128,7 @@ void FillQtMenu(QMenu* qm, CMenu* menu, HWND frame) {
       continue;
     }
     UINT id = menu->GetMenuItemID(i);
-    QAction* a = qm->addAction(QString::fromStdString(text));
+    QAction* a = qm->addAction(QString::fromStdString(orl::gui::MenuItemLabel(text)));
     a->setData(id);
     a->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
     a->setCheckable((state & MF_CHECKED) != 0);
@@ -396,6 +397,11 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) {
   if (CView* v = m_pViewActive; v && v->OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
   if (!*life) return TRUE;
   return CWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void CFrameWnd::OnSetFocus(CWnd* old) {
+  if (m_pViewActive != nullptr && m_pViewActive->GetSafeHwnd() != nullptr) m_pViewActive->SetFocus();
+  else CWnd::OnSetFocus(old);
 }
 
 void CFrameWnd::OnClose() {

@@ -130,6 +130,8 @@ class CFrameWnd : public CWnd {
   afx_msg void OnUpdateControlBarMenu(CCmdUI* ui);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnClose();
+  // The focus goes on to the active view: keys are the view's.
+  afx_msg void OnSetFocus(CWnd* old);
   void UpdateFrameTitleForDocument(LPCTSTR docTitle);
   // The client rectangle less what the bars take.
   virtual CRect PaneRect();

@@ -259,7 +259,35 @@ UINT VirtualKeyFor(int k) {
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
-    default: return static_cast<UINT>(k & 0xFF);
+    // The punctuation keys by the key, as the US layout names them (the
+    // character comes with the key's text): a '.' is the period key, never
+    // the Delete key 0x2E its code point would name; Shift+1 is '1' held
+    // with Shift.
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return 0xBA;     // VK_OEM_1
+    case Qt::Key_Equal: case Qt::Key_Plus: return 0xBB;          // VK_OEM_PLUS
+    case Qt::Key_Comma: case Qt::Key_Less: return 0xBC;          // VK_OEM_COMMA
+    case Qt::Key_Minus: case Qt::Key_Underscore: return 0xBD;    // VK_OEM_MINUS
+    case Qt::Key_Period: case Qt::Key_Greater: return 0xBE;      // VK_OEM_PERIOD
+    case Qt::Key_Slash: case Qt::Key_Question: return 0xBF;      // VK_OEM_2
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 0xC0;  // VK_OEM_3
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 0xDB;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return 0xDC;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 0xDD;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 0xDE;
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_Asterisk: return '8';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+    default:
+      // Other printable characters name no key of their own.
+      if (k > 0x20 && k < 0x7F) return 0;
+      return static_cast<UINT>(k & 0xFF);
   }
 }
 
@@ -864,8 +892,13 @@ void CWnd::OnHScroll(UINT, UINT, CWnd*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CWnd*) { Default(); }
 
 void CWnd::OnNcDestroy() {
-  // m_hWnd is already null here.
+  // m_hWnd is already null here. The end of the program's main window ends
+  // its message loop (a library's module object has no loop of its own).
   m_msgStack.clear();
+  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
+    app->m_pMainWnd = nullptr;
+    if (!app->IsLibraryModule()) AfxPostQuitMessage(0);
+  }
   PostNcDestroy();
 }
 

@@ -421,6 +421,11 @@ TEST_F(DocEditorFocusTest, CloseInAnEditorClosesThatEditorOnly) {
 
 TEST_F(DocEditorFocusTest, CloseFromTheFontWindowClosesTheEditorsOneAfterAnotherThenTheFont) {
   static_cast<CMDIChildWnd*>(view->GetParentFrame())->MDIActivate();
+  // The font window is the active child while an editor's view had the
+  // focus last (the activated frame hands the focus to the font view,
+  // which would make it the last one).
+  orl::gui::test::Pump();
+  app->m_pLastFocusView = frames.back()->view;
   doc->OnFileClose();
   EXPECT_TRUE(frames.empty());
   EXPECT_EQ(app->m_pActiveEditorFrame, nullptr);
