@@ -518,10 +518,9 @@ TEST_F(PrintingTest, TheMenuPrintsTheActiveEditorsCharacter) {
 
 // An editor opened by the mouse's own double click on a cell (press,
 // release, double click, release as the window system gives them) is the
-// active window afterwards, so File > Print reaches it. Disabled until the
-// cells' window class takes double clicks (CS_DBLCLKS): without it the
-// second click comes as a press and no editor opens.
-TEST_F(PrintingTest, DISABLED_AnEditorOpenedByTheMouseStaysActive) {
+// active window afterwards, so File > Print reaches it and prints its
+// character on one page.
+TEST_F(PrintingTest, AnEditorOpenedByTheMouseStaysActive) {
   CCharCellWnd* cell = drv_.Cell(doc_, 'B');
   ASSERT_NE(cell, nullptr);
   QWidget* w = cell->GetWidget();
