@@ -131,6 +131,10 @@ bool closed(const Dense& d, size_t c) {
 class EdgeBands {
  public:
   EdgeBands(const float* x, const float* y, int first, int last) : x_(x), y_(y), first_(first), last_(last) {
+    bx0_ = bx1_ = x[first - 1], by0_ = by1_ = y[first - 1];
+    for (int k = first; k <= last; ++k)
+      bx0_ = std::min(bx0_, x[k - 1]), bx1_ = std::max(bx1_, x[k - 1]), by0_ = std::min(by0_, y[k - 1]),
+      by1_ = std::max(by1_, y[k - 1]);
     if (last <= first || x[first - 1] != x[last - 1] || y[first - 1] != y[last - 1]) {
       open_ = true;
       return;
@@ -169,6 +173,9 @@ class EdgeBands {
         for (int b = b0; b <= b1; ++b) edges_[fill[b]++] = i;
     }
   }
+
+  // Whether (px, py) lies in the contour's box (its points' ranges).
+  bool in_box(float px, float py) const { return !(px < bx0_ || px > bx1_ || py < by0_ || py > by1_); }
 
   // point_in_contour's result for (px, py): -1 inside, 1 outside.
   int locate(float px, float py) const {
@@ -215,6 +222,7 @@ class EdgeBands {
   const float *x_, *y_;
   int first_, last_;
   bool open_ = false, plain_ = false;
+  float bx0_, bx1_, by0_, by1_;
   float lo_ = 0, hi_ = 0, step_ = 0;
   int bands_ = 0;
   std::vector<int> start_, edges_;
@@ -229,17 +237,13 @@ class EdgeBands {
 bool all_inside(const Dense& d, size_t i, const Dense& poly, size_t j, int cap, std::unique_ptr<EdgeBands>& bands) {
   const int fi = d.first[i], li = d.last[i], np = li - fi + 1;
   const int S = std::min(np - 1, cap);
-  int fj = poly.first[j], lj = poly.last[j];
-  // A sample beyond j's box is outside without a crossing count.
-  float bx0 = poly.x[fj - 1], bx1 = bx0, by0 = poly.y[fj - 1], by1 = by0;
-  for (int k = fj; k <= lj; ++k)
-    bx0 = std::min(bx0, poly.x[k - 1]), bx1 = std::max(bx1, poly.x[k - 1]), by0 = std::min(by0, poly.y[k - 1]),
-    by1 = std::max(by1, poly.y[k - 1]);
+  if (S < 1) return true;
+  if (!bands) bands = std::make_unique<EdgeBands>(poly.x.data(), poly.y.data(), poly.first[j], poly.last[j]);
   for (int s = 1; s <= S; ++s) {
     const int idx = fi + static_cast<int>(round_half(static_cast<float>(s - 1) / S * (np - 1)));
     const float sx = d.x[idx - 1], sy = d.y[idx - 1];
-    if (sx < bx0 || sx > bx1 || sy < by0 || sy > by1) return false;
-    if (!bands) bands = std::make_unique<EdgeBands>(poly.x.data(), poly.y.data(), fj, lj);
+    // A sample beyond j's box is outside without a crossing count.
+    if (!bands->in_box(sx, sy)) return false;
     if (bands->locate(sx, sy) != -1) return false;
   }
   return true;
