@@ -307,9 +307,14 @@ void pack_bezier_directory(const std::int16_t* codes, const float* x, const floa
   refine_bezier_nesting(dir, dir_capacity, codes, x, y, st);
 }
 
-void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, const float* x, const float* y,
-                           int& status) {
+namespace {
+
+// refine_bezier_nesting; *dense_points (when given) receives the number of
+// points of the dense polygons, 0 when the nesting was not refined.
+void refine_nesting(std::int16_t* dir, const std::int16_t* codes, const float* x, const float* y, int& status,
+                    size_t* dense_points) {
   status = 0;
+  if (dense_points) *dense_points = 0;
   int n = 0, last = 0;
   count_contours(dir, n, last);
   if (n < 2 || last < 1) return;
@@ -352,6 +357,14 @@ void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, co
           ++nest;
     dir[6 * (i + 1) - 1] = static_cast<std::int16_t>(nest);
   }
+  if (dense_points) *dense_points = dense.x.size();
+}
+
+}  // namespace
+
+void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, const float* x, const float* y,
+                           int& status) {
+  refine_nesting(dir, codes, x, y, status, nullptr);
 }
 
 int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, const float* x, const float* y) {
@@ -388,7 +401,15 @@ int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, co
   return all_inside(dense, 1, unscaled(flat, scale, dense), 0, 100, bands) ? 1 : 0;
 }
 
-void sort_contours(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status) {
+namespace {
+
+// sort_contours. With `known_nesting` the directory's nesting words are
+// refine_bezier_nesting's for these points, its contours cover every point
+// from point 1 on and the dense polygons stay within kDensePoints in any
+// order: a contour's nesting depends only on the set of contours, so each
+// reordering carries the words over instead of measuring them again.
+void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status,
+                        bool known_nesting) {
   status = 0;
   int n = 0, last = 0;
   count_contours(dir, n, last);
@@ -454,9 +475,39 @@ void sort_contours(std::int16_t* dir, int dir_capacity, std::int16_t* codes, flo
     std::copy(wx, wx + m, x);
     std::copy(wy, wy + m, y);
     int st = 0;
-    pack_bezier_directory(codes, x, y, m, dir, std::min(dir_capacity, 10000), st);
+    if (known_nesting) {
+      int count = m, cap = std::min(dir_capacity, 10000);
+      pack_contour_directory(codes, x, y, &count, dir, &cap, &st);
+      if (st == 0)
+        for (size_t k = 0; k < order.size(); ++k) dir[6 * (k + 1) - 1] = static_cast<std::int16_t>(e[order[k]].nest);
+    } else {
+      pack_bezier_directory(codes, x, y, m, dir, std::min(dir_capacity, 10000), st);
+    }
     if (first_count == static_cast<size_t>(n) || !deeper || level > n) break;
   }
+}
+
+}  // namespace
+
+void sort_contours(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status) {
+  sort_contours_impl(dir, dir_capacity, codes, x, y, status, false);
+}
+
+void pack_and_sort_contours(std::int16_t* codes, float* x, float* y, int count, std::int16_t* dir, int dir_capacity,
+                            int& status) {
+  status = 0;
+  int st = 0;
+  pack_contour_directory(codes, x, y, &count, dir, &dir_capacity, &st);
+  bool known = false;
+  if (st == 0) {
+    size_t dense_points = 0;
+    refine_nesting(dir, codes, x, y, st, &dense_points);
+    int n = 0, last = 0;
+    count_contours(dir, n, last);
+    known = st == 0 && n >= 2 && count >= 1 && E(codes, 1) == 12 && last == count && dense_points > 0 &&
+            dense_points <= static_cast<size_t>(kDensePoints);
+  }
+  sort_contours_impl(dir, dir_capacity, codes, x, y, status, known);
 }
 
 }  // namespace orl::sarvil
