@@ -4,8 +4,9 @@
 // characters, apart from the record shifts the header growth demands.
 // Then the index upkeep from 1,000 characters to the 21,820 a header holds
 // (numbers spread over 1..65,000): writing new characters, and deleting and
-// re-adding every one; and a whole-file read and write of DejaVu Sans as a
-// BE font, the safe save with its fsync included.
+// re-adding every one; and a whole-file read and write of DejaVu Sans and
+// lmr10 as BE fonts, the safe save with its fsync included, beside tx
+// converting the same fonts as a process.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "fontfiles/bench/bench_glyphs.h"
 #include "fontfiles/record_file.h"
 #include "fontfiles/record_font.h"
+#include "platform/core/child_process.h"
 
 namespace {
 
@@ -163,11 +165,11 @@ BENCHMARK(BM_IndexWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(21800)->ArgName(
 BENCHMARK(BM_IndexDeleteReAdd)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(21800)->ArgName("chars")
     ->Unit(benchmark::kMillisecond);
 
-// The glyphs of DejaVu Sans as BE points (the contour checker's dump:
+// The glyphs of a font as BE points (the contour checker's dump:
 // "G index name count", then "code x y" per point), numbered index + 1.
-std::vector<Character> dejavu() {
+std::vector<Character> dump_glyphs(const std::string& name) {
   std::vector<Character> out;
-  std::ifstream in(DEJAVU_BE_DUMP);
+  std::ifstream in(std::string(CHECK_FONT_DIR) + "/" + name + ".txt");
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == 'F') continue;
@@ -187,33 +189,34 @@ std::vector<Character> dejavu() {
   return out;
 }
 
-// Reads the whole BE font of DejaVu Sans, character by character, and
-// writes every character into a new font saved safely (fsync included).
-void BM_DejaVuReadWrite(benchmark::State& state) {
-  const std::vector<Character> glyphs = dejavu();
+// Reads the whole BE font of DejaVu Sans or lmr10, character by character,
+// and writes every character into a new font saved safely (fsync
+// included).
+void read_write(benchmark::State& state, const std::string& name) {
+  const std::vector<Character> glyphs = dump_glyphs(name);
   if (glyphs.empty()) {
-    state.SkipWithError("no dump of DejaVu Sans");
+    state.SkipWithError(("no dump of " + name).c_str());
     return;
   }
   // A buffer that holds the whole font.
   long points = 0;
   for (const Character& c : glyphs) points += c.size();
   const int capacity = static_cast<int>(70000 + 4 * points + 64 * static_cast<long>(glyphs.size()));
-  const std::string base = "/tmp/orl_dejavu_bench_" + std::to_string(::getpid());
+  const std::string base = "/tmp/orl_" + name + "_bench_" + std::to_string(::getpid());
   const std::string in_path = base + "_in.be", out_path = base + "_out.be";
   {
     orl::rws::RecordFont f(94, capacity, 4000);
-    f.create(in_path, "DEJAVU", "be");
+    f.create(in_path, "BENCH", "be");
     for (Character c : glyphs) {
       int num = c.number();
-      if (f.be("NEW  ", &num, c, true) != 0) state.SkipWithError("could not write DejaVu Sans");
+      if (f.be("NEW  ", &num, c, true) != 0) state.SkipWithError("could not write the font");
     }
     f.save();
   }
   for (auto _ : state) {
     orl::rws::RecordFont in(95, capacity, 4000), out(96, capacity, 4000);
     in.open(in_path, true, false);
-    out.create(out_path, "DEJAVU", "be");
+    out.create(out_path, "BENCH", "be");
     int num = -1, seen = 0;
     Character c;
     while (in.be("NEXT ", &num, c, true) == 0) {
@@ -229,7 +232,32 @@ void BM_DejaVuReadWrite(benchmark::State& state) {
   ::unlink(out_path.c_str());
   state.counters["glyphs"] = static_cast<double>(glyphs.size());
 }
+void BM_DejaVuReadWrite(benchmark::State& state) { read_write(state, "DejaVuSans"); }
+void BM_Lmr10ReadWrite(benchmark::State& state) { read_write(state, "lmr10"); }
 BENCHMARK(BM_DejaVuReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lmr10ReadWrite)->Unit(benchmark::kMillisecond);
+
+// The reference beside them: the font development kit's tx converting the
+// same font (Debian's files) to Type 1, as a process, where both are
+// installed.
+void tx_reference(benchmark::State& state, const std::string& font) {
+  const std::string tx = orl::afdko_tool("tx");
+  if (::access(tx.c_str(), X_OK) != 0 || ::access(font.c_str(), R_OK) != 0) {
+    state.SkipWithError("tx or the font is not installed");
+    return;
+  }
+  const std::string out = "/tmp/orl_tx_bench_" + std::to_string(::getpid()) + ".pfa";
+  for (auto _ : state) {
+    ::unlink(out.c_str());
+    if (!orl::run_child({tx, "-t1", font, out}).ok()) state.SkipWithError("tx failed");
+  }
+  ::unlink(out.c_str());
+}
+void BM_TxDejaVu(benchmark::State& state) { tx_reference(state, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
+void BM_TxLmr10(benchmark::State& state) { tx_reference(state, "/usr/share/fonts/X11/Type1/lmr10.pfb"); }
+BENCHMARK(BM_TxDejaVu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TxLmr10)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 
