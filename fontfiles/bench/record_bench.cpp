@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -189,9 +191,35 @@ std::vector<Character> dump_glyphs(const std::string& name) {
   return out;
 }
 
+// Reads the BE font in_path character by character and writes every
+// character into the new font out_path, saved safely; null, or what failed.
+const char* round_trip(const std::string& in_path, const std::string& out_path, int capacity, int expected) {
+  orl::rws::RecordFont in(95, capacity, 4000), out(96, capacity, 4000);
+  if (in.open(in_path, true, false) != 0 || out.create(out_path, "BENCH", "be") != 0) return "open failed";
+  int num = -1, seen = 0;
+  Character c;
+  while (in.be("NEXT ", &num, c, true) == 0) {
+    int m = num;
+    if (out.be("NEW  ", &m, c, true) != 0) return "write failed";
+    ++seen;
+  }
+  if (out.save() != 0) return "save failed";
+  if (!orl::rws::is_whole_mode(in.mode()) || !orl::rws::is_whole_mode(out.mode()))
+    return "the font did not stay whole in the buffer";
+  if (seen != expected) return "read back fewer characters";
+  return nullptr;
+}
+
+std::string self_path() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
 // Reads the whole BE font of DejaVu Sans or lmr10, character by character,
 // and writes every character into a new font saved safely (fsync
-// included).
+// included): in the benchmark's process (argument 0) or in a process of
+// its own (1), timed as tx is.
 void read_write(benchmark::State& state, const std::string& name) {
   const std::vector<Character> glyphs = dump_glyphs(name);
   if (glyphs.empty()) {
@@ -213,20 +241,16 @@ void read_write(benchmark::State& state, const std::string& name) {
     }
     f.save();
   }
+  const bool as_process = state.range(0) != 0;
   for (auto _ : state) {
-    orl::rws::RecordFont in(95, capacity, 4000), out(96, capacity, 4000);
-    in.open(in_path, true, false);
-    out.create(out_path, "BENCH", "be");
-    int num = -1, seen = 0;
-    Character c;
-    while (in.be("NEXT ", &num, c, true) == 0) {
-      int m = num;
-      if (out.be("NEW  ", &m, c, true) != 0) state.SkipWithError("write failed");
-      ++seen;
+    if (as_process) {
+      // The same round trip in a process of its own, as tx runs beside it.
+      const orl::ChildRun r = orl::run_child(
+          {self_path(), "--round-trip", in_path, out_path, std::to_string(capacity), std::to_string(glyphs.size())});
+      if (!r.ok()) state.SkipWithError(("round trip failed: " + r.err).c_str());
+    } else if (const char* why = round_trip(in_path, out_path, capacity, static_cast<int>(glyphs.size()))) {
+      state.SkipWithError(why);
     }
-    if (out.save() != 0) state.SkipWithError("save failed");
-    if (!orl::rws::is_whole_mode(in.mode()) || !orl::rws::is_whole_mode(out.mode())) state.SkipWithError("the font did not stay whole in the buffer");
-    if (seen != static_cast<int>(glyphs.size())) state.SkipWithError("read back fewer characters");
   }
   ::unlink(in_path.c_str());
   ::unlink(out_path.c_str());
@@ -234,8 +258,8 @@ void read_write(benchmark::State& state, const std::string& name) {
 }
 void BM_DejaVuReadWrite(benchmark::State& state) { read_write(state, "DejaVuSans"); }
 void BM_Lmr10ReadWrite(benchmark::State& state) { read_write(state, "lmr10"); }
-BENCHMARK(BM_DejaVuReadWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Lmr10ReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DejaVuReadWrite)->Arg(0)->Arg(1)->ArgName("process")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lmr10ReadWrite)->Arg(0)->Arg(1)->ArgName("process")->Unit(benchmark::kMillisecond);
 
 // The reference beside them: the font development kit's tx converting the
 // same font (Debian's files) to Type 1, as a process, where both are
@@ -263,3 +287,18 @@ BENCHMARK(BM_TxLmr10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_BeFont)->ArgsProduct({{500, 1000, 2000, 5000}, {0, 1}})->ArgNames({"chars", "record_mode"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZkFont)->ArgsProduct({{500, 1000, 2000, 5000}, {0, 1}})->ArgNames({"chars", "record_mode"})->Unit(benchmark::kMillisecond);
+
+// "--round-trip in out capacity count": the round trip of one font, as the
+// process the benchmarks above start; otherwise the benchmarks.
+int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--round-trip") {
+    const char* why = round_trip(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+    if (why) std::fprintf(stderr, "%s\n", why);
+    return why ? 1 : 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
