@@ -409,9 +409,16 @@ void do_open(int op, int unit, const std::string& path, std::int16_t* buffer, lo
   }
   if (hold > file_words) return fail(kReadError);
   long last = (hold + kRecordWords - 1) / kRecordWords;
-  for (long r = 2; r <= last; ++r) {
-    long n = r == last ? hold - (r - 1) * kRecordWords : kRecordWords;
-    if (read_words(f, r, n, buffer + (r - 1) * kRecordWords, swapped) != kOk) return fail(kReadError);
+  if (last >= 2 && image_of(f) == nullptr) {
+    // Records 2 to last lie one after the other in the file: one read.
+    const std::size_t words = static_cast<std::size_t>(hold - kRecordWords);
+    if (!seek_record(f, 2) || std::fread(buffer + kRecordWords, 2, words, f) != words) return fail(kReadError);
+    if (swapped) swap_words(buffer + kRecordWords, static_cast<long>(words));
+  } else {
+    for (long r = 2; r <= last; ++r) {
+      long n = r == last ? hold - (r - 1) * kRecordWords : kRecordWords;
+      if (read_words(f, r, n, buffer + (r - 1) * kRecordWords, swapped) != kOk) return fail(kReadError);
+    }
   }
   *status = kOk;
 }
