@@ -138,12 +138,29 @@ int flush_image(int unit, UnitInfo& u) {
     im->clean();
     return kOk;
   }
-  for (long r : im->order) {
-    const std::size_t off = static_cast<std::size_t>(r - 1) * kRecordBytes;
-    if (off >= im->bytes.size()) continue;
-    const std::size_t n = std::min<std::size_t>(kRecordBytes, im->bytes.size() - off);
-    if (std::fseek(u.fp, static_cast<long>(off), SEEK_SET) != 0 || std::fwrite(im->bytes.data() + off, 1, n, u.fp) != n)
-      return kWriteError;
+  auto put = [&](std::size_t off, std::size_t n) {
+    return std::fseek(u.fp, static_cast<long>(off), SEEK_SET) == 0 && std::fwrite(im->bytes.data() + off, 1, n, u.fp) == n;
+  };
+  if (pending(u)) {
+    // A created file is not yet in its place, so the order of its records
+    // on disk matters to nobody: the changed records go by position, each
+    // run of neighbours in one write.
+    std::vector<long> rs = im->order;
+    std::sort(rs.begin(), rs.end());
+    for (std::size_t i = 0; i < rs.size();) {
+      std::size_t j = i + 1;
+      while (j < rs.size() && rs[j] <= rs[j - 1] + 1) ++j;
+      const std::size_t off = static_cast<std::size_t>(rs[i] - 1) * kRecordBytes;
+      const std::size_t end = std::min(static_cast<std::size_t>(rs[j - 1]) * kRecordBytes, im->bytes.size());
+      if (off < end && !put(off, end - off)) return kWriteError;
+      i = j;
+    }
+  } else {
+    for (long r : im->order) {
+      const std::size_t off = static_cast<std::size_t>(r - 1) * kRecordBytes;
+      if (off >= im->bytes.size()) continue;
+      if (!put(off, std::min<std::size_t>(kRecordBytes, im->bytes.size() - off))) return kWriteError;
+    }
   }
   if (std::fflush(u.fp) != 0) return kWriteError;
   im->clean();
@@ -270,14 +287,25 @@ long header_words_to_hold(const std::int16_t* buffer) { return header_length(buf
 // target only when complete. The unit's stream is reopened on the new file.
 int save_whole_safely(int unit, UnitInfo& u, const std::int16_t* buffer, long er, long ew, bool swapped) {
   if (u.read_only) return kWriteError;
-  if (int st = flush_image(unit, u)) return st;
+  // A created file is removed once the saved one stands in its place, so
+  // what its image holds is not written to it first (a failed save leaves
+  // the image as it was, still to be written).
+  if (!pending(u))
+    if (int st = flush_image(unit, u)) return st;
   SafeFileWriter w(u.target);
   if (!w.open()) return kWriteError;
-  std::int16_t rec[kRecordWords];
-  for (long r = 1; r <= er; ++r) {
-    record_from_buffer(buffer, r, r == er ? ew : kRecordWords, rec);
-    convert(rec, kRecordWords, r, swapped);
-    if (!w.write(rec, sizeof rec)) return kWriteError;
+  // The records go out in runs of kChunk, a write each.
+  constexpr long kChunk = 64;
+  std::vector<std::int16_t> chunk(static_cast<std::size_t>(std::min(er, kChunk)) * kRecordWords);
+  for (long r0 = 1; r0 <= er; r0 += kChunk) {
+    const long r1 = std::min(er, r0 + kChunk - 1);
+    for (long r = r0; r <= r1; ++r) {
+      std::int16_t* rec = chunk.data() + static_cast<std::size_t>(r - r0) * kRecordWords;
+      record_from_buffer(buffer, r, r == er ? ew : kRecordWords, rec);
+      convert(rec, kRecordWords, r, swapped);
+    }
+    if (!w.write(chunk.data(), static_cast<std::size_t>(r1 - r0 + 1) * kRecordWords * sizeof(std::int16_t)))
+      return kWriteError;
   }
   if (!w.commit()) return kWriteError;
   std::string old_path = u.path;
@@ -381,9 +409,16 @@ void do_open(int op, int unit, const std::string& path, std::int16_t* buffer, lo
   }
   if (hold > file_words) return fail(kReadError);
   long last = (hold + kRecordWords - 1) / kRecordWords;
-  for (long r = 2; r <= last; ++r) {
-    long n = r == last ? hold - (r - 1) * kRecordWords : kRecordWords;
-    if (read_words(f, r, n, buffer + (r - 1) * kRecordWords, swapped) != kOk) return fail(kReadError);
+  if (last >= 2 && image_of(f) == nullptr) {
+    // Records 2 to last lie one after the other in the file: one read.
+    const std::size_t words = static_cast<std::size_t>(hold - kRecordWords);
+    if (!seek_record(f, 2) || std::fread(buffer + kRecordWords, 2, words, f) != words) return fail(kReadError);
+    if (swapped) swap_words(buffer + kRecordWords, static_cast<long>(words));
+  } else {
+    for (long r = 2; r <= last; ++r) {
+      long n = r == last ? hold - (r - 1) * kRecordWords : kRecordWords;
+      if (read_words(f, r, n, buffer + (r - 1) * kRecordWords, swapped) != kOk) return fail(kReadError);
+    }
   }
   *status = kOk;
 }

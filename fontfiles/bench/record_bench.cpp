@@ -4,11 +4,14 @@
 // characters, apart from the record shifts the header growth demands.
 // Then the index upkeep from 1,000 characters to the 21,820 a header holds
 // (numbers spread over 1..65,000): writing new characters, and deleting and
-// re-adding every one; and a whole-file read and write of DejaVu Sans as a
-// BE font, the safe save with its fsync included.
+// re-adding every one; and a whole-file read and write of DejaVu Sans and
+// lmr10 as BE fonts, the safe save with its fsync included, beside tx
+// converting the same fonts as a process.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include "fontfiles/bench/bench_glyphs.h"
 #include "fontfiles/record_file.h"
 #include "fontfiles/record_font.h"
+#include "platform/core/child_process.h"
 
 namespace {
 
@@ -163,11 +167,11 @@ BENCHMARK(BM_IndexWrite)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(21800)->ArgName(
 BENCHMARK(BM_IndexDeleteReAdd)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(21800)->ArgName("chars")
     ->Unit(benchmark::kMillisecond);
 
-// The glyphs of DejaVu Sans as BE points (the contour checker's dump:
+// The glyphs of a font as BE points (the contour checker's dump:
 // "G index name count", then "code x y" per point), numbered index + 1.
-std::vector<Character> dejavu() {
+std::vector<Character> dump_glyphs(const std::string& name) {
   std::vector<Character> out;
-  std::ifstream in(DEJAVU_BE_DUMP);
+  std::ifstream in(std::string(CHECK_FONT_DIR) + "/" + name + ".txt");
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == 'F') continue;
@@ -187,51 +191,114 @@ std::vector<Character> dejavu() {
   return out;
 }
 
-// Reads the whole BE font of DejaVu Sans, character by character, and
-// writes every character into a new font saved safely (fsync included).
-void BM_DejaVuReadWrite(benchmark::State& state) {
-  const std::vector<Character> glyphs = dejavu();
+// Reads the BE font in_path character by character and writes every
+// character into the new font out_path, saved safely; null, or what failed.
+const char* round_trip(const std::string& in_path, const std::string& out_path, int capacity, int expected) {
+  orl::rws::RecordFont in(95, capacity, 4000), out(96, capacity, 4000);
+  if (in.open(in_path, true, false) != 0 || out.create(out_path, "BENCH", "be") != 0) return "open failed";
+  int num = -1, seen = 0;
+  Character c;
+  while (in.be("NEXT ", &num, c, true) == 0) {
+    int m = num;
+    if (out.be("NEW  ", &m, c, true) != 0) return "write failed";
+    ++seen;
+  }
+  if (out.save() != 0) return "save failed";
+  if (!orl::rws::is_whole_mode(in.mode()) || !orl::rws::is_whole_mode(out.mode()))
+    return "the font did not stay whole in the buffer";
+  if (seen != expected) return "read back fewer characters";
+  return nullptr;
+}
+
+std::string self_path() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+// Reads the whole BE font of DejaVu Sans or lmr10, character by character,
+// and writes every character into a new font saved safely (fsync
+// included): in the benchmark's process (argument 0) or in a process of
+// its own (1), timed as tx is.
+void read_write(benchmark::State& state, const std::string& name) {
+  const std::vector<Character> glyphs = dump_glyphs(name);
   if (glyphs.empty()) {
-    state.SkipWithError("no dump of DejaVu Sans");
+    state.SkipWithError(("no dump of " + name).c_str());
     return;
   }
   // A buffer that holds the whole font.
   long points = 0;
   for (const Character& c : glyphs) points += c.size();
   const int capacity = static_cast<int>(70000 + 4 * points + 64 * static_cast<long>(glyphs.size()));
-  const std::string base = "/tmp/orl_dejavu_bench_" + std::to_string(::getpid());
+  const std::string base = "/tmp/orl_" + name + "_bench_" + std::to_string(::getpid());
   const std::string in_path = base + "_in.be", out_path = base + "_out.be";
   {
     orl::rws::RecordFont f(94, capacity, 4000);
-    f.create(in_path, "DEJAVU", "be");
+    f.create(in_path, "BENCH", "be");
     for (Character c : glyphs) {
       int num = c.number();
-      if (f.be("NEW  ", &num, c, true) != 0) state.SkipWithError("could not write DejaVu Sans");
+      if (f.be("NEW  ", &num, c, true) != 0) state.SkipWithError("could not write the font");
     }
     f.save();
   }
+  const bool as_process = state.range(0) != 0;
   for (auto _ : state) {
-    orl::rws::RecordFont in(95, capacity, 4000), out(96, capacity, 4000);
-    in.open(in_path, true, false);
-    out.create(out_path, "DEJAVU", "be");
-    int num = -1, seen = 0;
-    Character c;
-    while (in.be("NEXT ", &num, c, true) == 0) {
-      int m = num;
-      if (out.be("NEW  ", &m, c, true) != 0) state.SkipWithError("write failed");
-      ++seen;
+    if (as_process) {
+      // The same round trip in a process of its own, as tx runs beside it.
+      const orl::ChildRun r = orl::run_child(
+          {self_path(), "--round-trip", in_path, out_path, std::to_string(capacity), std::to_string(glyphs.size())});
+      if (!r.ok()) state.SkipWithError(("round trip failed: " + r.err).c_str());
+    } else if (const char* why = round_trip(in_path, out_path, capacity, static_cast<int>(glyphs.size()))) {
+      state.SkipWithError(why);
     }
-    if (out.save() != 0) state.SkipWithError("save failed");
-    if (!orl::rws::is_whole_mode(in.mode()) || !orl::rws::is_whole_mode(out.mode())) state.SkipWithError("the font did not stay whole in the buffer");
-    if (seen != static_cast<int>(glyphs.size())) state.SkipWithError("read back fewer characters");
   }
   ::unlink(in_path.c_str());
   ::unlink(out_path.c_str());
   state.counters["glyphs"] = static_cast<double>(glyphs.size());
 }
-BENCHMARK(BM_DejaVuReadWrite)->Unit(benchmark::kMillisecond);
+void BM_DejaVuReadWrite(benchmark::State& state) { read_write(state, "DejaVuSans"); }
+void BM_Lmr10ReadWrite(benchmark::State& state) { read_write(state, "lmr10"); }
+BENCHMARK(BM_DejaVuReadWrite)->Arg(0)->Arg(1)->ArgName("process")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lmr10ReadWrite)->Arg(0)->Arg(1)->ArgName("process")->Unit(benchmark::kMillisecond);
+
+// The reference beside them: the font development kit's tx converting the
+// same font (Debian's files) to Type 1, as a process, where both are
+// installed.
+void tx_reference(benchmark::State& state, const std::string& font) {
+  const std::string tx = orl::afdko_tool("tx");
+  if (::access(tx.c_str(), X_OK) != 0 || ::access(font.c_str(), R_OK) != 0) {
+    state.SkipWithError("tx or the font is not installed");
+    return;
+  }
+  const std::string out = "/tmp/orl_tx_bench_" + std::to_string(::getpid()) + ".pfa";
+  for (auto _ : state) {
+    ::unlink(out.c_str());
+    if (!orl::run_child({tx, "-t1", font, out}).ok()) state.SkipWithError("tx failed");
+  }
+  ::unlink(out.c_str());
+}
+void BM_TxDejaVu(benchmark::State& state) { tx_reference(state, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
+void BM_TxLmr10(benchmark::State& state) { tx_reference(state, "/usr/share/fonts/X11/Type1/lmr10.pfb"); }
+BENCHMARK(BM_TxDejaVu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TxLmr10)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 
 BENCHMARK(BM_BeFont)->ArgsProduct({{500, 1000, 2000, 5000}, {0, 1}})->ArgNames({"chars", "record_mode"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZkFont)->ArgsProduct({{500, 1000, 2000, 5000}, {0, 1}})->ArgNames({"chars", "record_mode"})->Unit(benchmark::kMillisecond);
+
+// "--round-trip in out capacity count": the round trip of one font, as the
+// process the benchmarks above start; otherwise the benchmarks.
+int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "--round-trip") {
+    const char* why = round_trip(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+    if (why) std::fprintf(stderr, "%s\n", why);
+    return why ? 1 : 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

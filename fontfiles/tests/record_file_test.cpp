@@ -193,6 +193,44 @@ TEST(RecordFile, BigEndianFileOpensSwappedAndIsWrittenBackBigEndian) {
   EXPECT_EQ(r.mode, 'B');
 }
 
+// A font of several records opened whole, read-only and for update, in
+// both byte orders: every word of records 2 to the end comes into the
+// buffer in the machine's order, the words past the end stay unread.
+TEST(RecordFile, WholeOpenReadsEveryRecordInEitherByteOrder) {
+  ScratchDir d;
+  for (bool big : {false, true}) {
+    std::string p = d.file(big ? "three_be.zk" : "three_le.zk");
+    std::vector<unsigned char> b(3 * 4096, 0);
+    auto put = [&](int k, int v) {
+      const unsigned char hi = static_cast<unsigned char>((v >> 8) & 0xFF), lo = static_cast<unsigned char>(v & 0xFF);
+      b[2 * k] = big ? hi : lo;
+      b[2 * k + 1] = big ? lo : hi;
+    };
+    put(0, 72);
+    put(1, 55);
+    std::memcpy(&b[6], "THREE.zk      ", 14);
+    std::memset(&b[20], ' ', 78);
+    std::memcpy(&b[98], "zk", 2);
+    put(56, 12);
+    put(57, 1);
+    put(60, 15000);
+    put(68, 1);
+    put(69, 3);
+    put(70, 3);    // the font ends in record 3,
+    put(71, 100);  // at its word 100
+    for (int k = 2048; k < 3 * 2048; ++k) put(k, (k * 7) % 30000 + 1);
+    write_bytes(p, b);
+    for (int op : {1, 4}) {
+      Unit u(31);
+      ASSERT_EQ(u.file(op, p), 0) << big << op;
+      EXPECT_EQ(u.mode, big ? 'S' : 's') << op;
+      for (int k = 2048; k < 2 * 2048 + 100; ++k) ASSERT_EQ(u.buf[k], (k * 7) % 30000 + 1) << big << op << " " << k;
+      for (int k = 2 * 2048 + 100; k < 3 * 2048; ++k) ASSERT_EQ(u.buf[k], 0) << big << op << " " << k;
+      u.close();
+    }
+  }
+}
+
 TEST(RecordFile, CreateReplacesAnExistingFileOnlyOnSave) {
   ScratchDir d;
   std::string p = d.file("keep.be");

@@ -45,9 +45,7 @@ CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arr
   int contours = 0, points = 0, st = 0;
   count_contours(b.directory, contours, points);
   points = std::clamp(points, 0, read_count);
-  pack_bezier_directory(b.kinds, b.x, b.y, points, b.directory, b.directory_capacity, st);
-  st = 0;
-  sort_contours(b.directory, b.directory_capacity, b.kinds, b.x, b.y, st);
+  pack_and_sort_contours(b.kinds, b.x, b.y, points, b.directory, b.directory_capacity, st);
   if (st != 0) {
     outlinedlls::report(c.progress, "Error in sorting contours: %d", st);
     fig.status = st;

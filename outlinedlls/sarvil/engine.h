@@ -51,6 +51,10 @@ void refine_bezier_nesting(std::int16_t* dir, int dir_capacity, const std::int16
 // Each contour followed by the contours directly inside it; every contour
 // is placed exactly once. Status 1 over 10000 points.
 void sort_contours(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status);
+// pack_bezier_directory of the count points, then sort_contours: the same
+// directory and order, the nesting measured once.
+void pack_and_sort_contours(std::int16_t* codes, float* x, float* y, int count, std::int16_t* dir, int dir_capacity,
+                            int& status);
 // 1 when contour B (bf..bl) lies inside contour A (af..al), else 0.
 int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, const float* x, const float* y);
 

@@ -2,6 +2,7 @@
 // in which every contour is followed by the contours directly inside it.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "fontfiles/char_record.h"
@@ -120,27 +121,130 @@ bool closed(const Dense& d, size_t c) {
   return l > f && std::fabs(d.x[f - 1] - d.x[l - 1]) <= 0.01f && std::fabs(d.y[f - 1] - d.y[l - 1]) <= 0.01f;
 }
 
+// The edges of one closed contour of a polygon by bands of y, for crossing
+// counts that give point_in_contour's answer without visiting every edge.
+// An edge counts for a point only when the point's y lies in the edge's
+// closed y range, so the edges of the point's band (a superset of those)
+// with point_in_contour's own tests per edge give the same count. The band
+// of a value is a monotone function of it, so an edge whose range holds y
+// is listed in y's band.
+class EdgeBands {
+ public:
+  EdgeBands(const float* x, const float* y, int first, int last) : x_(x), y_(y), first_(first), last_(last) {
+    bx0_ = bx1_ = x[first - 1], by0_ = by1_ = y[first - 1];
+    for (int k = first; k <= last; ++k)
+      bx0_ = std::min(bx0_, x[k - 1]), bx1_ = std::max(bx1_, x[k - 1]), by0_ = std::min(by0_, y[k - 1]),
+      by1_ = std::max(by1_, y[k - 1]);
+    if (last <= first || x[first - 1] != x[last - 1] || y[first - 1] != y[last - 1]) {
+      open_ = true;
+      return;
+    }
+    lo_ = hi_ = y[first - 1];
+    for (int k = first; k <= last; ++k) lo_ = std::min(lo_, y[k - 1]), hi_ = std::max(hi_, y[k - 1]);
+    const int edges = last - first;
+    if (!std::isfinite(lo_) || !std::isfinite(hi_) || edges < 16 || !(hi_ > lo_)) {
+      plain_ = true;  // few edges or a flat or unbounded contour: every edge
+      return;
+    }
+    bands_ = std::min(edges / 4, 256);
+    step_ = (hi_ - lo_) / static_cast<float>(bands_);
+    if (!(step_ > 0.0f) || !std::isfinite(step_)) {
+      plain_ = true;
+      return;
+    }
+    start_.assign(bands_ + 1, 0);
+    auto range = [&](int i, int& b0, int& b1) {
+      const float y0 = y[i - 1], y1 = y[i];
+      if (!(y0 == y0) || !(y1 == y1)) return false;  // a NaN end: the edge never counts
+      b0 = band(std::min(y0, y1)), b1 = band(std::max(y0, y1));
+      return true;
+    };
+    for (int i = first; i < last; ++i) {
+      int b0, b1;
+      if (range(i, b0, b1))
+        for (int b = b0; b <= b1; ++b) ++start_[b + 1];
+    }
+    for (int b = 0; b < bands_; ++b) start_[b + 1] += start_[b];
+    edges_.resize(start_[bands_]);
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (int i = first; i < last; ++i) {
+      int b0, b1;
+      if (range(i, b0, b1))
+        for (int b = b0; b <= b1; ++b) edges_[fill[b]++] = i;
+    }
+  }
+
+  // Whether (px, py) lies in the contour's box (its points' ranges).
+  bool in_box(float px, float py) const { return !(px < bx0_ || px > bx1_ || py < by0_ || py > by1_); }
+
+  // point_in_contour's result for (px, py): -1 inside, 1 outside.
+  int locate(float px, float py) const {
+    if (open_) return 1;
+    if (plain_) {
+      int r = 1;
+      point_in_contour(x_, y_, &first_, &last_, &px, &py, &r);
+      return r;
+    }
+    if (!(py >= lo_ && py <= hi_)) return 1;  // no edge's range holds py
+    const float* x = x_ - 1;                  // 1-based, as the edges are numbered
+    const float* y = y_ - 1;
+    auto opposite = [](float ya, float yb, float p) { return (ya < p && yb >= p) || (yb < p && ya >= p); };
+    int count = 0, start = first_;
+    if (y[first_] == py && x[first_] < px) {
+      if (last_ - 1 > first_ && opposite(y[first_ + 1], y[last_ - 1], py)) ++count;
+      start = first_ + 1;
+    }
+    const int b = band(py);
+    for (int e = start_[b]; e < start_[b + 1]; ++e) {
+      const int i = edges_[e];
+      if (i < start) continue;
+      const float y0 = y[i], y1 = y[i + 1];
+      if ((y0 < py && y1 > py) || (y0 > py && y1 < py)) {
+        if (x[i] < px && x[i + 1] < px) {
+          ++count;
+        } else {
+          const float c = (y1 - y0) * (px - x[i]) - (x[i + 1] - x[i]) * (py - y0);
+          if (y1 > y0 ? c > 0.0f : c < 0.0f) ++count;
+        }
+      } else if (y0 == py && x[i] < px && i > first_) {
+        if (opposite(y[i - 1], y1, py)) ++count;
+      }
+    }
+    return count % 2 == 1 ? -1 : 1;
+  }
+
+ private:
+  int band(float v) const {
+    const float f = std::floor((v - lo_) / step_);
+    return f <= 0.0f ? 0 : f >= static_cast<float>(bands_ - 1) ? bands_ - 1 : static_cast<int>(f);
+  }
+
+  const float *x_, *y_;
+  int first_, last_;
+  bool open_ = false, plain_ = false;
+  float bx0_, bx1_, by0_, by1_;
+  float lo_ = 0, hi_ = 0, step_ = 0;
+  int bands_ = 0;
+  std::vector<int> start_, edges_;
+};
+
 // Whether all S samples of dense contour i lie inside contour j. The
 // crossing test runs on j's flattened polygon (`poly`, in the dense
 // polygon's units): densifying cuts its edges into collinear steps, which
 // change no crossing, so the answer is the dense polygon's at a fraction
-// of the cost.
-bool all_inside(const Dense& d, size_t i, const Dense& poly, size_t j, int cap) {
+// of the cost. `bands` holds j's edges (made on the first call that needs
+// them).
+bool all_inside(const Dense& d, size_t i, const Dense& poly, size_t j, int cap, std::unique_ptr<EdgeBands>& bands) {
   const int fi = d.first[i], li = d.last[i], np = li - fi + 1;
   const int S = std::min(np - 1, cap);
-  int fj = poly.first[j], lj = poly.last[j];
-  // A sample beyond j's box is outside without a crossing count.
-  float bx0 = poly.x[fj - 1], bx1 = bx0, by0 = poly.y[fj - 1], by1 = by0;
-  for (int k = fj; k <= lj; ++k)
-    bx0 = std::min(bx0, poly.x[k - 1]), bx1 = std::max(bx1, poly.x[k - 1]), by0 = std::min(by0, poly.y[k - 1]),
-    by1 = std::max(by1, poly.y[k - 1]);
+  if (S < 1) return true;
+  if (!bands) bands = std::make_unique<EdgeBands>(poly.x.data(), poly.y.data(), poly.first[j], poly.last[j]);
   for (int s = 1; s <= S; ++s) {
     const int idx = fi + static_cast<int>(round_half(static_cast<float>(s - 1) / S * (np - 1)));
     const float sx = d.x[idx - 1], sy = d.y[idx - 1];
-    if (sx < bx0 || sx > bx1 || sy < by0 || sy > by1) return false;
-    int r = 1;
-    point_in_contour(poly.x.data(), poly.y.data(), &fj, &lj, &d.x[idx - 1], &d.y[idx - 1], &r);
-    if (r != -1) return false;
+    // A sample beyond j's box is outside without a crossing count.
+    if (!bands->in_box(sx, sy)) return false;
+    if (bands->locate(sx, sy) != -1) return false;
   }
   return true;
 }
@@ -203,9 +307,14 @@ void pack_bezier_directory(const std::int16_t* codes, const float* x, const floa
   refine_bezier_nesting(dir, dir_capacity, codes, x, y, st);
 }
 
-void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, const float* x, const float* y,
-                           int& status) {
+namespace {
+
+// refine_bezier_nesting; *dense_points (when given) receives the number of
+// points of the dense polygons, 0 when the nesting was not refined.
+void refine_nesting(std::int16_t* dir, const std::int16_t* codes, const float* x, const float* y, int& status,
+                    size_t* dense_points) {
   status = 0;
+  if (dense_points) *dense_points = 0;
   int n = 0, last = 0;
   count_contours(dir, n, last);
   if (n < 2 || last < 1) return;
@@ -239,13 +348,23 @@ void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, co
   std::vector<Box> boxes(n);
   std::vector<bool> is_closed(n);
   for (int c = 0; c < n; ++c) boxes[c] = box_of(dense, c), is_closed[c] = closed(dense, c);
+  std::vector<std::unique_ptr<EdgeBands>> bands(n);
   for (int i = 0; i < n; ++i) {
     int nest = 0;
     if (is_closed[i])
       for (int j = 0; j < n; ++j)
-        if (j != i && is_closed[j] && overlap(boxes[i], boxes[j]) && all_inside(dense, i, poly, j, 200)) ++nest;
+        if (j != i && is_closed[j] && overlap(boxes[i], boxes[j]) && all_inside(dense, i, poly, j, 200, bands[j]))
+          ++nest;
     dir[6 * (i + 1) - 1] = static_cast<std::int16_t>(nest);
   }
+  if (dense_points) *dense_points = dense.x.size();
+}
+
+}  // namespace
+
+void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, const float* x, const float* y,
+                           int& status) {
+  refine_nesting(dir, codes, x, y, status, nullptr);
 }
 
 int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, const float* x, const float* y) {
@@ -278,10 +397,19 @@ int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, co
   if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), 1, na, scale, flat)) return 0;
   if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), na + 1, total, scale, flat)) return 0;
   if (flat.first.size() != 2 || !densify_polylines(flat, scale, dense)) return 0;
-  return all_inside(dense, 1, unscaled(flat, scale, dense), 0, 100) ? 1 : 0;
+  std::unique_ptr<EdgeBands> bands;
+  return all_inside(dense, 1, unscaled(flat, scale, dense), 0, 100, bands) ? 1 : 0;
 }
 
-void sort_contours(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status) {
+namespace {
+
+// sort_contours. With `known_nesting` the directory's nesting words are
+// refine_bezier_nesting's for these points, its contours cover every point
+// from point 1 on and the dense polygons stay within kDensePoints in any
+// order: a contour's nesting depends only on the set of contours, so each
+// reordering carries the words over instead of measuring them again.
+void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status,
+                        bool known_nesting) {
   status = 0;
   int n = 0, last = 0;
   count_contours(dir, n, last);
@@ -347,9 +475,39 @@ void sort_contours(std::int16_t* dir, int dir_capacity, std::int16_t* codes, flo
     std::copy(wx, wx + m, x);
     std::copy(wy, wy + m, y);
     int st = 0;
-    pack_bezier_directory(codes, x, y, m, dir, std::min(dir_capacity, 10000), st);
+    if (known_nesting) {
+      int count = m, cap = std::min(dir_capacity, 10000);
+      pack_contour_directory(codes, x, y, &count, dir, &cap, &st);
+      if (st == 0)
+        for (size_t k = 0; k < order.size(); ++k) dir[6 * (k + 1) - 1] = static_cast<std::int16_t>(e[order[k]].nest);
+    } else {
+      pack_bezier_directory(codes, x, y, m, dir, std::min(dir_capacity, 10000), st);
+    }
     if (first_count == static_cast<size_t>(n) || !deeper || level > n) break;
   }
+}
+
+}  // namespace
+
+void sort_contours(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status) {
+  sort_contours_impl(dir, dir_capacity, codes, x, y, status, false);
+}
+
+void pack_and_sort_contours(std::int16_t* codes, float* x, float* y, int count, std::int16_t* dir, int dir_capacity,
+                            int& status) {
+  status = 0;
+  int st = 0;
+  pack_contour_directory(codes, x, y, &count, dir, &dir_capacity, &st);
+  bool known = false;
+  if (st == 0) {
+    size_t dense_points = 0;
+    refine_nesting(dir, codes, x, y, st, &dense_points);
+    int n = 0, last = 0;
+    count_contours(dir, n, last);
+    known = st == 0 && n >= 2 && count >= 1 && E(codes, 1) == 12 && last == count && dense_points > 0 &&
+            dense_points <= static_cast<size_t>(kDensePoints);
+  }
+  sort_contours_impl(dir, dir_capacity, codes, x, y, status, known);
 }
 
 }  // namespace orl::sarvil

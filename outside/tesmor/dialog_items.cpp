@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "fontfiles/cha_table.h"
 #include "platform/core/paths.h"
@@ -226,6 +228,7 @@ void CLogList::Begin() {
   m_entries.clear();
   m_shown = 0;
   m_extent = 0;
+  m_blank = -1;
   m_open = true;
   g_current = this;
   if (CListBox* lb = List()) {
@@ -259,26 +262,104 @@ void CLogList::Write(const char* text, int level) {
   if (std::chrono::steady_clock::now() - m_lastFlush >= kFlushInterval) Flush();
 }
 
+int CLogList::ascii_advance(CListBox* lb, unsigned char c) {
+  int& a = m_advance[c & 0x7f];
+  if (a < 0) {
+    // Sixteen in a row give the advance to a sixteenth of a pixel.
+    const std::string run(16, static_cast<char>(c & 0x7f));
+    a = std::max(0, lb->GetTextExtent(run.c_str()) - m_blank);
+  }
+  return a;
+}
+
+bool CLogList::is_ascii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+namespace {
+// A row of ASCII characters needs at most the empty row's extent and the
+// sum of their advances (kept in sixteenths of a pixel), and what kerning
+// may add, which a sixty-fourth and two pixels cover.
+long with_kerning_slack(long blank, long sixteenths) {
+  const long extent = blank + (sixteenths + 15) / 16;
+  return extent + extent / 64 + 2;
+}
+}  // namespace
+
+int CLogList::row_bound(CListBox* lb, std::string_view row) {
+  long sum = 0;
+  for (const char ch : row) sum += ascii_advance(lb, static_cast<unsigned char>(ch));
+  return static_cast<int>(std::min<long>(with_kerning_slack(m_blank, sum), std::numeric_limits<int>::max()));
+}
+
+void CLogList::add_row(CListBox* lb, std::string row, int width, std::vector<std::string>& rows) {
+  if (!is_ascii(row)) {
+    // Other text is shaped, measured and wrapped as a whole.
+    auto measure = [lb](const QString& t) { return lb->GetTextExtent(t.toStdString().c_str()); };
+    for (const QString& piece : wrap_line(QString::fromStdString(row), width, measure)) {
+      rows.push_back(piece.toStdString());
+      m_extent = std::max(m_extent, measure(piece));
+    }
+    return;
+  }
+  // An ASCII row is wrapped by the bounds of its heads, without laying out
+  // its text: the same rule as wrap_line (the last blank that fits, a word
+  // longer than the width at the width, continuations indented two more).
+  std::size_t indent_len = 0;
+  while (indent_len < row.size() && row[indent_len] == ' ') ++indent_len;
+  const std::string indent = row.substr(0, indent_len) + "  ";
+  std::string rest = std::move(row);
+  std::size_t keep = indent_len;
+  for (;;) {
+    const int bound = row_bound(lb, rest);
+    if (rest.size() <= keep + 1 || bound <= width) {
+      m_extent = std::max(m_extent, bound);
+      rows.push_back(std::move(rest));
+      return;
+    }
+    // The longest head within the bound: heads grow by one advance a
+    // character.
+    std::size_t cut = keep + 1;
+    long head = 0;
+    for (std::size_t k = 0; k < cut; ++k) head += ascii_advance(lb, static_cast<unsigned char>(rest[k]));
+    while (cut + 1 < rest.size()) {
+      const long longer = head + ascii_advance(lb, static_cast<unsigned char>(rest[cut]));
+      if (with_kerning_slack(m_blank, longer) > width) break;
+      head = longer;
+      ++cut;
+    }
+    const std::size_t blank = rest.rfind(' ', cut);
+    if (blank != std::string::npos && blank > keep) cut = blank;
+    std::string piece = rest.substr(0, cut);
+    m_extent = std::max(m_extent, row_bound(lb, piece));
+    rows.push_back(std::move(piece));
+    std::size_t next = cut;
+    while (next < rest.size() && rest[next] == ' ') ++next;
+    rest = indent + rest.substr(next);
+    keep = indent.size();
+  }
+}
+
 void CLogList::show_rows(CListBox* lb, std::size_t from) {
   std::vector<std::string> rows;
   const int width = lb->GetRowWidth();
-  auto measure = [lb](const QString& t) { return lb->GetTextExtent(t.toStdString().c_str()); };
+  if (m_blank < 0) {  // a new listing or font: the advances are measured anew
+    m_blank = lb->GetTextExtent("");
+    m_advance.fill(-1);
+  }
   for (std::size_t i = from; i < m_entries.size(); ++i) {
     const Entry& e = m_entries[i];
     // Each line of an entry is a row of its own; the engines' lines are
-    // indented by two blanks.
+    // indented by two blanks. A batch writes thousands: rows are wrapped to
+    // the list box's width (every word shows without scrolling sideways)
+    // and the list box lays out only the rows it shows.
     std::size_t start = 0;
     for (;;) {
       const std::size_t lf = e.text.find('\n', start);
       std::string line = e.text.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
       line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-      // Wrapped to the list box's width, so every word shows without
-      // scrolling sideways.
-      const QString row = QString::fromStdString((e.level == 0 ? "  " : "") + line);
-      for (const QString& piece : wrap_line(row, width, measure)) {
-        rows.push_back(piece.toStdString());
-        m_extent = std::max(m_extent, measure(piece));
-      }
+      if (e.level == 0) line.insert(0, "  ");
+      add_row(lb, std::move(line), width, rows);
       if (lf == std::string::npos) break;
       start = lf + 1;
     }
@@ -425,6 +506,7 @@ void CLogList::Update(int) {
   if (CListBox* lb = List()) {
     lb->ResetContent();
     m_extent = 0;
+    m_blank = -1;  // the font may have changed
     show_rows(lb, 0);
   }
   m_shown = m_entries.size();

@@ -13,9 +13,11 @@
 // Paths use '/'; a directory ends with '/'.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outside/tesmor/tesmor.h"
@@ -102,9 +104,20 @@ class TESMOR_API CLogList : public CDialogItem {
   BOOL WriteFile(const char* path) const;
   // Appends the rows of the entries from `from` on to the list box.
   void show_rows(CListBox* lb, std::size_t from);
+  // Appends `row` to `rows`, wrapped to `width`.
+  void add_row(CListBox* lb, std::string row, int width, std::vector<std::string>& rows);
+  // An upper bound of the extent an ASCII `row` needs in the list box, from
+  // the advances of its characters.
+  int row_bound(CListBox* lb, std::string_view row);
+  // The advance of an ASCII character in sixteenths of a pixel, measured
+  // once per listing.
+  int ascii_advance(CListBox* lb, unsigned char c);
+  static bool is_ascii(const std::string& text);
   std::vector<Entry> m_entries;
   std::size_t m_shown = 0;  // entries the list box shows
   int m_extent = 0;         // the widest row's extent
+  int m_blank = -1;         // an empty row's extent (-1: not measured yet)
+  std::array<int, 128> m_advance{};  // see ascii_advance (-1: not measured yet)
   std::chrono::steady_clock::time_point m_lastFlush{};
   int m_listId, m_saveId, m_printId, m_viewId;
   bool m_open = false;

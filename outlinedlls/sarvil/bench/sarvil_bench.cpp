@@ -1,15 +1,23 @@
 // Time per glyph of Sarvil's character steps (ordering, polygon, visible
 // outline, back conversion) on every glyph of DejaVu Sans with an outline,
-// and on the glyphs whose contours overlap. The figures of the reference
+// and on the glyphs whose contours overlap; and of Sarvilier's whole pass
+// (read, every character's steps, write) over the BE fonts of DejaVu Sans
+// and lmr10, with a checksum of the written font as the label, so that a
+// change of output shows between builds. The figures of the reference
 // tools on the same glyphs come from bench/union_reference.py
 // (booleanOperations) and bench/pathkit_reference.js (Skia's path
 // simplification under node).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "fontfiles/char_record.h"
 #include "outlinedlls/sarvil/character.h"
+#include "outlinedlls/sarvil/sarvil.h"
 #include "outside/contourcheck/tests/real_fonts.h"
 
 namespace {
@@ -86,6 +94,41 @@ void BM_SarvilGlyphs(benchmark::State& state) {
                                                               benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SarvilGlyphs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// FNV-1a of a file's bytes, in hex.
+std::string file_checksum(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+void BM_SarvilFont(benchmark::State& state, const char* font) {
+  std::string why;
+  const std::string source = contourcheck::test::be_font(font, &why);
+  if (source.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  const std::string target = contourcheck::test::ScratchFonts::get().file(std::string(font) + "-sarvil.be");
+  int glyphs = 0;
+  for (const auto& g : contourcheck::test::load_dump(contourcheck::test::font_dump(font))) glyphs += !g.points.kinds.empty();
+  int status = 0;
+  for (auto _ : state) {
+    std::remove(target.c_str());
+    Sarvilier(source.c_str(), target.c_str(), font, &status, nullptr, nullptr);
+  }
+  if (status != 0) state.SkipWithError("Sarvilier failed");
+  state.SetLabel(file_checksum(target));
+  state.counters["glyphs"] = glyphs;
+  state.counters["per_glyph"] = benchmark::Counter(
+      static_cast<double>(glyphs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_SarvilFont, DejaVuSans, "DejaVuSans")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SarvilFont, lmr10, "lmr10")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "fontfiles/geometry.h"
 #include "outlinedlls/sarvil/engine.h"
 #include "outlinedlls/sarvil/tests/sarvil_support.h"
+#include "outside/contourcheck/tests/real_fonts.h"
 #include "outside/molvar/molvar_lghl.h"
 
 namespace {
@@ -280,6 +281,51 @@ TEST(Ordering, NestingAndOrder) {
       EXPECT_EQ(ch.nesting(static_cast<int>(c) + 1), k.nesting[c]) << k.name << " " << c;
       EXPECT_EQ(ch.p.x[ch.first(static_cast<int>(c) + 1) - 1], k.order[c]) << k.name << " " << c;
     }
+  }
+}
+
+// The packing and ordering in one call give what pack_bezier_directory and
+// sort_contours give one after the other (directory, codes and points), on
+// made-up characters (points before the first start among them) and on
+// the glyphs of lmr10 and every eighth of DejaVu Sans with two contours or
+// more.
+TEST(Ordering, PackAndSortAsTheTwoSteps) {
+  std::vector<Points> chars;
+  {
+    Char ch;
+    add_rect(ch.p, 0, 0, 300, 300), add_rect(ch.p, 200, 0, 500, 300), add_rect(ch.p, 220, 100, 280, 200);
+    chars.push_back(ch.p);
+    Points q;
+    q.add(13, 5, 5), q.add(13, 6, 6);  // before any start
+    add_circle(q, 500, 500, 400), add_circle(q, 500, 500, 300), add_rect(q, 450, 450, 550, 550);
+    chars.push_back(q);
+  }
+  for (const char* font : {"lmr10", "DejaVuSans"}) {
+    const auto glyphs = contourcheck::test::load_dump(contourcheck::test::font_dump(font));
+    const size_t step = font[0] == 'D' ? 8 : 1;
+    for (size_t gi = 0; gi < glyphs.size(); gi += step) {
+      const auto& g = glyphs[gi];
+      int starts = 0;
+      for (auto k : g.points.kinds) starts += k == 12;
+      if (starts < 2) continue;
+      Points p;
+      for (size_t k = 0; k < g.points.kinds.size(); ++k) p.add(g.points.kinds[k], g.points.x[k], g.points.y[k]);
+      chars.push_back(p);
+    }
+  }
+  ASSERT_GT(chars.size(), 500u);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    Points a = chars[i], b = chars[i];
+    std::vector<std::int16_t> da(6002, 0), db(6002, 0);
+    int sa = -1, sb = -1;
+    pack_bezier_directory(a.kinds.data(), a.x.data(), a.y.data(), a.size(), da.data(), 6002, sa);
+    sort_contours(da.data(), 6002, a.kinds.data(), a.x.data(), a.y.data(), sa);
+    pack_and_sort_contours(b.kinds.data(), b.x.data(), b.y.data(), b.size(), db.data(), 6002, sb);
+    EXPECT_EQ(sa, sb) << i;
+    EXPECT_EQ(da, db) << i;
+    EXPECT_EQ(a.kinds, b.kinds) << i;
+    EXPECT_EQ(a.x, b.x) << i;
+    EXPECT_EQ(a.y, b.y) << i;
   }
 }
 

@@ -88,7 +88,7 @@ void BM_ListBoxLineByLine(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ListingAppendAndShow)->Arg(7000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListingAppendAndShow)->Arg(7000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBoxLineByLine)->Arg(7000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

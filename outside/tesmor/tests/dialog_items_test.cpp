@@ -521,6 +521,73 @@ TEST_F(DialogItems, LongListingLinesKeepEveryWordOnScreenAndOnPaper) {
   EXPECT_FALSE(ink_in(page.width() - margin, page.width())) << "right margin";
 }
 
+// Rows of plain text are wrapped without laying each one out: whatever the
+// mix of narrow and wide letters, kerning pairs and blanks, and whatever the
+// length around the list box's width, no row is wider than the list box, a
+// line that fits with an eighth to spare stays one row, and the rows of a line give back its
+// words in order. Text beyond ASCII is measured as before.
+TEST_F(DialogItems, ListingRowsFitTheListBoxAtAnyLength) {
+  Scratch s;
+  ItemsDlg dlg(s.dir());
+  orl::gui::test::RunModal(dlg, [&](DialogDriver& d) {
+    CLogList& log = *dlg.log;
+    auto* lb = static_cast<CListBox*>(d.Window().GetDlgItem(kLog));
+    const int width = lb->GetRowWidth();
+    const std::vector<std::string> alphabets = {
+        "Processing Character 1234 (uni1234) ",  // what a batch writes most
+        "WWMMW@ ",                              // the widest letters
+        "iiljt.,' ",                            // the narrowest
+        "AVAWATToVaYoLT ",                      // kerning pairs
+        "word ",                                // many blanks
+        "(512, -1493): peak; ",                 // figures and signs
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",  // one long word
+        "Gr\xc3\xb6\xc3\x9f" "e \xce\xa9 ",  // beyond ASCII
+    };
+    std::vector<std::string> lines;
+    for (const std::string& a : alphabets)
+      for (int len = 4; len < 260; len += 3) {
+        std::string line;
+        while (line.size() < static_cast<std::size_t>(len)) line += a;
+        line.resize(static_cast<std::size_t>(len));
+        // Never a character cut in two.
+        while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
+        if (!line.empty() && static_cast<unsigned char>(line.back()) >= 0xC0) line.pop_back();
+        lines.push_back(line);
+      }
+    log.Begin();
+    for (const std::string& l : lines) log.Write(l.c_str(), 1);
+    log.End();
+    int row = 0;
+    for (const std::string& line : lines) {
+      ASSERT_LT(row, lb->GetCount());
+      // The rows of this line: the first, then its indented continuations.
+      std::vector<std::string> pieces;
+      CString r;
+      lb->GetText(row++, r);
+      pieces.push_back(r.str());
+      while (row < lb->GetCount()) {
+        lb->GetText(row, r);
+        if (r.str().rfind("  ", 0) != 0) break;
+        pieces.push_back(r.str());
+        ++row;
+      }
+      for (const std::string& p : pieces) EXPECT_LE(lb->GetTextExtent(p.c_str()), width) << p;
+      if (lb->GetTextExtent(line.c_str()) + width / 8 <= width)
+        EXPECT_EQ(pieces.size(), 1u) << "a line that fits is not wrapped: " << line;
+      std::string joined, words;
+      for (const std::string& p : pieces) joined += p.substr(p.find_first_not_of(' ') == std::string::npos ? p.size() : p.find_first_not_of(' '));
+      for (char c : line)
+        if (c != ' ') words += c;
+      std::string joined_words;
+      for (char c : joined)
+        if (c != ' ') joined_words += c;
+      EXPECT_EQ(joined_words, words) << "every character of the line is shown once, in order: " << line;
+    }
+    EXPECT_EQ(row, lb->GetCount());
+    d.Click(IDCANCEL);
+  });
+}
+
 // View writes the listing into the program's private folder; the folder of
 // the next Save stays the one the user saved into.
 TEST_F(DialogItems, ViewDoesNotChangeWhereSaveOpens) {
