@@ -31,6 +31,7 @@
 // a temporary file that replaces the target only when complete.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "fontfiles/zi_file.h"
@@ -172,8 +173,13 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // opening. Returns the vtm_read status (0; 2 missing, 5 open failed, 8 not
   // readable, 17 no memory, 21 empty name). The record's own Bodysize is
   // never replaced: lengths are rescaled from the file's Bodysize (15000
-  // when it has none, or one below 1).
+  // when it has none); a Bodysize below 1 rescales nothing (the lengths are
+  // taken in the record's own body size) and is kept for
+  // UnusableVtmBodysize.
   int ReadVtm(const char* path);
+  // The Bodysize of the VTM file last read (ReadVtm, FromInfoTable) when it
+  // was below 1, so that the caller can say so; empty otherwise.
+  std::optional<int> UnusableVtmBodysize() const { return unusable_vtm_bodysize_; }
   // Writes the record into the VTM file, merging with an old file: its lines
   // before "StartFontMetrics" and the header lines of keywords the record
   // does not write (IsRewrittenLine false) are kept, then the record's
@@ -293,4 +299,6 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // The UniqueID the constructor drew: FillNames draws it again with the
   // font's name while no file or user has replaced it.
   int drawn_unique_id_ = 0;
+  // See UnusableVtmBodysize.
+  std::optional<int> unusable_vtm_bodysize_;
 };

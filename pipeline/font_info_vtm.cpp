@@ -215,11 +215,21 @@ void FontInfoRecord::FromInfoTable(const FontInfoTable& table) {
     const FontInfoItem& it = table.items[static_cast<std::size_t>(keyword - 1)];
     return it.data_length != 0 && it.keyword == keyword ? &it : nullptr;
   };
-  // The file's body size; a record's lengths are in its own.
-  int file_body = 15000;
+  // The file's body size; a record's lengths are in its own. A file
+  // without one was written for 15000 units. One that gives a body size
+  // below 1 (typed so, or damaged) tells nothing about its lengths: they are
+  // taken as they stand, in the record's body size (the font's own, which
+  // MeasureFont set), so that writing the record back leaves them as they
+  // were.
+  unusable_vtm_bodysize_.reset();
+  const int own = orl::pipeline::usable_bodysize(Bodysize);
+  int file_body = orl::pipeline::kDefaultBodysize;
   if (const FontInfoItem* b = find(item_of("Bodysize"))) file_body = ItemNumber(*b, 1.0);
-  if (file_body < 1) file_body = 15000;
-  const double r = static_cast<double>(orl::pipeline::usable_bodysize(Bodysize)) / file_body;
+  if (file_body < 1) {
+    unusable_vtm_bodysize_ = file_body;
+    file_body = own;
+  }
+  const double r = static_cast<double>(own) / file_body;
 
   // Items in table (keyword number) order, as the file's values arrive.
   for (const FontInfoItem& it : table.items) {

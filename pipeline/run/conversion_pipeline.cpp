@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -186,6 +187,8 @@ const std::vector<orl::StringEntry> kPipelineTexts = {
            "kept as it is ***"},
     {6502, "*** warning: the metrics file \"%1\" has lines longer than the font information can hold: they are kept "
            "as they are ***"},
+    {6504, "*** warning: the metrics file \"%1\" gives the body size %2, which no font has: its values are taken as "
+           "they stand, in the font's own body size ***"},
 };
 
 
@@ -275,10 +278,10 @@ void ConversionPipeline::list(const std::string& text) {
   if (!text.empty()) dlg_.WriteListing(text.c_str(), 1);
 }
 
-void ConversionPipeline::list_id(int id, const char* arg) {
+void ConversionPipeline::list_id(int id, const char* arg, const char* arg2) {
   if (id <= 0) return;
   if (arg != nullptr) {
-    dlg_.WriteListingText(id, arg);
+    dlg_.WriteListingText(id, arg, arg2);
   } else {
     std::string text;
     orl::LoadResourceString(static_cast<UINT>(id), text);
@@ -417,6 +420,8 @@ int ConversionPipeline::RunExport() {
   record.FindKerningSource(source.c_str());
   record.ReadVtm(dlg_.m_strVtmPath);
   if (FontInfoRecord::CountOverlongVtmLines(dlg_.m_strVtmPath) > 0) list_id(6502, dlg_.m_strVtmPath);
+  if (const std::optional<int> body = record.UnusableVtmBodysize())
+    list_id(6504, dlg_.m_strVtmPath, std::to_string(*body).c_str());
   // A parameter file that could not be read whole is not rewritten with
   // the defaults.
   const bool par_unreadable = record.ReadPar(dlg_.m_strParPath) == 2;

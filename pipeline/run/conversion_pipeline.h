@@ -234,7 +234,7 @@ class ConversionPipeline {
               const char* type, const char* creator);
   void complete_vtm(const std::string& font, const std::string& layout, const std::string& vtm);
   void list(const std::string& text);
-  void list_id(int id, const char* arg = nullptr);
+  void list_id(int id, const char* arg = nullptr, const char* arg2 = nullptr);
   void list_layout_lines(const CString& layout, const CString& key, int standardAtEntry);
   PipelineEngines::Message sink();
   // Export run helpers (export_runs.cpp).

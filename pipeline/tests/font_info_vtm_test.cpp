@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,11 +87,14 @@ TEST(ReadVtm, MissingBodySizeZeroBodySizeAndMissingFile) {
   struct Case {
     const char* text;
     int ascender;  // into a record of 1500 units
+    std::optional<int> unusable;  // UnusableVtmBodysize
   } cases[] = {
-      {"StartFontMetrics\nAscender 7500\nEndFontMetrics\n", 750},             // no Bodysize: 15000
-      {"StartFontMetrics\nBodysize 0\nAscender 7500\nEndFontMetrics\n", 750}, // 0 counts as 15000
-      {"StartFontMetrics\nBodysize 1500\nAscender 751\nEndFontMetrics\n", 751},
-      {"StartFontMetrics\nBodysize 1500\nIsFixedPitch false\nAscender -1\n", -1},  // no end marker
+      {"StartFontMetrics\nAscender 7500\nEndFontMetrics\n", 750, {}},  // no Bodysize: 15000
+      // A body size below 1 rescales nothing: the lengths are the record's.
+      {"StartFontMetrics\nBodysize 0\nAscender 751\nEndFontMetrics\n", 751, 0},
+      {"StartFontMetrics\nBodysize -5\nAscender 751\nEndFontMetrics\n", 751, -5},
+      {"StartFontMetrics\nBodysize 1500\nAscender 751\nEndFontMetrics\n", 751, {}},
+      {"StartFontMetrics\nBodysize 1500\nIsFixedPitch false\nAscender -1\n", -1, {}},  // no end marker
   };
   for (const Case& c : cases) {
     FontInfoRecord r(1500, no_layout().c_str());
@@ -98,7 +102,14 @@ TEST(ReadVtm, MissingBodySizeZeroBodySizeAndMissingFile) {
     ASSERT_EQ(r.ReadVtm(write_file("read2.vtm", c.text).c_str()), 0);
     EXPECT_EQ(r.Ascender, c.ascender) << c.text;
     EXPECT_EQ(r.IsFixedPitch, std::string(c.text).find("false") != std::string::npos ? 0 : 1);
+    EXPECT_EQ(r.UnusableVtmBodysize(), c.unusable) << c.text;
+    EXPECT_EQ(r.Bodysize, 1500);
   }
+  // A later file with a body size forgets the earlier one's.
+  FontInfoRecord again(1500, no_layout().c_str());
+  again.ReadVtm(write_file("read2.vtm", "StartFontMetrics\nBodysize 0\nEndFontMetrics\n").c_str());
+  again.ReadVtm(write_file("read2.vtm", "StartFontMetrics\nBodysize 1500\nEndFontMetrics\n").c_str());
+  EXPECT_FALSE(again.UnusableVtmBodysize().has_value());
   FontInfoRecord r(1500, no_layout().c_str());
   const int before = r.Ascender;
   EXPECT_EQ(r.ReadVtm(pipeline_scratch("no-such.vtm").c_str()), 2);

@@ -498,6 +498,45 @@ TEST(WrxBaseFontValues, UnreadableParAndOverlongVtmLinesAreKeptAndListed) {
   EXPECT_TRUE(fs::exists(dir + "second/Probe.ttf"));
 }
 
+// A VTM Bodysize that is no body size (0, typed so, or -5 from a damaged
+// file) rescales nothing: the export takes the values as they stand, in the
+// font's own 1000 units, says so, writes them back unchanged (with the
+// font's body size) and gives the PFB and the AFM the values of a sound VTM.
+TEST(WrxBaseFontValues, BodysizeBelowOneRescalesNothingAndIsListed) {
+  const std::string dir = kRoot + "bad-bodysize/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("t1", dir + "src/Probe.pfb"));
+  run_program({"--convert", "be"}, dir + "c/", {dir + "src/Probe.pfb"});
+  const std::string vtm = dir + "c/Probe.vtm";
+  run_program({"--export", "1"}, dir + "sound/", {dir + "c/Probe.be"});
+  const std::string sound = read_file(vtm);
+  const std::string blues = run({"/usr/bin/t1disasm", dir + "sound/Probe.pfb"}).out;
+  // The AFM's font-wide values (after its dated comment).
+  auto afm_header = [](const std::string& afm) {
+    const std::string text = read_file(afm);
+    const std::size_t at = text.find("\nFontName ");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find("StartCharMetrics") - at);
+  };
+  const std::string header = afm_header(dir + "sound/Probe.afm");
+  ASSERT_NE(header.find("\nCapHeight 1450\n"), std::string::npos) << header;
+  ASSERT_NE(sound.find("\nBodysize 1000\n"), std::string::npos);
+  ASSERT_NE(sound.find("\nFigureSize 667\n"), std::string::npos);
+  for (const char* body : {"0", "-5"}) {
+    SCOPED_TRACE(std::string("Bodysize ") + body);
+    std::string text = sound;
+    text.replace(text.find("\nBodysize 1000\n") + 10, 4, body);
+    std::ofstream(vtm, std::ios::binary | std::ios::trunc) << text;
+    const std::string out = dir + "bad" + body + "/";
+    const std::string listing = run_program({"--export", "1"}, out, {dir + "c/Probe.be"});
+    EXPECT_NE(listing.find("the metrics file \"" + vtm + "\" gives the body size " + body + ","), std::string::npos)
+        << tail(listing, 40);
+    EXPECT_EQ(read_file(vtm), sound) << "the values written back as they were";
+    const std::string pfb = run({"/usr/bin/t1disasm", out + "Probe.pfb"}).out;
+    EXPECT_EQ(blue_values(pfb), blue_values(blues));
+    EXPECT_EQ(afm_header(out + "Probe.afm"), header);
+  }
+}
+
 // ---- whole fonts: the exports' names and values against the source's ----
 
 const std::string kValues = std::string(ORL_TEST_DIR) + "/values_oracle.py";
