@@ -129,8 +129,9 @@ class PrintingTest : public ::testing::Test {
     s.PrintFillMode = s.PrintMarks = s.PrintBoundingBox = s.PrintEMSquare = s.PrintLSBRSB = 0;
     s.SecondRectangle = s.PrintCharNumber = 0;
   }
-  // Prints the editor through the scripted dialog into `name`.pdf.
-  std::string Print(const std::string& name, UINT from = 0, UINT to = 0) {
+  // The print dialog, scripted: OK, into `name`.pdf (removed first), pages
+  // `from` to `to` (0: all). The PDF's path.
+  static std::string AnswerPrintInto(const std::string& name, UINT from = 0, UINT to = 0) {
     const std::string pdf = chared::test::ScratchDir() + "/" + name + ".pdf";
     fs::remove(pdf);
     orl::gui::SetPrintDialogAnswerer([pdf, from, to](const orl::gui::PrintDialogRequest&) {
@@ -140,6 +141,11 @@ class PrintingTest : public ::testing::Test {
       a.fromPage = from, a.toPage = to;
       return a;
     });
+    return pdf;
+  }
+  // Prints the editor through the scripted dialog into `name`.pdf.
+  std::string Print(const std::string& name, UINT from = 0, UINT to = 0) {
+    const std::string pdf = AnswerPrintInto(name, from, to);
     drv_.Command(ed_, chared::kCmdFilePrint);
     orl::gui::test::Pump();
     return pdf;
@@ -492,14 +498,7 @@ TEST_F(PrintingTest, OnePageOnlyAndThePreviewShowsIt) {
 // them, with an editor active: the editor prints its character, one page,
 // not the font window its font.
 TEST_F(PrintingTest, TheMenuPrintsTheActiveEditorsCharacter) {
-  const std::string pdf = chared::test::ScratchDir() + "/menu.pdf";
-  fs::remove(pdf);
-  orl::gui::SetPrintDialogAnswerer([pdf](const orl::gui::PrintDialogRequest&) {
-    orl::gui::PrintDialogAnswer a;
-    a.ok = true;
-    a.pdfPath = pdf;
-    return a;
-  });
+  const std::string pdf = AnswerPrintInto("menu");
   ASSERT_NE(drv_.Main(), nullptr);
   ASSERT_EQ(drv_.Main()->MDIGetActive(), ed_->GetCharFrame());
   drv_.Main()->SendMessage(WM_COMMAND, chared::kCmdFilePrint, 0);
@@ -532,14 +531,7 @@ TEST_F(PrintingTest, AnEditorOpenedByTheMouseStaysActive) {
   ViewCharEditor* b = drv_.EditorAt(doc_, cell->m_nPosition);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(drv_.Main()->MDIGetActive(), b->GetCharFrame());
-  const std::string pdf = chared::test::ScratchDir() + "/mouse.pdf";
-  fs::remove(pdf);
-  orl::gui::SetPrintDialogAnswerer([pdf](const orl::gui::PrintDialogRequest&) {
-    orl::gui::PrintDialogAnswer a;
-    a.ok = true;
-    a.pdfPath = pdf;
-    return a;
-  });
+  const std::string pdf = AnswerPrintInto("mouse");
   drv_.Main()->SendMessage(WM_COMMAND, chared::kCmdFilePrint, 0);
   orl::gui::test::Pump();
   ASSERT_TRUE(fs::exists(pdf));

@@ -27,14 +27,6 @@ QStringList Args(const std::vector<std::string>& args) {
   return out;
 }
 
-void Sleep(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // `key="quoted \"text\""` or `key=value` out of a window-list line.
 std::string Field(const std::string& line, const std::string& key) {
@@ -78,6 +70,15 @@ WindowEntry ParseLine(const std::string& line) {
 }
 
 }  // namespace
+
+void Sleep(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 DesktopSession::DesktopSession(const std::string& name)
     : folder_(std::string(ORL_BINARY_DIR) + "/test-output/glimret-desktop/" + name) {

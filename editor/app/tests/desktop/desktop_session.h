@@ -36,6 +36,9 @@
 
 namespace glimret::desktop {
 
+void Sleep(int ms);
+std::string ReadAll(const std::string& path);  // "" when unreadable
+
 // One line of the program's window list.
 struct WindowEntry {
   int depth = 0;

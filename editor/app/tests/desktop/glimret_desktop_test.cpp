@@ -31,14 +31,6 @@ const char* const kSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-
 // The standard layout numbers A and V as 101 and 122.
 constexpr int kCharA = 101;
 
-void Sleep(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // A character of a BE font as the record-file layer reads it.
 struct Char {
