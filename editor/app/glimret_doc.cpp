@@ -54,7 +54,8 @@ float get_float(const std::int32_t* words, int i) {
   return v;
 }
 
-void copy_path(char (&dst)[260], const std::string& src) {
+template <std::size_t N>
+void copy_path(char (&dst)[N], const std::string& src) {
   const std::size_t n = std::min<std::size_t>(src.size(), sizeof dst - 1);
   std::memcpy(dst, src.data(), n);
   dst[n] = '\0';

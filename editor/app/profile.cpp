@@ -217,7 +217,8 @@ bool file_exists(const char* path) {
   return path[0] != '\0' && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void copy_name(char (&dst)[260], const std::string& src) {
+template <std::size_t N>
+void copy_name(char (&dst)[N], const std::string& src) {
   const std::size_t n = std::min<std::size_t>(src.size(), sizeof dst - 1);
   std::memcpy(dst, src.data(), n);
   dst[n] = '\0';
@@ -380,14 +381,14 @@ void GlimretSettings::LoadProfileSettings(const glimret::IniSnapshot& ini) {
   struct Bg {
     const char* nameKey;
     const char* numKey;
-    char (*name)[260];
+    char (*name)[PATH_MAX];
     std::int32_t* num;
   } bgs[] = {{"ZKBackgroundFileName", "ZKBackgroundCharNum", &ZKBackgroundFileName, &ZKBackgroundCharNum},
              {"BEBackgroundFileName", "BEBackgroundCharNum", &BEBackgroundFileName, &BEBackgroundCharNum},
              {"SCBackgroundFileName", "SCBackgroundCharNum", &SCBackgroundFileName, &SCBackgroundCharNum}};
   for (auto& bg : bgs) {
     const std::string name = ini.String(kBack, bg.nameKey, "");
-    if (!name.empty() && name.size() < 260 && file_exists(name.c_str())) copy_name(*bg.name, name);
+    if (!name.empty() && name.size() < sizeof *bg.name && file_exists(name.c_str())) copy_name(*bg.name, name);
     else (*bg.name)[0] = '\0';
     *bg.num = ini.Int(kBack, bg.numKey, 0);
   }

@@ -23,6 +23,7 @@
 // quick with thousands of guide lines.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -109,11 +110,11 @@ struct GlimretSettings {
   std::int32_t PrintInHex = 0, PrintCharNumber = 0;
 
   // Background fonts (section Backgrounds); 0 ZK, 1 ZI, 2 SC, 3 BE.
-  char ZKBackgroundFileName[260] = {};
+  char ZKBackgroundFileName[PATH_MAX] = {};
   std::int32_t ZKBackgroundCharNum = 0;
-  char BEBackgroundFileName[260] = {};
+  char BEBackgroundFileName[PATH_MAX] = {};
   std::int32_t BEBackgroundCharNum = 0;
-  char SCBackgroundFileName[260] = {};
+  char SCBackgroundFileName[PATH_MAX] = {};
   std::int32_t SCBackgroundCharNum = 0;
   std::int32_t CurrentFormat = 3;
 

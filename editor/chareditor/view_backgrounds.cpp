@@ -27,8 +27,9 @@ namespace {
 
 constexpr const char* kEpsFilter = "EPS Files (*.eps)|*.EPS|All Files (*.*)|*.*||";
 
-// A setting's file name (260 characters with the terminator).
-void StoreName(char (&to)[260], const std::string& from) {
+// A setting's file name (cut only beyond the field, which holds any path).
+template <std::size_t N>
+void StoreName(char (&to)[N], const std::string& from) {
   const std::size_t n = std::min(from.size(), sizeof to - 1);
   std::memcpy(to, from.data(), n);
   to[n] = '\0';

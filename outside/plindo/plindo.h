@@ -9,6 +9,7 @@
 // a time; two fonts open at the same time need different unit numbers.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "fontfiles/zkchardata.h"
@@ -39,7 +40,7 @@ class PLINDO_API BrennoFileAccessParam {
   int AllocIOBuffer();
 
   std::int32_t m_nFileKind;   // 0 ZK, 1 ZI, 2 BE (or other), 3 SC
-  char m_szFilePath[260];     // the font file, zero-terminated
+  char m_szFilePath[PATH_MAX];  // the font file, zero-terminated (any path the system takes)
   char m_szMode[5];           // "read ", "next ", "write", "del  ": not terminated
   std::int32_t m_nUnit;       // record-file unit 1..99, unique among open fonts
   char m_cAccess;             // record-file access letter, set by the open
