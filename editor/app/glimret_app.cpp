@@ -488,16 +488,16 @@ void CGlimretApp::StartInstanceServer() {
       QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
       QObject::connect(s, &QLocalSocket::readyRead, s, [this, s] {
         if (!s->canReadLine()) {
-          if (s->bytesAvailable() > 4096) s->abort();  // no path is that long
+          if (s->bytesAvailable() > PATH_MAX) s->abort();  // no path is that long
           return;
         }
-        const std::string path = s->readLine(4096).trimmed().toStdString();
+        const std::string path = s->readLine(PATH_MAX + 1).trimmed().toStdString();
         s->write("ok\n");
         s->flush();
         // Only a path of an existing file is opened; anything else is
         // dropped without a word (the sender is another program).
         struct stat st {};
-        if (!path.empty() && path.size() < 260 && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (!path.empty() && path.size() < PATH_MAX && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
           OpenDocumentFile(path.c_str());
           if (m_pMainWnd) m_pMainWnd->BringWindowToTop();
         }
@@ -591,7 +591,7 @@ BOOL CGlimretApp::WriteNewFont(const std::string& path, int number) {
   // when the new one cannot be written.
   std::string temp = path + "_REO";
   for (int i = 1; ::access(temp.c_str(), F_OK) == 0 && i < 1000; ++i) temp = path + "_REO." + std::to_string(i);
-  if (temp.size() >= 260) return FALSE;
+  if (temp.size() >= sizeof(BrennoFileAccessParam::m_szFilePath)) return FALSE;
   bool ok;
   {
     BrennoFileAccessParam rec;

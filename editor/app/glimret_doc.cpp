@@ -250,7 +250,7 @@ BOOL CGlimretDoc::SaveFontTo(const char* chosen, BOOL askReplace) {
   if (same && target.size() >= 2) wanted = target.substr(0, target.size() - 2) + "eo";
   if (wanted == target) wanted = target + "_REO";
   const std::string temp = free_name(wanted);
-  if (temp.empty() || temp.size() >= 260) {
+  if (temp.empty() || temp.size() >= sizeof m_fileParam.m_szFilePath) {
     show("wrong by open file");
     return FALSE;
   }

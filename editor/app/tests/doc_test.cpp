@@ -81,6 +81,25 @@ TEST_F(DocTest, DamagedForeignMissingAndEmptyFilesAreRefused) {
   EXPECT_EQ(app->m_nDocumentsOpened, 0);
 }
 
+// A font in a folder of any depth opens, is saved and is saved under a new
+// name there (the paths of a user's project folders are often long; a
+// path of 260 characters or more was refused as "not a BE font").
+TEST_F(DocTest, FontsInDeepFoldersOpenAndSave) {
+  std::string deep = dir;
+  while (deep.size() < 600) deep += "/a-folder-of-a-type-designers-project";
+  fs::create_directories(deep);
+  const std::string path = deep + "/deep.be";
+  fs::copy_file(Font("deep.be", 3), path, fs::copy_options::overwrite_existing);
+  CGlimretDoc* doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->m_nCharacters, 3);
+  EXPECT_EQ(std::string(doc->m_fileParam.m_szFilePath), path);
+  EXPECT_TRUE(doc->SaveFontTo(path.c_str(), FALSE));
+  const std::string copy = deep + "/copy.be";
+  EXPECT_TRUE(doc->SaveFontTo(copy.c_str(), FALSE));
+  EXPECT_GT(fs::file_size(copy), 0u);
+}
+
 TEST_F(DocTest, KindComesFromTheLastTwoLettersInAnyCase) {
   const struct {
     const char* name;
