@@ -16,7 +16,7 @@ namespace uldren {
 namespace {
 
 
-constexpr long kMaxSteps = 5000000;    // tokens run, procedures included
+constexpr long kMaxSteps = 1000000;    // tokens run, procedures included
 constexpr std::size_t kMaxStack = 65536;
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kMaxProcTokens = 1u << 20;
@@ -329,10 +329,19 @@ class Interpreter {
     // machinery.
     if ((op == "q" || op == "Q" || (op == "cm" && stack_.size() >= 6)) && PageContentOperator(op, v)) return;
     if (auto it = dict_.find(op); it != dict_.end()) {
-      const Value def = it->second;  // a copy: the procedure may redefine itself
-      if (def.kind == Value::Proc && def.body) Run(*def.body, depth + 1);
-      else if (def.kind == Value::Name && def.loaded && def.name != op && depth < 64) Execute(def.name, depth + 1);
-      else Push(def);
+      // Only what the run needs is copied (the procedure may redefine
+      // itself): a copy of the whole value on every call made runaway
+      // procedures slow to stop.
+      const Value& def = it->second;
+      if (def.kind == Value::Proc && def.body) {
+        const std::shared_ptr<std::vector<Token>> body = def.body;
+        Run(*body, depth + 1);
+      } else if (def.kind == Value::Name && def.loaded && def.name != op && depth < 64) {
+        const std::string name = def.name;
+        Execute(name, depth + 1);
+      } else {
+        Push(def);
+      }
       return;
     }
     if (op == "load") {
