@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "fontfiles/fortran_style.h"
 #include "memory/haspin/haspin.h"
@@ -344,6 +345,14 @@ class Interpreter {
       }
       return;
     }
+    // Names of no operator read here (most of a converter's prolog) are
+    // skipped before the operators are compared one by one.
+    static const std::unordered_set<std::string> kOperators = {
+        "B", "B*", "F", "Q", "S", "b", "b*", "c", "closepath", "cm", "concat", "curveto", "def", "dup",
+        "eofill", "exch", "f", "f*", "fill", "grestore", "gsave", "h", "l", "lineto", "load", "m", "moveto",
+        "n", "newpath", "pop", "q", "rcurveto", "re", "rlineto", "rmoveto", "rotate", "s", "scale", "stroke",
+        "translate", "v", "y"};
+    if (!kOperators.count(op)) return;
     if (op == "load") {
       // /name load: a definition of the file, or the built-in operator.
       if (!stack_.empty() && stack_.back().kind == Value::Name) {
