@@ -1144,6 +1144,32 @@ constexpr std::size_t kGridLimit = 65536;
 
 extern "C" {
 
+void Lumrik_PreviewMapping(CDC* dc, ZKCharData* ch, int em, int depth, CRect r) {
+  if (dc == nullptr) return;
+  if (em <= 0) em = 1000;
+  double left = 0, right = em, bottom = -depth, top = em - depth;
+  if (ch != nullptr) {
+    const CharView v(ch);
+    for (int i = 0; i < v.points; ++i) {
+      if (!std::isfinite(v.x[i]) || !std::isfinite(v.y[i])) continue;
+      left = std::min(left, double(v.x[i])), right = std::max(right, double(v.x[i]));
+      bottom = std::min(bottom, double(v.y[i])), top = std::max(top, double(v.y[i]));
+    }
+  }
+  // One scale for both axes, the narrower side centred; the extents kept
+  // within what the context's integer arithmetic holds.
+  const double w = std::max(1, r.Width()), h = std::max(1, r.Height());
+  const double span = std::max({right - left, top - bottom, 1.0}) * 1.1;
+  const double unitsPerPixel = std::clamp(std::max(span / w, span / h), 1e-3, 1e5);
+  const double cx = (left + right) / 2, cy = (bottom + top) / 2;
+  const int ext = 10000;  // viewport extent in device pixels times 10000 / window extent
+  dc->SetMapMode(MM_ANISOTROPIC);
+  dc->SetWindowOrg(static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)));
+  dc->SetWindowExt(static_cast<int>(std::lround(unitsPerPixel * ext)), static_cast<int>(std::lround(unitsPerPixel * ext)));
+  dc->SetViewportExt(ext, -ext);
+  dc->SetViewportOrg(r.left + r.Width() / 2, r.top + r.Height() / 2);
+}
+
 void Lumrik_DisplayXMinMax(CDC* dc, ZKCharData* ch, COLORREF color, CRect r) {
   if (dc == nullptr || ch == nullptr) return;
   GuidePen pen(dc, 0, color);
