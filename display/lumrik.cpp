@@ -1235,11 +1235,16 @@ void Lumrik_DisplayLSBRSB(CDC* dc, ZKCharData* ch, COLORREF color) {
 
 void Lumrik_DisplayGrids(CDC* dc, ZKCharData*, COLORREF color, CRect r, int step) {
   if (dc == nullptr || step <= 0) return;  // no grid without a step
-  const long long s = step;
+  // A step closer than two device pixels draws every n-th point of the
+  // grid instead, n the least that sets them two pixels apart (a denser
+  // grid would fill the picture or, past the limit below, leave it blank).
+  const Extents e = ExtentsOf(dc);
+  const double pixels = static_cast<double>(step) * e.v / e.w;
+  const long long every = pixels >= 2.0 ? 1 : static_cast<long long>(std::ceil(2.0 / std::max(pixels, 1e-9)));
+  const long long s = std::min<long long>(static_cast<long long>(step) * every, 1LL << 40);
   auto down = [s](long long v) { return v - v % s; };
   const long long left = down(r.left), right = down(r.right) + s, top = down(r.top) + s, bottom = down(r.bottom);
-  // Only the visible points are set, each device pixel once; a grid finer
-  // than any screen draws none.
+  // Only the visible points are set, each device pixel once.
   const Box k = VisibleBox(dc);
   const std::vector<long long> xs = Multiples(left, right, s, k.l, k.r, kGridLimit);
   const std::vector<long long> ys = Multiples(bottom, top, s, std::min(k.t, k.b), std::max(k.t, k.b), kGridLimit);
