@@ -522,6 +522,16 @@ TEST(LumrikGuides, DenseGridsDrawEveryNthPoint) {
     EXPECT_GT(red, 64) << unitsPerPixel;
     EXPECT_LT(red, 64 * 64 / 2) << unitsPerPixel;
   }
+  // The font-unit twin, as the editor draws its grid: 1000 units a pixel.
+  Canvas c(64, 64);
+  Lumrik lum;
+  lum.m_zoomScreen = 1;
+  lum.DisplayGrids(&c.dc, nullptr, RGB(0, 255, 0), CRect(-2000000000, 2000000000, 2000000000, -2000000000), 1);
+  int green = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) green += c.dc.GetPixel(x, y) == RGB(0, 255, 0);
+  EXPECT_GT(green, 64);
+  EXPECT_LT(green, 64 * 64 / 2);
 }
 
 TEST(LumrikGuides, FineGridsAndFarGuidesCostNothing) {
