@@ -1144,6 +1144,32 @@ constexpr std::size_t kGridLimit = 65536;
 
 extern "C" {
 
+void Lumrik_PreviewMapping(CDC* dc, ZKCharData* ch, int em, int depth, CRect r) {
+  if (dc == nullptr) return;
+  if (em <= 0) em = 1000;
+  double left = 0, right = em, bottom = -depth, top = em - depth;
+  if (ch != nullptr) {
+    const CharView v(ch);
+    for (int i = 0; i < v.points; ++i) {
+      if (!std::isfinite(v.x[i]) || !std::isfinite(v.y[i])) continue;
+      left = std::min(left, double(v.x[i])), right = std::max(right, double(v.x[i]));
+      bottom = std::min(bottom, double(v.y[i])), top = std::max(top, double(v.y[i]));
+    }
+  }
+  // One scale for both axes, the narrower side centred; the extents kept
+  // within what the context's integer arithmetic holds.
+  const double w = std::max(1, r.Width()), h = std::max(1, r.Height());
+  const double span = std::max({right - left, top - bottom, 1.0}) * 1.1;
+  const double unitsPerPixel = std::clamp(std::max(span / w, span / h), 1e-3, 1e5);
+  const double cx = (left + right) / 2, cy = (bottom + top) / 2;
+  const int ext = 10000;  // viewport extent in device pixels times 10000 / window extent
+  dc->SetMapMode(MM_ANISOTROPIC);
+  dc->SetWindowOrg(static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)));
+  dc->SetWindowExt(static_cast<int>(std::lround(unitsPerPixel * ext)), static_cast<int>(std::lround(unitsPerPixel * ext)));
+  dc->SetViewportExt(ext, -ext);
+  dc->SetViewportOrg(r.left + r.Width() / 2, r.top + r.Height() / 2);
+}
+
 void Lumrik_DisplayXMinMax(CDC* dc, ZKCharData* ch, COLORREF color, CRect r) {
   if (dc == nullptr || ch == nullptr) return;
   GuidePen pen(dc, 0, color);
@@ -1209,11 +1235,16 @@ void Lumrik_DisplayLSBRSB(CDC* dc, ZKCharData* ch, COLORREF color) {
 
 void Lumrik_DisplayGrids(CDC* dc, ZKCharData*, COLORREF color, CRect r, int step) {
   if (dc == nullptr || step <= 0) return;  // no grid without a step
-  const long long s = step;
+  // A step closer than two device pixels draws every n-th point of the
+  // grid instead, n the least that sets them two pixels apart (a denser
+  // grid would fill the picture or, past the limit below, leave it blank).
+  const Extents e = ExtentsOf(dc);
+  const double pixels = static_cast<double>(step) * e.v / e.w;
+  const long long every = pixels >= 2.0 ? 1 : static_cast<long long>(std::ceil(2.0 / std::max(pixels, 1e-9)));
+  const long long s = std::min<long long>(static_cast<long long>(step) * every, 1LL << 40);
   auto down = [s](long long v) { return v - v % s; };
   const long long left = down(r.left), right = down(r.right) + s, top = down(r.top) + s, bottom = down(r.bottom);
-  // Only the visible points are set, each device pixel once; a grid finer
-  // than any screen draws none.
+  // Only the visible points are set, each device pixel once.
   const Box k = VisibleBox(dc);
   const std::vector<long long> xs = Multiples(left, right, s, k.l, k.r, kGridLimit);
   const std::vector<long long> ys = Multiples(bottom, top, s, std::min(k.t, k.b), std::max(k.t, k.b), kGridLimit);

@@ -101,6 +101,13 @@ LUMRIK_API void Lumrik_DrawSelectedPoints(CDC* dc, ZKCharData* ch, int from, int
 // Squares on the points of two float blocks, with the context's raster operation.
 LUMRIK_API void Lumrik_DisplayOverlapPoints(CDC* dc, ZKCharData* ch, HGLOBAL x, HGLOBAL y, int count, COLORREF color);
 
+// Sets the context's mapping (MM_ANISOTROPIC, one scale, y up) for a
+// preview of the character in the device rectangle r: the em box (0 to em
+// across, depth below the baseline to em - depth above) and every point of
+// the character lie inside r, centred, with a margin of a twentieth. A
+// character without points shows the em box alone.
+LUMRIK_API void Lumrik_PreviewMapping(CDC* dc, ZKCharData* ch, int em, int depth, CRect r);
+
 // Guides, frames and grids in logical units (y up in the callers' mapping).
 LUMRIK_API void Lumrik_DisplayXMinMax(CDC* dc, ZKCharData* ch, COLORREF color, CRect r);
 LUMRIK_API void Lumrik_DisplayYMinMax(CDC* dc, ZKCharData* ch, COLORREF color, CRect r);

@@ -505,6 +505,35 @@ TEST(LumrikTwins, MembersMatchTheirExports) {
   FreeHandle(&h);
 }
 
+// A grid whose step is finer than the screen shows every n-th line of it,
+// never a blank picture and never a solid fill.
+TEST(LumrikGuides, DenseGridsDrawEveryNthPoint) {
+  for (int unitsPerPixel : {3, 1000, 100000}) {
+    Canvas c(64, 64);
+    c.dc.SetMapMode(MM_ANISOTROPIC);
+    c.dc.SetWindowExt(unitsPerPixel, unitsPerPixel);
+    c.dc.SetViewportExt(1, 1);
+    const CRect page(-2000000000, 2000000000, 2000000000, -2000000000);
+    Lumrik_DisplayGrids(&c.dc, nullptr, RGB(255, 0, 0), page, 1);
+    c.dc.SetMapMode(MM_TEXT);
+    int red = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) red += c.dc.GetPixel(x, y) == RGB(255, 0, 0);
+    EXPECT_GT(red, 64) << unitsPerPixel;
+    EXPECT_LT(red, 64 * 64 / 2) << unitsPerPixel;
+  }
+  // The font-unit twin, as the editor draws its grid: 1000 units a pixel.
+  Canvas c(64, 64);
+  Lumrik lum;
+  lum.m_zoomScreen = 1;
+  lum.DisplayGrids(&c.dc, nullptr, RGB(0, 255, 0), CRect(-2000000000, 2000000000, 2000000000, -2000000000), 1);
+  int green = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) green += c.dc.GetPixel(x, y) == RGB(0, 255, 0);
+  EXPECT_GT(green, 64);
+  EXPECT_LT(green, 64 * 64 / 2);
+}
+
 TEST(LumrikGuides, FineGridsAndFarGuidesCostNothing) {
   // A page of two billion units with a step of 1 at 1:1: only what the
   // bitmap shows is visited; a step finer than the screen draws nothing.

@@ -118,16 +118,20 @@ void CSelectCharDlg::OnNumberChange() {
   CListBox* list = static_cast<CListBox*>(GetDlgItem(1000));
   const int found = list->FindString(-1, std::to_string(typed).c_str());
   list->SetCurSel(found);
-  if (found < 0) return;
-  const int number = EntryNumber(found);
-  if (number >= 0) m_nNumber = number;
-  ReadPreview();
+  // A number the font lacks leaves the preview empty, not showing the
+  // character chosen before.
+  if (found < 0) m_previewChar.ReleaseAll();
+  else {
+    const int number = EntryNumber(found);
+    if (number >= 0) m_nNumber = number;
+    ReadPreview();
+  }
   CClientDC dc(this);
   DrawPreview(&dc);
 }
 
 void CSelectCharDlg::DrawPreview(CDC* dc) {
-  if (m_previewChar.m_hX == nullptr || m_preview.GetSafeHwnd() == nullptr) return;
+  if (m_preview.GetSafeHwnd() == nullptr) return;
   CRect r;
   m_preview.GetWindowRect(&r);
   ScreenToClient(&r);
@@ -135,13 +139,18 @@ void CSelectCharDlg::DrawPreview(CDC* dc) {
   if (m_pFontView != nullptr && m_pFontView->GetDocument() != nullptr)
     em = m_pFontView->GetDocument()->m_fontHeader[glimret::kHeaderBodySize];
   if (em <= 0) em = 1000;
+  int depth = static_cast<std::int16_t>(m_header[glimret::kHeaderDistance]);
+  if (m_pFontView != nullptr && m_pFontView->GetDocument() != nullptr)
+    depth = static_cast<std::int16_t>(m_pFontView->GetDocument()->m_fontHeader[glimret::kHeaderDistance]);
   const int saved = dc->SaveDC();
+  r.DeflateRect(1, 1);  // inside the black frame
   dc->FillSolidRect(&r, RGB(255, 255, 255));
   dc->IntersectClipRect(r.left, r.top, r.right, r.bottom);
-  dc->SetMapMode(MM_ISOTROPIC);
-  dc->SetWindowExt(em, em);
-  dc->SetViewportExt(r.Width(), -r.Height());
-  dc->SetViewportOrg(r.left, r.top + r.Height());
+  if (m_previewChar.m_hX == nullptr) {
+    dc->RestoreDC(saved);
+    return;
+  }
+  Lumrik_PreviewMapping(dc, &m_previewChar, em, depth, r);
   CPen pen(PS_SOLID, 1, RGB(255, 0, 0));
   CPen* old = dc->SelectObject(&pen);
   Lumrik_DisplayCharacter(dc, &m_previewChar, 1, 255);

@@ -54,13 +54,11 @@ bool FontAdminFrm::RenderThumbnail(int number, std::uint8_t grey[28 * 28], std::
   if (Zeprin_GetCharKXY(&m_pDocument->m_fileParam, number, &ch) != 0) return false;
   int em = m_pDocument->m_fontHeader[glimret::kHeaderBodySize];
   if (em <= 0) em = 1000;
-  const float k = 12000.0f / static_cast<float>(em);
   const int d = static_cast<std::int16_t>(m_pDocument->m_fontHeader[glimret::kHeaderDistance]);
   const int n = static_cast<int>(ch.PointCount());
   if (n > 0 && (!ch.m_hKind || !ch.m_hX || !ch.m_hY || GlobalSize(ch.m_hKind) < n * sizeof(std::int16_t) ||
                 GlobalSize(ch.m_hX) < n * sizeof(float) || GlobalSize(ch.m_hY) < n * sizeof(float)))
     return false;
-  // The points in the box's units: x k and (y + d) k.
   std::vector<std::int16_t> kinds(static_cast<std::size_t>(n));
   std::vector<float> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
   if (n > 0) {
@@ -69,11 +67,28 @@ bool FontAdminFrm::RenderThumbnail(int number, std::uint8_t grey[28 * 28], std::
     const auto* px = static_cast<const float*>(hx.Lock());
     const auto* py = static_cast<const float*>(hy.Lock());
     if (!pk || !px || !py) return false;
-    for (int i = 0; i < n; ++i) {
-      kinds[i] = pk[i];
-      x[i] = px[i] * k;
-      y[i] = (py[i] + static_cast<float>(d)) * k;
-    }
+    std::copy(pk, pk + n, kinds.begin());
+    std::copy(px, px + n, x.begin());
+    std::copy(py, py + n, y.begin());
+  }
+  // The box shows 1.2 em a side from the origin's left and d below the
+  // baseline; a glyph that reaches past it (accents, deep descenders, wide
+  // signs) widens the box to its points' extent, so the whole glyph stays
+  // inside. The points then go into the box's units.
+  const float nominal = 1.2f * static_cast<float>(em);
+  float left = 0.0f, right = nominal, bottom = -static_cast<float>(d), top = bottom + nominal;
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
+    left = std::min(left, x[i]);
+    right = std::max(right, x[i]);
+    bottom = std::min(bottom, y[i]);
+    top = std::max(top, y[i]);
+  }
+  const float span = std::max(right - left, top - bottom);
+  const float k = kThumbBoxUnits / span;
+  for (int i = 0; i < n; ++i) {
+    x[i] = (x[i] - left) * k;
+    y[i] = (y[i] - bottom) * k;
   }
   const int contours = std::max(0, static_cast<int>(ch.m_nContours));
   std::vector<std::uint16_t> contourBlock(static_cast<std::size_t>(6 * contours + 2));
@@ -94,7 +109,7 @@ bool FontAdminFrm::RenderThumbnail(int number, std::uint8_t grey[28 * 28], std::
   const int converted = headerBlock[ZKCharData::kPointCount];
   WorkTable work;
   const int side = kThumbSide, bytes = side * side;
-  const int baseline = std::clamp(d * 112 / em, 0, 4 * side);
+  const int baseline = std::clamp(static_cast<int>(-bottom * 4 * side / span), 0, 4 * side);
   OutlineToGreyBitmap(headerBlock.data(), contourBlock.data(), &converted, outKinds.data(), outX.data(), outY.data(),
                       &capacity, &side, &side, grey, &bytes, red, green, blue, &baseline, &status);
   return status == 0;

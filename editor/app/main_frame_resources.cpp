@@ -358,12 +358,14 @@ void RegisterMainFrameResources() {
                   .Add(Control("", 1001, kStatic, 0x7 /* SS_BLACKFRAME */, 4, 28, 72, 72)));
   if (FindDialog(kTemplateMeasureBar) == nullptr)
     AddDialog(DialogTemplate(kTemplateMeasureBar, 0, 0, 220, 14, "", WS_CHILD, 8, "MS Sans Serif")
-                  .Add(LText("dx:", IDC_STATIC, 2, 3, 12, 8))
-                  .Add(LText("", 1010, 16, 3, 30, 8))
-                  .Add(LText("dy:", IDC_STATIC, 50, 3, 12, 8))
-                  .Add(LText("", 1011, 64, 3, 30, 8))
-                  .Add(LText("Distance:", IDC_STATIC, 100, 3, 34, 8))
-                  .Add(LText("", 1012, 136, 3, 40, 8)));
+                  // Labels as wide and as tall as their bold text (descenders
+                  // included) in the fonts that stand in for MS Sans Serif.
+                  .Add(LText("dx:", IDC_STATIC, 2, 1, 18, 12))
+                  .Add(LText("", 1010, 22, 1, 30, 12))
+                  .Add(LText("dy:", IDC_STATIC, 56, 1, 18, 12))
+                  .Add(LText("", 1011, 76, 1, 30, 12))
+                  .Add(LText("Distance:", IDC_STATIC, 110, 1, 52, 12))
+                  .Add(LText("", 1012, 164, 1, 50, 12)));
   if (FindDialog(kDialogMeasureTool) == nullptr)
     AddDialog(DialogTemplate(kDialogMeasureTool, 0, 0, 120, 40, "Measurement",
                              WS_POPUP | WS_CAPTION | WS_SYSMENU, 8, "MS Sans Serif")

@@ -351,10 +351,16 @@ void CBackgroundDlg::DrawPreview(CDC* dc) {
   if (em <= 0) em = 1000;
   const int saved = dc->SaveDC();
   dc->IntersectClipRect(&r);
-  dc->SetMapMode(MM_ISOTROPIC);
-  dc->SetWindowExt(em, em);
-  dc->SetViewportExt(r.Width(), -r.Height());
-  dc->SetViewportOrg(r.left + 5, r.bottom);
+  if (m_nFormat == kFormatSC) {
+    dc->SetMapMode(MM_ISOTROPIC);
+    dc->SetWindowExt(em, em);
+    dc->SetViewportExt(r.Width(), -r.Height());
+    dc->SetViewportOrg(r.left + 5, r.bottom);
+  } else {
+    // The whole character and its em box, whatever reaches past the em.
+    const int depth = m_pFontHeader != nullptr ? static_cast<std::int16_t>(m_pFontHeader[62]) : 0;
+    Lumrik_PreviewMapping(dc, m_pChar, em, depth, r);
+  }
   if (m_nFormat == kFormatSC) {
     if (m_pSCChar != nullptr && m_pSCChar->m_hPoints != 0)
       Pelmo_DisplayCharacter(dc, m_pSCChar, 255, 0, 0, 1.0f, 1.0f, float(em), 0, float(em));

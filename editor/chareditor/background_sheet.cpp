@@ -198,10 +198,16 @@ void CBackgroundPage::OnPaint() {
   CPen* old = dc.SelectObject(&pen);
   const int saved = dc.SaveDC();
   dc.IntersectClipRect(&r);
-  dc.SetMapMode(MM_ISOTROPIC);
-  dc.SetWindowExt(em, em);
-  dc.SetViewportExt(r.Width(), -r.Height());
-  dc.SetViewportOrg(r.left, r.bottom);
+  if (m_bSC) {
+    dc.SetMapMode(MM_ISOTROPIC);
+    dc.SetWindowExt(em, em);
+    dc.SetViewportExt(r.Width(), -r.Height());
+    dc.SetViewportOrg(r.left, r.bottom);
+  } else {
+    // The whole character and its em box, whatever reaches past the em.
+    Lumrik_PreviewMapping(&dc, static_cast<CZKBackground*>(this)->m_pChar, em,
+                          static_cast<std::int16_t>(m_ownHeader[62]), r);
+  }
   DrawCharacter(&dc, em);
   dc.RestoreDC(saved);
   dc.SelectObject(old);

@@ -359,7 +359,13 @@ void DisplayRoutine::DisplayBaseLine(CDC* dc, COLORREF color, CRect r) {
 
 void DisplayRoutine::DisplayGrids(CDC* dc, ZKCharData*, COLORREF color, CRect r, int step) {
   if (dc == nullptr || step <= 0) return;
-  const long long s = step;
+  // A step closer than two device pixels draws every n-th point of the
+  // grid instead, n the least that sets them two pixels apart (a denser
+  // grid would fill the picture or, past the limit below, leave it blank).
+  const double sample = 1e6;
+  const double pixels = std::abs(double(xPos(static_cast<float>(sample))) - double(xPos(0.0f))) / sample * step;
+  const long long every = pixels >= 2.0 ? 1 : static_cast<long long>(std::ceil(2.0 / std::max(pixels, 1e-9)));
+  const long long s = std::min<long long>(static_cast<long long>(step) * every, 1LL << 40);
   auto down = [s](long long v) { return v - v % s; };
   const long long left = down(r.left), right = down(r.right) + s, top = down(r.top) + s, bottom = down(r.bottom);
   // Font-unit range of what can be seen: the clip rectangle and the
@@ -379,7 +385,7 @@ void DisplayRoutine::DisplayGrids(CDC* dc, ZKCharData*, COLORREF color, CRect r,
     if (m < 0) m += s;
     return m == 0 ? a : a + (s - m);
   };
-  constexpr long long kLimit = 65536;  // a grid finer than any screen draws none
+  constexpr long long kLimit = 65536;  // more points than any screen shows: none
   if (fx1 < fx0 || fy1 < fy0 || (fx1 - fx0) / s > kLimit || (fy1 - fy0) / s > kLimit) return;
   const CClipRegion& c = m_clip;
   // Each device row and column once.

@@ -5,6 +5,8 @@
 // (130) and the font file selector. Each leaves a picture in the build
 // folder (glimret_dlg_<id>.png).
 #include <sys/stat.h>
+
+#include <algorithm>
 #include <utime.h>
 
 #include "editor/app/dlg_archive.h"
@@ -15,6 +17,7 @@
 #include "editor/app/settings_sheet.h"
 #include "editor/app/tests/app_fixture.h"
 #include "editor/app/tips.h"
+#include "outside/contourcheck/tests/real_fonts.h"
 #include "outside/zeprin/zeprin.h"
 #include "platform/core/profile.h"
 #include "platform/core/registry.h"
@@ -173,6 +176,66 @@ TEST_F(DlgTest, FontManagementAndMessageDialogsEndWithTheirButtons) {
     });
     EXPECT_EQ(r, c.result) << c.button;
   }
+}
+
+// The preview of DejaVu glyphs typed by number: it changes with the
+// number, and the whole glyph shows (the red ink's box has the glyph's
+// proportions and stays off the preview's frame).
+TEST_F(DlgTest, SelectCharacterPreviewsTheWholeTypedGlyph) {
+  std::string why;
+  const std::string font = contourcheck::test::be_font("DejaVuSans", &why);
+  ASSERT_FALSE(font.empty()) << why;
+  auto* doc = dynamic_cast<CGlimretDoc*>(app->OpenDocumentFile(font.c_str()));
+  ASSERT_NE(doc, nullptr);
+  CSelectCharDlg dlg;
+  ASSERT_TRUE(dlg.CreateHidden());
+  dlg.FillCharList(&doc->m_hRecordIndex, doc->m_fontHeader, &doc->m_fileParam, ViewOf(doc));
+  dlg.ShowWindow(SW_SHOW);
+  DialogDriver d(dlg);
+  const std::vector<contourcheck::test::Glyph> glyphs =
+      contourcheck::test::load_dump(contourcheck::test::font_dump("DejaVuSans"));
+  const QRect frame = d.Geometry(1037);
+  std::vector<QRgb> last;
+  for (const char* name : {"Aring", "j", "braceleft", "uni2031"}) {
+    const auto g = std::find_if(glyphs.begin(), glyphs.end(), [&](const auto& x) { return x.name == name; });
+    ASSERT_NE(g, glyphs.end()) << name;
+    d.SetText(1030, std::to_string(g->number()));
+    orl::gui::test::Pump(20);
+    const QImage img = d.Grab();
+    if (std::string(name) == "j") d.SavePng(Png(kDlgSelectChar) + ".preview.png");
+    std::vector<QRgb> shown;
+    int left = 9999, right = -1, top = 9999, bottom = -1;
+    for (int y = frame.top() + 1; y < frame.bottom(); ++y)
+      for (int x = frame.left() + 1; x < frame.right(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        shown.push_back(p);
+        if (qRed(p) > 200 && qGreen(p) < 100) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      }
+    EXPECT_NE(shown, last) << name << ": the preview follows the typed number";
+    last = shown;
+    ASSERT_GE(right, 0) << name;
+    EXPECT_GT(left, frame.left() + 1) << name;
+    EXPECT_LT(right, frame.right() - 1) << name;
+    EXPECT_GT(top, frame.top() + 1) << name;
+    EXPECT_LT(bottom, frame.bottom() - 1) << name;
+    const auto [xlo, xhi] = std::minmax_element(g->points.x.begin(), g->points.x.end());
+    const auto [ylo, yhi] = std::minmax_element(g->points.y.begin(), g->points.y.end());
+    const double w = right - left + 1, h = bottom - top + 1;
+    const double scale = std::max(w / (*xhi - *xlo), h / (*yhi - *ylo));
+    EXPECT_GE(w, (*xhi - *xlo) * scale * 0.95 - 2) << name;
+    EXPECT_GE(h, (*yhi - *ylo) * scale * 0.95 - 2) << name;
+  }
+  // A number the font lacks: an empty preview.
+  d.SetText(1030, "60000");
+  orl::gui::test::Pump(20);
+  const QImage img = d.Grab();
+  int red = 0;
+  for (int y = frame.top() + 1; y < frame.bottom(); ++y)
+    for (int x = frame.left() + 1; x < frame.right(); ++x) red += qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 100;
+  EXPECT_EQ(red, 0) << "the preview still shows the character chosen before";
 }
 
 TEST_F(DlgTest, SelectCharacterSearchesByPrefixAndOpensTheCell) {

@@ -3,6 +3,7 @@
 // mac_roman codecs), the boxes, and the thumbnails against FreeType's
 // anti-aliased rendering of the same outlines.
 #include <QImage>
+#include <algorithm>
 #include <set>
 
 #include "editor/app/tests/font_admin_fixture.h"
@@ -128,7 +129,9 @@ TEST_F(AdminPaintTest, ThumbnailsAgreeWithFreeTypeOnEveryDejaVuGlyph) {
       contourcheck::test::load_dump(contourcheck::test::font_dump("DejaVuSans"));
   ASSERT_GT(glyphs.size(), 3000u);
   contourcheck::test::FreeTypeOracle ft;
-  const double scale = 28.0 * 64.0 / em;  // 26.6 units per font unit: 28 pixels an em
+  // The box: 1.2 em a side, depth below the baseline, widened to the
+  // glyph's points where they reach past it; 28 pixels a side.
+  const double nominal = 1.2 * em;
   int compared = 0, worst = 0;
   std::string worstName;
   for (const auto& g : glyphs) {
@@ -136,7 +139,12 @@ TEST_F(AdminPaintTest, ThumbnailsAgreeWithFreeTypeOnEveryDejaVuGlyph) {
     const bool drawn = w->RenderThumbnail(g.number(), grey, r, gr, b);
     if (g.points.kinds.empty()) continue;
     ASSERT_TRUE(drawn) << g.name;
-    contourcheck::test::FtOutline o(g.points, scale, 0, depth * scale);
+    const auto [xlo, xhi] = std::minmax_element(g.points.x.begin(), g.points.x.end());
+    const auto [ylo, yhi] = std::minmax_element(g.points.y.begin(), g.points.y.end());
+    const double left = std::min(0.0, double(*xlo)), bottom = std::min(-double(depth), double(*ylo));
+    const double right = std::max(nominal, double(*xhi)), top = std::max(nominal - depth, double(*yhi));
+    const double scale = 28.0 * 64.0 / std::max(right - left, top - bottom);  // 26.6 units per font unit
+    contourcheck::test::FtOutline o(g.points, scale, -left * scale, -bottom * scale);
     std::vector<unsigned char> buf(784, 0);
     FT_Bitmap bm{};
     bm.rows = 28;
@@ -187,6 +195,44 @@ TEST_F(AdminPaintTest, ThumbnailsAgreeWithFreeTypeOnEveryDejaVuGlyph) {
   }
   EXPECT_GT(compared, 3000);
   std::printf("compared %d thumbnails; worst mean difference %d (%s)\n", compared, worst, worstName.c_str());
+}
+
+// Tall, deep and wide glyphs keep their whole outline inside the 28 x 28
+// box: the ink's box has the proportions of the glyph's box from the font
+// (a glyph cut at the box's edge loses rows or columns of ink).
+TEST_F(AdminPaintTest, TheWholeGlyphStaysInsideItsThumbnail) {
+  orl::MessageBoxRecorder boxes;
+  CGlimretView* view = nullptr;
+  TestFontDoc* doc = Open(DejaVuFont(), &view);
+  ASSERT_NE(doc, nullptr);
+  FontAdminFrm* w = OpenAdmin(view);
+  ASSERT_NE(w, nullptr);
+  doc->m_fontHeader[kHeaderDistance] = 2048 / 4;  // as the importers set it
+  const std::vector<contourcheck::test::Glyph> glyphs =
+      contourcheck::test::load_dump(contourcheck::test::font_dump("DejaVuSans"));
+  const std::set<std::string> names = {"Aring", "Ccedilla", "Ecircumflex", "j", "braceleft", "bar", "Ohungarumlaut",
+                                       "uni2031"};
+  int checked = 0;
+  for (const auto& g : glyphs) {
+    if (!names.count(g.name) || g.points.kinds.empty()) continue;
+    ++checked;
+    const auto [xlo, xhi] = std::minmax_element(g.points.x.begin(), g.points.x.end());
+    const auto [ylo, yhi] = std::minmax_element(g.points.y.begin(), g.points.y.end());
+    const double width = *xhi - *xlo, height = *yhi - *ylo;
+    std::uint8_t grey[784], r[16], gr[16], b[16];
+    ASSERT_TRUE(w->RenderThumbnail(g.number(), grey, r, gr, b)) << g.name;
+    std::vector<int> ink(784);
+    for (int i = 0; i < 784; ++i) ink[i] = 255 - r[grey[i]];
+    const InkBox box = Ink(ink, 32);
+    ASSERT_FALSE(box.empty()) << g.name;
+    // Scale of the longer side; the other side must show as much.
+    const double inkW = box.right - box.left + 1, inkH = box.bottom - box.top + 1;
+    const double scale = std::max(inkW / width, inkH / height);
+    EXPECT_GE(inkW, width * scale - 2.0) << g.name << " cut at the left or right";
+    EXPECT_GE(inkH, height * scale - 2.0) << g.name << " cut at the top or bottom";
+    EXPECT_LE(inkH, 28);
+  }
+  EXPECT_EQ(checked, static_cast<int>(names.size()));
 }
 
 // The window's pixels of cell i's box (28 x 28 inside its frame).

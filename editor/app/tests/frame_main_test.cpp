@@ -71,6 +71,36 @@ TEST_F(FrameTest, BarsPanesAndWindowsAreMadeAsTheFrameOpens) {
   EXPECT_TRUE(main->m_wndMeasureBar.IsWindowVisible());
 }
 
+// Every label of the Measurement bar shows its whole text: no ink of it
+// touches its control's right or bottom edge (a cut text runs up to it).
+TEST_F(FrameTest, MeasurementBarLabelsAreWhole) {
+  main->ShowWindow(SW_SHOW);
+  main->SendMessage(WM_COMMAND, kIdMeasureBar);
+  orl::gui::test::Pump(50);
+  ASSERT_TRUE(main->m_wndMeasureBar.IsWindowVisible());
+  fs::create_directories(ORL_BINARY_DIR "/test-output");
+  const QImage img = orl::gui::test::GrabWindow(main->m_wndMeasureBar);
+  img.save(ORL_BINARY_DIR "/test-output/measurement_bar.png");
+  int labels = 0;
+  for (CWnd* c : main->m_wndMeasureBar.GetChildren()) {
+    const std::string text = c->GetWindowText();
+    if (text.empty()) continue;
+    ++labels;
+    CRect r;
+    c->GetWindowRect(&r);
+    main->m_wndMeasureBar.ScreenToClient(&r);
+    int ink = 0;
+    for (int y = std::max(0, r.top); y < std::min(r.bottom, img.height()); ++y)
+      for (int x = r.right - 2; x < r.right; ++x) ink += x >= 0 && x < img.width() && qGray(img.pixel(x, y)) < 128;
+    EXPECT_EQ(ink, 0) << "\"" << text << "\" is cut at the right";
+    ink = 0;  // the descender of "y"
+    for (int x = std::max(0, r.left); x < std::min(r.right, img.width()); ++x)
+      ink += r.bottom - 1 < img.height() && qGray(img.pixel(x, r.bottom - 1)) < 128;
+    EXPECT_EQ(ink, 0) << "\"" << text << "\" is cut at the bottom";
+  }
+  EXPECT_EQ(labels, 3);
+}
+
 TEST_F(FrameTest, BarsAreLaidOutWhenAFrameSizedWhileHiddenIsShown) {
   auto* other = new CMainFrame;
   ASSERT_TRUE(other->LoadFrame(kMenuMain));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <algorithm>
 #include <filesystem>
 
 #include "memory/haspin/haspin_data.h"
@@ -184,6 +186,53 @@ TEST_F(BackgroundDialogs, BackgroundOffersTheStoredFileAndFillsTheRecords) {
   EXPECT_EQ(rec.ch.m_header[ZKCharData::kCharNumber], rec.settings.beNumber);
   EXPECT_GT(rec.ch.PointCount(), 0u);
   EXPECT_EQ(rec.header[58], items);
+}
+
+// The preview shows the whole chosen glyph: the red ink stays off the
+// frame and has the proportions of the glyph's box from the font.
+TEST_F(BackgroundDialogs, BackgroundPreviewShowsTheWholeGlyph) {
+  const std::string be = BeFont();
+  ASSERT_FALSE(be.empty());
+  const std::vector<contourcheck::test::Glyph> glyphs =
+      contourcheck::test::load_dump(contourcheck::test::font_dump("lmr10"));
+  Records rec;
+  rec.settings.currentFontPath = be;
+  CBackgroundDlg dlg;
+  rec.Wire(dlg);
+  dlg.m_nFormat = kFormatBE;
+  T::RunModal(dlg, [&](T::DialogDriver& d) {
+    auto* list = static_cast<CListBox*>(d.Window().GetDlgItem(1003));
+    const QRect frame = d.Geometry(1037).adjusted(1, 1, -1, -1);
+    for (const char* name : {"j", "braceleft", "Aring", "Q"}) {
+      const auto g = std::find_if(glyphs.begin(), glyphs.end(), [&](const auto& x) { return x.name == name; });
+      ASSERT_NE(g, glyphs.end()) << name;
+      const int row = list->FindStringExact(-1, std::to_string(g->number()).c_str());
+      ASSERT_GE(row, 0) << name;
+      d.Select(1003, row);
+      T::Pump(20);
+      const QImage img = d.Grab();
+      int left = 9999, right = -1, top = 9999, bottom = -1;
+      for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+          const QRgb p = img.pixel(x, y);
+          if (qRed(p) > 200 && qGreen(p) < 100)
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      ASSERT_GE(right, 0) << name;
+      EXPECT_GT(left, frame.left()) << name;
+      EXPECT_LT(right, frame.right()) << name;
+      EXPECT_GT(top, frame.top()) << name;
+      EXPECT_LT(bottom, frame.bottom()) << name;
+      const auto [xlo, xhi] = std::minmax_element(g->points.x.begin(), g->points.x.end());
+      const auto [ylo, yhi] = std::minmax_element(g->points.y.begin(), g->points.y.end());
+      const double w = right - left + 1, h = bottom - top + 1;
+      const double scale = std::max(w / (*xhi - *xlo), h / (*yhi - *ylo));
+      EXPECT_GE(w, (*xhi - *xlo) * scale * 0.95 - 2) << name;
+      EXPECT_GE(h, (*yhi - *ylo) * scale * 0.95 - 2) << name;
+      if (std::string(name) == "j") Shot(d, "dlg129_background_j");
+    }
+    d.Click(IDCANCEL);
+  });
 }
 
 TEST_F(BackgroundDialogs, FormatChangeAndFileChoiceCloseTheOldFont) {
