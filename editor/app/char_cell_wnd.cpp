@@ -60,25 +60,26 @@ int CellLabelHeight(CDC* dc, int cellWidth) {
 
 void DrawCellFace(CDC* dc, const CRect& client, int cellWidth, int number, ZKCharData* ch, int em) {
   const int w = cellWidth;
-  // The number has a line of its own at the top of the cell, ruled off
-  // from the glyph below it: no descender or accent reaches it, and the
-  // widest number stays inside the cell.
+  // The number has a line of its own at the bottom of the cell, under its
+  // glyph and ruled off from it: no descender or accent reaches it, and
+  // the widest number stays inside the cell.
   const int band = CellLabelHeight(dc, w);
-  dc->MoveTo(0, client.top + band);
-  dc->LineTo(w - 1, client.top + band);
+  const int rule = client.bottom - band - 1;
+  dc->MoveTo(0, rule);
+  dc->LineTo(w - 1, rule);
   if (number >= 0) {
     CFont* old = dc->SelectObject(LabelFont(dc, dc->GetDeviceCaps(LOGPIXELSY), w));
     const COLORREF oldColor = dc->SetTextColor(RGB(255, 0, 0));
     const std::string label = std::to_string(number);
     const CSize t = dc->GetTextExtent(label);
-    dc->TextOut((w - 1 - t.cx) / 2, client.top + (band - t.cy + 1) / 2, label);
+    dc->TextOut((w - 1 - t.cx) / 2, rule + 1 + (band - t.cy + 1) / 2, label);
     dc->SetTextColor(oldColor);
     dc->SelectObject(old);
   }
   if (ch == nullptr || em <= 0) return;
-  // The glyph area below the line: the em from a quarter em below the
+  // The glyph area above the line: the em from a quarter em below the
   // baseline to the em above it fits in, the drawing clipped to the area.
-  const CRect area(client.left + 1, client.top + band + 1, client.right - 1, client.bottom - 1);
+  const CRect area(client.left + 1, client.top + 1, client.right - 1, rule - 1);
   if (area.Width() <= 0 || area.Height() <= 0) return;
   const double scale = std::min(area.Width() / static_cast<double>(em), area.Height() / (1.25 * em));
   const int size = std::max(1, static_cast<int>(scale * em));

@@ -75,10 +75,11 @@ TEST_F(CellsTest, GlyphPixelsAreLumriksAtTheCellMappingAndTheLabelSitsInItsBand)
     CRect client;
     cell->GetClientRect(&client);
     CClientDC screen(cell);
-    // The number's line at the top, the glyph below it: the em from a
+    // The glyph above the rule, the number's line under it: the em from a
     // quarter em under the baseline up fits the area inside a pixel's margin.
     const int band = CellLabelHeight(&screen, view->m_nCellWidth);
-    const CRect area(1, band + 1, client.right - 1, client.bottom - 1);
+    const int rule = client.bottom - band - 1;
+    const CRect area(1, 1, client.right - 1, rule - 1);
     const int size = static_cast<int>(std::min(area.Width() / double(em), area.Height() / (1.25 * em)) * em);
     // Lumrik's drawing of the same character into a bitmap of the client's
     // size, mapped and clipped as the cell maps it.
@@ -101,17 +102,17 @@ TEST_F(CellsTest, GlyphPixelsAreLumriksAtTheCellMappingAndTheLabelSitsInItsBand)
     mem.SelectObject(old);
     const QImage ref = bmp.Image()->convertToFormat(QImage::Format_RGB32);
     int glyph = 0;
-    for (int y = band + 1; y < client.Height(); ++y)
+    for (int y = 0; y < rule; ++y)
       for (int x = 0; x < client.Width(); ++x) {
         ASSERT_EQ(Dark(shown.pixel(x, y)), Dark(ref.pixel(x, y))) << "cell " << position << " at " << x << "," << y;
         glyph += Dark(ref.pixel(x, y));
       }
     EXPECT_GT(glyph, 10) << "cell " << position << " shows its glyph";
-    // The separating line under the number's line, from x 0 to W − 2.
+    // The rule between glyph and number, from x 0 to W − 2.
     for (int x = 0; x < view->m_nCellWidth - 2 && x < client.Width(); ++x)
-      EXPECT_TRUE(Dark(shown.pixel(x, band))) << x;
-    // The number: red, in its line above the glyph.
-    const CRect box(0, 0, client.Width(), band);
+      EXPECT_TRUE(Dark(shown.pixel(x, rule))) << x;
+    // The number: red, in its line under the glyph.
+    const CRect box(0, rule + 1, client.Width(), client.bottom);
     int red = 0;
     for (int y = 0; y < shown.height(); ++y)
       for (int x = 0; x < shown.width(); ++x)
@@ -139,12 +140,12 @@ TEST_F(CellsTest, SelectionGreysTheCellAndUnreadableCharactersPaintEmpty) {
   EXPECT_EQ(ClientImage(a).pixel(1, 1), qRgb(255, 255, 255));
   EXPECT_EQ(ClientImage(b).pixel(1, 1), qRgb(192, 192, 192));
 
-  // The glyph's pixels: below the number's line.
+  // The glyph's pixels: above the rule over the number's line.
   auto darkGlyph = [&](CCharCellWnd* cell) {
     const QImage img = ClientImage(cell);
     CClientDC dc(cell);
     int n = 0;
-    for (int y = CellLabelHeight(&dc, view->m_nCellWidth) + 1; y < img.height(); ++y)
+    for (int y = 0; y < img.height() - CellLabelHeight(&dc, view->m_nCellWidth) - 1; ++y)
       for (int x = 0; x < img.width(); ++x) n += Dark(img.pixel(x, y));
     return n;
   };
