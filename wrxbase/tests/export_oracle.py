@@ -332,7 +332,10 @@ def kern(source_afm, afm, pfm, font):
     return ok
 
 
-def hints(pfb, tx, work, scope='all'):
+def ours_and_autohinted(pfb, tx, work):
+    """The stems of the PFB's glyphs and those psautohint gives the same
+    outlines made bare (hints removed): (ours, theirs) as tx_dump reads
+    them, or None (with the reason printed) when a tool fails."""
     os.makedirs(work, exist_ok=True)
     bare = os.path.join(work, 'bare.cff')
     auto = os.path.join(work, 'auto.cff')
@@ -342,13 +345,19 @@ def hints(pfb, tx, work, scope='all'):
     r = subprocess.run([tx, '-cff', '-n', pfb, bare], capture_output=True, text=True)
     if r.returncode:
         print('tx -cff failed', r.stderr)
-        return False
+        return None
     r = subprocess.run(['/usr/bin/psautohint', bare, '-o', auto], capture_output=True, text=True)
     if r.returncode or not os.path.exists(auto):
         print('psautohint failed', r.stdout, r.stderr)
+        return None
+    return tx_dump(tx, pfb)[1], tx_dump(tx, auto)[1]
+
+
+def hints(pfb, tx, work, scope='all'):
+    both = ours_and_autohinted(pfb, tx, work)
+    if both is None:
         return False
-    _, ours = tx_dump(tx, pfb)
-    _, theirs = tx_dump(tx, auto)
+    ours, theirs = both
     ok = True
     totals = [0, 0, 0]
     report = []
@@ -894,22 +903,10 @@ def hintrate(pfb, tx, work, least, most_ghosts):
     each ghost of ours (a 20- or 21-unit stem) standing where psautohint
     pairs that edge with a real one. ok when the share is at least `least`
     per cent and at most `most_ghosts` ghosts stand at a real pair."""
-    os.makedirs(work, exist_ok=True)
-    bare = os.path.join(work, 'bare.cff')
-    auto = os.path.join(work, 'auto.cff')
-    for f in (bare, auto):
-        if os.path.exists(f):
-            os.remove(f)
-    r = subprocess.run([tx, '-cff', '-n', pfb, bare], capture_output=True, text=True)
-    if r.returncode:
-        print('tx -cff failed', r.stderr)
+    both = ours_and_autohinted(pfb, tx, work)
+    if both is None:
         return False
-    r = subprocess.run(['/usr/bin/psautohint', bare, '-o', auto], capture_output=True, text=True)
-    if r.returncode or not os.path.exists(auto):
-        print('psautohint failed', r.stdout, r.stderr)
-        return False
-    _, ours = tx_dump(tx, pfb)
-    _, theirs = tx_dump(tx, auto)
+    ours, theirs = both
     matched = total = 0
     ghosts = []
     for name in sorted(ours):
