@@ -17,6 +17,7 @@
 #include "editor/app/settings_sheet.h"
 #include "editor/app/tests/app_fixture.h"
 #include "editor/app/tips.h"
+#include "outside/contourcheck/tests/ink_check.h"
 #include "outside/contourcheck/tests/real_fonts.h"
 #include "outside/zeprin/zeprin.h"
 #include "platform/core/profile.h"
@@ -221,12 +222,7 @@ TEST_F(DlgTest, SelectCharacterPreviewsTheWholeTypedGlyph) {
     EXPECT_LT(right, frame.right() - 1) << name;
     EXPECT_GT(top, frame.top() + 1) << name;
     EXPECT_LT(bottom, frame.bottom() - 1) << name;
-    const auto [xlo, xhi] = std::minmax_element(g->points.x.begin(), g->points.x.end());
-    const auto [ylo, yhi] = std::minmax_element(g->points.y.begin(), g->points.y.end());
-    const double w = right - left + 1, h = bottom - top + 1;
-    const double scale = std::max(w / (*xhi - *xlo), h / (*yhi - *ylo));
-    EXPECT_GE(w, (*xhi - *xlo) * scale * 0.95 - 2) << name;
-    EXPECT_GE(h, (*yhi - *ylo) * scale * 0.95 - 2) << name;
+    EXPECT_TRUE(contourcheck::test::InkShowsTheWholeGlyph(*g, left, top, right, bottom));
   }
   // A number the font lacks: an empty preview.
   d.SetText(1030, "60000");

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "memory/haspin/haspin_data.h"
+#include "outside/contourcheck/tests/ink_check.h"
 #include "outside/contourcheck/tests/real_fonts.h"
 #include "outside/drusk/drusk.h"
 #include "platform/core/msgbox.h"
@@ -223,12 +224,7 @@ TEST_F(BackgroundDialogs, BackgroundPreviewShowsTheWholeGlyph) {
       EXPECT_LT(right, frame.right()) << name;
       EXPECT_GT(top, frame.top()) << name;
       EXPECT_LT(bottom, frame.bottom()) << name;
-      const auto [xlo, xhi] = std::minmax_element(g->points.x.begin(), g->points.x.end());
-      const auto [ylo, yhi] = std::minmax_element(g->points.y.begin(), g->points.y.end());
-      const double w = right - left + 1, h = bottom - top + 1;
-      const double scale = std::max(w / (*xhi - *xlo), h / (*yhi - *ylo));
-      EXPECT_GE(w, (*xhi - *xlo) * scale * 0.95 - 2) << name;
-      EXPECT_GE(h, (*yhi - *ylo) * scale * 0.95 - 2) << name;
+      EXPECT_TRUE(contourcheck::test::InkShowsTheWholeGlyph(*g, left, top, right, bottom));
       if (std::string(name) == "j") Shot(d, "dlg129_background_j");
     }
     d.Click(IDCANCEL);
