@@ -1,7 +1,9 @@
 // The WRX Base program: its tool dialog and the command-line batch.
 #include "wrxbase/wrxbase_app.h"
 
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +134,13 @@ BOOL CWrxBaseTool::OnInitDialog() {
     LoadSettings();
     return TRUE;
   }
+  // On the offscreen platform nobody sees the window: the batch runs in
+  // the dialog without showing or painting it.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (QWidget* w = GetWidget()) {
+      w->setAttribute(Qt::WA_DontShowOnScreen);
+      w->setUpdatesEnabled(false);
+    }
   // The batch runs once the dialog is up, then the dialog closes.
   QTimer::singleShot(0, [this] {
     RunRequest();

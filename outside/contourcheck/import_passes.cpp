@@ -80,7 +80,9 @@ thread_local Shapes t_shapes;
 
 // Whether two closed rings cross: a side of one properly crosses a side of
 // the other (touching corners and sides that lie on each other do not).
-// Only the sides that reach into the common part of the two boxes can.
+// Only the sides that reach into the common part of the two boxes can;
+// those of both rings are swept by their left ends, so a side meets only
+// the sides whose x range overlaps its own.
 bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
   if (a.size() < 2 || b.size() < 2) return false;
   Box ba, bb;
@@ -88,27 +90,32 @@ bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
   for (const Pt& p : b) bb.add(p);
   if (!ba.overlaps(bb)) return false;
   const Box common{std::max(ba.x0, bb.x0), std::max(ba.y0, bb.y0), std::min(ba.x1, bb.x1), std::min(ba.y1, bb.y1)};
-  auto sides_in_common = [&](const std::vector<Pt>& r) {
-    std::vector<std::pair<Pt, Pt>> out;
+  struct Side {
+    Pt p, q;
+    Box box;
+    bool of_a;
+  };
+  std::vector<Side> sides;
+  auto sides_in_common = [&](const std::vector<Pt>& r, bool of_a) {
     for (std::size_t i = 0; i < r.size(); ++i) {
       const Pt p = r[i], q = r[(i + 1) % r.size()];
       Box sb;
       sb.add(p);
       sb.add(q);
-      if (sb.overlaps(common)) out.push_back({p, q});
+      if (sb.overlaps(common)) sides.push_back({p, q, sb, of_a});
     }
-    return out;
   };
-  const auto sa = sides_in_common(a), sb = sides_in_common(b);
+  sides_in_common(a, true);
+  sides_in_common(b, false);
+  std::sort(sides.begin(), sides.end(), [](const Side& l, const Side& r) { return l.box.x0 < r.box.x0; });
   double s = 0, u = 0;
-  for (const auto& [p, q] : sa) {
-    const double x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
-    for (const auto& [c, d] : sb) {
-      if (std::max(c.x, d.x) < x0 || std::min(c.x, d.x) > x1 || std::max(c.y, d.y) < y0 || std::min(c.y, d.y) > y1)
-        continue;
-      if (segments_cross(p, q, c, d, s, u)) return true;
+  for (std::size_t i = 0; i < sides.size(); ++i)
+    for (std::size_t j = i + 1; j < sides.size() && sides[j].box.x0 <= sides[i].box.x1; ++j) {
+      const Side &k = sides[i], &m = sides[j];
+      if (k.of_a == m.of_a || !k.box.overlaps(m.box)) continue;
+      const Side &sa = k.of_a ? k : m, &sb = k.of_a ? m : k;
+      if (segments_cross(sa.p, sa.q, sb.p, sb.q, s, u)) return true;
     }
-  }
   return false;
 }
 
