@@ -143,6 +143,43 @@ std::string glyph_id(std::string_view field, int number, std::string_view line, 
   return {};
 }
 
+// The left edge of a path's bounding box, rounded down: the least x of its
+// points and of its curves' horizontal extremes (where dx/dt is 0 inside
+// the curve). tx -mtx gives the same but for an extreme a hair below a
+// whole unit, which it takes up to that unit.
+int path_left_edge(const std::vector<TxPathOp>& ops) {
+  constexpr double kUnit = 1.0 / 65536;
+  double left = std::numeric_limits<double>::infinity();
+  double x0 = 0;
+  for (const TxPathOp& p : ops) {
+    if (p.op == 'm' || p.op == 'l') {
+      x0 = p.v[0] * kUnit;
+      left = std::min(left, x0);
+    } else if (p.op == 'c') {
+      const double x1 = p.v[0] * kUnit, x2 = p.v[2] * kUnit, x3 = p.v[4] * kUnit;
+      left = std::min(left, x3);
+      if (std::min(x1, x2) < left) {
+        // dx/dt / 3 = a t^2 + b t + c
+        const double a = -x0 + 3 * x1 - 3 * x2 + x3, b = 2 * (x0 - 2 * x1 + x2), c = x1 - x0;
+        auto try_t = [&](double t) {
+          if (!(t > 0 && t < 1)) return;
+          const double u = 1 - t;
+          left = std::min(left, u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3);
+        };
+        if (std::fabs(a) < 1e-12) {
+          if (std::fabs(b) > 1e-12) try_t(-c / b);
+        } else if (const double disc = b * b - 4 * a * c; disc >= 0) {
+          const double r = std::sqrt(disc);
+          try_t((-b + r) / (2 * a));
+          try_t((-b - r) / (2 * a));
+        }
+      }
+      x0 = x3;
+    }
+  }
+  return std::isfinite(left) ? static_cast<int>(std::floor(left)) : 0;
+}
+
 }  // namespace
 
 void set_tx_time_limit(int ms) { g_time_limit_ms = ms < 0 ? 0 : ms; }
@@ -269,6 +306,7 @@ std::string parse_tx_paths(std::string_view text, TxFont& font) {
     words(line, w);
     if (w.size() == 1 && w[0] == "endchar}") {
       g->ops.push_back({'e', {}});
+      g->left = path_left_edge(g->ops);
       g = nullptr;
       continue;
     }
@@ -279,6 +317,9 @@ std::string parse_tx_paths(std::string_view text, TxFont& font) {
     if (op == "width") {
       double d;
       if (!g->ops.empty() || !to_double(w[0], d)) return at_line("misplaced width", number, line);
+      if (std::fabs(d) >= 2147483647.0) return at_line("width out of range", number, line);
+      g->width = orl::ftn::nint(d);
+      g->has_metrics = true;
       continue;
     }
     TxPathOp p{op == "move" ? 'm' : op == "line" ? 'l' : 'c', {}};
@@ -344,11 +385,13 @@ int run_failure(const orl::ChildRun& run, std::vector<std::string>& fatal_lines,
   return kTxFatal;
 }
 
-// Glyphs per range of the path and metrics runs: each tx run reads the
-// whole font but writes only its range, so a few runs side by side finish
-// sooner than one. There are at most as many ranges as the imports use
-// threads (import/ordered_work.h).
-constexpr int kGlyphsPerRange = 120;
+// Glyphs per range of the path runs: each tx run reads the whole font but
+// writes only its range, so a few runs side by side finish sooner than one;
+// every further run reads the font once more (Cantarell's 1322 glyphs:
+// 46 ms of processor time in one run, 59 in two or four, 74 in eight, the
+// wall time no shorter beyond two). There are at most as many ranges as
+// the imports use threads (import/ordered_work.h).
+constexpr int kGlyphsPerRange = 500;
 
 }  // namespace
 
@@ -372,30 +415,22 @@ int read_tx_font(const std::string& path, TxFont& font, std::vector<std::string>
   }
   const int n = font.info.n_glyphs;
   const int ranges = std::clamp((n + kGlyphsPerRange - 1) / kGlyphsPerRange, 1, orl::import::import_threads());
-  std::vector<std::future<orl::ChildRun>> paths, metrics;
+  std::vector<std::future<orl::ChildRun>> paths;
   for (int k = 0; k < ranges; ++k) {
     const int first = n * k / ranges, last = n * (k + 1) / ranges - 1;
-    std::vector<std::string> p = {tx, "-dump", "-6", "-n", "-d"}, m = {tx, "-mtx", "-1"};
-    if (ranges > 1 && last >= first) {
-      const std::string g = std::to_string(first) + "-" + std::to_string(last);
-      for (auto* v : {&p, &m}) v->insert(v->end(), {"-g", g});
-    }
+    std::vector<std::string> p = {tx, "-dump", "-6", "-n", "-d"};
+    if (ranges > 1 && last >= first) p.insert(p.end(), {"-g", std::to_string(first) + "-" + std::to_string(last)});
     p.push_back(file);
-    m.push_back(file);
     paths.push_back(std::async(std::launch::async, orl::run_child, p, options));
-    metrics.push_back(std::async(std::launch::async, orl::run_child, m, options));
   }
   std::vector<orl::ChildRun> runs;
   for (auto& f : paths) runs.push_back(f.get());
-  for (auto& f : metrics) runs.push_back(f.get());
   for (const orl::ChildRun& run : runs)
     if (!run.started) return run_failure(run, fatal_lines, why);
   for (const orl::ChildRun& run : runs)
     if (int st = run_failure(run, fatal_lines, why)) return st;
-  for (int k = 0; k < ranges; ++k) {
-    if (why = parse_tx_paths(runs[static_cast<std::size_t>(k)].out, font); !why.empty()) return kTxFatal;
-    if (why = parse_tx_metrics(runs[static_cast<std::size_t>(ranges + k)].out, font); !why.empty()) return kTxFatal;
-  }
+  for (const orl::ChildRun& run : runs)
+    if (why = parse_tx_paths(run.out, font); !why.empty()) return kTxFatal;
   return kTxOk;
 }
 

@@ -7,16 +7,17 @@
 //
 // Runs of tx, each with its own pipes:
 //   tx -dump -0 F         font information (top dict, FontDict[0]), first
-//   tx -dump -6 -n -d F   every glyph's path: absolute coordinates,
-//                         postfix operators, hints dropped, flex as two
-//                         curves, seac flattened
-//   tx -mtx -1 F          every glyph's width and bounding box
-// The path and metrics dumps are split into glyph ranges of about 120
-// glyphs (-g a-b), as many as the imports use threads at most, that run
-// side by side.
-// The three parsers are strict: a line of any other form fails the read
-// with the line named, so that a changed tx output format fails loudly
-// instead of importing wrong outlines.
+//   tx -dump -6 -n -d F   every glyph's width and path: absolute
+//                         coordinates, postfix operators, hints dropped,
+//                         flex as two curves, seac flattened
+// The path dump is split into glyph ranges of about 500 glyphs (-g a-b), as
+// many as the imports use threads at most, that run side by side. The left
+// edge of a glyph's bounding box is measured on its path (the curves'
+// extremes), as tx -mtx -1 gives it but for an extreme a hair below a whole
+// unit, which tx takes up to that unit; parse_tx_metrics reads that dump.
+// The parsers are strict: a line of any other form fails the read with the
+// line named, so that a changed tx output format fails loudly instead of
+// importing wrong outlines.
 //
 // Strings (FontName, version, Notice, Copyright, FamilyName, FullName and
 // the glyph names) are kept in `info.strings`; a string identifier is an
@@ -59,7 +60,7 @@ struct TxPathOp {
 struct TxGlyph {
   bool has_path = false, has_metrics = false;
   int id = -1;   // name-keyed: string identifier of the name; CID-keyed: the CID
-  int width = 0;  // from tx -mtx, rounded
+  int width = 0;  // the dump's width, rounded
   int left = 0;   // floor of the bounding box's left edge
   std::vector<TxPathOp> ops;
 };
@@ -85,7 +86,8 @@ enum TxReadStatus {
   kTxFatal = 1000,    // tx failed (exit code, signal, time limit) or its output cannot be parsed
 };
 
-// Runs tx three times on `path` and parses the results. On kTxFatal,
+// Runs tx on `path` (the information, then the path ranges) and parses
+// the results. On kTxFatal,
 // `fatal_lines` holds tx's own error lines (its "tx: --- <file>" headers
 // left out, the "tx: " prefix removed) and `why` our reason. tx's stderr of
 // a successful run holds only notes about the font ("(cfr) /BlueValues

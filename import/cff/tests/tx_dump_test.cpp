@@ -1,8 +1,15 @@
-// The parsers of tx's three dumps: what they take, the defaults, and the
-// lines that must fail the import.
+// The parsers of tx's dumps: what they take, the defaults, and the lines
+// that must fail the import; the widths and left edges the path dump gives
+// against tx -mtx on every CFF font at hand.
 #include "import/cff/tx_dump.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/child_process.h"
 
 namespace {
 
@@ -206,6 +213,64 @@ TEST(TxMetrics, WidthRoundedLeftFloored) {
     TxFont g = font_of(1);
     EXPECT_NE(orl::cff::parse_tx_metrics(bad, g), "") << bad;
   }
+}
+
+// The path dump gives each glyph's width (rounded half away from zero) and
+// the left edge of its bounding box, its curves' extremes counted (floor).
+TEST(TxPaths, WidthAndLeftEdge) {
+  TxFont f = font_of(3);
+  ASSERT_EQ(orl::cff::parse_tx_paths("glyph[0] {a,-,\n  374.5 width\n  100 0 move\n  200 0 line\n"
+                                     "  200 100 line\n  endchar}\n"
+                                     "glyph[1] {b,-,\n  -2.5 width\n  100 0 move\n"
+                                     "  40 0 40 100 100 100 curve\n  endchar}\n"
+                                     "glyph[2] {c,-,\n  10 width\n  endchar}\n",
+                                     f),
+            "");
+  EXPECT_TRUE(f.glyphs[0].has_metrics);
+  EXPECT_EQ(f.glyphs[0].width, 375);
+  EXPECT_EQ(f.glyphs[0].left, 100);
+  EXPECT_EQ(f.glyphs[1].width, -3);  // half away from zero
+  EXPECT_EQ(f.glyphs[1].left, 55);   // the curve's extreme at t = 1/2: 55, not the controls' 40
+  EXPECT_EQ(f.glyphs[2].left, 0);    // no path
+  TxFont g = font_of(1);
+  EXPECT_NE(orl::cff::parse_tx_paths("glyph[0] {a,-,\n  1e300 width\n  endchar}\n", g), "");
+}
+
+// On every CFF font at hand the path dump's widths are those of tx -mtx -1,
+// which the import does not run, and so are the left edges, but where a
+// curve's extreme lies a hair below a whole unit: tx gives that unit, the
+// curve's own floor is one less (lmmonoproplt10-oblique's C: 104.9998).
+TEST(TxPaths, WidthsAndLeftEdgesAsTxMetricsOnRealFonts) {
+  std::vector<std::string> fonts;
+  for (const char* dir : {"/usr/share/fonts/opentype/cantarell", "/usr/share/texmf/fonts/opentype/public/lm"}) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+      if (e.path().extension() == ".otf") fonts.push_back(e.path().string());
+  }
+  ASSERT_FALSE(fonts.empty());
+  const std::string tx = orl::afdko_tool("tx");
+  int glyphs = 0, below = 0;
+  for (const std::string& font : fonts) {
+    const orl::ChildRun info = orl::run_child({tx, "-dump", "-0", font});
+    const orl::ChildRun paths = orl::run_child({tx, "-dump", "-6", "-n", "-d", font});
+    const orl::ChildRun metrics = orl::run_child({tx, "-mtx", "-1", font});
+    ASSERT_TRUE(info.ok() && paths.ok() && metrics.ok()) << font << info.err << paths.err << metrics.err;
+    TxFont a, b;
+    ASSERT_EQ(orl::cff::parse_tx_info(info.out, a.info), "") << font;
+    b.info = a.info;
+    ASSERT_EQ(orl::cff::parse_tx_paths(paths.out, a), "") << font;
+    ASSERT_EQ(orl::cff::parse_tx_metrics(metrics.out, b), "") << font;
+    ASSERT_EQ(a.glyphs.size(), b.glyphs.size()) << font;
+    for (std::size_t g = 0; g < a.glyphs.size(); ++g) {
+      const orl::cff::TxGlyph &p = a.glyphs[g], &m = b.glyphs[g];
+      ASSERT_TRUE(p.has_metrics && m.has_metrics) << font << " glyph " << g;
+      ASSERT_EQ(p.width, m.width) << font << " glyph " << g;
+      if (p.left == m.left - 1) ++below;
+      else ASSERT_EQ(p.left, m.left) << font << " glyph " << g;
+      ++glyphs;
+    }
+  }
+  EXPECT_LE(below * 1000, glyphs) << below << " of " << glyphs << " left edges a unit below tx's";
 }
 
 }  // namespace
