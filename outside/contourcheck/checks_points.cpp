@@ -16,7 +16,15 @@ bool double_points(Ctx& x, double tol) {
       if (n < 3) break;
       const Node& a = ct.nodes[i];
       int j = ct.next(i);
-      double len = a.curve ? ct.cubic(i).polygon_length() : dist(a.p, ct.nodes[j].p);
+      // A leg whose ends lie tol apart along an axis makes the section at
+      // least tol long, without the length.
+      const Pt& b = ct.nodes[j].p;
+      auto apart = [tol](Pt p, Pt q) { return std::fabs(p.x - q.x) >= tol || std::fabs(p.y - q.y) >= tol; };
+      if (a.curve ? apart(a.p, a.c1) || apart(a.c1, a.c2) || apart(a.c2, b) : apart(a.p, b)) {
+        ++i;
+        continue;
+      }
+      double len = a.curve ? ct.cubic(i).polygon_length() : dist(a.p, b);
       if (len >= tol) {
         ++i;
         continue;
