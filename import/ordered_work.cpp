@@ -1,6 +1,8 @@
 // The thread count of the imports (see ordered_work.h).
 #include "import/ordered_work.h"
 
+#include <sched.h>
+
 #include <atomic>
 
 namespace orl::import {
@@ -12,8 +14,14 @@ std::atomic<int> g_threads{0};  // 0: the default
 int import_threads() {
   const int set = g_threads.load(std::memory_order_relaxed);
   if (set >= 1) return set;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(static_cast<int>(cores), 1, 8);
+  // The cores this process may run on (a run pinned to one core by taskset
+  // or a container's CPU set gets no threads that only take turns), else
+  // the machine's.
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+  return std::clamp(cores, 1, 8);
 }
 
 void set_import_threads(int n) { g_threads.store(n >= 1 ? n : 0, std::memory_order_relaxed); }

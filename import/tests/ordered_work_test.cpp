@@ -2,6 +2,7 @@
 // item order: for every thread count, what the calling thread sees is what
 // a plain loop gives, errors included.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <stdexcept>
 #include <thread>
@@ -91,6 +92,26 @@ TEST(OrderedWork, ThreadCountSetting) {
   EXPECT_EQ(orl::import::import_threads(), 3);
   orl::import::set_import_threads(0);
   EXPECT_EQ(orl::import::import_threads(), automatic);
+}
+
+// A process allowed on fewer cores (taskset, a container's CPU set) starts
+// no more threads than it may run at once.
+TEST(OrderedWork, DefaultThreadsFollowTheCoresAllowed) {
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  int first = -1, second = -1;
+  for (int c = 0; c < CPU_SETSIZE && second < 0; ++c)
+    if (CPU_ISSET(c, &saved)) (first < 0 ? first : second) = c;
+  for (int want : {1, 2}) {
+    if (want == 2 && second < 0) break;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (want == 2) CPU_SET(second, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(orl::import::import_threads(), want);
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+  }
 }
 
 }  // namespace
