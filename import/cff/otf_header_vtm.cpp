@@ -163,6 +163,9 @@ VtmHeaderLines* otf_header_vtm_lines(const char* path, int body_size) {
     put(*b, 45, "WinAscent %d", sc(o->usWinAscent));
     put(*b, 46, "WinDescent %d", sc(o->usWinDescent));
     put(*b, 47, "FsType %d", static_cast<int>(static_cast<std::int16_t>(o->fsType)));
+    put(*b, 48, "FsSelection %d", static_cast<int>(o->fsSelection));
+    if (o->version >= 2 && o->sxHeight > 0) put(*b, 49, "XHeight %d", sc(o->sxHeight));
+    if (o->version >= 2 && o->sCapHeight > 0) put(*b, 50, "CapHeight %d", sc(o->sCapHeight));
   }
   return b;
 }
