@@ -62,7 +62,7 @@ constexpr IntField kNumbers[] = {
     {"MacStyle", &VTMHeaderInfo::MacStyle}, {"PCWeight", &VTMHeaderInfo::PCWeight},
     {"Slant", &VTMHeaderInfo::Slant}, {"WidthClass", &VTMHeaderInfo::WidthClass},
     {"FsType", &VTMHeaderInfo::FsType}, {"FirstCharIndex", &VTMHeaderInfo::FirstCharIndex},
-    {"LowestRecPpem", &VTMHeaderInfo::LowestRecPpem},
+    {"LowestRecPpem", &VTMHeaderInfo::LowestRecPpem}, {"FsSelection", &VTMHeaderInfo::FsSelection},
 };
 
 struct TextField {
