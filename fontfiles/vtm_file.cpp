@@ -34,7 +34,7 @@ const VtmKeyword VtmKeywordTable[kVtmKeywordCount] = {
     {274, "JPNSubfamilyName"}, {275, "JPNVersion"}, {276, "JPNFontName"}, {283, "LowestRecPpem"},
     {277, "FsType"}, {278, "WinAscent"}, {279, "WinDescent"}, {280, "XavgCharWidth"},
     {281, "FirstCharIndex"}, {282, "GaspRange"}, {284, "TTBase"}, {285, "TTName"},
-    {286, "FsSelection"}};
+    {286, "FsSelection"}, {287, "NotdefWidth"}};
 
 namespace {
 

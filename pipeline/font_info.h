@@ -106,6 +106,7 @@ struct VTMHeaderInfo {
   // The source's OS/2 fsSelection bits as imported (USE_TYPO_METRICS and
   // the like); read from the VTM, whose line is kept as it is.
   int FsSelection = 0;
+  int NotdefWidth = 0;               // R, the source's .notdef advance; 0: none (the space's)
   int WinAscent = 11250;             // R
   int WinDescent = 3750;             // R, positive below the baseline
   int XavgCharWidth = 7500;          // R

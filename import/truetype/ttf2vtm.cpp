@@ -170,6 +170,8 @@ void ttf2vtm(const SfntFile* f, const char* path, int body, MsgProcedure cb, int
       appendf(out, "FsType %d\n", static_cast<std::int16_t>(os2->fsType));
       appendf(out, "FsSelection %d\n", os2->fsSelection);
     }
+    std::uint16_t notdef = 0;
+    if (glyph0_advance(f, &notdef)) appendf(out, "NotdefWidth %d\n", scaled(notdef));
   }
   out += "EndFontMetrics\n";
   free_head_table(&head);

@@ -71,7 +71,8 @@ constexpr int IsFixedPitch = 22, UnderlinePosition = 24, UnderlineThickness = 25
               FontFamilyName = 269, SubfamilyName = 270, JPNCopyright = 271, JPNTrueTypeID = 272,
               JPNFontFamilyName = 273, JPNSubfamilyName = 274, JPNVersion = 275, JPNFontName = 276,
               FsType = 277, WinAscent = 278, WinDescent = 279, XavgCharWidth = 280, FirstCharIndex = 281,
-              GaspRange = 282, LowestRecPpem = 283, TTName = 285, FsSelection = 286;
+              GaspRange = 282, LowestRecPpem = 283, TTName = 285, FsSelection = 286,
+              NotdefWidth = 287;
 }
 
 }  // namespace orl::truetype

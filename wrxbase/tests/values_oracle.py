@@ -12,7 +12,8 @@ source's units per em are not BODYSIZE (the units of the converted font and
 its VTM), the one to BODYSIZE. The x-height and cap height are the ones
 the source's OS/2 table states (version 2 on), else the tops of its 'x'
 and 'H'; an output without them differs. fsSelection is the source's, and
-its USE_TYPO_METRICS bit is counted on its own. Win ascent and descent
+its USE_TYPO_METRICS bit is counted on its own; a TrueType output's .notdef
+has the source's advance. Win ascent and descent
 must cover every glyph; every advance and Type 1 width must be the source's
 within the roundings, AFM and PFM widths the font's, exactly.
 Prints one line per value ("=" agrees, "!" differs), then "ok" when all
@@ -181,8 +182,14 @@ def compare_sfnt(src, out, body):
     check('win descent', o.usWinDescent, want_desc, tol if want_desc != bottom else 0)
     check('win ascent covers the glyphs (%d)' % top, o.usWinAscent >= top, True)
     check('win descent covers the glyphs (%d)' % bottom, o.usWinDescent >= bottom, True)
+    # The TrueType generator's .notdef is as wide as the source's (a
+    # TrueType or OpenType source; a Type 1 import gives none).
+    notdef = f.getGlyphOrder()[0]
+    if 'glyf' in f and not src.get('type1') and '.notdef' in src['widths']:
+        w = src['widths']['.notdef']
+        check('.notdef advance', f['hmtx'][notdef][0], w * s, width_tolerance(src, w, upem, body))
     # Every advance the source's, scaled, within the roundings (.notdef is
-    # the generator's own).
+    # the generator's own in the OpenType-CFF export, and checked above).
     worst, at, off = 0, None, []
     for g in f.getGlyphOrder():
         if g not in src['widths'] or g == '.notdef':

@@ -163,6 +163,7 @@ def vtm(path, body):
         lines.append("XHeight %d" % sc(os2.sxHeight))
     if os2.version >= 2 and os2.sCapHeight > 0:
         lines.append("CapHeight %d" % sc(os2.sCapHeight))
+    lines.append("NotdefWidth %d" % sc(font["hmtx"][font.getGlyphOrder()[0]][0]))
     lines.append("EndFontMetrics")
     for line in lines:
         print(line)

@@ -138,7 +138,8 @@ def vtm(font, body):
         "LowestRecPpem %d" % head.lowestRecPPEM, "XavgCharWidth %d" % sc(os2.xAvgCharWidth),
         "WinAscent %d" % sc(os2.usWinAscent), "WinDescent %d" % sc(os2.usWinDescent),
         "FsType %d" % (os2.fsType - 65536 if os2.fsType > 32767 else os2.fsType),
-        "FsSelection %d" % os2.fsSelection, "EndFontMetrics"]
+        "FsSelection %d" % os2.fsSelection,
+        "NotdefWidth %d" % sc(font["hmtx"][font.getGlyphOrder()[0]][0]), "EndFontMetrics"]
     return lines
 
 
