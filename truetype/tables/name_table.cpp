@@ -168,10 +168,15 @@ std::vector<std::uint8_t> encode_name_chars(const NameRecordEntry& r, std::vecto
   std::vector<std::uint8_t> bytes = std::move(out.bytes());
   if (ends != nullptr) {
     ends->clear();
+    // Macintosh Japanese names stay Shift-JIS bytes: a lead byte and its
+    // trail byte are one character.
+    const bool sjis = r.platformID == 1 && r.languageID == 11;
     const std::size_t unit = wide ? 2 : 1;
     for (std::size_t at = 0; at + unit <= bytes.size(); at += unit) {
       const bool high = wide && (bytes[at] & 0xFC) == 0xD8;
       if (high && at + 2 * unit <= bytes.size() && (bytes[at + 2] & 0xFC) == 0xDC) at += unit;
+      const bool lead = sjis && ((bytes[at] >= 0x81 && bytes[at] <= 0x9F) || (bytes[at] >= 0xE0 && bytes[at] <= 0xFC));
+      if (lead && at + 2 <= bytes.size()) at += 1;
       ends->push_back(at + unit);
     }
   }
