@@ -33,7 +33,8 @@ const VtmKeyword VtmKeywordTable[kVtmKeywordCount] = {
     {271, "JPNCopyright"}, {272, "JPNTrueTypeID"}, {273, "JPNFontFamilyName"},
     {274, "JPNSubfamilyName"}, {275, "JPNVersion"}, {276, "JPNFontName"}, {283, "LowestRecPpem"},
     {277, "FsType"}, {278, "WinAscent"}, {279, "WinDescent"}, {280, "XavgCharWidth"},
-    {281, "FirstCharIndex"}, {282, "GaspRange"}, {284, "TTBase"}, {285, "TTName"}};
+    {281, "FirstCharIndex"}, {282, "GaspRange"}, {284, "TTBase"}, {285, "TTName"},
+    {286, "FsSelection"}, {287, "NotdefWidth"}};
 
 namespace {
 

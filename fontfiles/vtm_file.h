@@ -28,7 +28,7 @@ struct VtmKeyword {
   int item;  // item number; -1 "StartFontMetrics", -2 the end markers
   const char* keyword;
 };
-constexpr int kVtmKeywordCount = 78;
+constexpr int kVtmKeywordCount = 80;
 // The longest value an item holds (a 16-bit data length, padded): a longer
 // line is cut (texts) or passed over (Comment, TTName) by vtm_read.
 constexpr size_t kVtmMaxValue = 65528;

@@ -30,7 +30,7 @@ constexpr int VTMHeaderInfo::*kScaledInts[] = {
     &VTMHeaderInfo::InternalLeading, &VTMHeaderInfo::ExternalLeading, &VTMHeaderInfo::TypoAscender,
     &VTMHeaderInfo::TypoDescender, &VTMHeaderInfo::TypoLineGap, &VTMHeaderInfo::AscenderHHEA,
     &VTMHeaderInfo::DescenderHHEA, &VTMHeaderInfo::LineGapHHEA, &VTMHeaderInfo::WinAscent,
-    &VTMHeaderInfo::WinDescent, &VTMHeaderInfo::XavgCharWidth,
+    &VTMHeaderInfo::WinDescent, &VTMHeaderInfo::XavgCharWidth, &VTMHeaderInfo::NotdefWidth,
 };
 
 // The real lengths that follow the body size.

@@ -103,6 +103,10 @@ struct VTMHeaderInfo {
   int LineGapHHEA = 0;               // R
   int LowestRecPpem = 12;
   int FsType = 6;                    // OS/2 embedding bits
+  // The source's OS/2 fsSelection bits as imported (USE_TYPO_METRICS and
+  // the like); read from the VTM, whose line is kept as it is.
+  int FsSelection = 0;
+  int NotdefWidth = 0;               // R, the source's .notdef advance; 0: none (the space's)
   int WinAscent = 11250;             // R
   int WinDescent = 3750;             // R, positive below the baseline
   int XavgCharWidth = 7500;          // R
@@ -227,10 +231,10 @@ class FontInfoRecord : public VTMHeaderInfo, public ConversionParameters {
   // current Bodysize. 0 written, 1 the file could not be written (an old
   // file is then unchanged).
   int WritePar(const char* path) const;
-  // Reads a PAR file. 0 read, or ignored when its header text is another
-  // (record unchanged); 1 the file could not be opened (unchanged); 2 the
-  // stream ends early or is damaged (unchanged: all 24 fields are read
-  // before any is taken). The four real lengths are rescaled by Bodysize /
+  // Reads a PAR file. 0 read; 1 the file could not be opened (unchanged); 2
+  // the stream ends early or is damaged (unchanged: all 24 fields are read
+  // before any is taken); 3 its header text is another (another program's
+  // or version's file, unchanged). The four real lengths are rescaled by Bodysize /
   // the file's body size (below 1: 15000); the kerning source is taken only
   // when it is empty or names an existing file.
   int ReadPar(const char* path);

@@ -75,7 +75,9 @@ int FontInfoRecord::ReadPar(const char* path) {
     CArchive ar(&file, CArchive::load, kArchiveBuffer);
     CString header;
     ar >> header;
-    if (header != kParHeader) return 0;  // another program's or version's file
+    // Another program's or version's file: its layout is not known, so
+    // none of its values can be taken.
+    if (header != kParHeader) return 3;
     ar >> file_body;
     serialize_fields(ar, p, kerning);
   } catch (const CArchiveException&) {

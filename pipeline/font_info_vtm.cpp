@@ -53,7 +53,7 @@ constexpr IntField kLengths[] = {
     {"TypoLineGap", &VTMHeaderInfo::TypoLineGap}, {"AscenderHHEA", &VTMHeaderInfo::AscenderHHEA},
     {"DescenderHHEA", &VTMHeaderInfo::DescenderHHEA}, {"LineGapHHEA", &VTMHeaderInfo::LineGapHHEA},
     {"WinAscent", &VTMHeaderInfo::WinAscent}, {"WinDescent", &VTMHeaderInfo::WinDescent},
-    {"XavgCharWidth", &VTMHeaderInfo::XavgCharWidth},
+    {"XavgCharWidth", &VTMHeaderInfo::XavgCharWidth}, {"NotdefWidth", &VTMHeaderInfo::NotdefWidth},
 };
 
 // Numbers taken as they stand.
@@ -62,7 +62,7 @@ constexpr IntField kNumbers[] = {
     {"MacStyle", &VTMHeaderInfo::MacStyle}, {"PCWeight", &VTMHeaderInfo::PCWeight},
     {"Slant", &VTMHeaderInfo::Slant}, {"WidthClass", &VTMHeaderInfo::WidthClass},
     {"FsType", &VTMHeaderInfo::FsType}, {"FirstCharIndex", &VTMHeaderInfo::FirstCharIndex},
-    {"LowestRecPpem", &VTMHeaderInfo::LowestRecPpem},
+    {"LowestRecPpem", &VTMHeaderInfo::LowestRecPpem}, {"FsSelection", &VTMHeaderInfo::FsSelection},
 };
 
 struct TextField {
@@ -91,7 +91,7 @@ constexpr const char* kRewritten[] = {
     "DoubleLowerUnderlineWidth", "StrikeOutOffset", "StrikeOutWidth", "InternalLeading", "ExternalLeading",
     "Slant", "FontFamilyName", "SubfamilyName", "TrueTypeID", "WidthClass", "FamilyClass", "Panose", "VendID",
     "TypoAscender", "TypoDescender", "TypoLineGap", "AscenderHHEA", "DescenderHHEA", "LineGapHHEA", "WinAscent",
-    "WinDescent", "FirstCharIndex",
+    "WinDescent", "FirstCharIndex", "NotdefWidth",
 };
 
 // Up to `count` blank-separated decimal numbers into `out`; parsing stops at
@@ -457,6 +457,7 @@ int FontInfoRecord::WriteVtm(const char* path) const {
   fmt("WinAscent %d", WinAscent);
   fmt("WinDescent %d", WinDescent);
   fmt("FirstCharIndex %d", FirstCharIndex);
+  if (NotdefWidth != 0) fmt("NotdefWidth %d", NotdefWidth);
 
   // The old tail: character metrics from StartCharMetrics on (they end with
   // the old EndFontMetrics), or the old EndFontMetrics and what follows.

@@ -174,6 +174,22 @@ TEST_F(VtmTest, EntriesOnAnOpenZiFile) {
   zi_file(fn, f, zi.c_str(), size, st);
 }
 
+// The OS/2 selection bits: a number item that reads and writes back; a
+// file written before the keyword existed reads as before, without it.
+TEST_F(VtmTest, FsSelectionReadsAndWritesBack) {
+  put_text(path, "StartFontMetrics\nFsType 8\nFsSelection 192\nEndFontMetrics\n");
+  ASSERT_EQ(vtm_read(path.c_str(), 0, table), 0);
+  EXPECT_EQ(vtm_keyword_item("FsSelection", 11), 286);
+  EXPECT_EQ(zi_info_kind(286), 0);
+  EXPECT_EQ(item(table, 286).number, 192u);
+  ASSERT_EQ(vtm_write(table, 1, path.c_str()), 0);
+  EXPECT_EQ(text_of(path), "StartFontMetrics\nFsType 8\nFsSelection 192\nEndFontMetrics\n");
+  FontInfoTable old;
+  put_text(path, "StartFontMetrics\nFsType 8\nEndFontMetrics\n");
+  ASSERT_EQ(vtm_read(path.c_str(), 0, old), 0);
+  EXPECT_LT(old.items.size(), 286u) << "no selection item: the bits stay off";
+}
+
 // A block without its end line runs to the end of the file, for the reader
 // and the writer alike; a file without a block gives no items.
 TEST_F(VtmTest, BlockWithoutEndLine) {

@@ -279,7 +279,7 @@ int bezk_write_vtm(BezkContext* c, const char* vtm_path, int bodysize, const Vtm
                 orl::ftn::nint(info.underline_position * s), orl::ftn::nint(info.underline_thickness * s));
   out += buf;
   if (lines) {
-    for (int k = 4; k <= 47; ++k) {
+    for (int k = 4; k < VtmHeaderLines::kSlots; ++k) {
       const bool wanted = k == 4 || k == 6 || (k >= 9 && k <= 27) || k == 29 || k >= 31;
       if (wanted && lines->slot(k)[0]) out += std::string(lines->slot(k)) + "\n";
     }

@@ -8,6 +8,7 @@
 
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/mac_names.h"
+#include "import/sfnt/glyph_outline.h"
 #include "import/sfnt/sfnt_file.h"
 #include "import/sfnt/tt_tables.h"
 
@@ -163,6 +164,11 @@ VtmHeaderLines* otf_header_vtm_lines(const char* path, int body_size) {
     put(*b, 45, "WinAscent %d", sc(o->usWinAscent));
     put(*b, 46, "WinDescent %d", sc(o->usWinDescent));
     put(*b, 47, "FsType %d", static_cast<int>(static_cast<std::int16_t>(o->fsType)));
+    put(*b, 48, "FsSelection %d", static_cast<int>(o->fsSelection));
+    if (o->version >= 2 && o->sxHeight > 0) put(*b, 49, "XHeight %d", sc(o->sxHeight));
+    if (o->version >= 2 && o->sCapHeight > 0) put(*b, 50, "CapHeight %d", sc(o->sCapHeight));
   }
+  std::uint16_t notdef = 0;
+  if (glyph0_advance(r.f, &notdef)) put(*b, 51, "NotdefWidth %d", sc(notdef));
   return b;
 }

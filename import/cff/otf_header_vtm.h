@@ -7,9 +7,12 @@
 //   if (lines && lines->slot(30)[0]) ...   // "FamilyName Cantarell"
 //   free_vtm_header_lines(lines);
 //
-// 48 slots, each one VTM line without a line end (a name's line breaks
+// 52 slots, each one VTM line without a line end (a name's line breaks
 // as blanks, its text whole), empty when its value is not available; the slot numbers are fixed (slot
-// 0 "Copyright", 1 "Version %6.4f", 2 "FontName", ... 47 "FsType"). Values
+// 0 "Copyright", 1 "Version %6.4f", 2 "FontName", ... 47 "FsType", 48
+// "FsSelection", 49 "XHeight" and 50 "CapHeight", these two from an OS/2
+// table of version 2 or later that gives them, 51 "NotdefWidth", glyph 0's
+// advance). Values
 // scaled by f = body size / head.unitsPerEm (body size below 1: 15000; no
 // 'head' or unitsPerEm 0: / 1000), rounded half away from zero. Names are
 // the last record of platform 3, encoding 1, language 1033, bytes of 0x80
@@ -29,7 +32,7 @@
 #include "import/sfnt/tt_tables.h"
 
 struct VtmHeaderLines {
-  static constexpr int kSlots = 48;
+  static constexpr int kSlots = 52;
   std::string text[kSlots];
   const char* slot(int k) const { return text[k].c_str(); }
   void set(int k, std::string line) { text[k] = std::move(line); }

@@ -263,6 +263,13 @@ TtStatus read_simple_glyph(std::span<const std::uint8_t> glyph, int capacity, in
   return 0;
 }
 
+bool glyph0_advance(const SfntFile* f, std::uint16_t* advance) {
+  SfntTable* t = nullptr;
+  if (!find_sfnt_table(f, sfnt_tag("hmtx"), &t) || t->data == nullptr || t->length < 2) return false;
+  *advance = static_cast<std::uint16_t>(t->data[0] << 8 | t->data[1]);
+  return true;
+}
+
 void get_char_glyph_box(const SfntFile* f, std::uint16_t code, std::int16_t* xMin, std::int16_t* xMax,
                         std::int16_t* yMin, std::int16_t* yMax, int* failed) {
   *failed = 1;

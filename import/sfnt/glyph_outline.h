@@ -60,6 +60,10 @@ TtStatus read_simple_glyph(std::span<const std::uint8_t> glyph, int capacity, in
 void get_char_glyph_box(const SfntFile* f, std::uint16_t code, std::int16_t* xMin, std::int16_t* xMax,
                         std::int16_t* yMin, std::int16_t* yMax, int* failed);
 
+// The advance width of glyph 0 (.notdef), the first entry of 'hmtx', in
+// font units; false when the font has no 'hmtx' entry.
+bool glyph0_advance(const SfntFile* f, std::uint16_t* advance);
+
 // 1 when bit `bit` (0..15) of `flag` is set; a bit outside 0..15 writes
 // "btest : Bad bitnumber : <bit>" to the error stream and gives 0.
 int btest(int flag, long bit);

@@ -147,6 +147,11 @@ TtStatus parse_os2_table(const std::uint8_t* data, std::uint32_t length, Os2Reco
     r.ulCodePageRange1 = 1;
     r.ulCodePageRange2 = 1;
   }
+  if (r.version >= 2 && length >= 90) {
+    auto h = cursor(data + 86, 4);
+    r.sxHeight = h.i16be();
+    r.sCapHeight = h.i16be();
+  }
   return 0;
 }
 

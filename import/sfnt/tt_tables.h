@@ -69,6 +69,8 @@ struct Os2Record {
   std::uint16_t usWinAscent, usWinDescent;
   // From bytes 78..85 for version 1 only; both 1 for every other version.
   std::uint32_t ulCodePageRange1, ulCodePageRange2;
+  // From bytes 86..89 for version 2 and later; 0 otherwise.
+  std::int16_t sxHeight, sCapHeight;
 };
 
 struct HmtxEntry {

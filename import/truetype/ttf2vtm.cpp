@@ -82,9 +82,12 @@ void ttf2vtm(const SfntFile* f, const char* path, int body, MsgProcedure cb, int
     if (post) appendf(out, "UnderlinePosition %d\n", scaled(post->underlinePosition));
     if (post) appendf(out, "UnderlineThickness %d\n", scaled(post->underlineThickness));
     appendf(out, "Bodysize %d\n", body);
-    appendf(out, "CapHeight %d\n", height('H'));
+    // The heights the font states (OS/2 version 2 on), else those of 'H'
+    // and 'x'.
+    const bool stated = os2 && os2->version >= 2;
+    appendf(out, "CapHeight %d\n", stated && os2->sCapHeight > 0 ? scaled(os2->sCapHeight) : height('H'));
     appendf(out, "FigureSize %d\n", height('5'));
-    appendf(out, "XHeight %d\n", height('x'));
+    appendf(out, "XHeight %d\n", stated && os2->sxHeight > 0 ? scaled(os2->sxHeight) : height('x'));
     copy_name_entry(name, 6, psname, sizeof psname);
     appendf(out, "MacFileName %s\n", mac_printer_font_name(psname).c_str());
     copy_name_entry(name, 1, family, sizeof family);
@@ -165,7 +168,10 @@ void ttf2vtm(const SfntFile* f, const char* path, int body, MsgProcedure cb, int
       appendf(out, "WinAscent %d\n", scaled(os2->usWinAscent));
       appendf(out, "WinDescent %d\n", scaled(os2->usWinDescent));
       appendf(out, "FsType %d\n", static_cast<std::int16_t>(os2->fsType));
+      appendf(out, "FsSelection %d\n", os2->fsSelection);
     }
+    std::uint16_t notdef = 0;
+    if (glyph0_advance(f, &notdef)) appendf(out, "NotdefWidth %d\n", scaled(notdef));
   }
   out += "EndFontMetrics\n";
   free_head_table(&head);

@@ -1,7 +1,8 @@
 // The VTM metrics file of an imported TrueType font: the font-wide values
-// of head, OS/2, hhea, name and post and the heights of 'H', '5', 'x' and
-// '_', scaled to the body size, as 60 keyword lines from "StartFontMetrics"
-// to "EndFontMetrics".
+// of head, OS/2, hhea, name and post, glyph 0's advance (NotdefWidth) and
+// the heights of 'H', '5', 'x' and '_' (CapHeight and XHeight are the OS/2
+// table's where one of version 2 on states them), scaled to the body size,
+// as 62 keyword lines from "StartFontMetrics" to "EndFontMetrics".
 //
 //   int st = 0;
 //   ttf2vtm(font, "dejavu.vtm", 15000, cb, &st);   // st 1: cannot be written

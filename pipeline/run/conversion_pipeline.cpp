@@ -185,6 +185,8 @@ const std::vector<orl::StringEntry> kPipelineTexts = {
     {294, "*** error: the converted font \"%1\" could not be put in place ***"},
     {6501, "*** warning: the parameter file \"%1\" ends early or is damaged: its values are not used and the file is "
            "kept as it is ***"},
+    {6503, "*** warning: the parameter file \"%1\" is not one of this program's version: its values are not used "
+           "and the file is kept as it is ***"},
     {6502, "*** warning: the metrics file \"%1\" has lines longer than the font information can hold: they are kept "
            "as they are ***"},
     {6504, "*** warning: the metrics file \"%1\" gives the body size %2, which no font has: its values are taken as "
@@ -422,10 +424,12 @@ int ConversionPipeline::RunExport() {
   if (FontInfoRecord::CountOverlongVtmLines(dlg_.m_strVtmPath) > 0) list_id(6502, dlg_.m_strVtmPath);
   if (const std::optional<int> body = record.UnusableVtmBodysize())
     list_id(6504, dlg_.m_strVtmPath, std::to_string(*body).c_str());
-  // A parameter file that could not be read whole is not rewritten with
-  // the defaults.
-  const bool par_unreadable = record.ReadPar(dlg_.m_strParPath) == 2;
-  if (par_unreadable) list_id(6501, dlg_.m_strParPath);
+  // A parameter file that could not be read whole, or one of another
+  // version, is not rewritten with the defaults.
+  const int par_status = record.ReadPar(dlg_.m_strParPath);
+  const bool par_unreadable = par_status == 2 || par_status == 3;
+  if (par_status == 2) list_id(6501, dlg_.m_strParPath);
+  if (par_status == 3) list_id(6503, dlg_.m_strParPath);
 
   CString dir, name, ext;
   Tesmor::SplitPath(source.c_str(), dir, name, ext);

@@ -145,7 +145,10 @@ std::uint16_t move_sfnt_table(std::uint32_t tag, const char* source, const char*
 // compiler derives them from the font program and rules of its own: the
 // horizontal header's ascender, descender and line gap, the OS/2 typo
 // values, strike-out, usWinAscent and usWinDescent (never below the head
-// table's yMax and -yMin), the post underline, and names 1, 2 and 4 of the
+// table's yMax and -yMin), the fsSelection bits USE_TYPO_METRICS, WWS and
+// OBLIQUE of the record (added; an OS/2 table of version 2 or 3 becomes
+// version 4 for them),
+// the post underline, and names 1, 2 and 4 of the
 // English Windows and Macintosh records (FontFamilyName, SubfamilyName,
 // FullName, each when set). Lengths are scaled from the record's Bodysize
 // to the font's units per em and rounded once. The file is rewritten with

@@ -111,6 +111,13 @@ std::uint16_t SetRecordMetrics(const char* otf, const FontInfoRecord& record) {
   put16(os2, 72, len(record.TypoLineGap));
   put16(os2, 74, std::clamp<std::int32_t>(std::max<std::int32_t>(len(record.WinAscent), y_max), 0, 65535));
   put16(os2, 76, std::clamp<std::int32_t>(std::max<std::int32_t>(len(record.WinDescent), -y_min), 0, 65535));
+  // USE_TYPO_METRICS, WWS and OBLIQUE of the source, which the compiler
+  // does not know. They exist from version 4 on, whose layout is that of
+  // versions 2 and 3: such a table becomes version 4 to carry them.
+  if ((record.FsSelection & 0x0380) != 0 && get16(os2, 0) >= 2 && os2->length >= 96) {
+    put16(os2, 0, std::max<std::int32_t>(get16(os2, 0), 4));
+    put16(os2, 62, get16(os2, 62) | (record.FsSelection & 0x0380));
+  }
   put16(post, 8, len(record.UnderlinePosition));
   put16(post, 10, len(record.UnderlineThickness));
   if (find_sfnt_table(f, sfnt_tag("name"), &name)) {

@@ -118,8 +118,8 @@ TEST(ReadPar, OtherHeadersMissingFilesAndTruncation) {
   auto unchanged = [&r] { return r.RasterSize == 1234 && r.FeatureFile == "mine" && r.MaxBezierDeviation == 25.0f; };
 
   write_bytes(path, default_stream("TVX Puvik Conversion Parameter File V 1.04", 15000, "", "").b);
-  EXPECT_EQ(r.ReadPar(path.c_str()), 0);
-  EXPECT_TRUE(unchanged()) << "another version's file is ignored";
+  EXPECT_EQ(r.ReadPar(path.c_str()), 3);
+  EXPECT_TRUE(unchanged()) << "another version's file is not taken";
 
   EXPECT_EQ(r.ReadPar(pipeline_scratch("no-such.par").c_str()), 1);
   EXPECT_TRUE(unchanged());

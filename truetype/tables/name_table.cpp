@@ -128,7 +128,11 @@ std::uint16_t kuten_to_unicode(std::int32_t kuten) {
 
 std::uint16_t sjis_to_unicode(std::uint16_t code) { return kuten_to_unicode(jis_to_kuten(sjis_to_jis(code))); }
 
-std::vector<std::uint8_t> encode_name_string(const NameRecordEntry& r) {
+namespace {
+
+// The encoded bytes of a record's text; with `ends`, the byte count after
+// each whole character (a UTF-16 surrogate pair counts as one).
+std::vector<std::uint8_t> encode_name_chars(const NameRecordEntry& r, std::vector<std::size_t>* ends) {
   ByteSink out;
   const char* t = r.text.data();
   const std::size_t n = r.text.size();
@@ -161,8 +165,81 @@ std::vector<std::uint8_t> encode_name_string(const NameRecordEntry& r) {
     }
     out.u16be(cp1252_to_unicode(b));
   }
-  return out.bytes();
+  std::vector<std::uint8_t> bytes = std::move(out.bytes());
+  if (ends != nullptr) {
+    ends->clear();
+    // Macintosh Japanese names stay Shift-JIS bytes: a lead byte and its
+    // trail byte are one character.
+    const bool sjis = r.platformID == 1 && r.languageID == 11;
+    const std::size_t unit = wide ? 2 : 1;
+    for (std::size_t at = 0; at + unit <= bytes.size(); at += unit) {
+      const bool high = wide && (bytes[at] & 0xFC) == 0xD8;
+      if (high && at + 2 * unit <= bytes.size() && (bytes[at + 2] & 0xFC) == 0xDC) at += unit;
+      const bool lead = sjis && ((bytes[at] >= 0x81 && bytes[at] <= 0x9F) || (bytes[at] >= 0xE0 && bytes[at] <= 0xFC));
+      if (lead && at + 2 <= bytes.size()) at += 1;
+      ends->push_back(at + unit);
+    }
+  }
+  return bytes;
 }
+
+// The text field of the record file a name ID comes from, for messages.
+const char* name_field(std::uint16_t name_id) {
+  switch (name_id) {
+    case 0: return "Copyright";
+    case 1: return "FontFamilyName";
+    case 2: return "SubfamilyName";
+    case 3: return "TrueTypeID";
+    case 4: return "FullName";
+    case 5: return "Version";
+    case 6: return "FontName";
+    default: return "TTName";
+  }
+}
+
+// The table's string offsets and lengths are 16-bit: all strings together
+// are kept within 65535 bytes, so that every one fits. When they do not,
+// the longest texts are cut to the largest number of whole characters that
+// lets all fit, the same number for every record, so one text keeps the
+// same words on every platform.
+void fit_name_strings(const NameRecordList& list, std::vector<std::vector<std::uint8_t>>& strings) {
+  std::vector<std::vector<std::size_t>> ends(list.size());
+  std::size_t total = 0, longest = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    strings[i] = encode_name_chars(list[i], &ends[i]);
+    total += strings[i].size();
+    longest = std::max(longest, ends[i].size());
+  }
+  if (total <= kMaxNameStrings) return;
+  auto bytes_at = [&](std::size_t cap) {
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      sum += ends[i].size() <= cap ? strings[i].size() : (cap == 0 ? 0 : ends[i][cap - 1]);
+    return sum;
+  };
+  // The largest cap that fits (bytes_at grows with the cap).
+  std::size_t lo = 0, hi = longest;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo + 1) / 2;
+    if (bytes_at(mid) <= kMaxNameStrings) lo = mid;
+    else hi = mid - 1;
+  }
+  std::vector<std::uint16_t> told;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (ends[i].size() <= lo) continue;
+    strings[i].resize(lo == 0 ? 0 : ends[i][lo - 1]);
+    const std::uint16_t id = list[i].nameID;
+    if (std::find(told.begin(), told.end(), id) != told.end()) continue;
+    told.push_back(id);
+    table_message("Warning: the " + std::string(name_field(id)) + " text (name " + std::to_string(id) + ") of " +
+                  std::to_string(ends[i].size()) + " characters is cut to " + std::to_string(lo) +
+                  ": the name table holds at most " + std::to_string(kMaxNameStrings) + " bytes of text.");
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_name_string(const NameRecordEntry& r) { return encode_name_chars(r, nullptr); }
 
 TtStatus write_name_table_bytes(NameRecordList& list, std::vector<std::uint8_t>& out) {
   if (list.empty()) return kTtBadName;
@@ -173,13 +250,15 @@ TtStatus write_name_table_bytes(NameRecordList& list, std::vector<std::uint8_t>&
     return a.nameID < b.nameID;
   });
   if (list.size() > 5000) return kTtBadValue;
+  std::vector<std::vector<std::uint8_t>> encoded(list.size());
+  fit_name_strings(list, encoded);
   ByteSink head, strings;
   head.u16be(0);
   head.u16be(static_cast<std::uint16_t>(list.size()));
   head.u16be(static_cast<std::uint16_t>(6 + 12 * list.size()));
-  for (const NameRecordEntry& r : list) {
-    const std::vector<std::uint8_t> b = encode_name_string(r);
-    if (b.size() > 0xFFFF || strings.size() > 0xFFFF) return kTtBadValue;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const NameRecordEntry& r = list[i];
+    const std::vector<std::uint8_t>& b = encoded[i];
     head.u16be(r.platformID);
     head.u16be(r.encodingID);
     head.u16be(r.languageID);

@@ -26,12 +26,18 @@ struct NameRecordEntry {
 using NameRecordList = std::vector<NameRecordEntry>;
 
 // 0; 7008 (no 'cmap' or no encoding record); the cmap reader's status;
-// 7015 (no record); 7006 (table beyond 16-bit offsets); add_sfnt_table's.
+// 7015 (no record); 7006 (more than 5000 records); add_sfnt_table's.
 TtStatus build_name_table(const ZiFile& typeface, SfntFile* file, const char* language);
 
+// All strings of a name table together hold at most this many bytes, so
+// that each string's 16-bit offset and length fit.
+constexpr std::size_t kMaxNameStrings = 0xFFFF;
+
 // The records sorted (platform, encoding, language, name ID; stable) and
-// encoded. 7015 for an empty list, 7006 when the strings outgrow 16-bit
-// offsets.
+// encoded. 7015 for an empty list, 7006 for more than 5000 records. Texts
+// that together outgrow kMaxNameStrings are cut to whole characters (the
+// longest first, one character count for all), with a table message
+// naming each field cut.
 TtStatus write_name_table_bytes(NameRecordList& list, std::vector<std::uint8_t>& out);
 
 // The encoded bytes of one string for its record.

@@ -56,9 +56,10 @@ int unicode_range_bit(std::uint32_t code) {
 }
 
 TtStatus build_os2_table(const ZiFile& typeface, float scale, const GlyphStore* store, SfntFile* file,
-                         const char* language, int version) {
+                         const char* language, int option) {
   if (store == nullptr || file == nullptr || store->placeholder == nullptr) return kTtBadValue;
-  version = version == 0 ? 0 : 1;
+  const int version = option == 0 ? 0 : 4;
+  const bool ranges_and_pages = version != 0;
   const bool symbol = lang_is(language, "SYM");
 
   std::uint32_t ranges[4] = {0, 0, 0, 0};
@@ -82,7 +83,7 @@ TtStatus build_os2_table(const ZiFile& typeface, float scale, const GlyphStore* 
       const std::int32_t u = std::min<std::int32_t>(r.unicode, 0xFFFF);
       lo = std::min(lo, u);
       hi = std::max(hi, u);
-      if (version == 1) {
+      if (ranges_and_pages) {
         const int bit = unicode_range_bit(static_cast<std::uint32_t>(r.unicode));
         if (bit >= 0) ranges[bit / 32] |= 1u << (bit % 32);
       }
@@ -128,7 +129,7 @@ TtStatus build_os2_table(const ZiFile& typeface, float scale, const GlyphStore* 
   if (y_min < y_max) win_asc = y_max, win_desc = -y_min;
 
   std::uint32_t pages1 = 0, pages2 = 0;
-  if (version == 1) {
+  if (ranges_and_pages) {
     if (lang_is(language, "JPN")) pages1 |= 1u << 17;
     else if (lang_is(language, "CHS")) pages1 |= 1u << 18;
     else if (lang_is(language, "CHT")) pages1 |= 1u << 20;
@@ -192,11 +193,16 @@ TtStatus build_os2_table(const ZiFile& typeface, float scale, const GlyphStore* 
     info_text(info, item::VendID, text);
     for (int i = 0; i < 4; ++i) vendor[i] = i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
   }
+  // fsSelection: the source's bits as imported ("FsSelection"), of which
+  // USE_TYPO_METRICS (7), WWS (8) and OBLIQUE (9) exist from version 4 on;
+  // italic (0), bold (5) and regular (6) follow "MacStyle" where the record
+  // has one, so that a style changed in the record is the font's.
+  if (info_number(info, item::FsSelection, v)) selection = v & (version >= 4 ? 0x03FF : 0x007F);
   if (info_number(info, item::MacStyle, v)) {
-    selection = 0;
-    if (v & 1) selection += 32;
-    if (v & 2) selection += 1;
-    if (selection == 0) selection = 64;
+    selection &= ~(1 | 32 | 64);
+    if (v & 1) selection |= 32;
+    if (v & 2) selection |= 1;
+    if ((selection & (1 | 32)) == 0) selection |= 64;
   }
   if (info_number(info, item::FirstCharIndex, v)) first = v;
   scaled(item::TypoAscender, typo_asc);
@@ -238,9 +244,20 @@ TtStatus build_os2_table(const ZiFile& typeface, float scale, const GlyphStore* 
   i16(typo_gap);
   u16(std::clamp(win_asc, 0, 65535));
   u16(std::clamp(win_desc, 0, 65535));
-  if (version == 1) {
+  if (version >= 4) {
+    // Version 4: the code pages, then the x-height and cap height of the
+    // record, the default glyph (.notdef), the break character (the blank)
+    // and no context (the generator writes no layout tables).
+    std::int32_t x_height = 0, cap_height = 0;
+    scaled(item::XHeight, x_height);
+    scaled(item::CapHeight, cap_height);
     s.u32be(pages1);
     s.u32be(pages2);
+    i16(x_height);
+    i16(cap_height);
+    u16(0);
+    u16(0x20);
+    u16(0);
   }
   return add_table_bytes(file, sfnt_tag("OS/2"), s.bytes());
 }

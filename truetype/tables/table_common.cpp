@@ -81,11 +81,22 @@ std::vector<std::string>& message_list() {
   static std::vector<std::string> list;
   return list;
 }
+TableMessageSink& message_sink() {
+  static TableMessageSink sink = nullptr;
+  return sink;
+}
 }  // namespace
 
 void table_message(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
+  if (message_sink() != nullptr) message_sink()(0, text.c_str());
   message_list().push_back(text);
+}
+
+TableMessageSink set_table_message_sink(TableMessageSink sink) {
+  const TableMessageSink previous = message_sink();
+  message_sink() = sink;
+  return previous;
 }
 const std::vector<std::string>& table_messages() { return message_list(); }
 void clear_table_messages() { message_list().clear(); }

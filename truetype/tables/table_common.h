@@ -48,9 +48,14 @@ bool info_text(const FontInfoTable& t, int keyword, std::string& out);
 // text's own length), the rule of the IsFixedPitch item.
 bool is_true_prefix(std::string_view text);
 
-// Builders' messages: written to the standard error output, each also kept
+// Builders' messages: written to the standard error output and to the
+// message sink of the running job (set_table_message_sink), each also kept
 // in a list that tests read and clear.
 void table_message(const std::string& text);
+// The job's listing for the builders' messages (null: none); returns the
+// sink it replaces, so that a job can put it back.
+using TableMessageSink = void (*)(int level, const char* text);
+TableMessageSink set_table_message_sink(TableMessageSink sink);
 const std::vector<std::string>& table_messages();
 void clear_table_messages();
 
@@ -66,7 +71,8 @@ constexpr int IsFixedPitch = 22, UnderlinePosition = 24, UnderlineThickness = 25
               FontFamilyName = 269, SubfamilyName = 270, JPNCopyright = 271, JPNTrueTypeID = 272,
               JPNFontFamilyName = 273, JPNSubfamilyName = 274, JPNVersion = 275, JPNFontName = 276,
               FsType = 277, WinAscent = 278, WinDescent = 279, XavgCharWidth = 280, FirstCharIndex = 281,
-              GaspRange = 282, LowestRecPpem = 283, TTName = 285;
+              GaspRange = 282, LowestRecPpem = 283, TTName = 285, FsSelection = 286,
+              NotdefWidth = 287;
 }
 
 }  // namespace orl::truetype

@@ -9,8 +9,11 @@ OpenType font, or a PFB with its AFM and PFM beside it. Every value the
 source has is compared with the output's, scaled to the output's units per
 em, within the roundings on the way: the output's own, and, when the
 source's units per em are not BODYSIZE (the units of the converted font and
-its VTM), the one to BODYSIZE. A TrueType OS/2 table of version 1 has no
-x-height and cap height: that is noted, not counted. Win ascent and descent
+its VTM), the one to BODYSIZE. The x-height and cap height are the ones
+the source's OS/2 table states (version 2 on), else the tops of its 'x'
+and 'H'; an output without them differs. fsSelection is the source's, and
+its USE_TYPO_METRICS bit is counted on its own; a TrueType output's .notdef
+has the source's advance. Win ascent and descent
 must cover every glyph; every advance and Type 1 width must be the source's
 within the roundings, AFM and PFM widths the font's, exactly.
 Prints one line per value ("=" agrees, "!" differs), then "ok" when all
@@ -110,8 +113,19 @@ def source_values(path, afm):
              typogap=o.sTypoLineGap, winasc=o.usWinAscent, windesc=o.usWinDescent, ulpos=p.underlinePosition,
              ulthick=p.underlineThickness, angle=float(p.italicAngle), fssel=o.fsSelection,
              strikepos=o.yStrikeoutPosition, strikesize=o.yStrikeoutSize)
-    if o.version >= 2:
+    if o.version >= 2 and o.sxHeight > 0 and o.sCapHeight > 0:
         v.update(xh=o.sxHeight, cap=o.sCapHeight)
+    else:
+        # No stated heights: the tops of 'x' and 'H', as the OS/2 table
+        # defines them.
+        from fontTools.pens.boundsPen import BoundsPen
+        gs, cmap = f.getGlyphSet(), f.getBestCmap()
+        for key, code in (('xh', 0x78), ('cap', 0x48)):
+            if code in cmap:
+                pen = BoundsPen(gs)
+                gs[cmap[code]].draw(pen)
+                if pen.bounds:
+                    v[key] = pen.bounds[3]
     v['widths'] = {g: f['hmtx'][g][0] for g in f.getGlyphOrder()}
     return v
 
@@ -149,11 +163,13 @@ def compare_sfnt(src, out, body):
             check(key, ours, src[key] * s, tol)
     for key, ours in (('xh', getattr(o, 'sxHeight', None)), ('cap', getattr(o, 'sCapHeight', None))):
         if key in src and ours is None:
-            print('- %s: OS/2 version %d has none' % (key, o.version))
+            check('%s (OS/2 version %d has none)' % (key, o.version), None, src[key] * s)
         elif key in src:
-            check(key, ours, src[key] * s, tol)
+            # lmr10's heights (430.556) are not whole at BODYSIZE either.
+            check(key, ours, src[key] * s, width_tolerance(src, src[key], upem, body))
     check('italic angle', float(p.italicAngle), src['angle'], 0.05)
     if 'fssel' in src:
+        check('fsSelection USE_TYPO_METRICS', bool(o.fsSelection & 0x80), bool(src['fssel'] & 0x80))
         check('fsSelection', o.fsSelection, src['fssel'])
     # Win ascent and descent: the source's, but never less than the glyphs'.
     top, bottom = f['head'].yMax, -f['head'].yMin
@@ -166,8 +182,14 @@ def compare_sfnt(src, out, body):
     check('win descent', o.usWinDescent, want_desc, tol if want_desc != bottom else 0)
     check('win ascent covers the glyphs (%d)' % top, o.usWinAscent >= top, True)
     check('win descent covers the glyphs (%d)' % bottom, o.usWinDescent >= bottom, True)
+    # The TrueType generator's .notdef is as wide as the source's (a
+    # TrueType or OpenType source; a Type 1 import gives none).
+    notdef = f.getGlyphOrder()[0]
+    if 'glyf' in f and not src.get('type1') and '.notdef' in src['widths']:
+        w = src['widths']['.notdef']
+        check('.notdef advance', f['hmtx'][notdef][0], w * s, width_tolerance(src, w, upem, body))
     # Every advance the source's, scaled, within the roundings (.notdef is
-    # the generator's own).
+    # the generator's own in the OpenType-CFF export, and checked above).
     worst, at, off = 0, None, []
     for g in f.getGlyphOrder():
         if g not in src['widths'] or g == '.notdef':

@@ -498,6 +498,58 @@ TEST(WrxBaseFontValues, UnreadableParAndOverlongVtmLinesAreKeptAndListed) {
   EXPECT_TRUE(fs::exists(dir + "second/Probe.ttf"));
 }
 
+// A PAR file of another version (its header text "... V 1.04") is kept as
+// it is and listed, not rewritten with the defaults; a Copyright of 70000
+// characters (the record holds the first 65528) does not fit the TrueType
+// name table's 16-bit offsets twice: the export still succeeds, with the
+// Copyright cut to whole characters on both platforms and a warning naming
+// the field, and every other name whole.
+TEST(WrxBaseFontValues, ParOfAnotherVersionIsKeptAndAnOverlongCopyrightIsCut) {
+  const std::string dir = kRoot + "other-par/";
+  fs::remove_all(dir);
+  ASSERT_TRUE(make_font("ttf", dir + "src/Probe.ttf"));
+  run_program({"--convert", "be"}, dir + "a/", {dir + "src/Probe.ttf"});
+  run_program({"--export", "0"}, dir + "first/", {dir + "a/Probe.be"});
+  const std::string par = dir + "a/Probe.par", vtm = dir + "a/Probe.vtm";
+  std::string bytes = read_file(par);
+  const std::size_t version = bytes.find("File V 1.05");
+  ASSERT_NE(version, std::string::npos);
+  bytes.replace(version, 11, "File V 1.04");
+  std::ofstream(par, std::ios::binary | std::ios::trunc) << bytes;
+  std::string text = read_file(vtm);
+  const std::size_t at = text.find("StartFontMetrics\n");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + 17, "Copyright " + std::string(70000, 'c') + "\n");
+  std::ofstream(vtm, std::ios::binary | std::ios::trunc) << text;
+
+  const std::string listing = run_program({"--export", "0"}, dir + "second/", {dir + "a/Probe.be"});
+  EXPECT_NE(listing.find("the parameter file \"" + par + "\" is not one of this program's version"), std::string::npos)
+      << tail(listing, 40);
+  EXPECT_EQ(read_file(par), bytes) << "the PAR file is kept as it was";
+  EXPECT_NE(listing.find("Warning: the Copyright text (name 0) of 65528 characters is cut to "), std::string::npos)
+      << tail(listing, 40);
+  const std::string ttf = dir + "second/Probe.ttf";
+  ASSERT_TRUE(fs::exists(ttf));
+  EXPECT_EQ(ots_verdict(ttf), "");
+  static const char* const kScript =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "n = TTFont(sys.argv[1])['name']\n"
+      "m, w = n.getName(0, 1, 0, 0).toUnicode(), n.getName(0, 3, 1, 0x409).toUnicode()\n"
+      "print(len(m), len(w), m == w, set(w) == {'c'})\n"
+      "print(n.getName(1, 3, 1, 0x409).toUnicode())\n";
+  const orl::ChildRun r = run({kPython, "-c", kScript, ttf});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::istringstream in(r.out);
+  std::size_t mac = 0, win = 0;
+  std::string same, whole;
+  in >> mac >> win >> same >> whole;
+  EXPECT_GT(win, 10000u);
+  EXPECT_EQ(mac, win);
+  EXPECT_EQ(same + " " + whole, "True True");
+  EXPECT_NE(r.out.find("\nProbe Sans\n"), std::string::npos) << r.out;
+}
+
 // A VTM Bodysize that is no body size (0, typed so, or -5 from a damaged
 // file) rescales nothing: the export takes the values as they stand, in the
 // font's own 1000 units, says so, writes them back unchanged (with the
@@ -632,16 +684,21 @@ TEST(WrxBaseFontValues, NamesAreTheSourcesInEveryFormat) {
 // are: a 2048-unit TrueType font with an accented capital above its
 // usWinAscent (1950 against 2200) and a line gap of 0 beside a typo gap of
 // 400, and a 1000-unit OpenType-CFF font with an underline at -75 (50
-// thick), a line gap of 30 and Windows metrics above its glyphs.
+// thick), a line gap of 30 and Windows metrics above its glyphs; both ask
+// for their typo metrics (fsSelection's USE_TYPO_METRICS) and state their
+// x-height and cap height.
 TEST(WrxBaseFontValues, SmallFontsKeepTheirValuesAndWindowsMetricsCoverTheGlyphs) {
   const std::string dir = kRoot + "small-values/";
   fs::remove_all(dir);
-  ASSERT_TRUE(make_font("ttf", dir + "src/Tall.ttf", {"family=Tall Sans", "full=Tall Sans", "ps=TallSans"}));
+  // Both with USE_TYPO_METRICS (0x80) beside REGULAR (0x40).
+  ASSERT_TRUE(make_font("ttf", dir + "src/Tall.ttf",
+                        {"family=Tall Sans", "full=Tall Sans", "ps=TallSans", "fsselection=0xC0"}));
   ASSERT_TRUE(make_font("otf", dir + "src/Under.otf",
                         {"family=Under Serif", "full=Under Serif Regular", "ps=UnderSerif-Regular", "upem=1000",
                          "ulpos=-75", "ulthick=50", "linegap=30", "ascender=950", "descender=-250", "typoasc=750",
                          "typodesc=-250", "typogap=200", "winasc=1150", "windesc=300", "xheight=500",
-                         "capheight=700", "top=1100", "width=600", "strikepos=260", "strikesize=50"}));
+                         "capheight=700", "top=1100", "width=600", "strikepos=260", "strikesize=50",
+                         "fsselection=0xC0"}));
   run_program({"--convert", "be"}, dir + "c/", {dir + "src/Tall.ttf", dir + "src/Under.otf"});
   for (int format : {0, 1, 2})
     for (const char* font : {"Tall", "Under"}) {

@@ -156,7 +156,15 @@ def vtm(path, body):
               "DescenderHHEA %d" % sc(hhea.descent), "LineGapHHEA %d" % sc(hhea.lineGap),
               "LowestRecPpem %d" % head.lowestRecPPEM, "XavgCharWidth %d" % sc(os2.xAvgCharWidth),
               "WinAscent %d" % sc(os2.usWinAscent), "WinDescent %d" % sc(os2.usWinDescent),
-              "FsType %d" % (os2.fsType - 65536 if os2.fsType > 32767 else os2.fsType), "EndFontMetrics"]
+              "FsType %d" % (os2.fsType - 65536 if os2.fsType > 32767 else os2.fsType),
+              "FsSelection %d" % os2.fsSelection]
+    # The heights an OS/2 table of version 2 on states.
+    if os2.version >= 2 and os2.sxHeight > 0:
+        lines.append("XHeight %d" % sc(os2.sxHeight))
+    if os2.version >= 2 and os2.sCapHeight > 0:
+        lines.append("CapHeight %d" % sc(os2.sCapHeight))
+    lines.append("NotdefWidth %d" % sc(font["hmtx"][font.getGlyphOrder()[0]][0]))
+    lines.append("EndFontMetrics")
     for line in lines:
         print(line)
 

@@ -98,6 +98,10 @@ def vtm(font, body):
             i = j
         return "".join(w[: 5 if k == 0 else 3] for k, w in enumerate(words) if not w.startswith("-"))
 
+    def stated(key):
+        """A height the OS/2 table states (version 2 on), 0 when none."""
+        return getattr(os2, key, 0) if os2.version >= 2 and getattr(os2, key, 0) > 0 else 0
+
     ul0, ul1 = box(0x5F)
     c, w = (ul1 + ul0), (ul1 - ul0)
     rev = head.fontRevision
@@ -107,8 +111,9 @@ def vtm(font, body):
         "IsFixedPitch %s" % ("true" if post.isFixedPitch else "false"),
         "Ascender %d" % sc(box(0x48)[1]), "Descender %d" % sc(os2.sTypoDescender),
         "UnderlinePosition %d" % sc(post.underlinePosition), "UnderlineThickness %d" % sc(post.underlineThickness),
-        "Bodysize %d" % body, "CapHeight %d" % sc(box(0x48)[1]), "FigureSize %d" % sc(box(0x35)[1]),
-        "XHeight %d" % sc(box(0x78)[1]), "MacFileName %s" % five33(last(6)), "FondName %s%s" % (last(1), last(2)),
+        "Bodysize %d" % body, "CapHeight %d" % (sc(stated("sCapHeight")) if stated("sCapHeight") else sc(box(0x48)[1])),
+        "FigureSize %d" % sc(box(0x35)[1]),
+        "XHeight %d" % (sc(stated("sxHeight")) if stated("sxHeight") else sc(box(0x78)[1])), "MacFileName %s" % five33(last(6)), "FondName %s%s" % (last(1), last(2)),
         "MacStyle %d" % head.macStyle, "FondAscender %d" % sc(os2.sTypoAscender),
         "FondDescender %d" % sc(os2.sTypoDescender), "FondLeading %d" % sc(os2.sTypoLineGap)] + entry(1, "FaceName") + [
         "PCWeight %d" % (os2.usWeightClass // 100), "PitchAndFamily Dontcare",
@@ -132,7 +137,9 @@ def vtm(font, body):
         "AscenderHHEA %d" % sc(hhea.ascent), "DescenderHHEA %d" % sc(hhea.descent), "LineGapHHEA %d" % sc(hhea.lineGap),
         "LowestRecPpem %d" % head.lowestRecPPEM, "XavgCharWidth %d" % sc(os2.xAvgCharWidth),
         "WinAscent %d" % sc(os2.usWinAscent), "WinDescent %d" % sc(os2.usWinDescent),
-        "FsType %d" % (os2.fsType - 65536 if os2.fsType > 32767 else os2.fsType), "EndFontMetrics"]
+        "FsType %d" % (os2.fsType - 65536 if os2.fsType > 32767 else os2.fsType),
+        "FsSelection %d" % os2.fsSelection,
+        "NotdefWidth %d" % sc(font["hmtx"][font.getGlyphOrder()[0]][0]), "EndFontMetrics"]
     return lines
 
 

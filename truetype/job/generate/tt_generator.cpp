@@ -14,6 +14,7 @@
 #include "truetype/tables/driver/tt_tables_driver.h"
 #include "truetype/tables/kern_build.h"
 #include "truetype/tables/post_table.h"
+#include "truetype/tables/table_common.h"
 #include "truetype/tables/vert_tables.h"
 #include "truetype/job/tt_job.h"
 
@@ -298,6 +299,12 @@ void generate_tt_font(const TtJobFiles& files, const TtJobSettings& settings, Ms
   char language[4] = {'E', 'N', 'G', '\0'};
   if (job.files.language != nullptr) std::memcpy(language, job.files.language, 3);
   char message[kDriverMessageSize] = {};
+  // The builders' warnings (a name cut to fit, a clamped value) go to the
+  // job's listing as well.
+  struct SinkScope {
+    TableMessageSink previous;
+    ~SinkScope() { set_table_message_sink(previous); }
+  } sink_scope{set_table_message_sink(cb)};
   st = build_tt_tables(tf, job.cv, job.s.dropout_threshold, job.s.dropout_rule, grid, col.second, language,
                        job.s.unhinted, job.s.editable_source, job.s.os2_option, largest_glyind, mac_flags, scale,
                        job.store, job.sfnt, message);

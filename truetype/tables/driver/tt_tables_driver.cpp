@@ -41,6 +41,12 @@ int build_tt_tables(ZiFile& typeface, ControlValueLists& cv, int dropout_thresho
   const std::int32_t cap_scaled = scaled_round(cap, scale);
 
   int st = 0;
+  // Glyph 0 as wide as the source's .notdef where the record knows it (a
+  // layout row of glyph index 0 has made it already); else as the space.
+  std::int32_t notdef = 0;
+  if (store != nullptr && info_number(typeface.info, item::NotdefWidth, notdef) && notdef > 0 &&
+      (st = make_placeholder_glyph(store, scaled_metric(notdef, scale), cap_scaled, unhinted)) != 0)
+    return fail(message, "Error %d during update of glyf data.\n", st);
   const int count = update_glyph_data(store, largest_glyind, mac_flags, em, cap_scaled, unhinted, st);
   file->cache->numGlyphs = static_cast<std::uint16_t>(count);
   if (st != 0) return fail(message, "Error %d during update of glyf data.\n", st);

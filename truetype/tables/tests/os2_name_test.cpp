@@ -195,6 +195,37 @@ TEST(NameTable, JapaneseKeepsTwoScripts) {
   EXPECT_EQ(d["OS/2.ulCodePageRange1"], std::to_string((1u << 17) | 1u));
 }
 
+// The strings' offsets are 16-bit: a Copyright of 65000 characters (as long
+// as a record item holds) fits once as bytes but not again in UTF-16. The
+// table is still written: every other name whole, the Copyright cut to the
+// same whole characters in every record, the last one 'e acute' (two bytes
+// in UTF-16), and a message naming the field.
+TEST(NameTable, OverlongTextsAreCutToWholeCharactersThatFit) {
+  Os2Font font;
+  const std::string text = std::string(64999, 'c') + "\xE9";
+  set_text(font.zi.info, item::Copyright, text);
+  set_text(font.zi.info, item::FontFamilyName, "Sans");
+  clear_table_messages();
+  ASSERT_EQ(font.make({{.mac = 65, .unicode = 65, .name = "A"}}), 0);
+  const SfntTable* t = table(font.f, "name");
+  ASSERT_NE(t, nullptr);
+  EXPECT_LE(t->length, 6u + 12u * 16u + 0xFFFFu);
+  Dump d = font.dump();
+  const std::vector<std::string> mac = d.starting("name 1 0 0 0 "), win = d.starting("name 3 1 1033 0 ");
+  ASSERT_EQ(mac.size(), 1u);
+  ASSERT_EQ(win.size(), 1u);
+  EXPECT_EQ(mac[0], win[0]) << "one cut for both platforms";
+  EXPECT_GT(win[0].size(), 20000u);
+  EXPECT_LT(win[0].size(), text.size());
+  EXPECT_EQ(win[0].find_first_not_of('c'), std::string::npos) << "whole characters of the text";
+  EXPECT_EQ(d.starting("name 3 1 1033 1 "), (std::vector<std::string>{"Sans"}));
+  ASSERT_EQ(table_messages().size(), 1u);
+  EXPECT_NE(table_messages()[0].find("Copyright"), std::string::npos) << table_messages()[0];
+  EXPECT_NE(table_messages()[0].find("65000 characters is cut to " + std::to_string(win[0].size())),
+            std::string::npos)
+      << table_messages()[0];
+}
+
 TEST(NameTable, WithoutACharacterMapOrRecords) {
   SfntFile* f = new_font();
   ZiFile zi;
@@ -218,6 +249,26 @@ TEST(Os2Table, ItemsOverrideTheComputedValues) {
       {[](FontInfoTable&) {}, "OS/2.fsSelection", "0"},
       {[](FontInfoTable& t) { set_number(t, item::MacStyle, 3); }, "OS/2.fsSelection", "33"},
       {[](FontInfoTable& t) { set_number(t, item::MacStyle, 0); }, "OS/2.fsSelection", "64"},
+      // The source's bits: USE_TYPO_METRICS (128) and the rest kept; the
+      // style bits follow MacStyle where there is one.
+      {[](FontInfoTable& t) { set_number(t, item::FsSelection, 128 | 64); }, "OS/2.fsSelection", "192"},
+      {[](FontInfoTable& t) { set_number(t, item::FsSelection, 512 | 256 | 128 | 1); }, "OS/2.fsSelection", "897"},
+      {[](FontInfoTable& t) {
+         set_number(t, item::FsSelection, 128 | 64);
+         set_number(t, item::MacStyle, 1);
+       },
+       "OS/2.fsSelection", "160"},
+      {[](FontInfoTable& t) {
+         set_number(t, item::FsSelection, 128 | 32 | 1);
+         set_number(t, item::MacStyle, 0);
+       },
+       "OS/2.fsSelection", "192"},
+      // Version 4's heights: the record's, scaled (by 2 here) and rounded once.
+      {[](FontInfoTable& t) { set_number(t, item::XHeight, 481); }, "OS/2.sxHeight", "962"},
+      {[](FontInfoTable& t) { set_number(t, item::CapHeight, 700); }, "OS/2.sCapHeight", "1400"},
+      {[](FontInfoTable&) {}, "OS/2.sxHeight", "0"},
+      {[](FontInfoTable&) {}, "OS/2.usDefaultChar", "0"},
+      {[](FontInfoTable&) {}, "OS/2.usBreakChar", "32"},
       {[](FontInfoTable& t) { set_number(t, item::PCWeight, 7); }, "OS/2.usWeightClass", "700"},
       {[](FontInfoTable& t) { set_number(t, item::WidthClass, 0); }, "OS/2.usWidthClass", "5"},
       {[](FontInfoTable& t) { set_number(t, item::WidthClass, 3); }, "OS/2.usWidthClass", "3"},
@@ -260,15 +311,20 @@ TEST(Os2Table, ItemsOverrideTheComputedValues) {
 TEST(Os2Table, VersionsRangesAndWidths) {
   {
     Os2Font font;
+    set_number(font.zi.info, item::FsSelection, 128 | 64);
+    set_number(font.zi.info, item::XHeight, 500);
     ASSERT_EQ(font.make(latin({0x41, 0x80, 0x100, 0x4E00}), {.os2_version = 0}), 0);
     EXPECT_EQ(table(font.f, "OS/2")->length, 78u);
     Dump d = font.dump();
+    EXPECT_EQ(d["OS/2.version"], "0");
     EXPECT_EQ(d["OS/2.ulUnicodeRange1"], "0");
+    EXPECT_EQ(d["OS/2.fsSelection"], "64") << "USE_TYPO_METRICS has no meaning before version 4";
   }
   Os2Font font;
   ASSERT_EQ(font.make(latin({0x41, 0x80, 0x100, 0x4E00, 0x3041})), 0);
-  EXPECT_EQ(table(font.f, "OS/2")->length, 86u);
+  EXPECT_EQ(table(font.f, "OS/2")->length, 96u);
   Dump d = font.dump();
+  EXPECT_EQ(d["OS/2.version"], "4");
   // U+0041, U+0080 and U+0100 set bits 0, 1 and 2; U+3041 bit 49; U+4E00 none.
   EXPECT_EQ(d["OS/2.ulUnicodeRange1"], std::to_string(0b111u));
   EXPECT_EQ(d["OS/2.ulUnicodeRange2"], std::to_string(1u << (49 - 32)));

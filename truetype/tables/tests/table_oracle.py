@@ -85,6 +85,9 @@ def dump(path):
         if o.version >= 1:
             p("OS/2.ulCodePageRange1 %d" % o.ulCodePageRange1)
             p("OS/2.ulCodePageRange2 %d" % o.ulCodePageRange2)
+        if o.version >= 2:
+            for k in ("sxHeight", "sCapHeight", "usDefaultChar", "usBreakChar", "usMaxContext"):
+                p("OS/2.%s %d" % (k, getattr(o, k)))
         pan = o.panose
         p("OS/2.panose %s" % " ".join(str(getattr(pan, k)) for k in (
             "bFamilyType", "bSerifStyle", "bWeight", "bProportion", "bContrast", "bStrokeVariation",
