@@ -327,18 +327,16 @@ int drop_slivers(int count, std::int16_t* codes, float* x, float* y) {
   return out;
 }
 
-void remove_hidden_lines(const Source& src, const PolygonArrays& poly, Target& tgt, int& status,
-                         int* polygon_points) {
+int visible_outline_input(const Source& src, const PolygonArrays& poly, int& status) {
   status = 0;
-  tgt.count = 0;
   int count = 0;
   polygonize_contours(src.dir, src.codes, src.x, src.y, poly.codes, poly.x, poly.y, kCapacity, count, status);
-  if (status != 0) return;
+  if (status != 0) return 0;
   int cap = kPolyDirWords, st = 0;
   pack_contour_directory(poly.codes, poly.x, poly.y, &count, poly.dir, &cap, &st);
   if (st != 0) {
     status = 17;
-    return;
+    return 0;
   }
   int contours = 0, lp = 0;
   count_contours(poly.dir, contours, lp);
@@ -348,6 +346,15 @@ void remove_hidden_lines(const Source& src, const PolygonArrays& poly, Target& t
     if (st == 0) fix_polygon_codes(first, last, poly.codes);
   }
   orl::outline::merge_near_points(count, poly.codes, poly.x, poly.y, 1.0f);
+  return count;
+}
+
+void remove_hidden_lines(const Source& src, const PolygonArrays& poly, Target& tgt, int& status,
+                         int* polygon_points) {
+  tgt.count = 0;
+  int count = visible_outline_input(src, poly, status);
+  if (status != 0) return;
+  int cap = kPolyDirWords, st = 0;
   float block[17] = {0, 0, 3, 1, 0, 12, 1, static_cast<float>(count), 0, 0, 0, 0, 0, 0, 0, 0, 1};
   coord_range(poly.x, count, block[12], block[13]);
   coord_range(poly.y, count, block[14], block[15]);

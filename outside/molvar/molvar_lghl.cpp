@@ -152,8 +152,15 @@ bool disjoint_outline(std::int16_t* codes, float* x, float* y, int n, float* blo
   // (no edges meet, so any vertex tells).
   const int count = static_cast<int>(rings.size());
   std::vector<std::vector<int>> holders(static_cast<size_t>(count));
-  for (int a = 0; a < count; ++a)
-    for (int b = 0; b < count; ++b) {
+  std::vector<int> by_x(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) by_x[k] = k;
+  std::sort(by_x.begin(), by_x.end(), [&](int a, int b) { return rings[a].x0 < rings[b].x0; });
+  for (int ia = 0; ia < count; ++ia) {
+    const int a = by_x[ia];
+    int from = ia;
+    while (from > 0 && rings[by_x[from - 1]].x0 == rings[a].x0) --from;
+    for (int ib = from; ib < count && rings[by_x[ib]].x0 <= rings[a].x1; ++ib) {
+      const int b = by_x[ib];
       const DisjointRing &A = rings[a], &B = rings[b];
       if (a == b || B.x0 < A.x0 || B.x1 > A.x1 || B.y0 < A.y0 || B.y1 > A.y1) continue;
       const GridPt& p = g[B.first];
@@ -169,6 +176,7 @@ bool disjoint_outline(std::int16_t* codes, float* x, float* y, int n, float* blo
       }
       if (inside) holders[b].push_back(a);
     }
+  }
   // Non-zero winding: a ring stays where one of its sides has winding 0.
   for (int b = 0; b < count; ++b) {
     int outside = 0;
