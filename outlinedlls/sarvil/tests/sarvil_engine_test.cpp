@@ -437,6 +437,28 @@ TEST(Polygonize, ShallowCrossingsArePointsOfBothPolygons) {
   EXPECT_EQ(starts, 1);
 }
 
+// Two curves of a contour that share an end and cross again further on:
+// the crossing is a point of both polygons. Where the controls of two such
+// curves lie in angles apart at the shared end they cannot meet elsewhere
+// and are not searched; these overlap there.
+TEST(Polygonize, CurvesSharingAnEndCrossFurtherOn) {
+  Char ch;
+  ch.p.add(12, 0, 0), ch.p.add(14, 400, 600), ch.p.add(14, 800, 600), ch.p.add(13, 1000, 0);
+  ch.p.add(14, 1000, 700), ch.p.add(14, 500, -300), ch.p.add(13, 200, -300), ch.p.add(13, 0, 0);
+  ch.pack();
+  std::vector<std::int16_t> pc(kCapacity);
+  std::vector<float> px(kCapacity), py(kCapacity);
+  int count = 0, st = -1;
+  polygonize_contours(ch.dir.data(), ch.p.kinds.data(), ch.p.x.data(), ch.p.y.data(), pc.data(), px.data(),
+                      py.data(), kCapacity, count, st);
+  ASSERT_EQ(st, 0);
+  int twice = 0;
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count; ++j)
+      if (px[i] == px[j] && py[i] == py[j] && !(px[i] == 0 && py[i] == 0)) ++twice;
+  EXPECT_EQ(twice, 1);
+}
+
 TEST(Polygonize, FixCodes) {
   struct Case {
     std::vector<std::int16_t> in, out;
