@@ -48,15 +48,18 @@ extern "C" {
 
 void coord_min_max(const std::int16_t* codes, const float* values, const int* pn, float* vmin, float* vmax) {
   const int n = *pn;
-  *vmin = 0.0f;
-  *vmax = 0.0f;
-  if (n > 0 && at1(codes, 1) >= 0) *vmin = *vmax = at1(values, 1);
+  // Kept in locals: the results may alias the values as far as the compiler
+  // knows, which would make it store them on every point.
+  float lo = 0.0f, hi = 0.0f;
+  if (n > 0 && at1(codes, 1) >= 0) lo = hi = at1(values, 1);
   for (int k = 2; k <= n; ++k) {
     if (at1(codes, k) < 0) continue;
-    float v = at1(values, k);
-    if (v > *vmax) *vmax = v;
-    if (v < *vmin) *vmin = v;
+    const float v = at1(values, k);
+    if (v > hi) hi = v;
+    if (v < lo) lo = v;
   }
+  *vmin = lo;
+  *vmax = hi;
 }
 
 void get_contour_entry(const std::int16_t* dir, const int* pc, int* orientation, int* nesting, int* first,

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <limits>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -295,6 +295,72 @@ int index_op(int op, int* number, int* record, int* word, std::int16_t* hd, int 
 
 namespace {
 
+// Sequence numbers by actual character number (0..65534): a flat table and
+// a bit per number, so that a lookup is one access and the next or previous
+// number present a scan of bit words; no node is allocated per entry.
+class NumberIndex {
+ public:
+  static constexpr long kSize = 65536;
+  bool empty() const { return count_ == 0; }
+  // The sequence number of a, or -1.
+  long find(long a) const { return in_range(a) && !seq_.empty() && has(a) ? seq_[static_cast<std::size_t>(a)] : -1; }
+  // false when a is out of range or already present.
+  bool insert(long a, long seq) {
+    if (!in_range(a)) return false;
+    if (seq_.empty()) seq_.assign(kSize, -1), bits_.assign(kSize / 64, 0);
+    if (has(a)) return false;
+    seq_[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(seq);
+    bits_[static_cast<std::size_t>(a >> 6)] |= bit(a);
+    ++count_;
+    return true;
+  }
+  void erase(long a) {
+    if (!in_range(a) || seq_.empty() || !has(a)) return;
+    bits_[static_cast<std::size_t>(a >> 6)] &= ~bit(a);
+    seq_[static_cast<std::size_t>(a)] = -1;
+    --count_;
+  }
+  void clear() {
+    if (count_ > 0)
+      for (long a = next_from(0); a >= 0; a = next_from(a + 1)) erase(a);
+    count_ = 0;
+  }
+  // The smallest number present at or above a, or -1.
+  long next_from(long a) const {
+    if (count_ == 0 || a >= kSize) return -1;
+    if (a < 0) a = 0;
+    long w = a >> 6;
+    std::uint64_t word = bits_[static_cast<std::size_t>(w)] & (~std::uint64_t{0} << (a & 63));
+    while (word == 0) {
+      if (++w >= kSize / 64) return -1;
+      word = bits_[static_cast<std::size_t>(w)];
+    }
+    return (w << 6) + __builtin_ctzll(word);
+  }
+  // The largest number present at or below a, or -1.
+  long last_to(long a) const {
+    if (count_ == 0 || a < 0) return -1;
+    if (a >= kSize) a = kSize - 1;
+    long w = a >> 6;
+    const int keep = static_cast<int>(a & 63);
+    std::uint64_t word = bits_[static_cast<std::size_t>(w)] & (keep == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << keep) - 1);
+    while (word == 0) {
+      if (--w < 0) return -1;
+      word = bits_[static_cast<std::size_t>(w)];
+    }
+    return (w << 6) + 63 - __builtin_clzll(word);
+  }
+  long seq_of(long a) const { return seq_[static_cast<std::size_t>(a)]; }
+
+ private:
+  static bool in_range(long a) { return a >= 0 && a < kSize; }
+  static std::uint64_t bit(long a) { return std::uint64_t{1} << (a & 63); }
+  bool has(long a) const { return (bits_[static_cast<std::size_t>(a >> 6)] & bit(a)) != 0; }
+  std::vector<std::int32_t> seq_;
+  std::vector<std::uint64_t> bits_;
+  long count_ = 0;
+};
+
 // Lookup tables of the index of a header, so that finding an entry by
 // number or by position takes logarithmic time instead of a scan of every
 // entry (a delete through rws_index still moves the entries behind the one
@@ -327,7 +393,7 @@ struct IndexTable {
   long h = 0, n = 0;
   std::int16_t count = 0, end_r = 0, end_w = 0;
   std::array<std::int16_t, 3> first{}, last{};
-  std::map<long, long> by_number;          // actual number -> sequence number
+  NumberIndex by_number;                   // actual number -> sequence number
   std::set<std::pair<long, long>> by_pos;  // (absolute position - pos_shift, sequence number)
   long pos_shift = 0;
   std::vector<int> live;                   // binary indexed tree of live sequence numbers
@@ -399,7 +465,7 @@ void rebuild(IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
   const std::int16_t* ent = hd + l.entries;
   auto pos_hint = t.by_pos.end();
   for (long k = 0; k < l.n; ++k) {
-    if (!t.by_number.emplace(actual_number(ent[3 * k]), k).second) t.exact = false;
+    if (!t.by_number.insert(actual_number(ent[3 * k]), k)) t.exact = false;
     pos_hint = t.by_pos.emplace_hint(pos_hint, entry_pos(ent + 3 * k), k);
   }
   stamp(t, hd, l);
@@ -436,7 +502,8 @@ void unsettle(IndexTable& t, const HeaderLayout& l) {
   if (!t.settled) return;
   t.slot_of.assign(t.live.size(), -1);
   t.seq_at.assign(static_cast<std::size_t>(l.n), -1);
-  for (const auto& [number, seq] : t.by_number) {
+  for (long number = t.by_number.next_from(0); number >= 0; number = t.by_number.next_from(number + 1)) {
+    const long seq = t.by_number.seq_of(number);
     const long k = t.place(seq);
     t.slot_of[static_cast<std::size_t>(seq)] = k;
     t.seq_at[static_cast<std::size_t>(k)] = seq;
@@ -507,9 +574,9 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
       if (*number < -32767 || *number > 65534) return TableAnswer::ScanKeep;  // refused untouched
       const int stored = stored_number(*number);
       const long a = actual_number(stored);
-      auto it = t.by_number.find(a);
+      const long found = t.by_number.find(a);
       long k = -1;
-      if (it != t.by_number.end() && (k = entry_of(it->second, a)) < 0) return TableAnswer::Scan;
+      if (found >= 0 && (k = entry_of(found, a)) < 0) return TableAnswer::Scan;
       if (op == 1) {
         if (k < 0) {
           *status = kNotFound;
@@ -530,10 +597,10 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
         auto hi_it = t.by_pos.lower_bound({top, -1});
         long hi = t.slot(hi_it->second);
         if (hi < 0 || hi >= l.n || pos_key(hi) != top) return TableAnswer::Scan;
-        const long seq = it->second;
+        const long seq = found;
         if (deferred) unsettle(t, l);
         t.by_pos.erase({pos_key(k), seq});
-        t.by_number.erase(it);
+        t.by_number.erase(a);
         t.mark(seq, -1);
         remove_entry(hd, l, k, hi, t.settled);
         if (!t.settled) {
@@ -553,7 +620,7 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
         return TableAnswer::Done;
       }
       if (k >= 0) {
-        const long seq = it->second;
+        const long seq = found;
         t.by_pos.erase({pos_key(k), seq});
         ent[3 * k + 1] = ftn::to_word(*record);
         ent[3 * k + 2] = ftn::to_word(*word);
@@ -587,7 +654,7 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
           t.seq_at.push_back(seq);
         }
         t.mark(seq, 1);
-        t.by_number.emplace(a, seq);
+        t.by_number.insert(a, seq);
         t.by_pos.emplace(entry_pos(hd + l.h) - t.pos_shift, seq);
         HeaderLayout grown;
         header_layout(hd, &grown);
@@ -597,23 +664,14 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
     }
     case 2:
     case 10: {
-      long key = order_key(*number);
-      std::map<long, long>::iterator it;
-      if (op == 2) {
-        it = t.by_number.upper_bound(key);
-      } else {
-        it = key < 0 ? t.by_number.begin() : t.by_number.lower_bound(key);
-        if (key < 0 || it == t.by_number.begin()) {
-          *status = kNotFound;
-          return TableAnswer::Done;
-        }
-        --it;
-      }
-      if (it == t.by_number.end()) {
+      const long key = order_key(*number);
+      // NEXT: the first number above the key; PREV: the last below it.
+      const long a = op == 2 ? t.by_number.next_from(key + 1) : key < 0 ? -1 : t.by_number.last_to(key - 1);
+      if (a < 0) {
         *status = kNotFound;
         return TableAnswer::Done;
       }
-      long k = entry_of(it->second, it->first);
+      long k = entry_of(t.by_number.seq_of(a), a);
       if (k < 0) return TableAnswer::Scan;
       give(k);
       *status = kOk;
@@ -655,7 +713,7 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
     }
     case 11: {
       long key = *number < -32767 ? -1 : order_key(*number);
-      long top = t.by_number.empty() ? 0 : t.by_number.rbegin()->first;
+      long top = t.by_number.empty() ? 0 : t.by_number.last_to(NumberIndex::kSize - 1);
       long next = std::max(key, top) + 1;
       if (next >= 65535) {
         *status = kNoRoom;

@@ -146,6 +146,11 @@ struct PolygonArrays {
   float* y;
   float* work[6];
 };
+// The polygon the visible-outline routine takes (codes, x, y from element 0
+// of poly's arrays): the character's 15-degree polygons with their codes
+// fixed and near points merged. Returns its point count; status 17 without
+// room.
+int visible_outline_input(const Source& src, const PolygonArrays& poly, int& status);
 void remove_hidden_lines(const Source& src, const PolygonArrays& poly, Target& tgt, int& status,
                          int* polygon_points = nullptr);
 

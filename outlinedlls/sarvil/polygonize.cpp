@@ -110,6 +110,39 @@ struct CrossPoint {
   float t, x, y;
 };
 
+// Whether two cubics that share the end point p can meet nowhere else: the
+// control points of each lie in an angle at p under 180 degrees, and the
+// two angles are apart (by a margin of a millionth of a radian). Each
+// curve lies in the hull of its controls, so their only common point is p,
+// which is within a unit of both curves' ends.
+bool apart_at_shared_end(const outlinegeom::Cubic& a, const outlinegeom::Cubic& b, outlinegeom::Pt p) {
+  constexpr double kPi = 3.14159265358979323846, kMargin = 1e-6;
+  // The angle of the directions from p to a curve's controls: its first
+  // direction and its extent counter-clockwise; false when it reaches 180
+  // degrees or every control is p.
+  auto angle_of = [&](const outlinegeom::Cubic& q, double& from, double& extent) {
+    double dirs[4];
+    int n = 0;
+    for (const auto& c : {q.p0, q.p1, q.p2, q.p3})
+      if (c.x != p.x || c.y != p.y) dirs[n++] = std::atan2(c.y - p.y, c.x - p.x);
+    if (n == 0) return false;
+    std::sort(dirs, dirs + n);
+    // The smallest arc holding every direction leaves out the widest gap.
+    double gap = dirs[0] + 2 * kPi - dirs[n - 1];
+    from = dirs[0];
+    for (int k = 1; k < n; ++k)
+      if (dirs[k] - dirs[k - 1] > gap) gap = dirs[k] - dirs[k - 1], from = dirs[k];
+    extent = 2 * kPi - gap;
+    return extent < kPi - kMargin;
+  };
+  double fa, ea, fb, eb;
+  if (!angle_of(a, fa, ea) || !angle_of(b, fb, eb)) return false;
+  // b's arc starts after a's ends and ends before a's starts again.
+  const double start = std::remainder(fb - fa, 2 * kPi) < 0 ? std::remainder(fb - fa, 2 * kPi) + 2 * kPi
+                                                             : std::remainder(fb - fa, 2 * kPi);
+  return start > ea + kMargin && start + eb < 2 * kPi - kMargin;
+}
+
 // The exact crossings (double precision) of the character's cubic
 // segments with its other segments, by the segment's first point. Where
 // two curves cross at a shallow angle their 15-degree chords cross far
@@ -163,6 +196,12 @@ std::map<int, std::vector<CrossPoint>> curve_crossings(const std::int16_t* dir, 
       if (!a.box.overlaps(b.box) || !(a.curve || b.curve)) continue;
       std::vector<outlinegeom::Crossing> xs;
       if (a.curve && b.curve) {
+        const bool shared_end = (a.q.p3.x == b.q.p0.x && a.q.p3.y == b.q.p0.y) ||
+                                (a.q.p0.x == b.q.p3.x && a.q.p0.y == b.q.p3.y);
+        if (shared_end) {
+          const outlinegeom::Pt p = a.q.p3.x == b.q.p0.x && a.q.p3.y == b.q.p0.y ? a.q.p3 : a.q.p0;
+          if (apart_at_shared_end(a.q, b.q, p)) continue;
+        }
         bool overlap = false;
         xs = outlinegeom::cubic_crossings(a.q, b.q, &overlap);
         if (overlap) continue;  // curves running over each other
@@ -327,18 +366,16 @@ int drop_slivers(int count, std::int16_t* codes, float* x, float* y) {
   return out;
 }
 
-void remove_hidden_lines(const Source& src, const PolygonArrays& poly, Target& tgt, int& status,
-                         int* polygon_points) {
+int visible_outline_input(const Source& src, const PolygonArrays& poly, int& status) {
   status = 0;
-  tgt.count = 0;
   int count = 0;
   polygonize_contours(src.dir, src.codes, src.x, src.y, poly.codes, poly.x, poly.y, kCapacity, count, status);
-  if (status != 0) return;
+  if (status != 0) return 0;
   int cap = kPolyDirWords, st = 0;
   pack_contour_directory(poly.codes, poly.x, poly.y, &count, poly.dir, &cap, &st);
   if (st != 0) {
     status = 17;
-    return;
+    return 0;
   }
   int contours = 0, lp = 0;
   count_contours(poly.dir, contours, lp);
@@ -348,6 +385,15 @@ void remove_hidden_lines(const Source& src, const PolygonArrays& poly, Target& t
     if (st == 0) fix_polygon_codes(first, last, poly.codes);
   }
   orl::outline::merge_near_points(count, poly.codes, poly.x, poly.y, 1.0f);
+  return count;
+}
+
+void remove_hidden_lines(const Source& src, const PolygonArrays& poly, Target& tgt, int& status,
+                         int* polygon_points) {
+  tgt.count = 0;
+  int count = visible_outline_input(src, poly, status);
+  if (status != 0) return;
+  int cap = kPolyDirWords, st = 0;
   float block[17] = {0, 0, 3, 1, 0, 12, 1, static_cast<float>(count), 0, 0, 0, 0, 0, 0, 0, 0, 1};
   coord_range(poly.x, count, block[12], block[13]);
   coord_range(poly.y, count, block[14], block[15]);

@@ -29,4 +29,10 @@
 extern "C" {
 MOLVAR_API void lghl_(const int* mode, const int* unused, const int* kind, std::int16_t* codes, float* x, float* y,
                       float* w1, float* w2, float* w3, float* block, int* status);
+// The same outline always through the union's sweep. lghl_ gives a polygon
+// whose rings neither cross nor touch (each vertex its own place on the
+// union's 1/64-unit grid) without the sweep; this one is what it is judged
+// against.
+MOLVAR_API void lghl_union_(const int* mode, const int* unused, const int* kind, std::int16_t* codes, float* x,
+                            float* y, float* w1, float* w2, float* w3, float* block, int* status);
 }

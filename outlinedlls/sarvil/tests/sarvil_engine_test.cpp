@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "fontfiles/char_record.h"
@@ -435,6 +437,28 @@ TEST(Polygonize, ShallowCrossingsArePointsOfBothPolygons) {
   EXPECT_EQ(starts, 1);
 }
 
+// Two curves of a contour that share an end and cross again further on:
+// the crossing is a point of both polygons. Where the controls of two such
+// curves lie in angles apart at the shared end they cannot meet elsewhere
+// and are not searched; these overlap there.
+TEST(Polygonize, CurvesSharingAnEndCrossFurtherOn) {
+  Char ch;
+  ch.p.add(12, 0, 0), ch.p.add(14, 400, 600), ch.p.add(14, 800, 600), ch.p.add(13, 1000, 0);
+  ch.p.add(14, 1000, 700), ch.p.add(14, 500, -300), ch.p.add(13, 200, -300), ch.p.add(13, 0, 0);
+  ch.pack();
+  std::vector<std::int16_t> pc(kCapacity);
+  std::vector<float> px(kCapacity), py(kCapacity);
+  int count = 0, st = -1;
+  polygonize_contours(ch.dir.data(), ch.p.kinds.data(), ch.p.x.data(), ch.p.y.data(), pc.data(), px.data(),
+                      py.data(), kCapacity, count, st);
+  ASSERT_EQ(st, 0);
+  int twice = 0;
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count; ++j)
+      if (px[i] == px[j] && py[i] == py[j] && !(px[i] == 0 && py[i] == 0)) ++twice;
+  EXPECT_EQ(twice, 1);
+}
+
 TEST(Polygonize, FixCodes) {
   struct Case {
     std::vector<std::int16_t> in, out;
@@ -543,3 +567,104 @@ TEST(VisibleOutline, CodesCollinearAndDegenerate) {
 }
 
 }  // namespace
+
+namespace {
+
+// lghl_ and the union's sweep (lghl_union_) on the same polygon: the same
+// status, count, codes and coordinates.
+void expect_as_the_union(const std::vector<std::int16_t>& c, const std::vector<float>& x, const std::vector<float>& y,
+                         int n, const std::string& what) {
+  std::vector<std::int16_t> c1(c.begin(), c.begin() + n), c2 = c1;
+  std::vector<float> x1(x.begin(), x.begin() + n), x2 = x1, y1(y.begin(), y.begin() + n), y2 = y1;
+  float b1[17] = {0, 0, 3, 1, 0, 12, 1, static_cast<float>(n), 0, 0, 0, 0, 0, 0, 0, 0, 1}, b2[17];
+  std::copy(b1, b1 + 17, b2);
+  int a1 = 1, a2 = 0, a3 = 3, s1 = -1, s2 = -1;
+  lghl_(&a1, &a2, &a3, c1.data(), x1.data(), y1.data(), nullptr, nullptr, nullptr, b1, &s1);
+  lghl_union_(&a1, &a2, &a3, c2.data(), x2.data(), y2.data(), nullptr, nullptr, nullptr, b2, &s2);
+  ASSERT_EQ(s1, s2) << what;
+  ASSERT_EQ(b1[7], b2[7]) << what;
+  EXPECT_EQ(c1, c2) << what;
+  EXPECT_EQ(x1, x2) << what;
+  EXPECT_EQ(y1, y2) << what;
+}
+
+}  // namespace
+
+// Polygons whose rings neither cross nor touch skip the union's sweep:
+// each ring whole, turned and ordered as the union would. Polygons that
+// touch or tie go through the sweep.
+TEST(VisibleOutline, WithoutCrossingsAsTheUnion) {
+  struct Case {
+    const char* name;
+    std::function<void(Poly&)> build;
+  };
+  auto ccw = [](Poly& p, float x0, float y0, float x1, float y1) {
+    p.add(12, x0, y0), p.add(13, x1, y0), p.add(13, x1, y1), p.add(13, x0, y1), p.add(13, x0, y0);
+  };
+  const Case cases[] = {
+      {"a square, clockwise", [](Poly& p) { p.rect(0, 0, 100, 100); }},
+      {"a square, counter-clockwise", [&](Poly& p) { ccw(p, 0, 0, 100, 100); }},
+      {"a hole given clockwise", [](Poly& p) { p.rect(0, 0, 300, 300), p.rect(100, 100, 200, 200); }},
+      {"a hole before its outer", [&](Poly& p) { ccw(p, 100, 100, 200, 200), p.rect(0, 0, 300, 300); }},
+      {"an island in a hole",
+       [&](Poly& p) { p.rect(0, 0, 500, 500), ccw(p, 100, 100, 400, 400), p.rect(200, 200, 300, 300); }},
+      {"a ring inside one of its direction",
+       [](Poly& p) { p.rect(0, 0, 300, 300), p.rect(100, 100, 200, 200), p.rect(120, 120, 180, 180); }},
+      {"the lower first", [](Poly& p) { p.rect(0, 0, 100, 100), p.rect(200, 0, 300, 400), p.rect(400, 50, 500, 250); }},
+      {"holes by their tops",
+       [&](Poly& p) {
+         p.rect(0, 0, 1000, 1000), ccw(p, 100, 100, 200, 300), ccw(p, 300, 100, 400, 800), ccw(p, 500, 100, 600, 500);
+       }},
+      {"curve codes and a collinear vertex",
+       [](Poly& p) {
+         p.add(12, 0, 0), p.add(14, 10, 60), p.add(15, 50, 100), p.add(14, 90, 60), p.add(13, 100, 0),
+             p.add(13, 50, 0), p.add(13, 0, 0);
+       }},
+      {"two tops level (the sweep decides)", [](Poly& p) { p.rect(0, 0, 100, 100), p.rect(200, 50, 300, 100); }},
+      {"squares meeting at a corner", [](Poly& p) { p.rect(0, 0, 100, 100), p.rect(100, 100, 200, 250); }},
+      {"squares sharing an edge", [](Poly& p) { p.rect(0, 0, 100, 100), p.rect(100, 0, 200, 250); }},
+      {"squares crossing", [](Poly& p) { p.rect(0, 0, 100, 100), p.rect(50, 50, 150, 170); }},
+      {"a spike", [](Poly& p) { p.add(12, 0, 0), p.add(13, 0, 100), p.add(13, 100, 100), p.add(13, 100, 0),
+                                 p.add(13, 200, 0), p.add(13, 100, 0), p.add(13, 0, 0); }},
+      {"vertices a grid step apart",
+       [](Poly& p) { p.rect(0, 0, 100, 100), p.rect(100.004f, 0, 200, 250); }},
+      {"a piece without area", [](Poly& p) { p.rect(0, 0, 100, 100), p.add(12, 500, 500), p.add(13, 600, 500),
+                                             p.add(13, 500, 500); }},
+  };
+  for (const Case& c : cases) {
+    Poly p;
+    c.build(p);
+    expect_as_the_union(p.c, p.x, p.y, p.n, c.name);
+  }
+}
+
+// Every glyph of four real fonts: the polygon Sarvil hands the visible
+// outline, through lghl_ and through the sweep.
+TEST(VisibleOutline, RealGlyphsAsTheUnion) {
+  PolygonArrays poly;
+  std::vector<std::int16_t> pdir(kPolyDirWords), pc(kCapacity);
+  std::vector<float> px(kCapacity), py(kCapacity);
+  std::vector<std::vector<float>> work(6, std::vector<float>(kCapacity));
+  poly.dir = pdir.data(), poly.codes = pc.data(), poly.x = px.data(), poly.y = py.data();
+  for (int k = 0; k < 6; ++k) poly.work[k] = work[k].data();
+  int tried = 0;
+  for (const char* font : {"lmr10", "DejaVuSans", "lmbx10", "lmri10"}) {
+    const float s = font[0] == 'D' ? 15000.0f / 2048 : 15.0f;
+    for (const auto& g : contourcheck::test::load_dump(contourcheck::test::font_dump(font))) {
+      if (g.points.kinds.empty()) continue;
+      Points p;
+      for (size_t k = 0; k < g.points.kinds.size(); ++k) p.add(g.points.kinds[k], g.points.x[k], g.points.y[k]);
+      std::vector<std::int16_t> dir(6002, 0);
+      int st = 0;
+      pack_and_sort_contours(p.kinds.data(), p.x.data(), p.y.data(), p.size(), dir.data(), 6002, st);
+      if (st != 0) continue;
+      for (int i = 0; i < p.size(); ++i) p.x[i] = round_half(p.x[i] * s), p.y[i] = round_half(p.y[i] * s);
+      Source src{dir.data(), p.kinds.data(), p.x.data(), p.y.data(), p.size()};
+      const int n = visible_outline_input(src, poly, st);
+      if (st != 0) continue;
+      expect_as_the_union(pc, px, py, n, std::string(font) + " " + g.name);
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 8000);
+}
