@@ -34,7 +34,7 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/named_classes.h"
 #include "editor/app/tips.h"
-#include "editor/app/window_list.h"
+#include "platform/gui/window_list.h"
 #include "editor/app/window_protocol.h"
 #include "memory/haspin/haspin.h"
 #include "memory/haspin/haspin_data.h"

@@ -1,4 +1,4 @@
-#include "editor/app/window_list.h"
+#include "platform/gui/window_list.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "editor/app/tests/desktop/desktop_session.h"
+#include "platform/desktop_test/desktop_session.h"
 
 #include <signal.h>
 #include <stdlib.h>

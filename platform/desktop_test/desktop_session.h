@@ -4,7 +4,7 @@
 // folder of its own, and gives it input only through X: xdotool's pointer
 // and keys, and the window manager's close (wm_close, WM_DELETE_WINDOW).
 // What the program shows is read through its window list (GLIMRET_WINDOW_LIST
-// and SIGUSR1, editor/app/window_list.h), the X window titles and
+// and SIGUSR1, platform/gui/window_list.h), the X window titles and
 // screenshots; what it does, through its files, its exit status and its
 // CPU time in /proc.
 //
