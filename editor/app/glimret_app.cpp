@@ -382,7 +382,7 @@ BOOL CGlimretApp::InitInstance() {
     if (QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
   frame->DragAcceptFiles();
   StartInstanceServer();
-  glimret::InstallWindowListSignal();
+  orl::gui::InstallWindowListSignal("GLIMRET_WINDOW_LIST");
   // 6. The shell command.
   CCommandLineInfo shellInfo;
   ParseGlimretCommandLine(*this, shellInfo);

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/desktop_test/desktop_session.h"
+#include "editor/app/tests/desktop/glimret_session.h"
 #include "fontfiles/record_font.h"
 #include "platform/gui/harness.h"
 
