@@ -167,7 +167,8 @@ TEST_F(OrliskDesktop, BatchOfCheckAndCorrectEndsWithItsSummaryAndTheCloseEndsThe
   auto end = std::find(lines.begin(), lines.end(), "End of batch processing.");
   ASSERT_NE(end, lines.end()) << orl::desktop::ReadAll(listing);
   ASSERT_NE(end, lines.begin());
-  EXPECT_EQ(*(end - 1), "= 3 files done, 1 corrected, 1 failed: \"" + src + "/broken.be\"");
+  // open.be and Liberation Serif have characters the default checks correct.
+  EXPECT_EQ(*(end - 1), "= 3 files done, 2 corrected, 1 failed: \"" + src + "/broken.be\"");
   session->Shot("4-saved");
 
   // The window manager's close ends the program with status 0 and keeps
