@@ -8,6 +8,7 @@
 #include "checker/samples/sample_folder.h"
 #include "checker/splash_wnd.h"
 #include "platform/core/msgbox.h"
+#include "platform/gui/window_list.h"
 
 BEGIN_MESSAGE_MAP(COrliskApp, CWinApp)
 ON_COMMAND(57670, OnHelp)  // ID_HELP
@@ -29,6 +30,8 @@ BOOL COrliskApp::InitInstance() {
   ParseCommandLine(info);
   CSplashWnd::EnableSplashScreen(info.m_bShowSplash);
   m_bStart = 1;
+  // The desktop tests read the program's windows from outside.
+  orl::gui::InstallWindowListSignal("ORLISK_WINDOW_LIST");
   m_pMainDlg->DoModal();
   return FALSE;
 }

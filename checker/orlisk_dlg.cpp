@@ -157,7 +157,11 @@ int COrliskDlg::ProcessFile() {
   job.target_path = m_strTargetPath.GetString();
   if (m_pLayoutSelector) job.layout_path = m_pLayoutSelector->GetChaPath().GetString();
   job.correct = m_bCheckOnly ? 0 : 1;
+  std::int32_t corrected = 0;
+  job.corrected = &corrected;
   m_nFileResult = ProcessFontFile(Format(), std::move(job), m_BE, m_ZK, Environment());
+  // A check that only lists corrects nothing: its summary counts no corrections.
+  if (!m_bCheckOnly) m_nFileCorrections = corrected;
   return m_nFileResult;
 }
 

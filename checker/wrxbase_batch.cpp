@@ -162,7 +162,8 @@ void CWRXBaseDlg::RunBatch() {
     }
   } running(*this);
   const int r = BeginBatch();
-  int done = 0;
+  int done = 0, corrected = 0;
+  bool counted = false;  // a file's operation counted its corrections
   std::vector<std::string> failed;
   if (r == 0) {
     // The file's operation, framed by its start and end; true when the
@@ -170,13 +171,17 @@ void CWRXBaseDlg::RunBatch() {
     // succeeded and the batch was not canceled on it.
     auto one_file = [&] {
       const std::string source = static_cast<const char*>(m_strSourceA);
+      m_nFileCorrections = -1;
       const int f = BeginFile();
       const int st = f == 0 ? ProcessFile() : 0;
+      counted = counted || m_nFileCorrections >= 0;
       EndFile(f);
-      if (f == 0 && st == 0 && m_bCancel == 0)
+      if (f == 0 && st == 0 && m_bCancel == 0) {
         ++done;
-      else
+        if (m_nFileCorrections > 0) ++corrected;
+      } else {
         failed.push_back(source);
+      }
       UpdateWindow();
       return m_bCancel == 0;
     };
@@ -197,8 +202,9 @@ void CWRXBaseDlg::RunBatch() {
       }
     }
     // One line that sums the batch up, the failed files by name.
-    std::string summary = "= " + std::to_string(done) + (done == 1 ? " file" : " files") + " done, " +
-                          std::to_string(failed.size()) + " failed";
+    std::string summary = "= " + std::to_string(done) + (done == 1 ? " file" : " files") + " done, ";
+    if (counted) summary += std::to_string(corrected) + " corrected, ";
+    summary += std::to_string(failed.size()) + " failed";
     for (std::size_t k = 0; k < failed.size(); ++k) summary += (k ? ", \"" : ": \"") + failed[k] + "\"";
     WriteListing(summary.c_str(), 1);
   }

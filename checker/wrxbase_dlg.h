@@ -13,7 +13,10 @@
 // The batch (RunBatch): BeginBatch, then for every selected file BeginFile,
 // ProcessFile when BeginFile gave 0, EndFile with BeginFile's result, and
 // EndBatch with BeginBatch's result; the cancel flag stops the loop after
-// the current file. While it runs the window repaints with the listing
+// the current file. The listing's last batch line sums it up: "= N files
+// done, M failed" and the failed files by name; a tool whose ProcessFile
+// counts its corrections (m_nFileCorrections) adds how many files it
+// corrected: "= N files done, K corrected, M failed: ...". While it runs the window repaints with the listing
 // (CLogList's flushes), input to the dialog is dropped, and Escape sets the
 // cancel flag. Every listing line of the tool is written at level 1;
 // a line whose string id is 0 or less, or whose text is empty, is not
@@ -220,6 +223,10 @@ class CWRXBaseDlg : public CDialog {
   int m_nExportPathCount = 0;
   int m_bOverwriteAll = 0;
   int m_bCancel = 0;
+  // The characters the current file's operation corrected, set by a tool's
+  // ProcessFile; -1 (the batch's setting before each file) when it counts
+  // none.
+  int m_nFileCorrections = -1;
   int m_bCheckOnly = 0;
   int m_bBusy = 0;
   int m_bExportMode = 0;

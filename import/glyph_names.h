@@ -2,6 +2,7 @@
 // characters.
 //
 //   glyph_name_code_point("uni00B2")   // 0xB2; "u1F600" 0x1F600; "mu" -1
+//   glyph_name_unicode("nonbreakingspace")  // 0xA0; "uni00B2" 0xB2; "f_f" -1
 //   cha_single_value(cha, uni, brenno, 0xB2)  // the row's BrennoNum, or 0
 #pragma once
 
@@ -30,6 +31,21 @@ inline int glyph_name_code_point(std::string_view name) {
   if ((v >= 0xD800 && v <= 0xDFFF) || v >= 0x110000) return -1;
   return v;
 }
+
+// One name of the full glyph list and the code point it stands for.
+struct GlyphListEntry {
+  const char* name;
+  std::int32_t code;
+};
+
+// The code point the full glyph list gives `name` ("nbspace" and
+// "nonbreakingspace" 0xA0, "increment" 0x2206, "mu1" 0xB5); -1 for a name it
+// lacks or gives a sequence of code points (a ligature).
+int glyph_list_code_point(std::string_view name);
+
+// The code point a glyph name stands for: its uniXXXX or uXXXX form's, else
+// the glyph list's; -1 for a name of neither kind.
+int glyph_name_unicode(std::string_view name);
 
 // The single `dst` value of the row whose `src` column holds `value` (a
 // 16-bit or a 32-bit column); 0 when no row or more than one holds it.

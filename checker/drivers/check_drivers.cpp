@@ -12,6 +12,7 @@
 #include "checker/drivers/option_texts.h"
 #include "fontfiles/cha_table.h"
 #include "memory/haspin/haspin.h"
+#include "outside/contourcheck/chardata.h"
 #include "outside/jastro/jastro.h"
 #include "outside/krastel/krastel.h"
 #include "outside/molvar/molvar.h"
@@ -219,9 +220,11 @@ class QuietFontLibraries {
 template <class Checks>
 void check_font(const FontLibrary& lib, const FontCheckJob& job, const Checks& checks, const CheckEnvironment& env) {
   QuietFontLibraries quiet;
-  std::int32_t local = 0;
+  std::int32_t local = 0, local_corrected = 0;
   std::int32_t& result = job.result ? *job.result : local;
+  std::int32_t& corrected = job.corrected ? *job.corrected : local_corrected;
   result = 0;
+  corrected = 0;
   Listing listing(env);
   MsgProcedure cb = env.callback;
   CharacterNames names(job.layout_path);
@@ -324,12 +327,20 @@ void check_font(const FontLibrary& lib, const FontCheckJob& job, const Checks& c
         auto* my = static_cast<float*>(hy.Lock());
         auto* mc = static_cast<std::int32_t*>(hc.Lock());
         arrays.count = 0;
+        // The points as read, to tell whether the checks changed the
+        // character (the listing's summary counts corrected characters).
+        contourcheck::PointArrays before;
+        const bool compare = job.correct && contourcheck::load_points(work, before);
         checks.run(work, arrays, mx, my, mc, job.correct, cb, listing, [&](std::int32_t be, const auto& o) {
           CheckStemsAndSerifs(&work, be, static_cast<float>(em), guides, guide_count,
                               o.CheckStemWidth ? o.HVStemWidth : -1, o.StemWidth,
                               o.CheckSerifWidth ? o.HVSerifWidth : -1, o.SerifWidth,
                               o.CheckSerifLength ? o.HVSerifLength : -1, o.SerifLength, cb);
         });
+        contourcheck::PointArrays after;
+        if (compare && contourcheck::load_points(work, after) &&
+            (after.kinds != before.kinds || after.x != before.x || after.y != before.y))
+          ++corrected;
       }
     }
 
@@ -377,8 +388,10 @@ void CheckZKFont(FontCheckJob job, const ZKOptionSet& options, const CheckEnviro
 
 int ProcessFontFile(CheckFormat format, FontCheckJob job, const BEOptionSet& be, const ZKOptionSet& zk,
                     const CheckEnvironment& env) {
-  std::int32_t result = 0;
+  std::int32_t result = 0, corrected = 0;
+  std::int32_t* corrected_out = job.corrected;
   job.result = &result;
+  job.corrected = &corrected;
   if (format == CheckFormat::ZK)
     CheckZKFont(job, zk, env);
   else
@@ -391,6 +404,7 @@ int ProcessFontFile(CheckFormat format, FontCheckJob job, const BEOptionSet& be,
                 1);
   }
   std::remove(job.temp_path.c_str());  // a file that was never made is no error
+  if (corrected_out) *corrected_out = result == 0 && job.correct ? corrected : 0;
   return result;
 }
 

@@ -45,6 +45,9 @@ struct FontCheckJob {
   std::string layout_path;  // character layout (CHA) file; may be empty
   std::int32_t correct = 0; // 1 "Check and Correct", 0 "Check"
   std::int32_t* result = nullptr;  // the driver's status (set to 0 at its start)
+  // When set: how many characters the checks changed (set to 0 at the
+  // driver's start; only a correcting run changes any).
+  std::int32_t* corrected = nullptr;
 };
 
 // Guide values of a font for the stem and serif check: (source record, its
@@ -65,7 +68,8 @@ void CheckZKFont(FontCheckJob job, const ZKOptionSet& options, const CheckEnviro
 
 // The per-file operation: the driver of `format` on `job` (its result field
 // is ignored), then the copy to the target and the removal of the temporary
-// file. Returns the file's result.
+// file. Returns the file's result; *job.corrected (when set) the characters
+// corrected in the font written to the target (0 when none was written).
 int ProcessFontFile(CheckFormat format, FontCheckJob job, const BEOptionSet& be, const ZKOptionSet& zk,
                     const CheckEnvironment& env);
 

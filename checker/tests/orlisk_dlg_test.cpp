@@ -138,6 +138,30 @@ TEST_F(OrliskDialog, CheckListsOnlyAndCheckAndCorrectWritesTheCorrectedFonts) {
   EXPECT_TRUE(same(one[67], kClosedSquare));
   EXPECT_TRUE(same(read_font(dst + "two.be", Format::BE)[73], kBigSquare));
   EXPECT_FALSE(fs::exists(dst + "broken.be"));
+
+  // Each batch sums itself up before its end: Check corrects nothing and
+  // says nothing of corrections; Check and Correct counts the fonts it
+  // corrected.
+  ASSERT_GE(checked.size(), 3u);
+  ASSERT_GE(corrected.size(), 3u);
+  EXPECT_EQ(checked[checked.size() - 3], "= 2 files done, 1 failed: \"" + src + "broken.be\"");
+  EXPECT_EQ(corrected[corrected.size() - 3], "= 2 files done, 2 corrected, 1 failed: \"" + src + "broken.be\"");
+}
+
+// A font the check finds clean is done but not corrected.
+TEST_F(OrliskDialog, TheSummaryCountsOnlyTheFontsWithCorrectedCharacters) {
+  write_font(src + "clean.be", Format::BE, {{65, kClosedSquare}, {66, kBigSquare}});
+  COrliskDlg dlg;
+  std::vector<std::string> lines;
+  RunModal(dlg, [&](DialogDriver& d) {
+    select(dlg, {src + "clean.be", src + "two.be"}, dst);
+    d.Click(IDOK);
+    lines = listing(dlg);
+    d.Click(IDCANCEL);
+  });
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "= 2 files done, 1 corrected, 0 failed");
+  EXPECT_EQ(lines[lines.size() - 2], "End of batch processing.");
 }
 
 TEST_F(OrliskDialog, TheZKFormatUsesTheZKDriverAndItsOptions) {

@@ -34,7 +34,7 @@
 #include "editor/app/main_frame.h"
 #include "editor/app/named_classes.h"
 #include "editor/app/tips.h"
-#include "editor/app/window_list.h"
+#include "platform/gui/window_list.h"
 #include "editor/app/window_protocol.h"
 #include "memory/haspin/haspin.h"
 #include "memory/haspin/haspin_data.h"
@@ -382,7 +382,7 @@ BOOL CGlimretApp::InitInstance() {
     if (QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
   frame->DragAcceptFiles();
   StartInstanceServer();
-  glimret::InstallWindowListSignal();
+  orl::gui::InstallWindowListSignal("GLIMRET_WINDOW_LIST");
   // 6. The shell command.
   CCommandLineInfo shellInfo;
   ParseGlimretCommandLine(*this, shellInfo);

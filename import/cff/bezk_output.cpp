@@ -404,8 +404,11 @@ int bezk_number_of_glyph(BezkContext* c, int id, std::string& name, int gid, std
       auto it = c->number_by_name.find(name);
       found = it != c->number_by_name.end() && !c->cmap_numbers.count(it->second);
       if (found) number = it->second;
+      // A name of the form uniXXXX or uXXXX, or any name the glyph list
+      // gives a code point ("nonbreakingspace", "increment"), finds the row
+      // of that code point.
       if (!found) {
-        const int code = glyph_name_code_point(name);
+        const int code = glyph_name_unicode(name);
         auto byc = code > 0 ? c->number_by_code.find(code) : c->number_by_code.end();
         found = byc != c->number_by_code.end() && !c->cmap_numbers.count(byc->second);
         if (found) number = byc->second;

@@ -141,7 +141,7 @@ int bezk_write_glyphs(BezkContext* c, const char* cha_path, const char* out_path
     if (result == 0) result = st;
   };
   if ((c->has_font_info || bezk_font_info(c) == 0) && open_cha_file(c, cha_path) == 0 && bezk_check_layout(c) == 0) {
-    bezk_message(c, std::string("[NOTE] writing BE/ZK data to \"") + (out_path ? out_path : "") + "\n");
+    bezk_message(c, std::string("[NOTE] writing BE/ZK data to \"") + (out_path ? out_path : "") + "\"\n");
     if (open_bezk_font(c, out_path) == 0) {
       const int n = static_cast<int>(c->reader->glyphs.size());
       // Every glyph but the last is loaded and improved by several threads
@@ -249,7 +249,7 @@ int bezk_write_vtm(BezkContext* c, const char* vtm_path, int bodysize, const Vtm
     bezk_message(c, std::string("[ERROR] cannot open VTM file \"") + vtm_path + "\"\n");
     return c->status = kBezkVtmOpen;
   }
-  bezk_message(c, std::string("[NOTE] writing VTM data to \"") + vtm_path + "\n");
+  bezk_message(c, std::string("[NOTE] writing VTM data to \"") + vtm_path + "\"\n");
   std::string out = "StartFontMetrics\n";
   // A CFF string may hold line breaks; a VTM value is one line.
   auto one_line = [](std::string v) {

@@ -144,6 +144,15 @@ def cff_names(path):
     cff(path, 1000, {n: box for n in widths}, cmap, widths)
 
 
+# Glyphs named by the glyph list's other names for their code points, none
+# of them in the cmap: NO-BREAK SPACE as nonbreakingspace, SOFT HYPHEN as
+# softhyphen, MICRO SIGN as mu1, INCREMENT as increment. Each has a width of
+# its own to tell it by.
+def cff_list_names(path):
+    widths = {"nonbreakingspace": 611, "softhyphen": 612, "mu1": 613, "increment": 614, "H": 500}
+    cff(path, 1000, {n: box for n in widths}, {0x48: "H"}, widths)
+
+
 # Two strokes drawn across each other, both filling (clockwise, as
 # TrueType fills): a wide bar, and a narrower stroke four of whose five
 # corners lie inside the bar while its top pokes out above it. Beside it a
@@ -170,6 +179,7 @@ def tt_overlap(path):
 CASES = {
     "tt_overlap": tt_overlap,
     "cff_names": cff_names,
+    "cff_list_names": cff_list_names,
     "tt_metrics": tt_metrics,
     "cff_controls": cff_controls,
     "tt_many_kerns": tt_many_kerns,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "fontfiles/be_codec.h"
@@ -181,12 +182,18 @@ class Conversion {
   int convert_all() {
     int total = font_.entry_count;
     if (progress_) progress_(0, &total);
+    // The rows the font's glyphs have by their own names: a glyph found only
+    // through its code point does not take one of them.
+    std::vector<int> named(static_cast<std::size_t>(font_.entry_count));
+    for (int i = 0; i < font_.entry_count; ++i)
+      if ((named[static_cast<std::size_t>(i)] = number_by_name(font_.charstrings[static_cast<std::size_t>(i)].name)))
+        by_name_.insert(named[static_cast<std::size_t>(i)]);
     for (int i = 0; i < font_.entry_count; ++i) {
       const Type1CharString& cs = font_.charstrings[static_cast<std::size_t>(i)];
       report(progress_, std::string("Converting ") + cs.name + " ...");
       int index = i;
       if (progress_) progress_(2, &index);
-      const int number = character_number(cs.name);
+      const int number = character_number(cs.name, named[static_cast<std::size_t>(i)]);
 
       reset_import_char_header(work_.outline);
       if (run_type1_charstring(i, work_.outline, font_, 1) != 0) {
@@ -209,14 +216,24 @@ class Conversion {
     return 0;
   }
 
-  int character_number(const char* name) {
+  // The BrennoNum of the layout row whose PSName is `name`; 0 when none.
+  int number_by_name(const char* name) const {
     std::int16_t count = 0;
     std::int32_t value = 0;
     ChaLookup(layout_, psname_, brenno_, name, &count, &value, 1);
-    if (count > 0) return value;
-    // A name of the form uniXXXX or uXXXX finds the row of its code point.
-    if (const int code = glyph_name_code_point(name); code > 0 && uni_ >= 0)
-      if (const int number = cha_single_value(layout_, uni_, brenno_, code)) return number;
+    return count > 0 ? value : 0;
+  }
+
+  // The number of the glyph `name`, whose row by name is `named` (0: none).
+  int character_number(const char* name, int named) {
+    if (named != 0) return named;
+    // A name of the form uniXXXX or uXXXX, or any name the glyph list gives
+    // a code point ("nonbreakingspace", "softhyphen", "mu1"), finds the row
+    // of that code point, unless another glyph has the row by its name or
+    // took it before.
+    const int code = uni_ >= 0 ? glyph_name_unicode(name) : -1;
+    const int number = code > 0 ? cha_single_value(layout_, uni_, brenno_, code) : 0;
+    if (number != 0 && by_name_.count(number) == 0 && by_code_.insert(number).second) return number;
     return ++last_number_;
   }
 
@@ -292,6 +309,7 @@ class Conversion {
   ChaTable layout_{};
   int brenno_ = -1, psname_ = -1, uni_ = -1;
   int last_number_ = 0;
+  std::unordered_set<int> by_name_, by_code_;  // rows given by name, and by code point
   std::vector<std::uint8_t> data_;
   long length_ = 0;
   Type1Font font_;

@@ -8,8 +8,12 @@
 //   // r: 0 done (glyphs that failed are only reported), else the table below
 //
 // Every stored CharStrings entry becomes one character: its number is the
-// BrennoNum of the layout row whose PSName is the glyph name, or the next
-// number after the table's largest BrennoNum (in glyph order). The output
+// BrennoNum of the layout row whose PSName is the glyph name; else, with a
+// UNINum column, that of the row of the name's code point (a uniXXXX or
+// uXXXX name, or any name the glyph list gives one code point, as
+// nonbreakingspace or mu1) unless a glyph of the font has that row by its
+// name or an earlier glyph took it; else the next number after the table's
+// largest BrennoNum (in glyph order). The output
 // font is record-file unit 67; it is opened for update or created (header
 // words 59..64 = 2/3, 1, 4/9, 1/4, 1 and 1/10 of the body size, 66 = 12).
 // BE characters are stored with "new  ": an existing character of the same

@@ -23,6 +23,7 @@ const std::string kProgram = std::string(ORL_BINARY_DIR) + "/bin/wrxbase";
 const std::string kPfb = "/usr/share/fonts/X11/Type1/lmr10.pfb";
 const std::string kAfm = "/usr/share/fonts/X11/Type1/lmr10.afm";
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kCantarell = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
 
 std::string fresh_dir(const std::string& name) {
   const fs::path d = fs::path(ORL_BINARY_DIR) / "test-output" / "wrxbase" / name;
@@ -96,7 +97,7 @@ TEST(WrxBaseProgram, BadCommandLineAndMissingFont) {
 }
 
 TEST(WrxBaseProgram, RealConversionsToBeAndZk) {
-  for (const std::string& f : {kPfb, kAfm, kDejaVu})
+  for (const std::string& f : {kPfb, kAfm, kDejaVu, kCantarell})
     if (!fs::exists(f)) GTEST_SKIP() << f << " not installed";
   struct Case {
     std::string font;
@@ -107,9 +108,10 @@ TEST(WrxBaseProgram, RealConversionsToBeAndZk) {
       {kPfb, "be", "lmr10.be"},
       {kDejaVu, "be", "DejaVuSans.be"},
       {kDejaVu, "zk", "DejaVuSans.zk"},
+      {kCantarell, "be", "Cantarell-Regular.be"},
   };
   const std::string src = fresh_dir("real/src");
-  for (const std::string& f : {kPfb, kAfm, kDejaVu}) fs::copy_file(f, src + fs::path(f).filename().string());
+  for (const std::string& f : {kPfb, kAfm, kDejaVu, kCantarell}) fs::copy_file(f, src + fs::path(f).filename().string());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output);
     const std::string out = fresh_dir(std::string("real/") + c.output);
@@ -128,6 +130,10 @@ TEST(WrxBaseProgram, RealConversionsToBeAndZk) {
     // The listing names the files made, not the names they were written
     // under.
     EXPECT_EQ(r.out.find("/~"), std::string::npos) << r.out;
+    // Every quote the listing opens it closes on the same line.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(std::count(line.begin(), line.end(), '"') % 2, 0) << "a quote left open: " << line;
     // Nothing of the staging is left beside the outputs.
     for (const auto& e : fs::directory_iterator(out)) EXPECT_NE(e.path().filename().string()[0], '~');
   }

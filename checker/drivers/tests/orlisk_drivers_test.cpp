@@ -131,6 +131,27 @@ TEST_F(Drivers, CheckAndCorrectWritesFontsWithTheFaultsGoneAndTheRestUnchanged) 
   EXPECT_EQ(count_prefix("0:"), 0);
 }
 
+// The characters the checks changed are counted per font: only when
+// correcting, and none for a font whose check failed or was clean.
+TEST_F(Drivers, CorrectedCharactersAreCountedPerFont) {
+  write_font(dir.file("clean.be"), Format::BE, {{65, kClosedSquare}, {66, kBigSquare}});
+  std::ofstream(dir.file("broken.be")) << std::string(6000, 'x');
+  struct Case {
+    const char* font;
+    int correct;
+    int corrected;
+  } cases[] = {{"one.be", 1, 2},   {"one.be", 0, 0},    {"two.be", 1, 1},   {"three.zk", 1, 1},
+               {"clean.be", 1, 0}, {"broken.be", 1, 0}, {"three.zk", 0, 0}};
+  for (const Case& c : cases) {
+    std::int32_t corrected = -7;
+    FontCheckJob j = job(c.font, c.correct);
+    j.corrected = &corrected;
+    const Format f = std::string(c.font).ends_with(".zk") ? Format::ZK : Format::BE;
+    ProcessFontFile(f == Format::ZK ? CheckFormat::ZK : CheckFormat::BE, j, be, zk, env);
+    EXPECT_EQ(corrected, c.corrected) << c.font << (c.correct ? " corrected" : " checked");
+  }
+}
+
 TEST_F(Drivers, AFailedFontIsListedAndKeepsItsTargetWhileTheBatchGoesOn) {
   std::ofstream(dir.file("broken.be")) << std::string(6000, 'x');
   std::ofstream(dir.file("out/broken.be")) << "old target";

@@ -585,4 +585,25 @@ TEST(CffImport, CharactersFoundByCodePointThenByAnyName) {
   }
 }
 
+// Glyphs outside the cmap whose names are the glyph list's other names for
+// a code point (nonbreakingspace, softhyphen, mu1, increment) are found by
+// that code point's row of the standard layout, not given made-up numbers.
+TEST(CffImport, GlyphListNamesFindTheRowsOfTheirCodePoints) {
+  orl::test::ScratchDir dir;
+  const std::string font = orl::test::build_fb_font(dir, "cff_list_names", "l.otf");
+  ASSERT_FALSE(font.empty());
+  const std::string layout = std::string(ORL_SOURCE_DIR) + "/pipeline/data/brennootf.cha", be = dir.file("l.be");
+  g_messages.clear();
+  ASSERT_EQ(import_otf_font(font.c_str(), layout.c_str(), be.c_str(), "", "be", 1000, collect), 0);
+  orl::rws::RecordFont f(13);
+  ASSERT_EQ(f.open(be, true), 0);
+  const std::map<int, int> expected = {{10160, 611}, {10173, 612}, {10181, 613}, {18710, 614}};
+  for (const auto& [number, width] : expected) {
+    orl::rws::Character c;
+    int n = number;
+    ASSERT_EQ(f.be("READ", &n, c, true), 0) << number;
+    EXPECT_EQ(c.header[orl::rws::kSlotAdvance], width) << number;
+  }
+}
+
 }  // namespace

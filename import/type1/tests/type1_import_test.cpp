@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,47 @@ TEST(Type1Import, AnyLenIVImportsAsTheDefaultDoes) {
       ++compared;
     }
     EXPECT_EQ(compared, static_cast<int>(plain.numbers.size()));
+  }
+}
+
+// lmr10 with three glyphs renamed to the glyph list's other names for their
+// code points (t1disasm, the names changed, t1asm): nonbreakingspace,
+// softhyphen and mu1 get the standard layout's rows of NO-BREAK SPACE, SOFT
+// HYPHEN and MICRO SIGN, with the outlines the original names give them.
+TEST(Type1Import, GlyphListNamesFindTheRowsOfTheirCodePoints) {
+  if (!exists(lm_font("lmr10"))) GTEST_SKIP() << "lmodern not installed";
+  ScratchDir dir;
+  std::string text;
+  ASSERT_TRUE(run_capture({"/usr/bin/t1disasm", lm_font("lmr10")}, &text));
+  const std::string layout = std::string(ORL_SOURCE_DIR) + "/pipeline/data/brennootf.cha";
+  const std::string plain = dir.file("plain.be"), renamed = dir.file("renamed.be"), pfb = dir.file("renamed.pfb");
+  char fmt[3] = "be";
+  ASSERT_EQ(convert_type1_to_bezk(lm_font("lmr10").c_str(), plain.c_str(), layout.c_str(), "", 1000, fmt, nullptr), 0);
+  const std::pair<const char*, const char*> renames[] = {
+      {"nbspace", "nonbreakingspace"}, {"sfthyphen", "softhyphen"}, {"mu", "mu1"}};
+  for (const auto& [from, to] : renames) {
+    // Every "/name" followed by a blank or a brace: the charstring's key
+    // and the Encoding's entry.
+    const std::regex key("/" + std::string(from) + "([ {])");
+    const std::string before = text;
+    text = std::regex_replace(text, key, "/" + std::string(to) + "$1");
+    ASSERT_NE(text, before) << from;
+  }
+  ASSERT_TRUE(assemble(text, pfb));
+  ASSERT_EQ(convert_type1_to_bezk(pfb.c_str(), renamed.c_str(), layout.c_str(), "", 1000, fmt, nullptr), 0);
+  RecordFont want(11), got(12);
+  ASSERT_EQ(want.open(plain, true), 0);
+  ASSERT_EQ(got.open(renamed, true), 0);
+  for (int number : {10160, 10173, 10181}) {
+    SCOPED_TRACE(number);
+    Character a, b;
+    int n = number, k = number;
+    ASSERT_EQ(want.be("READ", &n, a, true), 0);
+    ASSERT_EQ(got.be("READ", &k, b, true), 0) << "the renamed glyph did not find its row";
+    EXPECT_EQ(a.header[orl::rws::kSlotAdvance], b.header[orl::rws::kSlotAdvance]);
+    EXPECT_EQ(a.codes, b.codes);
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
   }
 }
 

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/app/tests/desktop/desktop_session.h"
+#include "editor/app/tests/desktop/glimret_session.h"
 #include "fontfiles/record_font.h"
 #include "platform/gui/harness.h"
 

@@ -1,4 +1,4 @@
-#include "editor/app/tests/desktop/desktop_session.h"
+#include "platform/desktop_test/desktop_session.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -12,12 +12,12 @@
 #include <regex>
 #include <sstream>
 
-namespace glimret::desktop {
+namespace orl::desktop {
 namespace fs = std::filesystem;
 
-std::string GlimretProgram() { return std::string(ORL_BINARY_DIR) + "/bin/glimret"; }
-std::string WrxbaseProgram() { return std::string(ORL_BINARY_DIR) + "/bin/wrxbase"; }
-std::string WmCloseProgram() { return GLIMRET_WM_CLOSE; }
+std::string BuildProgram(const std::string& name) { return std::string(ORL_BINARY_DIR) + "/bin/" + name; }
+std::string WrxbaseProgram() { return BuildProgram("wrxbase"); }
+std::string WmCloseProgram() { return ORL_WM_CLOSE; }
 
 namespace {
 
@@ -80,16 +80,19 @@ std::string ReadAll(const std::string& path) {
   return ss.str();
 }
 
-DesktopSession::DesktopSession(const std::string& name)
-    : folder_(std::string(ORL_BINARY_DIR) + "/test-output/glimret-desktop/" + name) {
+DesktopSession::DesktopSession(const std::string& name, DesktopProgram program)
+    : program_info_(std::move(program)),
+      folder_(std::string(ORL_BINARY_DIR) + "/test-output/" + program_info_.name + "-desktop/" + name) {
   std::error_code ec;
   fs::remove_all(folder_, ec);
   for (const char* sub : {"home/.config", "home/.local/share", "home/.cache", "fonts"})
     fs::create_directories(folder_ + "/" + sub, ec);
   // The runtime folder (the program's instance socket) lives under /tmp:
   // a socket path must stay short, however deep the build folder is.
-  char runtime[] = "/tmp/glimret-run-XXXXXX";
+  char runtime[] = "/tmp/orl-desktop-run-XXXXXX";
   const char* made = ::mkdtemp(runtime);
+  char shortFolder[] = "/tmp/orl-desktop-XXXXXX";
+  if (::mkdtemp(shortFolder) != nullptr) short_ = shortFolder;
   env_ = QProcessEnvironment::systemEnvironment();
   env_.remove("ORL_CONFIG_ROOT");  // the program keeps its settings under the session's home
   env_.remove("WAYLAND_DISPLAY");
@@ -102,7 +105,7 @@ DesktopSession::DesktopSession(const std::string& name)
   if (made != nullptr) env_.insert("XDG_RUNTIME_DIR", made), ownRuntime_ = made;
   home_ = folder_ + "/home";
   env_.insert("QT_QPA_PLATFORM", "xcb");
-  env_.insert("GLIMRET_WINDOW_LIST", QString::fromStdString(folder_ + "/windows.txt"));
+  env_.insert(QString::fromStdString(program_info_.listVariable), QString::fromStdString(folder_ + "/windows.txt"));
   // The X keymap library trips the sanitizer's strict string checks and
   // keeps its allocations: neither is the program's to answer for.
   env_.insert("ASAN_OPTIONS", "detect_leaks=0:strict_string_checks=0:abort_on_error=0");
@@ -117,11 +120,9 @@ DesktopSession::~DesktopSession() {
     server_->terminate();
     if (!server_->waitForFinished(5000)) server_->kill(), server_->waitForFinished(2000);
   }
-  const QString runtime = ownRuntime_;
-  if (runtime.startsWith("/tmp/glimret-run-")) {
-    std::error_code ec;
-    fs::remove_all(runtime.toStdString(), ec);
-  }
+  std::error_code ec;
+  if (ownRuntime_.startsWith("/tmp/orl-desktop-run-")) fs::remove_all(ownRuntime_.toStdString(), ec);
+  if (short_.rfind("/tmp/orl-desktop-", 0) == 0) fs::remove_all(short_, ec);
 }
 
 bool DesktopSession::StartDisplay(int width, int height) {
@@ -176,12 +177,12 @@ bool DesktopSession::StartProgram(const std::vector<std::string>& args) {
   program_->setWorkingDirectory(QString::fromStdString(Home()));
   program_->setStandardInputFile(QProcess::nullDevice());
   // Into a file: a pipe nobody reads would stop the program once full.
-  const QString log = QString::fromStdString(folder_ + "/glimret.log");
+  const QString log = QString::fromStdString(folder_ + "/" + program_info_.name + ".log");
   program_->setStandardOutputFile(log, QIODevice::Append);
   program_->setStandardErrorFile(log, QIODevice::Append);
-  program_->start(QString::fromStdString(GlimretProgram()), Args(args));
+  program_->start(QString::fromStdString(program_info_.path), Args(args));
   if (!program_->waitForStarted(10000)) {
-    error_ = "glimret did not start: " + program_->errorString().toStdString();
+    error_ = program_info_.name + " did not start: " + program_->errorString().toStdString();
     return false;
   }
   return true;
@@ -197,7 +198,7 @@ std::optional<int> DesktopSession::WaitForExit(int ms) {
   return program_->exitCode();
 }
 
-std::string DesktopSession::Output() { return ReadAll(folder_ + "/glimret.log"); }
+std::string DesktopSession::Output() { return ReadAll(folder_ + "/" + program_info_.name + ".log"); }
 
 void DesktopSession::ShareUserWith(const DesktopSession& other) {
   for (const char* key : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
@@ -295,6 +296,12 @@ void DesktopSession::DoubleClick(int x, int y, int settleMs) {
   Sleep(settleMs);
 }
 
+void DesktopSession::ClickWith(const std::string& modifier, int x, int y, int settleMs) {
+  Xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "keydown", modifier, "click", "1",
+           "keyup", modifier});
+  Sleep(settleMs);
+}
+
 void DesktopSession::Keys(const std::vector<std::string>& keys, int settleMs) {
   for (const std::string& k : keys) {
     Xdotool({"key", k});
@@ -341,8 +348,10 @@ bool DesktopSession::ChooseMenu(const std::string& bar, const std::string& item)
   return false;
 }
 
-void DesktopSession::FocusMainWindow() {
-  if (unsigned long w = WaitForTitle("^Glimret", 5000)) Xdotool({"windowfocus", "--sync", std::to_string(w)});
+void DesktopSession::FocusMainWindow() { Focus(WaitForTitle(program_info_.mainTitle, 5000)); }
+
+void DesktopSession::Focus(unsigned long window) {
+  if (window != 0) Xdotool({"windowfocus", "--sync", std::to_string(window)});
   Sleep(200);
 }
 
@@ -388,4 +397,4 @@ long DesktopSession::CpuTicks() const {
 
 long DesktopSession::TicksPerSecond() { return ::sysconf(_SC_CLK_TCK); }
 
-}  // namespace glimret::desktop
+}  // namespace orl::desktop

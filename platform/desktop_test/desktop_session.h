@@ -1,14 +1,14 @@
-// The real glimret program on a private X display, driven as a user drives
-// it: a session starts Xvfb on a display number the server picks itself
-// (-displayfd), starts the program with a home, settings, data and runtime
-// folder of its own, and gives it input only through X: xdotool's pointer
-// and keys, and the window manager's close (wm_close, WM_DELETE_WINDOW).
-// What the program shows is read through its window list (GLIMRET_WINDOW_LIST
-// and SIGUSR1, editor/app/window_list.h), the X window titles and
-// screenshots; what it does, through its files, its exit status and its
-// CPU time in /proc.
+// One of the suite's real programs (glimret, orlisk) on a private X
+// display, driven as a user drives it: a session starts Xvfb on a display
+// number the server picks itself (-displayfd), starts the program with a
+// home, settings, data and runtime folder of its own, and gives it input
+// only through X: xdotool's pointer and keys, and the window manager's close
+// (wm_close, WM_DELETE_WINDOW). What the program shows is read through its
+// window list (the program's variable, e.g. GLIMRET_WINDOW_LIST, and
+// SIGUSR1, platform/gui/window_list.h), the X window titles and screenshots;
+// what it does, through its files, its exit status and its CPU time in /proc.
 //
-//   DesktopSession s("metrics");             // test-output/glimret-desktop/metrics
+//   DesktopSession s("metrics", glimret);   // test-output/glimret-desktop/metrics
 //   ASSERT_TRUE(s.StartDisplay());
 //   const std::string font = s.ImportFont("/usr/share/fonts/.../LiberationSerif-Regular.ttf");
 //   ASSERT_TRUE(s.StartProgram({font}));
@@ -20,9 +20,9 @@
 //   ASSERT_TRUE(s.CloseMainWindow());
 //   EXPECT_EQ(s.WaitForExit(10000), 0);
 //
-// A new step of a desktop test is a TEST in glimret_desktop_test.cpp (or a
-// file beside it) that makes its own session; helpers that several steps
-// share belong here. The folder of a session is emptied when it starts and
+// A new step of a desktop test is a TEST in the program's desktop test (or
+// a file beside it) that makes its own session; helpers that several steps
+// or programs share belong here. The folder of a session is emptied when it starts and
 // kept afterwards, for a look at the screenshots.
 #pragma once
 
@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-namespace glimret::desktop {
+namespace orl::desktop {
 
 void Sleep(int ms);
 std::string ReadAll(const std::string& path);  // "" when unreadable
@@ -45,7 +45,7 @@ struct WindowEntry {
   std::string cls;  // run-time class, or "menubar-item" / "menu-item"
   int id = 0;
   bool visible = false;
-  bool enabled = true;  // menu items
+  bool enabled = true;  // menu items and windows
   bool focus = false;
   int x = 0, y = 0, width = 0, height = 0;  // on the screen
   std::string text;
@@ -54,10 +54,18 @@ struct WindowEntry {
   int cy() const { return y + height / 2; }
 };
 
+// The program a session runs.
+struct DesktopProgram {
+  std::string path;           // the binary
+  std::string name;           // "glimret": its log <name>.log, its sessions under test-output/<name>-desktop
+  std::string mainTitle;      // regular expression of its main window's title ("^Glimret")
+  std::string listVariable;   // the environment variable of its window list
+};
+
 class DesktopSession {
  public:
-  // The session's folder is test-output/glimret-desktop/<name> of the build.
-  explicit DesktopSession(const std::string& name);
+  // The session's folder is test-output/<program>-desktop/<name> of the build.
+  DesktopSession(const std::string& name, DesktopProgram program);
   ~DesktopSession();
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
@@ -71,8 +79,10 @@ class DesktopSession {
   std::string Display() const { return display_; }
   const std::string& Folder() const { return folder_; }
   std::string Home() const { return home_; }
-  // Where the program keeps its settings under the session's home.
-  std::string ProfilePath() const { return Home() + "/.config/glimret/glimret.ini"; }
+  // A folder of the session under /tmp, for paths a program keeps short
+  // (a folder dialog's answer of at most 259 bytes), however deep the build
+  // folder is; removed with the session.
+  const std::string& ShortFolder() const { return short_; }
   const std::string& Error() const { return error_; }
 
   // A BE font made from a TrueType or Type 1 font by the project's own
@@ -80,7 +90,7 @@ class DesktopSession {
   // "" on failure (Error() says why).
   std::string ImportFont(const std::string& source);
 
-  // Starts glimret with the arguments (the session's environment, input
+  // Starts the program with the arguments (the session's environment, input
   // from /dev/null); false when it does not start.
   bool StartProgram(const std::vector<std::string>& args);
   qint64 Pid() const;
@@ -110,6 +120,8 @@ class DesktopSession {
   // Input through the X server (xdotool); each waits `settleMs` after.
   void Click(int x, int y, int settleMs = 300);
   void DoubleClick(int x, int y, int settleMs = 800);
+  // A click with a modifier key held ("shift", "ctrl").
+  void ClickWith(const std::string& modifier, int x, int y, int settleMs = 300);
   void Keys(const std::vector<std::string>& keys, int settleMs = 300);  // "ctrl+a", "Right", "Return"
   void Type(const std::string& text, int settleMs = 300);
   // Opens the menu-bar item's menu (by its text, "&File"); the menu's
@@ -119,8 +131,10 @@ class DesktopSession {
   // texts as the menus show them ("F&ont", "Metrics Editor"); false when
   // one of them is not there or is disabled.
   bool ChooseMenu(const std::string& bar, const std::string& item);
-  // Gives the X focus to the program's main window.
+  // Gives the X focus to the program's main window, or to another of its
+  // windows (there is no window manager to do it on a click).
   void FocusMainWindow();
+  void Focus(unsigned long window);
 
   // A PNG of the whole screen in the session's folder; its path ("" when
   // import failed).
@@ -129,7 +143,7 @@ class DesktopSession {
   // Sends the window manager's close to the window (wm_close); false when
   // the window takes no WM_DELETE_WINDOW.
   bool Close(unsigned long window);
-  bool CloseMainWindow() { return Close(WaitForTitle("^Glimret", 5000)); }
+  bool CloseMainWindow() { return Close(WaitForTitle(program_info_.mainTitle, 5000)); }
 
   // The program's user and system CPU time so far, in clock ticks
   // (/proc/<pid>/stat), and the ticks a second.
@@ -141,15 +155,17 @@ class DesktopSession {
   // The program has set up its window-list signal (/proc/<pid>/status).
   bool CatchesWindowListSignal() const;
 
-  std::string folder_, home_, display_, error_;
+  DesktopProgram program_info_;
+  std::string folder_, home_, short_, display_, error_;
   QString ownRuntime_;
   QProcessEnvironment env_;
   std::unique_ptr<QProcess> server_, program_;
 };
 
 // The build's programs the sessions use.
-std::string GlimretProgram();
 std::string WrxbaseProgram();
 std::string WmCloseProgram();
+// A program of the build's bin folder.
+std::string BuildProgram(const std::string& name);
 
-}  // namespace glimret::desktop
+}  // namespace orl::desktop

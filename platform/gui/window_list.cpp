@@ -1,4 +1,4 @@
-#include "editor/app/window_list.h"
+#include "platform/gui/window_list.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,13 +11,14 @@
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QSocketNotifier>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cstdlib>
 
 #include "platform/core/paths.h"
 #include "platform/gui/wnd.h"
 
-namespace glimret {
+namespace orl::gui {
 namespace {
 
 int g_pipe[2] = {-1, -1};
@@ -75,6 +76,22 @@ void DescribeMessageBox(QWidget* w, int depth, std::string& out) {
   }
 }
 
+// The rows of a list view that shows them, each with its place on the
+// screen (a row scrolled out of sight has none).
+void DescribeRows(QWidget* w, int depth, std::string& out) {
+  auto* tree = qobject_cast<QTreeWidget*>(w);
+  if (tree == nullptr || !tree->isVisible()) return;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* it = tree->topLevelItem(i);
+    const QRect r = tree->visualItemRect(it);
+    if (r.isEmpty()) continue;
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += std::string("list-item selected=") + (it->isSelected() ? "1" : "0") +
+           " rect=" + Rect(tree->viewport()->mapToGlobal(r.topLeft()), r.size()) +
+           " text=" + Quoted(it->text(0).toStdString()) + "\n";
+  }
+}
+
 void Describe(QWidget* w, int depth, std::string& out) {
   DescribeMenu(w, depth, out);
   DescribeMessageBox(w, depth, out);
@@ -84,11 +101,13 @@ void Describe(QWidget* w, int depth, std::string& out) {
     out += wnd->GetRuntimeClass()->m_lpszClassName;
     out += " id=" + std::to_string(wnd->GetDlgCtrlID());
     out += std::string(" visible=") + (w->isVisible() ? "1" : "0");
+    if (!w->isEnabled()) out += " enabled=0";
     out += " rect=" + Rect(w->mapToGlobal(QPoint(0, 0)), w->size());
     if (QApplication::focusWidget() == w) out += " focus=1";
     out += " text=" + Quoted(wnd->GetWindowText()) + "\n";
     ++depth;
   }
+  DescribeRows(w, depth, out);
   // Windows among the children (dialogs, open menus) come as top levels.
   for (QObject* o : w->children())
     if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow()) Describe(child, depth, out);
@@ -103,9 +122,9 @@ std::string WindowListText() {
   return out;
 }
 
-void InstallWindowListSignal() {
+void InstallWindowListSignal(const char* variable) {
   static bool done = false;
-  const char* file = std::getenv("GLIMRET_WINDOW_LIST");
+  const char* file = variable != nullptr ? std::getenv(variable) : nullptr;
   if (done || file == nullptr || *file == '\0' || !QCoreApplication::instance()) return;
   done = true;
   if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -124,4 +143,4 @@ void InstallWindowListSignal() {
   ::sigaction(SIGUSR1, &sa, nullptr);
 }
 
-}  // namespace glimret
+}  // namespace orl::gui
