@@ -327,8 +327,9 @@ void piece_curve(const PieceResult& r, Vec a, Vec b, float tol, std::vector<Vec>
     // A quadratic's chords of n pieces leave it by |p0 - 2c + p2| / (4 n^2).
     const float bend = length(p0 - 2.0f * c + p2);
     const float sag = std::fmax(0.02f * tol, 1e-3f);
-    int n = static_cast<int>(std::ceil(std::sqrt(bend / (4.0f * sag))));
-    n = n < 4 ? 4 : (n > 256 ? 256 : n);
+    const float pieces = std::ceil(std::sqrt(bend / (4.0f * sag)));
+    // (A bend that is not a number takes the most pieces.)
+    const int n = pieces < 4.0f ? 4 : (pieces <= 256.0f ? static_cast<int>(pieces) : 256);
     for (int i = 1; i <= n; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(n), u = 1.0f - t;
       out.push_back(i == n ? p2 : (u * u) * p0 + (2.0f * u * t) * c + (t * t) * p2);
