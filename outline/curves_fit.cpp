@@ -2,6 +2,7 @@
 // fitting. Errors are algebraic: the value of the conic's implicit equation
 // over the length of its gradient at each sample.
 #include <cmath>
+#include <vector>
 
 #include "outline/curves_internal.h"
 
@@ -298,10 +299,106 @@ PieceResult conic_piece(const SampleView& s, Vec t0, Vec t1, const ConicFit& fit
   return r;
 }
 
-}  // namespace
+// The curve through samples start..end as a polyline: between two samples
+// the cubic with their tangents and handles a third of their distance
+// long (within a small fraction of the circular arc the samples lie on),
+// `per` chords each.
+void sample_curve(const SampleSet& s, int start, int end, int per, std::vector<Vec>& out) {
+  out.clear();
+  out.push_back(s.p[start]);
+  for (int k = start; k < end; ++k) {
+    const Vec a = s.p[k], b = s.p[k + 1];
+    const float h = length(b - a) / 3.0f;
+    const Vec c1 = a + h * s.t[k], c2 = b - h * s.t[k + 1];
+    for (int i = 1; i <= per; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(per), u = 1.0f - t;
+      out.push_back(i == per ? b : (u * u * u) * a + (3.0f * t * u * u) * c1 + (3.0f * t * t * u) * c2 + (t * t * t) * b);
+    }
+  }
+}
 
-int32_t fit_run_quadratic(const SampleSet& samples, int32_t mode, bool fit_flag, float tolerance,
-                          OutputSink& out) {
+// The piece's quadratics (or its chord) from samples[start] to
+// samples[end] as a polyline, chords short enough to leave the curve by a
+// small fraction of the tolerance.
+void piece_curve(const PieceResult& r, Vec a, Vec b, float tol, std::vector<Vec>& out) {
+  out.clear();
+  out.push_back(a);
+  auto quad = [&](Vec p0, Vec c, Vec p2) {
+    // A quadratic's chords of n pieces leave it by |p0 - 2c + p2| / (4 n^2).
+    const float bend = length(p0 - 2.0f * c + p2);
+    const float sag = std::fmax(0.02f * tol, 1e-3f);
+    const float pieces = std::ceil(std::sqrt(bend / (4.0f * sag)));
+    // (A bend that is not a number takes the most pieces.)
+    const int n = pieces < 4.0f ? 4 : (pieces <= 256.0f ? static_cast<int>(pieces) : 256);
+    for (int i = 1; i <= n; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(n), u = 1.0f - t;
+      out.push_back(i == n ? p2 : (u * u) * p0 + (2.0f * u * t) * c + (t * t) * p2);
+    }
+  };
+  switch (r.kind) {
+    case PieceKind::one_control:
+      quad(a, r.c1, b);
+      break;
+    case PieceKind::two_controls: {
+      const Vec m = 0.5f * (r.c1 + r.c2);
+      quad(a, r.c1, m);
+      quad(m, r.c2, b);
+      break;
+    }
+    default:
+      out.push_back(b);
+      break;
+  }
+}
+
+// Whether every point of `from` lies within `tol` of the polyline `to`.
+// Both run along the same curve from the same start, so the search starts
+// at the segment that answered last and goes either way from it.
+bool polyline_within(const std::vector<Vec>& from, const std::vector<Vec>& to, float tol) {
+  const int segs = static_cast<int>(to.size()) - 1;
+  if (segs < 1) return false;
+  const float tol2 = tol * tol;
+  auto d2 = [&](Vec p, int k) {
+    const Vec a = to[static_cast<std::size_t>(k)], v = to[static_cast<std::size_t>(k) + 1] - a, d = p - a;
+    const float l2 = dot(v, v);
+    float t = l2 > 0.0f ? dot(d, v) / l2 : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const Vec e = d - t * v;
+    return dot(e, e);
+  };
+  int hint = 0;
+  for (const Vec& p : from) {
+    bool found = false;
+    for (int off = 0; off < segs && !found; ++off) {
+      for (int k : {hint + off, hint - off}) {
+        if (k < 0 || k >= segs || (off == 0 && k != hint)) continue;
+        if (d2(p, k) <= tol2) {
+          hint = k;
+          found = true;
+          break;
+        }
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Whether the piece stays within the tolerance of the curve its samples
+// start..end lie on, measured both ways along both curves: the conic
+// error is measured at the samples only and by the conic's equation, which
+// lets a quadratic stray between them.
+bool piece_within(const SampleSet& s, int start, int end, const PieceResult& r, float tol) {
+  std::vector<Vec> curve, piece;
+  sample_curve(s, start, end, 4, curve);
+  piece_curve(r, s.p[start], s.p[end], tol, piece);
+  return polyline_within(curve, piece, tol) && polyline_within(piece, curve, tol);
+}
+
+// fit_run_quadratic, and with `measured` every piece held to the
+// tolerance by piece_within as well.
+int32_t fit_quadratics(const SampleSet& samples, int32_t mode, bool fit_flag, float tolerance, bool measured,
+                       OutputSink& out) {
   const int n_all = samples.n;
   int start = 0;
   int end = n_all;
@@ -327,6 +424,8 @@ int32_t fit_run_quadratic(const SampleSet& samples, int32_t mode, bool fit_flag,
         f = ratio_fit(view, t0, t1, false);
       }
       r = conic_piece(view, t0, t1, f, tolerance);
+      if (measured && r.kind != PieceKind::split && !piece_within(samples, start, end, r, tolerance))
+        r.kind = PieceKind::split;
     }
     if (r.kind == PieceKind::split) {
       end = next_split_end(start, end, n_all, k);
@@ -346,6 +445,18 @@ int32_t fit_run_quadratic(const SampleSet& samples, int32_t mode, bool fit_flag,
     k = 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int32_t fit_run_quadratic(const SampleSet& samples, int32_t mode, bool fit_flag, float tolerance,
+                          OutputSink& out) {
+  return fit_quadratics(samples, mode, fit_flag, tolerance, false, out);
+}
+
+int32_t fit_run_quadratic_measured(const SampleSet& samples, int32_t mode, bool fit_flag, float tolerance,
+                                   OutputSink& out) {
+  return fit_quadratics(samples, mode, fit_flag, tolerance, true, out);
 }
 
 }  // namespace orl::outline::curves

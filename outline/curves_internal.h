@@ -99,6 +99,12 @@ using PieceFitter = int32_t (*)(const SampleSet& samples, int32_t mode, bool fit
 
 int32_t fit_run_quadratic(const SampleSet& samples, int32_t mode, bool fit_flag, float tolerance,
                           OutputSink& out);
+// The same, every piece also measured against the curve its samples lie on
+// (both ways, between the samples too) and split where it strays farther
+// than the tolerance. The ZB cubics are measured and halved by their own
+// conversion instead.
+int32_t fit_run_quadratic_measured(const SampleSet& samples, int32_t mode, bool fit_flag, float tolerance,
+                                   OutputSink& out);
 
 // Input of a conversion.
 struct CurveInput {

@@ -21,8 +21,15 @@ int32_t convert_curves_tt(const int16_t* codes, const float* x, const float* y,
                           float* w5, float* w6, const float& scale, const float& tolerance,
                           int16_t* out_codes, float* out_x, float* out_y, int32_t* out_source,
                           int32_t& out_count, const int32_t& capacity, const int32_t& mode) {
-  return curves::convert_curves_with(curves::fit_run_quadratic, codes, x, y, point_count, contour_count,
-                                     contour_ends, {w1, w2, w3, w4, w5, w6}, scale, tolerance, out_codes,
+  // The curve through the ZK points stands for the outline they were
+  // labelled from only within the labelling's own allowance (up to about
+  // 1.8 units at 1000 per em off it); the quadratics are held to a share of
+  // the tolerance that leaves room for it, so that the output keeps within
+  // the tolerance and the grid's rounding of the design, not of the ZK
+  // curve.
+  const float fit_tolerance = kZkFitShare * tolerance;
+  return curves::convert_curves_with(curves::fit_run_quadratic_measured, codes, x, y, point_count, contour_count,
+                                     contour_ends, {w1, w2, w3, w4, w5, w6}, scale, fit_tolerance, out_codes,
                                      out_x, out_y, out_source, out_count, capacity, mode);
 }
 

@@ -6,9 +6,10 @@
 // of curve points between two anchors becomes a smooth curve through the
 // points (tangents from a weighted spline system, circular biarcs between
 // neighbouring points), which is sampled and fitted piece by piece with
-// quadratic curves within `tolerance` (source units); a piece whose end
-// tangents are equal is drawn as a line only when its samples keep within
-// `tolerance` of the chord.
+// quadratic curves within kZkFitShare times `tolerance` (source units;
+// measured both ways along both curves, not only at the samples); a piece
+// whose end tangents are equal is drawn as a line only when its samples
+// keep within that of the chord.
 //
 // Output: codes 12 (contour start), 15 (on-curve point) and 14 (off-curve
 // quadratic control point; two consecutive 14 imply the on-curve point
@@ -36,6 +37,16 @@
 #include <cstdint>
 
 namespace orl::outline {
+
+// Share of `tolerance` the quadratics of convert_curves_tt keep to, measured
+// both ways along the curve through the ZK points: that curve is itself
+// off the outline the points were labelled from by up to about 1.8 units
+// at 1000 per em, and at 3/5 of the conversion pipeline's default
+// tolerance (25 units at 15000 per body) the output of every glyph of the
+// test fonts keeps within 2 units of the design after rounding to whole
+// units (at 25 itself, up to 2.56). A curve point within a unit of the
+// point after it is left out.
+constexpr float kZkFitShare = 0.6f;
 
 int32_t convert_curves_tt(const int16_t* codes, const float* x, const float* y,
                           const int32_t& point_count, const int32_t& contour_count,

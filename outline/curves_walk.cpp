@@ -478,17 +478,19 @@ int32_t convert_curves_with(PieceFitter fitter, const int16_t* codes, const floa
                             WorkArrays w, float scale, float tolerance, int16_t* out_codes, float* out_x,
                             float* out_y, int32_t* out_source, int32_t& out_count, int32_t capacity,
                             int32_t mode) {
-  // A curve point on the very place of the point after it (a labelling's
-  // curve point at the end of its cubic, rounded onto it) leaves a chord of
-  // no length, whose direction the tangents cannot take: it is left out, as
-  // the fitting of BE outlines merges near points. The output's source
-  // indices still name the input points.
+  // A curve point on the place of the point after it, or within a unit of
+  // it (a labelling's curve points at the end of a cubic, rounded onto it
+  // or next to it), leaves a chord of no length, or one whose direction is
+  // the rounding's and bends the tangents of its neighbours (by up to 2
+  // units at 1000 per em at a sharp turn): it is left out, as the fitting
+  // of BE outlines merges near points. The output's source indices still
+  // name the input points.
   std::vector<char> contour_end(static_cast<std::size_t>(std::max(point_count, 0)), 0);
   for (int32_t c = 0; c < contour_count; ++c)
     if (contour_ends[c] >= 0 && contour_ends[c] < point_count) contour_end[static_cast<std::size_t>(contour_ends[c])] = 1;
   auto doubled = [&](int32_t i) {
     return codes[i] == 14 && i + 1 < point_count && !contour_end[static_cast<std::size_t>(i)] && codes[i + 1] != 12 &&
-           x[i] == x[i + 1] && y[i] == y[i + 1];
+           std::hypot(x[i + 1] - x[i], y[i + 1] - y[i]) <= 1.0f;
   };
   bool any = false;
   for (int32_t i = 0; i < point_count && !any; ++i) any = doubled(i);
