@@ -387,7 +387,7 @@ int build_entry(const T1CharstringArgs& a, const T1GlyphInput& in, bool part, bo
     }
     t1_prepare_contours(pts.data(), n);
     if (hints && a.use_references == 0) t1_resolve_stems(pts.data(), n, hs, vs);
-    if (hints && in.href && in.vref) hold_extents(pts.data(), box_of(in, n), hs, vs);
+    if (hints && in.href && in.vref) hold_extents(pts.data(), box_of(in, n), a.fixed_zones == 0 ? (a.zones.units / 1000) * 20 : 0, hs, vs);
     if (hints) {
       if (zi_variant) {
         if (a.counter_mode != 0) {

@@ -173,7 +173,7 @@ bool steep(std::int32_t dx, std::int32_t dy) {
 
 }  // namespace
 
-void hold_extents(HintPoint* points, const GlyphBox& box, StemHintList& hout, StemHintList& vout) {
+void hold_extents(HintPoint* points, const GlyphBox& box, int ghost, StemHintList& hout, StemHintList& vout) {
   const int n = std::max<int>(0, box.n);
   // Gives the records first..last (not control points) at lo or hi the
   // stem (lo, hi - lo), added to the sorted list where it is not there.
@@ -220,6 +220,38 @@ void hold_extents(HintPoint* points, const GlyphBox& box, StemHintList& hout, St
   // letter).
   const Axis up{false};
   scan(up, box.ymin, box.ymax, 0, n - 1, numbered, ends);
+  if (numbered && ends && ghost > 0) {
+    // Only ghosts, and not at both ends (a quote hanging from the cap
+    // height): the height from end to end is the glyph's stem, its edge in
+    // the zone aligned as the ghost's was.
+    bool real = false, low = false, high = false;
+    for (int i = 0; i < n; ++i) {
+      const int k = points[i].hstem;
+      if (points[i].code == 14 || k <= 0 || static_cast<std::size_t>(k) > hout.stems.size()) continue;
+      const StemHint s = hout.stems[static_cast<std::size_t>(k - 1)];
+      if (s.width != ghost) real = true;
+      else if (s.edge == box.ymin) low = true;
+      else if (s.edge + s.width == box.ymax) high = true;
+    }
+    // Every contour reaches both ends (the two marks of a double quote),
+    // so that no letter under an accent loses its ghost.
+    bool spanning = true;
+    for (int first = 0; first < n && spanning;) {
+      int last = first, lo = 32767, hi = -32768;
+      while (last + 1 < n && points[last + 1].code != 12) ++last;
+      for (int i = first; i <= last; ++i) {
+        if (points[i].code == 14) continue;
+        lo = std::min<int>(lo, points[i].y);
+        hi = std::max<int>(hi, points[i].y);
+      }
+      spanning = lo == box.ymin && hi == box.ymax;
+      first = last + 1;
+    }
+    if (!real && !(low && high) && spanning) {
+      for (int i = 0; i < n; ++i) points[i].hstem = 0;
+      numbered = false;
+    }
+  }
   if (!numbered) {
     if (ends) hold(up, hout.stems, box.ymin, box.ymax, 0, n - 1);
     return;
