@@ -88,6 +88,24 @@ int grow_directory(ZiFile& f, uint32_t index) {
   return 0;
 }
 
+// Memory mode: widens the ZKDT buffer to hold `need` bytes, at least
+// doubling it; a buffer that cannot grow is left as it is (the caller then
+// falls back to file mode). The read slots pointed into the old buffer.
+void grow_zkdt_buffer(ZiFile& f, uint64_t need) {
+  std::vector<uint8_t>& d = f.rec[ZI_ZKDT].data;
+  if (need <= d.size()) return;
+  const uint64_t target = std::min<uint64_t>(std::max<uint64_t>(need, uint64_t(d.size()) * 2), 0xFFFFFFFFu);
+  if (target < need) return;
+  try {
+    d.resize(size_t(target), 0);
+  } catch (const std::bad_alloc&) {
+    return;
+  } catch (const std::length_error&) {
+    return;
+  }
+  for (int i = 0; i < 4; ++i) f.rd_part[i] = nullptr;
+}
+
 void store_entry(ZiFile& f, const Placement& pl) {
   uint8_t* p = f.rec[ZI_ZKDR].data.data() + uint64_t(pl.e.index) * f.entry_size();
   std::memcpy(p, f.wr_buf[0].data(), f.code_width());  // the code as it stands in the header
@@ -243,6 +261,7 @@ int zi_write_char(ZiFile& f, int function, uint32_t& code) try {
   }
   ZiRecord& zkdt = f.rec[ZI_ZKDT];
   if (f.whole) {
+    if (f.grow_in_memory) grow_zkdt_buffer(f, std::max(uint64_t(zkdt.length), uint64_t(pl.e.offset)) + len);
     if (uint64_t(zkdt.length) + len <= zkdt.data.size() && uint64_t(pl.e.offset) + len <= zkdt.data.size()) {
       uint8_t* p = zkdt.data.data() + pl.e.offset;
       for (int k = 0; k < 4; ++k) {

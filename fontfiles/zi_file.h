@@ -118,6 +118,10 @@ enum ZiRec : int { ZI_HEAD = 0, ZI_FDBL, ZI_FOHD, ZI_SCAL, ZI_FINF, ZI_FORT, ZI_
 
 struct ZiFile {
   int32_t whole = 0;  // 1 while all of ZKDT is held in memory
+  // In memory mode, a character that does not fit the ZKDT buffer grows it
+  // (leaving memory mode only when memory runs out) instead of moving the
+  // file to character-by-character writes. Off unless the caller sets it.
+  bool grow_in_memory = false;
   int32_t mode = 0;   // 1 update, 2 created, 4 read-only
   std::string path;
   std::FILE* fp = nullptr;
@@ -145,6 +149,7 @@ struct ZiFile {
   const uint8_t* (*get32)(const uint8_t*, uint32_t&) = nullptr;
   uint8_t* (*put16)(uint8_t*, uint16_t) = nullptr;
   const uint8_t* (*get16)(const uint8_t*, uint16_t&) = nullptr;
+  bool big_order = false;  // the byte order the accessors above were chosen for
 
   ZiChar chr;
   std::unique_ptr<ZiPairsBlock> pairs;

@@ -294,6 +294,9 @@ bool Program::job() {
       zt_ = f;
       t.zi_target = f;
     }
+    // The target stays in memory until it is saved: written character by
+    // character, each hinted character would cost a dozen seeks.
+    zt_->grow_in_memory = true;
     copy_header_to_zi(t.source_header, zt_);
     const double g = p.y_grid_step;
     ZiFohdValues& h = zt_->fohd;

@@ -256,6 +256,45 @@ TEST_F(ZiFileTest, MemoryAndFileModesAgree) {
   expect_same_chars(a, read_font(small, 100));
 }
 
+// A file that lets its memory buffer grow stays in memory mode past the
+// size given, also when characters are written again longer (as the
+// hinting programs add counter hints), and stores what file mode stores.
+TEST_F(ZiFileTest, GrowingMemoryModeStaysInMemory) {
+  const std::string grown = dir + "/grown.zi", file = dir + "/file.zi";
+  auto write = [&](const std::string& path, int32_t size, bool grow) {
+    ZiFile* f = nullptr;
+    EXPECT_EQ(zi_call(2, f, path, size), 0);
+    if (!f) return std::vector<ZiChar>{};
+    f->grow_in_memory = grow;
+    std::vector<ZiChar> chars;
+    for (int i = 0; i < 40; ++i) {
+      ZiChar c = make_char(uint32_t(3 * i + 1), 1 + i % 3);
+      c.pairs = f->pairs.get();
+      uint32_t code = c.code;
+      EXPECT_EQ(zi_char_access(3, *f, c, code), 0);
+      ZiChar longer = make_char(c.code, 4);
+      longer.pairs = f->pairs.get();
+      code = c.code;
+      EXPECT_EQ(zi_char_access(3, *f, longer, code), 0);
+      ZiChar back;
+      zi_char_init(back);
+      code = c.code;
+      EXPECT_EQ(zi_char_access(1, *f, back, code), 0);
+      back.pairs = nullptr;
+      expect_same_char(longer, back);
+      chars.push_back(std::move(longer));
+    }
+    if (grow) EXPECT_EQ(f->whole, 1) << "the buffer of 600 bytes grew instead of falling back to the file";
+    EXPECT_EQ(zi_call(3, f, path), 0);
+    EXPECT_EQ(zi_call(6, f, path), 0);
+    return chars;
+  };
+  const auto a = write(grown, 600, true);
+  write(file, 0, false);
+  EXPECT_EQ(raw_chars(grown), raw_chars(file));
+  expect_same_chars(a, read_font(grown));
+}
+
 // Walks, appends, "new" on a present code, writes into a read-only file.
 TEST_F(ZiFileTest, DirectoryWalksAndWriteFunctions) {
   ZiFile* f = nullptr;
