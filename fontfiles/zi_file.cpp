@@ -363,6 +363,7 @@ uint32_t entries(const ZiFile& f) {
 }
 
 void set_entry_offset(ZiFile& f, uint32_t i, uint32_t off) {
+  f.code_index.tail_valid = false;
   f.st32(f.rec[ZI_ZKDR].data.data() + uint64_t(i) * f.entry_size() + f.code_width(), off);
 }
 

@@ -106,11 +106,17 @@ struct ZiPairsBlock {
 // Where the first directory entry of each code stands: built on the first
 // look-up, extended by appended entries, dropped when entries are removed
 // or the directory is read anew. A hit is checked against the entry.
+// It also keeps the entry whose record lies highest in ZKDT (every other
+// entry's offset lower), so that rewriting the character written last needs
+// no search for the record behind it; any other change of an offset
+// forgets it.
 struct ZiCodeIndex {
   std::unordered_map<uint32_t, uint32_t> first;  // code -> entry index
   uint32_t covered = 0;                           // entries 0..covered-1 are in `first`
   bool valid = false;
-  void drop() { first.clear(); covered = 0; valid = false; }
+  bool tail_valid = false;
+  uint32_t tail_index = 0, tail_offset = 0;
+  void drop() { first.clear(); covered = 0; valid = false; tail_valid = false; }
 };
 
 // Record indexes inside ZiFile::rec.

@@ -295,6 +295,56 @@ TEST_F(ZiFileTest, GrowingMemoryModeStaysInMemory) {
   expect_same_chars(a, read_font(grown));
 }
 
+// A character written again longer stays where it is when no record lies
+// behind it, and goes to the end of ZKDT when one does, also after the
+// record behind it was itself moved.
+TEST_F(ZiFileTest, LongerRewriteStaysOnlyWhenNothingLiesBehind) {
+  for (int32_t size : {0, 1 << 16}) {
+    const std::string at = path + std::to_string(size);
+    ZiFile* f = nullptr;
+    ASSERT_EQ(zi_call(2, f, at, size), 0);
+    auto put = [&](uint32_t code, int contours) {
+      ZiChar c = make_char(code, contours);
+      c.pairs = f->pairs.get();
+      uint32_t k = code;
+      EXPECT_EQ(zi_char_access(3, *f, c, k), 0);
+      return c;
+    };
+    auto offset = [&](uint32_t code) {
+      ZiCharEntry e;
+      EXPECT_EQ(zi_find_char(*f, code, e), 0);
+      return e.offset;
+    };
+    put(10, 1);
+    put(20, 1);
+    const uint32_t a0 = offset(10), b0 = offset(20);
+    put(20, 2);
+    EXPECT_EQ(offset(20), b0) << "the last record grows where it is";
+    put(10, 3);
+    EXPECT_GT(offset(10), b0) << "a record behind: the longer one goes to the end";
+    EXPECT_NE(offset(10), a0);
+    const uint32_t b1 = offset(20);
+    const ZiChar b = put(20, 4);
+    EXPECT_GT(offset(20), offset(10)) << "the record behind it moved there first";
+    EXPECT_NE(offset(20), b1);
+    const ZiChar a = put(10, 3);  // the same length again: in place
+    ZiChar back;
+    zi_char_init(back);
+    uint32_t k = 20;
+    ASSERT_EQ(zi_char_access(1, *f, back, k), 0);
+    back.pairs = nullptr;
+    expect_same_char(b, back);
+    k = 10;
+    ZiChar back_a;
+    zi_char_init(back_a);
+    ASSERT_EQ(zi_char_access(1, *f, back_a, k), 0);
+    back_a.pairs = nullptr;
+    expect_same_char(a, back_a);
+    ASSERT_EQ(zi_call(3, f, at), 0);
+    zi_call(6, f, at);
+  }
+}
+
 // Walks, appends, "new" on a present code, writes into a read-only file.
 TEST_F(ZiFileTest, DirectoryWalksAndWriteFunctions) {
   ZiFile* f = nullptr;
