@@ -53,12 +53,22 @@ int place(ZiFile& f, int function, uint32_t& code, Placement& pl) {
   if (function == 4) return zi_status::not_superseded;
   pl.is_new = false;
   pl.e = found;
-  // The nearest record that starts behind the old one limits the room.
+  // The nearest record that starts behind the old one limits the room;
+  // none does when the old one is known to lie highest.
   uint64_t next = zkdt.length;
   bool has_next = false;
-  for (uint32_t i = 0, n = entries(f); i < n; ++i) {
-    const uint32_t o = entry_offset(f, i);
-    if (o > found.offset && o < zkdt.length && o < next) { next = o; has_next = true; }
+  ZiCodeIndex& ix = f.code_index;
+  if (!(ix.tail_valid && ix.tail_index == found.index && ix.tail_offset == found.offset)) {
+    uint32_t top = 0, top_index = 0, at_top = 0;
+    for (uint32_t i = 0, n = entries(f); i < n; ++i) {
+      const uint32_t o = entry_offset(f, i);
+      if (o > found.offset && o < zkdt.length && o < next) { next = o; has_next = true; }
+      if (at_top == 0 || o > top) { top = o; top_index = i; at_top = 1; }
+      else if (o == top) ++at_top;
+    }
+    ix.tail_valid = at_top == 1;
+    ix.tail_index = top_index;
+    ix.tail_offset = top;
   }
   if (has_next && next - found.offset < len) pl.e.offset = zkdt.length;
   // An entry that does not lie inside ZKDT (a damaged directory) is not
@@ -88,7 +98,50 @@ int grow_directory(ZiFile& f, uint32_t index) {
   return 0;
 }
 
+// Memory mode: widens the ZKDT buffer to hold `need` bytes, at least
+// doubling it; a buffer that cannot grow is left as it is (the caller then
+// falls back to file mode). The read slots pointed into the old buffer.
+void grow_zkdt_buffer(ZiFile& f, uint64_t need) {
+  std::vector<uint8_t>& d = f.rec[ZI_ZKDT].data;
+  if (need <= d.size()) return;
+  const uint64_t target = std::min<uint64_t>(std::max<uint64_t>(need, uint64_t(d.size()) * 2), 0xFFFFFFFFu);
+  if (target < need) return;
+  try {
+    d.resize(size_t(target), 0);
+  } catch (const std::bad_alloc&) {
+    return;
+  } catch (const std::length_error&) {
+    return;
+  }
+  for (int i = 0; i < 4; ++i) f.rd_part[i] = nullptr;
+}
+
+// Keeps the highest entry known across a store of entry `index` at `off`.
+void note_stored_offset(ZiFile& f, uint32_t index, uint32_t off, bool is_new) {
+  ZiCodeIndex& ix = f.code_index;
+  if (is_new && entries(f) != f.char_count) {
+    // Entries the directory's length hid become valid with this one.
+    ix.tail_valid = false;
+    return;
+  }
+  if (is_new && f.char_count == 0) {
+    ix.tail_valid = true;
+  } else if (!ix.tail_valid) {
+    return;
+  } else if (index == ix.tail_index) {
+    ix.tail_valid = off >= ix.tail_offset;
+  } else if (off == ix.tail_offset) {
+    ix.tail_valid = false;
+    return;
+  } else if (off < ix.tail_offset) {
+    return;
+  }
+  ix.tail_index = index;
+  ix.tail_offset = off;
+}
+
 void store_entry(ZiFile& f, const Placement& pl) {
+  note_stored_offset(f, pl.e.index, pl.e.offset, pl.is_new);
   uint8_t* p = f.rec[ZI_ZKDR].data.data() + uint64_t(pl.e.index) * f.entry_size();
   std::memcpy(p, f.wr_buf[0].data(), f.code_width());  // the code as it stands in the header
   f.st32(p + f.code_width(), pl.e.offset);
@@ -243,6 +296,7 @@ int zi_write_char(ZiFile& f, int function, uint32_t& code) try {
   }
   ZiRecord& zkdt = f.rec[ZI_ZKDT];
   if (f.whole) {
+    if (f.grow_in_memory) grow_zkdt_buffer(f, std::max(uint64_t(zkdt.length), uint64_t(pl.e.offset)) + len);
     if (uint64_t(zkdt.length) + len <= zkdt.data.size() && uint64_t(pl.e.offset) + len <= zkdt.data.size()) {
       uint8_t* p = zkdt.data.data() + pl.e.offset;
       for (int k = 0; k < 4; ++k) {

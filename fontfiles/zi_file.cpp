@@ -288,8 +288,14 @@ void release(ZiRecord& r) {
   r.length = 0;
 }
 
-void select_little_endian(ZiFile& f) { f.put32 = put32le; f.get32 = get32le; f.put16 = put16le; f.get16 = get16le; }
-void select_big_endian(ZiFile& f) { f.put32 = put32be; f.get32 = get32be; f.put16 = put16be; f.get16 = get16be; }
+void select_little_endian(ZiFile& f) {
+  f.put32 = put32le; f.get32 = get32le; f.put16 = put16le; f.get16 = get16le;
+  f.big_order = false;
+}
+void select_big_endian(ZiFile& f) {
+  f.put32 = put32be; f.get32 = get32be; f.put16 = put16be; f.get16 = get16be;
+  f.big_order = true;
+}
 
 int read_at(std::FILE* fp, uint64_t off, void* buf, uint64_t n) {
   if (fp == nullptr || std::fseek(fp, long(off), SEEK_SET) != 0) return zi_status::seek_error;
@@ -356,17 +362,8 @@ uint32_t entries(const ZiFile& f) {
   return uint32_t(std::min<uint64_t>(f.char_count, fit));
 }
 
-uint32_t entry_code(const ZiFile& f, uint32_t i) {
-  const uint8_t* p = f.rec[ZI_ZKDR].data.data() + uint64_t(i) * f.entry_size();
-  return f.code_width() == 2 ? f.ld16(p) : f.ld32(p);
-}
-uint32_t entry_offset(const ZiFile& f, uint32_t i) {
-  return f.ld32(f.rec[ZI_ZKDR].data.data() + uint64_t(i) * f.entry_size() + f.code_width());
-}
-uint32_t entry_length(const ZiFile& f, uint32_t i) {
-  return f.ld32(f.rec[ZI_ZKDR].data.data() + uint64_t(i) * f.entry_size() + f.code_width() + 4);
-}
 void set_entry_offset(ZiFile& f, uint32_t i, uint32_t off) {
+  f.code_index.tail_valid = false;
   f.st32(f.rec[ZI_ZKDR].data.data() + uint64_t(i) * f.entry_size() + f.code_width(), off);
 }
 

@@ -106,11 +106,17 @@ struct ZiPairsBlock {
 // Where the first directory entry of each code stands: built on the first
 // look-up, extended by appended entries, dropped when entries are removed
 // or the directory is read anew. A hit is checked against the entry.
+// It also keeps the entry whose record lies highest in ZKDT (every other
+// entry's offset lower), so that rewriting the character written last needs
+// no search for the record behind it; any other change of an offset
+// forgets it.
 struct ZiCodeIndex {
   std::unordered_map<uint32_t, uint32_t> first;  // code -> entry index
   uint32_t covered = 0;                           // entries 0..covered-1 are in `first`
   bool valid = false;
-  void drop() { first.clear(); covered = 0; valid = false; }
+  bool tail_valid = false;
+  uint32_t tail_index = 0, tail_offset = 0;
+  void drop() { first.clear(); covered = 0; valid = false; tail_valid = false; }
 };
 
 // Record indexes inside ZiFile::rec.
@@ -118,6 +124,10 @@ enum ZiRec : int { ZI_HEAD = 0, ZI_FDBL, ZI_FOHD, ZI_SCAL, ZI_FINF, ZI_FORT, ZI_
 
 struct ZiFile {
   int32_t whole = 0;  // 1 while all of ZKDT is held in memory
+  // In memory mode, a character that does not fit the ZKDT buffer grows it
+  // (leaving memory mode only when memory runs out) instead of moving the
+  // file to character-by-character writes. Off unless the caller sets it.
+  bool grow_in_memory = false;
   int32_t mode = 0;   // 1 update, 2 created, 4 read-only
   std::string path;
   std::FILE* fp = nullptr;
@@ -145,6 +155,7 @@ struct ZiFile {
   const uint8_t* (*get32)(const uint8_t*, uint32_t&) = nullptr;
   uint8_t* (*put16)(uint8_t*, uint16_t) = nullptr;
   const uint8_t* (*get16)(const uint8_t*, uint16_t&) = nullptr;
+  bool big_order = false;  // the byte order the accessors above were chosen for
 
   ZiChar chr;
   std::unique_ptr<ZiPairsBlock> pairs;

@@ -47,9 +47,24 @@ int write_head_as_is(ZiFile& f);
 int write_records_packed(ZiFile& f);
 // Valid ZKDR entries: the character count, bounded by what the record holds.
 uint32_t entries(const ZiFile& f);
-uint32_t entry_code(const ZiFile& f, uint32_t i);
-uint32_t entry_offset(const ZiFile& f, uint32_t i);
-uint32_t entry_length(const ZiFile& f, uint32_t i);
+// The directory is scanned entry by entry for every character written or
+// walked to: these read the fields in place, without the accessors' calls.
+inline uint32_t load32_in_order(const ZiFile& f, const uint8_t* p) {
+  return f.big_order ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3])
+                     : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline const uint8_t* entry_at_index(const ZiFile& f, uint32_t i) {
+  return f.rec[ZI_ZKDR].data.data() + uint64_t(i) * f.entry_size();
+}
+inline uint32_t entry_code(const ZiFile& f, uint32_t i) {
+  const uint8_t* p = entry_at_index(f, i);
+  if (f.code_width() != 2) return load32_in_order(f, p);
+  return f.big_order ? uint32_t(p[0] << 8 | p[1]) : uint32_t(p[0] | p[1] << 8);
+}
+inline uint32_t entry_offset(const ZiFile& f, uint32_t i) { return load32_in_order(f, entry_at_index(f, i) + f.code_width()); }
+inline uint32_t entry_length(const ZiFile& f, uint32_t i) {
+  return load32_in_order(f, entry_at_index(f, i) + f.code_width() + 4);
+}
 void set_entry_offset(ZiFile& f, uint32_t i, uint32_t off);
 // Index of the entry with the lowest offset; false when there is none.
 bool lowest_entry(const ZiFile& f, uint32_t& index);

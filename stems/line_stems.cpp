@@ -27,6 +27,12 @@ void append_edge(StemList& l, int32_t j, int32_t k, double position, double from
 
 int32_t nint(double v) { return round_to_long(v); }
 
+// std::fmin and std::fmax as the compiler can inline them (the library
+// calls cost more than the test itself in the crossing scan): a NaN
+// argument yields the other one.
+inline double least_of(double a, double b) { return (a < b || std::isnan(b)) ? a : b; }
+inline double most_of(double a, double b) { return (a > b || std::isnan(b)) ? a : b; }
+
 double extent_length(const StemExtent& e) { return std::fabs(e.to - e.from); }
 
 struct Direction {
@@ -111,25 +117,26 @@ int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by
     passes = 1;
     mode = static_cast<int16_t>(mode - 10);
   }
-  auto within = [](double v, double a, double b) { return v >= std::fmin(a, b) && v <= std::fmax(a, b); };
-  auto strictly = [](double v, double a, double b) { return v > std::fmin(a, b) && v < std::fmax(a, b); };
+  auto within = [](double v, double a, double b) { return v >= least_of(a, b) && v <= most_of(a, b); };
+  auto strictly = [](double v, double a, double b) { return v > least_of(a, b) && v < most_of(a, b); };
   for (int pass = 0; pass < passes; ++pass) {
     double sx0 = ax, sy0 = ay, sx1 = bx, sy1 = by;
     if (pass > 0) {
       if (mode == 0) {
-        sx0 = sx1 = pass == 1 ? std::fmin(ax, bx) : std::fmax(ax, bx);
+        sx0 = sx1 = pass == 1 ? least_of(ax, bx) : most_of(ax, bx);
       } else {
-        sy0 = sy1 = pass == 1 ? std::fmin(ay, by) : std::fmax(ay, by);
+        sy0 = sy1 = pass == 1 ? least_of(ay, by) : most_of(ay, by);
       }
     }
+    // The measuring line's range across the direction tested.
+    const double s_lo = mode == 0 ? least_of(sx0, sx1) : least_of(sy0, sy1);
+    const double s_hi = mode == 0 ? most_of(sx0, sx1) : most_of(sy0, sy1);
+    const double* across = mode == 0 ? pt.x : pt.y;
     for (int32_t j = first; j <= last - 1; ++j) {
       if (pt.flags[j + 1] & pf::kStart) continue;
+      const double pa = across[j], qa = across[j + 1];
+      if (s_hi < least_of(pa, qa) || most_of(pa, qa) < s_lo) continue;
       const double px = pt.x[j], py = pt.y[j], qx = pt.x[j + 1], qy = pt.y[j + 1];
-      if (mode == 0) {
-        if (std::fmax(sx0, sx1) < std::fmin(px, qx) || std::fmax(px, qx) < std::fmin(sx0, sx1)) continue;
-      } else {
-        if (std::fmax(sy0, sy1) < std::fmin(py, qy) || std::fmax(py, qy) < std::fmin(sy0, sy1)) continue;
-      }
       double ix, iy;
       if (intersect_lines_double(sx0, sy0, sx1, sy1, px, py, qx, qy, ix, iy) != kStemOk) continue;
       bool crossing;

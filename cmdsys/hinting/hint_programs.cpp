@@ -294,6 +294,9 @@ bool Program::job() {
       zt_ = f;
       t.zi_target = f;
     }
+    // The target stays in memory until it is saved: written character by
+    // character, each hinted character would cost a dozen seeks.
+    zt_->grow_in_memory = true;
     copy_header_to_zi(t.source_header, zt_);
     const double g = p.y_grid_step;
     ZiFohdValues& h = zt_->fohd;
@@ -623,17 +626,14 @@ void add_white_stems(ZiFile* file, std::uint32_t& code, std::int32_t& contours, 
   if (!file) return;
   const std::uint32_t nc = static_cast<std::uint32_t>(std::max(contours, 1));
   const std::uint32_t np = static_cast<std::uint32_t>(std::max(points, 1));
-  std::unique_ptr<ZiChar> a = zi_char_new(nc, np), b = zi_char_new(nc, np);
-  if (!a || !b) {
+  std::unique_ptr<ZiChar> a = zi_char_new(nc, np);
+  if (!a) {
     status = 17;
     return;
   }
-  auto done = [&] {
-    zi_char_free(*a);
-    zi_char_free(*b);
-  };
-  std::uint32_t ca = code, cb = code;
-  if ((status = zi_char_access(1, *file, *a, ca)) != 0 || (status = zi_char_access(1, *file, *b, cb)) != 0) {
+  auto done = [&] { zi_char_free(*a); };
+  std::uint32_t ca = code;
+  if ((status = zi_char_access(1, *file, *a, ca)) != 0) {
     done();
     return;
   }
@@ -642,6 +642,10 @@ void add_white_stems(ZiFile* file, std::uint32_t& code, std::int32_t& contours, 
     done();
     return;
   }
+  // The character as read, put back after the analysis at 1000 units.
+  const std::vector<float> x0(a->points.x.begin(), a->points.x.begin() + n),
+      y0(a->points.y.begin(), a->points.y.begin() + n);
+  const float m0[8] = {a->advance, a->lsb, a->extent, a->rsb, a->xmin, a->xmax, a->ymin, a->ymax};
   const double units = file->fohd.unit_size > 0 ? file->fohd.unit_size : 15000;
   const float f = static_cast<float>(1000.0 / units);
   for (int i = 0; i < n; ++i) {
@@ -685,12 +689,10 @@ void add_white_stems(ZiFile* file, std::uint32_t& code, std::int32_t& contours, 
     find_counter_groups(pts.data(), m, h, v, list.data(), list.size(), length);
     unpack_counter_groups(list.data(), length, count, groups, entries, 100);
     add_counter_hints(*a, count, groups, entries);
-    for (int i = 0; i < n; ++i) {
-      a->points.x[i] = b->points.x[i];
-      a->points.y[i] = b->points.y[i];
-    }
-    a->advance = b->advance, a->lsb = b->lsb, a->extent = b->extent, a->rsb = b->rsb;
-    a->xmin = b->xmin, a->xmax = b->xmax, a->ymin = b->ymin, a->ymax = b->ymax;
+    std::copy(x0.begin(), x0.end(), a->points.x.begin());
+    std::copy(y0.begin(), y0.end(), a->points.y.begin());
+    a->advance = m0[0], a->lsb = m0[1], a->extent = m0[2], a->rsb = m0[3];
+    a->xmin = m0[4], a->xmax = m0[5], a->ymin = m0[6], a->ymax = m0[7];
     std::uint32_t cw = code;
     if ((status = zi_char_access(3, *file, *a, cw)) != 0) terminal_write("Error during write Whitestems ");
   }

@@ -256,6 +256,95 @@ TEST_F(ZiFileTest, MemoryAndFileModesAgree) {
   expect_same_chars(a, read_font(small, 100));
 }
 
+// A file that lets its memory buffer grow stays in memory mode past the
+// size given, also when characters are written again longer (as the
+// hinting programs add counter hints), and stores what file mode stores.
+TEST_F(ZiFileTest, GrowingMemoryModeStaysInMemory) {
+  const std::string grown = dir + "/grown.zi", file = dir + "/file.zi";
+  auto write = [&](const std::string& path, int32_t size, bool grow) {
+    ZiFile* f = nullptr;
+    EXPECT_EQ(zi_call(2, f, path, size), 0);
+    if (!f) return std::vector<ZiChar>{};
+    f->grow_in_memory = grow;
+    std::vector<ZiChar> chars;
+    for (int i = 0; i < 40; ++i) {
+      ZiChar c = make_char(uint32_t(3 * i + 1), 1 + i % 3);
+      c.pairs = f->pairs.get();
+      uint32_t code = c.code;
+      EXPECT_EQ(zi_char_access(3, *f, c, code), 0);
+      ZiChar longer = make_char(c.code, 4);
+      longer.pairs = f->pairs.get();
+      code = c.code;
+      EXPECT_EQ(zi_char_access(3, *f, longer, code), 0);
+      ZiChar back;
+      zi_char_init(back);
+      code = c.code;
+      EXPECT_EQ(zi_char_access(1, *f, back, code), 0);
+      back.pairs = nullptr;
+      expect_same_char(longer, back);
+      chars.push_back(std::move(longer));
+    }
+    if (grow) EXPECT_EQ(f->whole, 1) << "the buffer of 600 bytes grew instead of falling back to the file";
+    EXPECT_EQ(zi_call(3, f, path), 0);
+    EXPECT_EQ(zi_call(6, f, path), 0);
+    return chars;
+  };
+  const auto a = write(grown, 600, true);
+  write(file, 0, false);
+  EXPECT_EQ(raw_chars(grown), raw_chars(file));
+  expect_same_chars(a, read_font(grown));
+}
+
+// A character written again longer stays where it is when no record lies
+// behind it, and goes to the end of ZKDT when one does, also after the
+// record behind it was itself moved.
+TEST_F(ZiFileTest, LongerRewriteStaysOnlyWhenNothingLiesBehind) {
+  for (int32_t size : {0, 1 << 16}) {
+    const std::string at = path + std::to_string(size);
+    ZiFile* f = nullptr;
+    ASSERT_EQ(zi_call(2, f, at, size), 0);
+    auto put = [&](uint32_t code, int contours) {
+      ZiChar c = make_char(code, contours);
+      c.pairs = f->pairs.get();
+      uint32_t k = code;
+      EXPECT_EQ(zi_char_access(3, *f, c, k), 0);
+      return c;
+    };
+    auto offset = [&](uint32_t code) {
+      ZiCharEntry e;
+      EXPECT_EQ(zi_find_char(*f, code, e), 0);
+      return e.offset;
+    };
+    put(10, 1);
+    put(20, 1);
+    const uint32_t a0 = offset(10), b0 = offset(20);
+    put(20, 2);
+    EXPECT_EQ(offset(20), b0) << "the last record grows where it is";
+    put(10, 3);
+    EXPECT_GT(offset(10), b0) << "a record behind: the longer one goes to the end";
+    EXPECT_NE(offset(10), a0);
+    const uint32_t b1 = offset(20);
+    const ZiChar b = put(20, 4);
+    EXPECT_GT(offset(20), offset(10)) << "the record behind it moved there first";
+    EXPECT_NE(offset(20), b1);
+    const ZiChar a = put(10, 3);  // the same length again: in place
+    ZiChar back;
+    zi_char_init(back);
+    uint32_t k = 20;
+    ASSERT_EQ(zi_char_access(1, *f, back, k), 0);
+    back.pairs = nullptr;
+    expect_same_char(b, back);
+    k = 10;
+    ZiChar back_a;
+    zi_char_init(back_a);
+    ASSERT_EQ(zi_char_access(1, *f, back_a, k), 0);
+    back_a.pairs = nullptr;
+    expect_same_char(a, back_a);
+    ASSERT_EQ(zi_call(3, f, at), 0);
+    zi_call(6, f, at);
+  }
+}
+
 // Walks, appends, "new" on a present code, writes into a read-only file.
 TEST_F(ZiFileTest, DirectoryWalksAndWriteFunctions) {
   ZiFile* f = nullptr;

@@ -340,6 +340,16 @@ void put_move(Writer& w, std::int32_t dx, std::int32_t dy) {
   }
 }
 
+GlyphBox box_of(const T1GlyphInput& in, std::int32_t n) {
+  return GlyphBox{0,
+                  static_cast<std::int16_t>(std::min<std::int32_t>(n, 32767)),
+                  static_cast<std::int16_t>(in.metrics.advance),
+                  static_cast<std::int16_t>(in.metrics.lsb),
+                  static_cast<std::int16_t>(in.metrics.extent),
+                  static_cast<std::int16_t>(in.metrics.ymin),
+                  static_cast<std::int16_t>(in.metrics.ymax)};
+}
+
 struct Built {
   std::int32_t start_x = 0, start_y = 0, end_x = 0, end_y = 0;
 };
@@ -370,16 +380,14 @@ int build_entry(const T1CharstringArgs& a, const T1GlyphInput& in, bool part, bo
     UnpackState st;
     unpack_outline_points(in.stream, pts.data(), st, n, 4, length);
     if (hints && in.href && in.vref) {
-      GlyphBox box{0, static_cast<std::int16_t>(std::min<std::int32_t>(n, 32767)),
-                   static_cast<std::int16_t>(in.metrics.advance), static_cast<std::int16_t>(in.metrics.lsb),
-                   static_cast<std::int16_t>(in.metrics.extent), static_cast<std::int16_t>(in.metrics.ymin),
-                   static_cast<std::int16_t>(in.metrics.ymax)};
+      const GlyphBox box = box_of(in, n);
       static const std::int16_t kNoAlign[13] = {};
       collect_stem_hints(pts.data(), box, a.zones, a.fixed_zones, *in.href, *in.vref,
                          a.align ? a.align : kNoAlign, hs, vs, a.use_references);
     }
     t1_prepare_contours(pts.data(), n);
     if (hints && a.use_references == 0) t1_resolve_stems(pts.data(), n, hs, vs);
+    if (hints && in.href && in.vref) hold_extents(pts.data(), box_of(in, n), a.fixed_zones == 0 ? (a.zones.units / 1000) * 20 : 0, hs, vs);
     if (hints) {
       if (zi_variant) {
         if (a.counter_mode != 0) {

@@ -173,6 +173,104 @@ bool steep(std::int32_t dx, std::int32_t dy) {
 
 }  // namespace
 
+void hold_extents(HintPoint* points, const GlyphBox& box, int ghost, StemHintList& hout, StemHintList& vout) {
+  const int n = std::max<int>(0, box.n);
+  // Gives the records first..last (not control points) at lo or hi the
+  // stem (lo, hi - lo), added to the sorted list where it is not there.
+  auto hold = [&](const Axis& axis, std::vector<StemHint>& stems, int lo, int hi, int first, int last) {
+    const StemHint s{static_cast<std::int16_t>(lo), static_cast<std::int16_t>(hi - lo)};
+    auto it = std::find(stems.begin(), stems.end(), s);
+    if (it == stems.end()) {
+      it = std::lower_bound(stems.begin(), stems.end(), s, [](StemHint a, StemHint b) {
+        return compare_stem_key(stem_key(a), stem_key(b)) < 0;
+      });
+      const int at = static_cast<int>(it - stems.begin()) + 1;
+      it = stems.insert(it, s);
+      for (int i = 0; i < n; ++i) {  // every later stem moves up one place
+        std::int16_t& num = axis.number(points[i]);
+        if (num >= at) ++num;
+      }
+    }
+    const auto num = static_cast<std::int16_t>(it - stems.begin() + 1);
+    for (int i = first; i <= last; ++i)
+      if (points[i].code != 14 && (axis.coord(points[i]) == lo || axis.coord(points[i]) == hi))
+        axis.number(points[i]) = num;
+  };
+  // Whether a record of first..last carries a stem, and whether one lies at
+  // lo and one at hi.
+  auto scan = [&](const Axis& axis, int lo, int hi, int first, int last, bool& numbered, bool& ends) {
+    bool at_lo = false, at_hi = false;
+    numbered = false;
+    for (int i = first; i <= last; ++i) {
+      if (points[i].code == 14) continue;
+      numbered = numbered || axis.number(points[i]) != 0;
+      at_lo = at_lo || axis.coord(points[i]) == lo;
+      at_hi = at_hi || axis.coord(points[i]) == hi;
+    }
+    ends = at_lo && at_hi && lo < hi;
+  };
+  if (n == 0) return;
+  bool numbered = false, ends = false;
+  // Across: the character's width when no record has a vertical stem.
+  const Axis across{true};
+  scan(across, 0, box.extent, 0, n - 1, numbered, ends);
+  if (!numbered && ends) hold(across, vout.stems, 0, box.extent, 0, n - 1);
+  // Up: the character's height when no record has a horizontal stem, else
+  // the height of each contour that has none (an accent over a hinted
+  // letter).
+  const Axis up{false};
+  scan(up, box.ymin, box.ymax, 0, n - 1, numbered, ends);
+  if (numbered && ends && ghost > 0) {
+    // Only ghosts, and not at both ends (a quote hanging from the cap
+    // height): the height from end to end is the glyph's stem, its edge in
+    // the zone aligned as the ghost's was.
+    bool real = false, low = false, high = false;
+    for (int i = 0; i < n; ++i) {
+      const int k = points[i].hstem;
+      if (points[i].code == 14 || k <= 0 || static_cast<std::size_t>(k) > hout.stems.size()) continue;
+      const StemHint s = hout.stems[static_cast<std::size_t>(k - 1)];
+      if (s.width != ghost) real = true;
+      else if (s.edge == box.ymin) low = true;
+      else if (s.edge + s.width == box.ymax) high = true;
+    }
+    // Every contour reaches both ends (the two marks of a double quote),
+    // so that no letter under an accent loses its ghost.
+    bool spanning = true;
+    for (int first = 0; first < n && spanning;) {
+      int last = first, lo = 32767, hi = -32768;
+      while (last + 1 < n && points[last + 1].code != 12) ++last;
+      for (int i = first; i <= last; ++i) {
+        if (points[i].code == 14) continue;
+        lo = std::min<int>(lo, points[i].y);
+        hi = std::max<int>(hi, points[i].y);
+      }
+      spanning = lo == box.ymin && hi == box.ymax;
+      first = last + 1;
+    }
+    if (!real && !(low && high) && spanning) {
+      for (int i = 0; i < n; ++i) points[i].hstem = 0;
+      numbered = false;
+    }
+  }
+  if (!numbered) {
+    if (ends) hold(up, hout.stems, box.ymin, box.ymax, 0, n - 1);
+    return;
+  }
+  for (int first = 0; first < n;) {
+    int last = first;
+    while (last + 1 < n && points[last + 1].code != 12) ++last;
+    int lo = 32767, hi = -32768;
+    for (int i = first; i <= last; ++i) {
+      if (points[i].code == 14) continue;
+      lo = std::min<int>(lo, points[i].y);
+      hi = std::max<int>(hi, points[i].y);
+    }
+    scan(up, lo, hi, first, last, numbered, ends);
+    if (!numbered && ends) hold(up, hout.stems, lo, hi, first, last);
+    first = last + 1;
+  }
+}
+
 std::int64_t stem_key(StemHint s) {
   std::int64_t e = s.edge;
   return e >= 0 ? e * 100000 + s.width : e * 100000 - s.width;

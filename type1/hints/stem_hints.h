@@ -61,4 +61,15 @@ int collect_stem_hints(HintPoint* points, const GlyphBox& box, const HintZones& 
                        const StemRefList& href, const StemRefList& vref, const std::int16_t* align,
                        StemHintList& hout, StemHintList& vout, std::int16_t use_refs);
 
+// A direction in which no record carries a stem number (after the stems
+// are collected and any unused ones dropped) is held by the character's
+// extent: its height from box.ymin to box.ymax, its width from 0 to
+// box.extent (x measured from the left side bearing), added to the sorted
+// list where it is not there and given to every record (not a control
+// point) at its two edges. Nothing is added when no record lies on both
+// edges or the extent is empty. A character whose horizontal stems are
+// only ghosts (`ghost` units wide; 0: none are) that do not hold both its
+// lowest and its highest point is held by its height instead.
+void hold_extents(HintPoint* points, const GlyphBox& box, int ghost, StemHintList& hout, StemHintList& vout);
+
 }  // namespace orl::type1

@@ -5,7 +5,7 @@
 // hintrate): the share of psautohint's stems that are ours within 2 units,
 // and our ghosts where psautohint pairs the edge with a real one (listed in
 // test-output/wrxbase-export/hintrate-FONT.txt). The floors hold today's
-// figures (69.6 to 77.2 %; 20 to 23 ghosts, mostly at the pointed feet of
+// figures (74.7 to 88.4 %; 14 to 21 ghosts, mostly at the pointed feet of
 // v, w and yen that psautohint pairs with a diagonal's end).
 #include <gtest/gtest.h>
 
@@ -46,9 +46,9 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
-                         ::testing::Values(Case{"DejaVuSans", 76, 23}, Case{"LiberationSans-Regular", 71, 22},
-                                           Case{"LiberationSerif-Regular", 69, 21},
-                                           Case{"Cantarell-Regular", 74, 24}),
+                         ::testing::Values(Case{"DejaVuSans", 88.2, 15}, Case{"LiberationSans-Regular", 78.2, 18},
+                                           Case{"LiberationSerif-Regular", 74.5, 14},
+                                           Case{"Cantarell-Regular", 82.7, 21}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n = i.param.font;
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());

@@ -439,7 +439,8 @@ TEST(T1GenRun, KerningPairsReachTheAfm) {
 
 // Hints of the ZB typeface: every stem the fixture hinted is declared at
 // lmr10's place (within 1 unit), every other stem is a ghost of an
-// alignment zone (20 units); glyphs with several hint sets replace them
+// alignment zone (20 units) or, in a direction the fixture left
+// unhinted, the glyph's extent (A's width); glyphs with several hint sets replace them
 // through Subr 4, which tx shows as new hints; composites call their part
 // Subrs, numbered from 5.
 TEST(T1GenRun, ZbHintsAreLmr10sStems) {
@@ -464,9 +465,23 @@ TEST(T1GenRun, ZbHintsAreLmr10sStems) {
         EXPECT_TRUE(has_stem(ours, vertical ? 'V' : 'H', s.edge, s.width)) << o.name << " " << s.edge << " " << s.width;
       }
     }
+    // The extent of the outline in a direction the fixture left unhinted.
+    auto extent_of = [&](char k) {
+      const auto& c = k == 'V' ? o.x : o.y;
+      float lo = 1e9f, hi = -1e9f;
+      for (std::size_t i = 0; i < o.codes.size(); ++i)
+        if (o.codes[i] != 14) lo = std::min(lo, c[i]), hi = std::max(hi, c[i]);
+      return std::pair{lo, hi};
+    };
+    auto unhinted = [&](char k) {
+      return std::none_of(hinted.begin(), hinted.end(), [&](const auto& s) { return std::get<0>(s) == k; });
+    };
     for (const auto& [k, e, w] : ours) {
       if (has_stem(hinted, k, e, w)) continue;
-      EXPECT_TRUE(k == 'H' && (w == 20 || w == 21)) << o.name << " extra stem " << k << " " << e << " " << w;
+      const auto [lo, hi] = extent_of(k);
+      const bool extent = unhinted(k) && std::fabs(e - lo) <= 1 && std::fabs(e + w - hi) <= 1;
+      EXPECT_TRUE((k == 'H' && (w == 20 || w == 21)) || extent)
+          << o.name << " extra stem " << k << " " << e << " " << w;
     }
     // Hint replacement: "4 callsubr" in the charstring, new hints in tx.
     const std::string prog = glyph_program(d, o.name);

@@ -194,5 +194,74 @@ TEST(StemHints, CompareStemKey) {
   EXPECT_EQ(compare_stem_key(stem_key({30000, 5}), stem_key({-30000, 5})), 1);  // no 32-bit overflow
 }
 
+// Extent stems: a direction without any stem is held by the character's
+// extent; a contour without a horizontal stem beside hinted ones (an accent)
+// by its own height; a direction that has stems gets nothing more.
+TEST(StemHints, UnhintedDirectionsAreHeldByTheirExtent) {
+  // A "V": two diagonals meeting at the foot, no stem either way.
+  auto v = records({{12, 0, 700}, {13, 80, 700}, {13, 300, 80}, {13, 520, 700}, {13, 600, 700}, {13, 330, 0},
+                    {13, 270, 0}});
+  GlyphBox box = box_of(v);
+  StemHintList h, w;
+  hold_extents(v.data(), box, 20, h, w);
+  EXPECT_EQ(w.stems, (Stems{{0, 600}}));
+  EXPECT_EQ(h.stems, (Stems{{0, 700}}));
+  EXPECT_EQ(v[0].vstem, 1);  // the leftmost point
+  EXPECT_EQ(v[4].vstem, 1);  // the rightmost
+  EXPECT_EQ(v[2].vstem, 0);
+  EXPECT_EQ(v[5].hstem, 1);
+  EXPECT_EQ(v[1].hstem, 1);
+
+  // A bar (0..80, its stem numbered) and an accent above it (600..760).
+  auto r = records({{12, 0, 0}, {13, 400, 0}, {13, 400, 80}, {13, 0, 80}});
+  auto accent = records({{12, 150, 600}, {13, 250, 760}, {13, 300, 760}, {13, 200, 600}});
+  r.insert(r.end(), accent.begin(), accent.end());
+  for (int i : {0, 1, 2, 3, 4}) r[i].hstem = 2;
+  r[0].vstem = r[3].vstem = 1;
+  box = box_of(r);
+  StemHintList hs{{{-10, 5}, {0, 80}, {900, 20}}}, vs{{{0, 400}}};
+  hold_extents(r.data(), box, 20, hs, vs);
+  EXPECT_EQ(hs.stems, (Stems{{-10, 5}, {0, 80}, {600, 160}, {900, 20}}));
+  EXPECT_EQ(vs.stems, (Stems{{0, 400}}));
+  EXPECT_EQ(r[0].hstem, 2);
+  for (int i : {5, 6, 7, 8, 9}) EXPECT_EQ(r[i].hstem, 3) << i;
+  EXPECT_EQ(r[6].vstem, 0);  // vertical stems exist: nothing added across
+
+  // A quote hanging from a ghost at the cap height (700..720) is held by its
+  // height instead; a letter with a ghost at its foot under an accent keeps
+  // its ghost, the accent gets its own height.
+  auto quote = records({{12, 40, 720}, {13, 120, 720}, {13, 100, 480}, {13, 60, 480}});
+  StemHintList qh{{{700, 20}}}, qv{{{40, 80}}};
+  quote[0].hstem = quote[1].hstem = quote[4].hstem = 1;
+  quote[0].vstem = quote[1].vstem = 1;
+  hold_extents(quote.data(), box_of(quote), 20, qh, qv);
+  EXPECT_EQ(qh.stems, (Stems{{480, 240}, {700, 20}}));
+  for (int i : {0, 1, 2, 3, 4}) EXPECT_EQ(quote[i].hstem, 1) << i;
+  auto letter = records({{12, 0, 0}, {13, 100, 0}, {13, 100, 700}, {13, 0, 700}});
+  auto mark = records({{12, 20, 760}, {13, 80, 760}, {13, 80, 800}, {13, 20, 800}});
+  letter.insert(letter.end(), mark.begin(), mark.end());
+  letter[0].hstem = letter[1].hstem = letter[4].hstem = 1;
+  StemHintList lh{{{0, 20}}}, lv{{{0, 100}}};
+  letter[0].vstem = 1;
+  hold_extents(letter.data(), box_of(letter), 20, lh, lv);
+  EXPECT_EQ(lh.stems, (Stems{{0, 20}, {760, 40}}));
+  EXPECT_EQ(letter[0].hstem, 1);
+  EXPECT_EQ(letter[5].hstem, 2);
+  // Without ghosts (fixed zones) the quote's ghost-wide stem is a stem.
+  auto q2 = records({{12, 40, 720}, {13, 120, 720}, {13, 100, 480}, {13, 60, 480}});
+  StemHintList q2h{{{700, 20}}}, q2v{{{40, 80}}};
+  q2[0].hstem = q2[1].hstem = 1;
+  q2[0].vstem = 1;
+  hold_extents(q2.data(), box_of(q2), 0, q2h, q2v);
+  EXPECT_EQ(q2h.stems, (Stems{{700, 20}}));
+
+  // Nothing is held when the extent is empty (a contour of one height).
+  auto flat = records({{12, 0, 100}, {13, 300, 100}});
+  StemHintList fh, fv;
+  hold_extents(flat.data(), box_of(flat), 20, fh, fv);
+  EXPECT_TRUE(fh.stems.empty());
+  EXPECT_EQ(fv.stems, (Stems{{0, 300}}));
+}
+
 }  // namespace
 }  // namespace orl::type1
