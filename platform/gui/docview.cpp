@@ -2,6 +2,8 @@
 // (docview.h).
 #include "platform/gui/docview.h"
 
+#include <QAbstractSlider>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/core/paths.h"
 #include "platform/gui/frame.h"
+#include "platform/gui/wincalls.h"
 #include "platform/gui/wnd_internal.h"
 
 // ------------------------------------------------------------ CDocument
@@ -514,6 +517,21 @@ const SIZE CScrollView::sizeDefault = {0, 0};
 
 CScrollView::CScrollView() = default;
 
+namespace orl::gui {
+bool ScrollCodeFor(int action, UINT* code) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: *code = SB_LINEDOWN; return true;
+    case QAbstractSlider::SliderSingleStepSub: *code = SB_LINEUP; return true;
+    case QAbstractSlider::SliderPageStepAdd: *code = SB_PAGEDOWN; return true;
+    case QAbstractSlider::SliderPageStepSub: *code = SB_PAGEUP; return true;
+    case QAbstractSlider::SliderToMinimum: *code = SB_TOP; return true;
+    case QAbstractSlider::SliderToMaximum: *code = SB_BOTTOM; return true;
+    case QAbstractSlider::SliderMove: *code = SB_THUMBTRACK; return true;
+    default: return false;
+  }
+}
+}  // namespace orl::gui
+
 namespace {
 CSize ClientSize(const CWnd* w) {
   CRect r;
@@ -569,7 +587,61 @@ void CScrollView::UpdateBars() {
   ModifyStyle(remove, add);
   m_pos.x = std::clamp(static_cast<int>(m_pos.x), 0, GetScrollLimit(SB_HORZ));
   m_pos.y = std::clamp(static_cast<int>(m_pos.y), 0, GetScrollLimit(SB_VERT));
+  SyncBars();
   m_bInsideUpdate = FALSE;
+}
+
+int CScrollView::ScrollBarWidth() const {
+  return m_bars[SB_VERT] && !m_bars[SB_VERT]->isHidden() ? m_bars[SB_VERT]->width() : 0;
+}
+
+void CScrollView::SyncBars() {
+  QWidget* w = GetWidget();
+  if (w == nullptr) return;
+  const CSize client = ClientSize(this);
+  const int extent = GetSystemMetrics(SM_CXVSCROLL);
+  const bool need[2] = {GetScrollLimit(SB_HORZ) > 0, GetScrollLimit(SB_VERT) > 0};
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    const int limit = GetScrollLimit(bar);
+    const int pos = bar == SB_HORZ ? m_pos.x : m_pos.y;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = std::max(0, (bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy) - 1);
+    si.nPage = static_cast<UINT>(limit > 0 ? (bar == SB_HORZ ? client.cx : client.cy) : 0);
+    si.nPos = pos;
+    SetScrollInfo(m_hWnd, bar, &si, FALSE);
+    QScrollBar*& b = m_bars[bar];
+    if (!need[bar]) {
+      if (b) b->hide();
+      continue;
+    }
+    if (b == nullptr) {
+      b = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, w);
+      b->setFocusPolicy(Qt::NoFocus);
+      const UINT message = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+      QScrollBar* self = b;
+      QObject::connect(b, &QAbstractSlider::actionTriggered, b, [this, self, bar, message](int action) {
+        UINT code = 0;
+        if (!orl::gui::ScrollCodeFor(action, &code)) return;
+        SendMessage(message, MAKEWPARAM(static_cast<int>(code), self->sliderPosition()), 0);
+        // The view's position is what the bar shows, whatever the slider
+        // itself would have made of the action.
+        self->setSliderPosition(bar == SB_HORZ ? m_pos.x : m_pos.y);
+      });
+    }
+    const QSignalBlocker quiet(b);
+    b->setRange(0, limit);
+    b->setPageStep(std::max(1, bar == SB_HORZ ? client.cx : client.cy));
+    b->setSingleStep(std::max(1, bar == SB_HORZ ? static_cast<int>(m_lineDev.cx) : static_cast<int>(m_lineDev.cy)));
+    b->setValue(pos);
+    if (bar == SB_VERT)
+      b->setGeometry(client.cx - extent, 0, extent, client.cy - (need[SB_HORZ] ? extent : 0));
+    else
+      b->setGeometry(0, client.cy - extent, client.cx - (need[SB_VERT] ? extent : 0), extent);
+    b->show();
+    b->raise();  // over the view's child windows
+  }
 }
 
 CPoint CScrollView::GetDeviceScrollPosition() const {
@@ -609,6 +681,7 @@ void CScrollView::ScrollToDevicePosition(POINT device) {
            std::clamp(static_cast<int>(device.y), 0, GetScrollLimit(SB_VERT)));
   if (p == m_pos) return;
   m_pos = p;
+  SyncBars();
   Invalidate(TRUE);
 }
 

@@ -46,6 +46,8 @@
 #include "platform/gui/app.h"
 #include "platform/gui/wnd.h"
 
+class QScrollBar;
+
 class CDocument;
 class CDocTemplate;
 class CView;
@@ -273,8 +275,12 @@ class CView : public CWnd {
 // margin (half the spare pixels), and the drawing moves right and down
 // by it.
 //
-// The scroll bars are kept by the view itself (WS_HSCROLL and WS_VSCROLL are
-// set while a direction needs scrolling); WM_HSCROLL and WM_VSCROLL with the
+// The scroll bars are kept by the view itself: while a direction needs
+// scrolling WS_HSCROLL or WS_VSCROLL is set and a bar shows at the right
+// (bottom) edge over the client area, its range, page and position also in
+// GetScrollInfo; a user's action on it reaches the view as WM_HSCROLL or
+// WM_VSCROLL (derived tables first). ScrollBarWidth gives the room the
+// vertical bar takes (0 while hidden). WM_HSCROLL and WM_VSCROLL with the
 // SB_ codes move the position by the line and page sizes, SB_THUMBTRACK and
 // SB_THUMBPOSITION set it. GetTrueClientSize gives the client size the view
 // has without any scroll bar.
@@ -300,6 +306,7 @@ class CScrollView : public CView {
   // The scroll bar state of one direction (SB_HORZ or SB_VERT): the range
   // is 0 .. total - 1 pixels, the page the client extent.
   int GetScrollLimit(int bar) const;
+  int ScrollBarWidth() const;
 
   int m_nMapMode = 0;     // 0 until SetScrollSizes is first called
   CSize m_totalLog;
@@ -322,6 +329,9 @@ class CScrollView : public CView {
 
  private:
   CPoint m_pos;  // device scroll position when not centred (>= 0)
+  QScrollBar* m_bars[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT; children of the view's widget
+  // Shows, places and sets the bars after a change of size or position.
+  void SyncBars();
 };
 
 // A view made of a dialog template's controls; their notifications reach

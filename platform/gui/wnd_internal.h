@@ -107,6 +107,9 @@ bool KeyHeld(UINT vk);
 // Events of the program's own windows and dialogs: translated into
 // messages for their tables. True when a table took the event.
 bool RouteWidgetEvent(QWidget* w, QEvent* e);
+// The SB_ code of a scroll bar's action (QAbstractSlider::SliderAction);
+// false for actions without one.
+bool ScrollCodeFor(int action, UINT* code);
 // Sends WM_CTLCOLOR... for a control to its parent and applies the colours.
 void ApplyControlColors(QWidget* control);
 // The dialog background colour the application set (SetDialogBkColor);

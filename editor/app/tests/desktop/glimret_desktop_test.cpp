@@ -190,6 +190,43 @@ TEST_F(GlimretDesktop, FileMenuSavesAsAndExitEndsTheProgramThatStartsAgain) {
   EXPECT_EQ(*status, 0);
 }
 
+// The font window maximised in a larger main window: more columns of the
+// same cells, and a vertical scroll bar at the window's right edge.
+TEST_F(GlimretDesktop, MaximisedFontWindowShowsMoreColumnsAndAScrollBar) {
+  Start({font}, "Glimret - LiberationSerif-Regular.be");
+  auto before = session->WaitFor(Class("CGlimretView"));
+  ASSERT_TRUE(before.has_value());
+  // The columns: the cells (30 x 45 windows) of the window's first row.
+  auto columns = [&](const WindowEntry& view) {
+    int n = 0;
+    for (const WindowEntry& e : session->Windows())
+      n += e.cls == "CWnd" && e.visible && e.width == 30 && e.height == 45 && e.y == view.y &&
+           e.x + e.width <= view.x + view.width;
+    return n;
+  };
+  const int narrow = columns(*before);
+  session->Shot("1-font-window");
+  const unsigned long main = session->WaitForTitle("^Glimret", 5000);
+  ASSERT_NE(main, 0u);
+  std::string out;
+  ASSERT_EQ(session->Run("xdotool", {"windowsize", std::to_string(main), "1260", "1000"}, &out), 0) << out;
+  Sleep(800);
+  // A double click on the font window's title bar maximises it.
+  session->DoubleClick(before->x + 60, before->y - 12, 1200);
+  auto after = session->WaitFor(
+      [&](const WindowEntry& e) { return e.cls == "CGlimretView" && e.visible && e.width > before->width + 300; });
+  session->Shot("2-font-window-maximised");
+  ASSERT_TRUE(after.has_value()) << "the font window did not grow";
+  const int wide = columns(*after);
+  EXPECT_GT(wide, narrow + 10) << narrow << " columns before, " << wide << " maximised";
+  auto bar = session->WaitFor([&](const WindowEntry& e) {
+    return e.cls == "QScrollBar" && e.visible && e.text.rfind("vertical 0..", 0) == 0 &&
+           e.x + e.width == after->x + after->width;
+  });
+  EXPECT_TRUE(bar.has_value()) << "no vertical scroll bar at the font window's right edge";
+  CloseAndExpectTheEnd();
+}
+
 TEST_F(GlimretDesktop, MetricsEditorShowsTheLineWithItsSideBearings) {
   const Char a = ReadCharacter(font, kCharA);
   ASSERT_TRUE(a.ok);
