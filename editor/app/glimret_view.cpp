@@ -150,18 +150,18 @@ void CGlimretView::UpdateScrollSizes(int count) {
 }
 
 int CGlimretView::ColumnsForWidth(int width) const {
-  // The room of the vertical bar is always kept, so that the bar coming or
-  // going never changes the columns.
+  // `width` is the window's whole width; the room of the vertical bar is
+  // always kept, so that the bar coming or going never changes the columns.
   const int room = width - GetSystemMetrics(SM_CXVSCROLL) - 1;
   return std::max(1, room / (m_nCellWidth - 1));
 }
 
 void CGlimretView::Reflow() {
   if (GetSafeHwnd() == nullptr || m_bReflowing) return;
-  CRect client;
-  GetClientRect(&client);
-  if (client.Width() <= 0) return;
-  const int columns = ColumnsForWidth(client.Width());
+  CSize size, bars;
+  GetTrueClientSize(size, bars);
+  if (size.cx <= 0) return;
+  const int columns = ColumnsForWidth(size.cx);
   if (columns == m_nColumns) return;
   m_bReflowing = true;
   // The first cell in view stays in the first row shown.
@@ -254,9 +254,9 @@ void CGlimretView::OnInitialUpdate() {
     m_nColumns = 6;
   }
   // Then as many columns as the window's width holds.
-  CRect client;
-  GetClientRect(&client);
-  if (client.Width() > 0) m_nColumns = ColumnsForWidth(client.Width());
+  CSize size, bars;
+  GetTrueClientSize(size, bars);
+  if (size.cx > 0) m_nColumns = ColumnsForWidth(size.cx);
   UpdateScrollSizes(count);
   ScrollToPosition(CPoint(0, 0));
   PlaceBlocks();

@@ -75,7 +75,8 @@ class CGlimretView : public CScrollView {
   CRect CellRect(int i) const;
   int CellCount() const { return static_cast<int>(m_cellList.GetCount()); }
   CCharCellWnd* CellAt(int i) const;
-  // The columns a client area `width` pixels wide holds (at least one).
+  // The columns a window `width` pixels wide (with any bar's room) holds
+  // beside its vertical bar (at least one).
   int ColumnsForWidth(int width) const;
 
   // The runtime class names of the windows opened by name.

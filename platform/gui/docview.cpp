@@ -577,30 +577,42 @@ int CScrollView::GetScrollLimit(int bar) const {
 }
 
 void CScrollView::UpdateBars() {
-  // Scroll bars appear where the total exceeds the client extent; the
-  // position is clamped to the new range.
+  // A bar appears in a direction whose total exceeds the window's extent
+  // there, less the other bar's room where that one is needed; the client
+  // area is what the bars leave, and the position is clamped to the new
+  // range. The bars coming or going send no WM_SIZE: a view that sets its
+  // sizes goes on with the client area as they leave it.
   if (m_bInsideUpdate || !m_hWnd) return;
+  orl::gui::WidgetInfo* info = orl::gui::InfoOf(GetWidget());
+  if (info == nullptr) return;
   m_bInsideUpdate = TRUE;
-  DWORD add = 0, remove = 0;
-  (GetScrollLimit(SB_HORZ) > 0 ? add : remove) |= WS_HSCROLL;
-  (GetScrollLimit(SB_VERT) > 0 ? add : remove) |= WS_VSCROLL;
-  ModifyStyle(remove, add);
+  CSize size, bars;
+  GetTrueClientSize(size, bars);
+  bool needH = false, needV = false;
+  if (m_nMapMode != 0) {
+    needH = m_totalDev.cx > size.cx;
+    needV = m_totalDev.cy > size.cy;
+    if (needH && !needV) needV = m_totalDev.cy > size.cy - bars.cy;
+    if (needV && !needH) needH = m_totalDev.cx > size.cx - bars.cx;
+  }
+  // A window too small for a bar keeps its whole area.
+  if (needV && size.cx <= bars.cx) needV = false;
+  if (needH && size.cy <= bars.cy) needH = false;
+  info->barRoom = QSize(needV ? bars.cx : 0, needH ? bars.cy : 0);
+  ModifyStyle((needH ? 0 : WS_HSCROLL) | (needV ? 0 : WS_VSCROLL), (needH ? WS_HSCROLL : 0) | (needV ? WS_VSCROLL : 0));
   m_pos.x = std::clamp(static_cast<int>(m_pos.x), 0, GetScrollLimit(SB_HORZ));
   m_pos.y = std::clamp(static_cast<int>(m_pos.y), 0, GetScrollLimit(SB_VERT));
   SyncBars();
   m_bInsideUpdate = FALSE;
 }
 
-int CScrollView::ScrollBarWidth() const {
-  return m_bars[SB_VERT] && !m_bars[SB_VERT]->isHidden() ? m_bars[SB_VERT]->width() : 0;
-}
-
 void CScrollView::SyncBars() {
   QWidget* w = GetWidget();
-  if (w == nullptr) return;
+  orl::gui::WidgetInfo* info = orl::gui::InfoOf(w);
+  if (w == nullptr || info == nullptr) return;
   const CSize client = ClientSize(this);
-  const int extent = GetSystemMetrics(SM_CXVSCROLL);
-  const bool need[2] = {GetScrollLimit(SB_HORZ) > 0, GetScrollLimit(SB_VERT) > 0};
+  const QSize room = info->barRoom;
+  const bool shown[2] = {room.height() > 0, room.width() > 0};
   for (int bar : {SB_HORZ, SB_VERT}) {
     const int limit = GetScrollLimit(bar);
     const int pos = bar == SB_HORZ ? m_pos.x : m_pos.y;
@@ -608,11 +620,11 @@ void CScrollView::SyncBars() {
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMax = std::max(0, (bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy) - 1);
-    si.nPage = static_cast<UINT>(limit > 0 ? (bar == SB_HORZ ? client.cx : client.cy) : 0);
+    si.nPage = static_cast<UINT>(shown[bar] ? (bar == SB_HORZ ? client.cx : client.cy) : 0);
     si.nPos = pos;
     SetScrollInfo(m_hWnd, bar, &si, FALSE);
     QScrollBar*& b = m_bars[bar];
-    if (!need[bar]) {
+    if (!shown[bar]) {
       if (b) b->hide();
       continue;
     }
@@ -635,12 +647,26 @@ void CScrollView::SyncBars() {
     b->setPageStep(std::max(1, bar == SB_HORZ ? client.cx : client.cy));
     b->setSingleStep(std::max(1, bar == SB_HORZ ? static_cast<int>(m_lineDev.cx) : static_cast<int>(m_lineDev.cy)));
     b->setValue(pos);
+    // Outside the client area, along its right (bottom) edge.
     if (bar == SB_VERT)
-      b->setGeometry(client.cx - extent, 0, extent, client.cy - (need[SB_HORZ] ? extent : 0));
+      b->setGeometry(client.cx, 0, room.width(), client.cy);
     else
-      b->setGeometry(0, client.cy - extent, client.cx - (need[SB_VERT] ? extent : 0), extent);
+      b->setGeometry(0, client.cy, client.cx, room.height());
     b->show();
     b->raise();  // over the view's child windows
+  }
+  // The square where both bars meet is the bars' own, in their colour.
+  if (shown[SB_HORZ] && shown[SB_VERT]) {
+    if (m_corner == nullptr) {
+      m_corner = new QWidget(w);
+      m_corner->setAutoFillBackground(true);
+      m_corner->setBackgroundRole(QPalette::Window);
+    }
+    m_corner->setGeometry(client.cx, client.cy, room.width(), room.height());
+    m_corner->show();
+    m_corner->raise();
+  } else if (m_corner) {
+    m_corner->hide();
   }
 }
 
@@ -690,11 +716,13 @@ void CScrollView::GetDeviceScrollSizes(int& mode, SIZE& total, SIZE& page, SIZE&
 }
 
 BOOL CScrollView::GetTrueClientSize(CSize& size, CSize& bars) {
+  // The client area with the room of the bars shown now given back.
   CRect r;
   GetClientRect(&r);
   size = CSize(r.Width(), r.Height());
+  if (const orl::gui::WidgetInfo* info = orl::gui::InfoOf(GetWidget()))
+    size = CSize(size.cx + info->barRoom.width(), size.cy + info->barRoom.height());
   bars = CSize(GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL));
-  // The client rectangle here never loses room to the view's own bars.
   return size.cx > bars.cx && size.cy > bars.cy;
 }
 

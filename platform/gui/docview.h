@@ -277,13 +277,15 @@ class CView : public CWnd {
 //
 // The scroll bars are kept by the view itself: while a direction needs
 // scrolling WS_HSCROLL or WS_VSCROLL is set and a bar shows at the right
-// (bottom) edge over the client area, its range, page and position also in
-// GetScrollInfo; a user's action on it reaches the view as WM_HSCROLL or
-// WM_VSCROLL (derived tables first). ScrollBarWidth gives the room the
-// vertical bar takes (0 while hidden). WM_HSCROLL and WM_VSCROLL with the
-// SB_ codes move the position by the line and page sizes, SB_THUMBTRACK and
-// SB_THUMBPOSITION set it. GetTrueClientSize gives the client size the view
-// has without any scroll bar.
+// (bottom) edge, outside the client area: GetClientRect, painting and the
+// mouse's client coordinates cover what the bars leave (WM_SIZE, sent when
+// the window is resized, carries that size too). The bar's range,
+// page and position are also in GetScrollInfo; a user's action on it
+// reaches the view as WM_HSCROLL or WM_VSCROLL (derived tables first).
+// WM_HSCROLL and WM_VSCROLL with the SB_ codes move the position by the
+// line and page sizes, SB_THUMBTRACK and SB_THUMBPOSITION set it.
+// GetTrueClientSize gives the client size the view has without any scroll
+// bar.
 class CScrollView : public CView {
   ORL_DECLARE_DYNAMIC(CScrollView)
  public:
@@ -306,7 +308,6 @@ class CScrollView : public CView {
   // The scroll bar state of one direction (SB_HORZ or SB_VERT): the range
   // is 0 .. total - 1 pixels, the page the client extent.
   int GetScrollLimit(int bar) const;
-  int ScrollBarWidth() const;
 
   int m_nMapMode = 0;     // 0 until SetScrollSizes is first called
   CSize m_totalLog;
@@ -330,6 +331,7 @@ class CScrollView : public CView {
  private:
   CPoint m_pos;  // device scroll position when not centred (>= 0)
   QScrollBar* m_bars[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT; children of the view's widget
+  QWidget* m_corner = nullptr;                 // the square between both bars
   // Shows, places and sets the bars after a change of size or position.
   void SyncBars();
 };

@@ -80,6 +80,10 @@ struct WidgetInfo {
   int defId = 0;                       // a dialog's default push button (0: none)
   std::vector<std::unique_ptr<CDC>> dcs;  // GetDC contexts
   QImage* drawBuffer = nullptr;        // a control's pixels while its owner draws it
+  // The room the window's own scroll bars take: the vertical bar's width at
+  // the right edge, the horizontal bar's height at the bottom. The client
+  // area is what lies inside them.
+  QSize barRoom{0, 0};
 };
 
 WidgetInfo* InfoOf(const QWidget* w);

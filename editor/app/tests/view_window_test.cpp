@@ -24,12 +24,10 @@ CRect ExpectedCell(int i, int w, int c) {
   return CRect(x, y, x + w, y + static_cast<int>(1.5 * w));
 }
 
-// The columns a view of that client width holds beside its vertical bar,
-// W − 1 pixels a column and one for the last border.
+// The columns a view of that width holds beside its vertical bar, W − 1
+// pixels a column and one for the last border.
 int FittedColumns(CWnd* view, int w) {
-  CRect client;
-  view->GetClientRect(&client);
-  return std::max(1, (client.Width() - GetSystemMetrics(SM_CXVSCROLL) - 1) / (w - 1));
+  return std::max(1, (view->GetWidget()->width() - GetSystemMetrics(SM_CXVSCROLL) - 1) / (w - 1));
 }
 
 // A view rectangle as the client shows it at the scroll position.
@@ -165,7 +163,9 @@ TEST_F(ViewTest, ScrollBarShowsAndMovesTheRowsInView) {
   EXPECT_TRUE(bar->isVisible());
   CRect client;
   view->GetClientRect(&client);
-  EXPECT_EQ(bar->geometry().right(), client.right - 1);
+  // Right of the client area, at the window's edge.
+  EXPECT_EQ(bar->geometry().left(), client.right);
+  EXPECT_EQ(bar->geometry().right(), view->GetWidget()->width() - 1);
   EXPECT_EQ(bar->maximum(), view->GetTotalSize().cy - client.Height());
   EXPECT_EQ(bar->pageStep(), client.Height());
   // The grid stays left of the bar.

@@ -550,6 +550,9 @@ TEST_F(MdiTest, ScrollViewPositionsAndCentring) {
   // negative by the margin and the drawing moves by it.
   view->m_bCenter = TRUE;
   view->SetScrollSizes(MM_TEXT, CSize(100, 60));
+  // Without bars the client area is the whole window.
+  view->GetClientRect(&client);
+  EXPECT_EQ(client, CRect(0, 0, view->GetWidget()->width(), view->GetWidget()->height()));
   CPoint dev = view->GetDeviceScrollPosition();
   EXPECT_EQ(dev, CPoint(-((client.Width() - 100) / 2), -((client.Height() - 60) / 2)));
   EXPECT_FALSE(view->GetStyle() & WS_VSCROLL);
@@ -569,7 +572,9 @@ TEST_F(MdiTest, ScrollViewPositionsAndCentring) {
   EXPECT_EQ(view->m_totalDev, CSize(960, 480));
   CSize size, bars;
   EXPECT_TRUE(view->GetTrueClientSize(size, bars));
-  EXPECT_EQ(size, CSize(client.Width(), client.Height()));
+  // Both bars show; the true size is the window's, theirs given back.
+  EXPECT_TRUE((view->GetStyle() & (WS_HSCROLL | WS_VSCROLL)) == (WS_HSCROLL | WS_VSCROLL));
+  EXPECT_EQ(size, CSize(view->GetWidget()->width(), view->GetWidget()->height()));
   EXPECT_EQ(bars.cx, GetSystemMetrics(SM_CXVSCROLL));
 }
 
@@ -595,9 +600,12 @@ TEST_F(MdiTest, ScrollViewShowsBarsThatFollowAndMoveThePosition) {
   ASSERT_NE(v, nullptr) << "no vertical bar";
   ASSERT_NE(h, nullptr) << "no horizontal bar";
   EXPECT_TRUE(v->isVisible());
-  EXPECT_EQ(v->geometry().right(), client.right - 1);
-  EXPECT_EQ(v->geometry().top(), 0);
-  EXPECT_EQ(h->geometry().bottom(), client.bottom - 1);
+  // Outside the client area, which is what the bars leave of the window.
+  const QWidget* w = view->GetWidget();
+  EXPECT_EQ(v->geometry(), QRect(client.right, 0, GetSystemMetrics(SM_CXVSCROLL), client.Height()));
+  EXPECT_EQ(h->geometry(), QRect(0, client.bottom, client.Width(), GetSystemMetrics(SM_CYHSCROLL)));
+  EXPECT_EQ(client.Width(), w->width() - v->width());
+  EXPECT_EQ(client.Height(), w->height() - h->height());
   EXPECT_EQ(v->maximum(), 800 - client.Height());
   EXPECT_EQ(v->pageStep(), client.Height());
   view->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
