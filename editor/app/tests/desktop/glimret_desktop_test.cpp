@@ -374,6 +374,37 @@ TEST_F(GlimretDesktop, UntouchedFontSavesByteIdentical) {
   EXPECT_TRUE(ReadAll(font) == original) << "the font changed when the program ended";
 }
 
+// The Measurement tool shows the measurement bar beside the display bar:
+// the editor's window stays where it was, and the bar's read-out is
+// whole.
+TEST_F(GlimretDesktop, MeasurementBarLeavesTheWorkspaceInPlace) {
+  Start({font}, "Glimret - LiberationSerif-Regular.be");
+  ASSERT_TRUE(OpenEditorOnA().has_value()) << "no editor after the double click";
+  auto frame = session->WaitFor(Class("ViewCharFrame"));
+  ASSERT_TRUE(frame.has_value());
+  session->Shot("1-editor");
+  ASSERT_TRUE(session->ChooseMenu("&Tools", "Measurement\tAlt+S")) << "no Measurement in Tools";
+  auto bar = session->WaitFor([](const WindowEntry& e) { return e.cls == "CDialogBar" && e.visible; }, 5000);
+  session->Shot("2-measurement-bar");
+  ASSERT_TRUE(bar.has_value()) << "no measurement bar";
+  auto moved = session->WaitFor(Class("ViewCharFrame"));
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(moved->y, frame->y) << "the workspace moved down when the measurement bar appeared";
+  EXPECT_EQ(moved->x, frame->x);
+  // Every label of the bar lies inside it, on the screen.
+  int labels = 0;
+  for (const WindowEntry& e : session->Windows())
+    if (e.cls == "CStatic" && e.visible && e.y >= bar->y && e.y < bar->y + bar->height && e.x >= bar->x &&
+        e.x < bar->x + bar->width) {
+      ++labels;
+      EXPECT_LE(e.x + e.width, bar->x + bar->width) << e.text;
+      EXPECT_LE(e.y + e.height, bar->y + bar->height) << e.text;
+    }
+  EXPECT_GT(labels, 0);
+  EXPECT_LE(bar->x + bar->width, 1280);
+  CloseAndExpectTheEnd();
+}
+
 TEST_F(GlimretDesktop, MetricsEditorShowsTheLineWithItsSideBearings) {
   const Char a = ReadCharacter(font, kCharA);
   ASSERT_TRUE(a.ok);
