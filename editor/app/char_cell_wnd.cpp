@@ -1,5 +1,6 @@
 #include "editor/app/char_cell_wnd.h"
 
+#include <algorithm>
 #include <map>
 
 #include "display/lumrik.h"
@@ -24,38 +25,70 @@ END_MESSAGE_MAP()
 namespace glimret {
 
 namespace {
-// The label font: red Arial of 7 points, one per vertical resolution.
-CFont* LabelFont(int pixelsPerInch) {
-  static std::map<int, CFont> fonts;
-  auto it = fonts.find(pixelsPerInch);
-  if (it == fonts.end()) {
-    it = fonts.try_emplace(pixelsPerInch).first;
-    it->second.CreateFont(-MulDiv(7, pixelsPerInch, 72), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+constexpr int kSmallestLabel = 6;  // pixels
+// The label font: red Arial of at most 7 points, smaller where the widest
+// number (five digits) would not fit the cell's width; one per vertical
+// resolution and cell width.
+CFont* LabelFont(CDC* dc, int pixelsPerInch, int cellWidth) {
+  static std::map<std::pair<int, int>, CFont> fonts;
+  const auto key = std::make_pair(pixelsPerInch, cellWidth);
+  auto it = fonts.find(key);
+  if (it != fonts.end()) return &it->second;
+  // Below 7 points the digits are drawn bold, which keeps them legible.
+  const int full = MulDiv(7, pixelsPerInch, 72);
+  int height = full;
+  for (; height > kSmallestLabel; --height) {
+    CFont font;
+    font.CreateFont(-height, 0, 0, 0, height < full ? 700 : 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    CFont* old = dc->SelectObject(&font);
+    const int wide = dc->GetTextExtent("88888").cx;
+    dc->SelectObject(old);
+    if (wide <= cellWidth - 4) break;
   }
+  it = fonts.try_emplace(key).first;
+  it->second.CreateFont(-height, 0, 0, 0, height < full ? 700 : 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
   return &it->second;
 }
 }  // namespace
 
+int CellLabelHeight(CDC* dc, int cellWidth) {
+  CFont* old = dc->SelectObject(LabelFont(dc, dc->GetDeviceCaps(LOGPIXELSY), cellWidth));
+  const int h = dc->GetTextExtent("0123456789").cy;
+  dc->SelectObject(old);
+  return h + 2;
+}
+
 void DrawCellFace(CDC* dc, const CRect& client, int cellWidth, int number, ZKCharData* ch, int em) {
   const int w = cellWidth;
-  const int band = w / 2;  // trunc(0.5·W): the label band
-  dc->MoveTo(0, client.bottom - band);
-  dc->LineTo(w - 1, client.bottom - band);
+  // The number has a line of its own at the bottom of the cell, under its
+  // glyph and ruled off from it: no descender or accent reaches it, and
+  // the widest number stays inside the cell.
+  const int band = CellLabelHeight(dc, w);
+  const int rule = client.bottom - band - 1;
+  dc->MoveTo(0, rule);
+  dc->LineTo(w - 1, rule);
   if (number >= 0) {
-    CFont* old = dc->SelectObject(LabelFont(dc->GetDeviceCaps(LOGPIXELSY)));
+    CFont* old = dc->SelectObject(LabelFont(dc, dc->GetDeviceCaps(LOGPIXELSY), w));
     const COLORREF oldColor = dc->SetTextColor(RGB(255, 0, 0));
     const std::string label = std::to_string(number);
     const CSize t = dc->GetTextExtent(label);
-    dc->TextOut((w - 1 - t.cx) / 2, (w - 1) + (band - t.cy + 1) / 2, label);
+    dc->TextOut((w - 1 - t.cx) / 2, rule + 1 + (band - t.cy + 1) / 2, label);
     dc->SetTextColor(oldColor);
     dc->SelectObject(old);
   }
   if (ch == nullptr || em <= 0) return;
+  // The glyph area above the line: the em from a quarter em below the
+  // baseline to the em above it fits in, the drawing clipped to the area.
+  const CRect area(client.left + 1, client.top + 1, client.right - 1, rule - 1);
+  if (area.Width() <= 0 || area.Height() <= 0) return;
+  const double scale = std::min(area.Width() / static_cast<double>(em), area.Height() / (1.25 * em));
+  const int size = std::max(1, static_cast<int>(scale * em));
   const int saved = dc->SaveDC();
+  dc->IntersectClipRect(&area);
   dc->SetMapMode(MM_ISOTROPIC);
   dc->SetWindowExt(em, em);
-  dc->SetViewportExt(client.Width(), -client.Height());
-  dc->SetViewportOrg(0, client.bottom - band);
+  dc->SetViewportExt(size, -size);
+  dc->SetViewportOrg(area.left + (area.Width() - size) / 2, area.bottom - static_cast<int>(0.25 * size));
   Lumrik_DisplayOrgBeChar(dc, ch, DisplayOutline, RGB(0, 0, 0), em);
   dc->RestoreDC(saved);
 }

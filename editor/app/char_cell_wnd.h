@@ -67,4 +67,7 @@ namespace glimret {
 // at the em `em`, in a client area of `client` with the font window's cell
 // width `cellWidth`. The paint handler's drawing, shared with tests.
 void DrawCellFace(CDC* dc, const CRect& client, int cellWidth, int number, ZKCharData* ch, int em);
+// The height of the number's line at the bottom of a cell of that width
+// (under the rule that parts it from the glyph).
+int CellLabelHeight(CDC* dc, int cellWidth);
 }  // namespace glimret

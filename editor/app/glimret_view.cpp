@@ -144,8 +144,41 @@ CCharCellWnd* CGlimretView::CellAt(int i) const {
 
 void CGlimretView::UpdateScrollSizes(int count) {
   const int rows = std::max(count, 0) / m_nColumns + 1;
-  SetScrollSizes(MM_TEXT, CSize(100, m_nCellWidth * rows * 3 / 2));
+  // As wide as the grid, which fits the window: no horizontal scrolling.
+  SetScrollSizes(MM_TEXT, CSize(m_nColumns * (m_nCellWidth - 1) + 1, m_nCellWidth * rows * 3 / 2));
   PlaceBlocks();
+}
+
+int CGlimretView::ColumnsForWidth(int width) const {
+  // `width` is the window's whole width; the room of the vertical bar is
+  // always kept, so that the bar coming or going never changes the columns.
+  const int room = width - GetSystemMetrics(SM_CXVSCROLL) - 1;
+  return std::max(1, room / (m_nCellWidth - 1));
+}
+
+void CGlimretView::Reflow() {
+  if (GetSafeHwnd() == nullptr || m_bReflowing) return;
+  CSize size, bars;
+  GetTrueClientSize(size, bars);
+  if (size.cx <= 0) return;
+  const int columns = ColumnsForWidth(size.cx);
+  if (columns == m_nColumns) return;
+  m_bReflowing = true;
+  // The first cell in view stays in the first row shown.
+  const int rowStep = (3 * m_nCellWidth - 2) / 2;
+  const int first = rowStep > 0 ? GetDeviceScrollPosition().y * 2 / (3 * m_nCellWidth - 2) * m_nColumns : 0;
+  m_nColumns = columns;
+  CGlimretDoc* doc = GetDocument();
+  UpdateScrollSizes(doc ? doc->m_nCharacters : CellCount());
+  ScrollToPosition(CPoint(0, CellRect(first).top));
+  RenumberCells();
+  // Blocks beyond the last cell hold nothing now.
+  const std::size_t used = static_cast<std::size_t>(std::max(CellCount() - 1, 0) / CellsPerBlock() + 1);
+  while (m_blocks.size() > used) {
+    if (m_blocks.back()->GetSafeHwnd()) m_blocks.back()->DestroyWindow();
+    m_blocks.pop_back();
+  }
+  m_bReflowing = false;
 }
 
 void CGlimretView::PlaceBlocks() {
@@ -213,13 +246,17 @@ void CGlimretView::OnInitialUpdate() {
   DestroyBlocks();
   CGlimretDoc* doc = GetDocument();
   const int count = doc ? doc->m_nCharacters : 0;
-  // A font whose rows of 45 pixels would pass the scroll range takes
-  // smaller cells, once.
-  if ((count / m_nColumns + 1) * m_nCellHeight >= 32768) {
+  // A font whose rows of 45 pixels in 4 columns would pass the scroll
+  // range takes smaller cells, once.
+  if ((count / 4 + 1) * m_nCellHeight >= 32768) {
     m_nCellWidth = 20;
     m_nCellHeight = 30;
     m_nColumns = 6;
   }
+  // Then as many columns as the window's width holds.
+  CSize size, bars;
+  GetTrueClientSize(size, bars);
+  if (size.cx > 0) m_nColumns = ColumnsForWidth(size.cx);
   UpdateScrollSizes(count);
   ScrollToPosition(CPoint(0, 0));
   PlaceBlocks();
@@ -491,5 +528,6 @@ BOOL CGlimretView::OnMouseWheel(UINT flags, short delta, CPoint p) {
 
 void CGlimretView::OnSize(UINT type, int cx, int cy) {
   CScrollView::OnSize(type, cx, cy);
+  Reflow();
   PlaceCellsForScroll();
 }

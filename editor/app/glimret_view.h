@@ -7,8 +7,10 @@
 //   in the view's coordinates at scroll position 0 (the cells sit on block
 //   windows of 32 rows that move with the scroll position),
 //
-// W the cell width (30, or 20 once rows·45 would reach 32768 at the initial
-// update) and C the columns (4, or 6 then). The view deletes characters
+// W the cell width (30, or 20 once rows·45 in 4 columns would reach 32768
+// at the initial update) and C the columns: as many as the window's width
+// holds beside its vertical scroll bar, laid out again when the width
+// changes. The scroll bar shows and moves the rows in view. The view deletes characters
 // (Delete or Backspace on the selected cell, after a Yes), edits the font
 // header, and opens the windows that work on the same document: character
 // editors (from the cells), the font administration, the metrics window and
@@ -73,6 +75,9 @@ class CGlimretView : public CScrollView {
   CRect CellRect(int i) const;
   int CellCount() const { return static_cast<int>(m_cellList.GetCount()); }
   CCharCellWnd* CellAt(int i) const;
+  // The columns a window `width` pixels wide (with any bar's room) holds
+  // beside its vertical bar (at least one).
+  int ColumnsForWidth(int width) const;
 
   // The runtime class names of the windows opened by name.
   static const char* s_pszFontAdminClass;     // "FontAdminFrm"
@@ -153,4 +158,7 @@ class CGlimretView : public CScrollView {
   // Frees every cell (destroying its window).
   void DeleteCells();
   CPoint m_ptCellsPlaced{0, 0};
+  // Lays the cells out again in the columns the window's width holds.
+  void Reflow();
+  bool m_bReflowing = false;
 };

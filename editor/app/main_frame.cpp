@@ -220,6 +220,9 @@ void CMainFrame::DockBeside(CControlBar* bar, CControlBar* leftOf) {
   else if (style & CBRS_ALIGN_LEFT) side = AFX_IDW_DOCKBAR_LEFT;
   else if (style & CBRS_ALIGN_RIGHT) side = AFX_IDW_DOCKBAR_RIGHT;
   DockControlBar(bar, side, &r);
+  // On leftOf's row whatever the rectangles of bars not yet shown say.
+  bar->m_pDockedBeside = leftOf;
+  RecalcLayout(TRUE);
 }
 
 void CMainFrame::SetPaneFitted(int index, UINT id, const std::string& text) {

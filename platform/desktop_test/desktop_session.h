@@ -42,7 +42,7 @@ std::string ReadAll(const std::string& path);  // "" when unreadable
 // One line of the program's window list.
 struct WindowEntry {
   int depth = 0;
-  std::string cls;  // run-time class, or "menubar-item" / "menu-item"
+  std::string cls;  // run-time class, or "menubar-item" / "menu-item" / "QScrollBar"
   int id = 0;
   bool visible = false;
   bool enabled = true;  // menu items and windows

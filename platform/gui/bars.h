@@ -87,6 +87,9 @@ class CControlBar : public CWnd {
   DWORD m_dwDockStyle = 0;
   CFrameWnd* m_pDockSite = nullptr;
   BOOL m_bFloating = FALSE;
+  // Docked on this bar's row, right of it (DockControlBar with a rectangle
+  // inside that bar); none: a row of its own.
+  CControlBar* m_pDockedBeside = nullptr;
 
  protected:
   // Makes the bar window on the frame and registers it there.

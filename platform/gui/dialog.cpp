@@ -206,7 +206,10 @@ void CanvasWidget::resizeEvent(QResizeEvent* e) {
     info->invalid = QRegion(rect());
     info->erase = true;
   }
-  if (info->permanent) info->permanent->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height()));
+  if (!info->permanent) return;
+  CRect client;
+  info->permanent->GetClientRect(&client);
+  info->permanent->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
 }
 
 void PaintSurface(QWidget* w) {

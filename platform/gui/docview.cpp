@@ -2,6 +2,8 @@
 // (docview.h).
 #include "platform/gui/docview.h"
 
+#include <QAbstractSlider>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/core/paths.h"
 #include "platform/gui/frame.h"
+#include "platform/gui/wincalls.h"
 #include "platform/gui/wnd_internal.h"
 
 // ------------------------------------------------------------ CDocument
@@ -514,6 +517,21 @@ const SIZE CScrollView::sizeDefault = {0, 0};
 
 CScrollView::CScrollView() = default;
 
+namespace orl::gui {
+bool ScrollCodeFor(int action, UINT* code) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: *code = SB_LINEDOWN; return true;
+    case QAbstractSlider::SliderSingleStepSub: *code = SB_LINEUP; return true;
+    case QAbstractSlider::SliderPageStepAdd: *code = SB_PAGEDOWN; return true;
+    case QAbstractSlider::SliderPageStepSub: *code = SB_PAGEUP; return true;
+    case QAbstractSlider::SliderToMinimum: *code = SB_TOP; return true;
+    case QAbstractSlider::SliderToMaximum: *code = SB_BOTTOM; return true;
+    case QAbstractSlider::SliderMove: *code = SB_THUMBTRACK; return true;
+    default: return false;
+  }
+}
+}  // namespace orl::gui
+
 namespace {
 CSize ClientSize(const CWnd* w) {
   CRect r;
@@ -559,17 +577,97 @@ int CScrollView::GetScrollLimit(int bar) const {
 }
 
 void CScrollView::UpdateBars() {
-  // Scroll bars appear where the total exceeds the client extent; the
-  // position is clamped to the new range.
+  // A bar appears in a direction whose total exceeds the window's extent
+  // there, less the other bar's room where that one is needed; the client
+  // area is what the bars leave, and the position is clamped to the new
+  // range. The bars coming or going send no WM_SIZE: a view that sets its
+  // sizes goes on with the client area as they leave it.
   if (m_bInsideUpdate || !m_hWnd) return;
+  orl::gui::WidgetInfo* info = orl::gui::InfoOf(GetWidget());
+  if (info == nullptr) return;
   m_bInsideUpdate = TRUE;
-  DWORD add = 0, remove = 0;
-  (GetScrollLimit(SB_HORZ) > 0 ? add : remove) |= WS_HSCROLL;
-  (GetScrollLimit(SB_VERT) > 0 ? add : remove) |= WS_VSCROLL;
-  ModifyStyle(remove, add);
+  CSize size, bars;
+  GetTrueClientSize(size, bars);
+  bool needH = false, needV = false;
+  if (m_nMapMode != 0) {
+    needH = m_totalDev.cx > size.cx;
+    needV = m_totalDev.cy > size.cy;
+    if (needH && !needV) needV = m_totalDev.cy > size.cy - bars.cy;
+    if (needV && !needH) needH = m_totalDev.cx > size.cx - bars.cx;
+  }
+  // A window too small for a bar keeps its whole area.
+  if (needV && size.cx <= bars.cx) needV = false;
+  if (needH && size.cy <= bars.cy) needH = false;
+  info->barRoom = QSize(needV ? bars.cx : 0, needH ? bars.cy : 0);
+  ModifyStyle((needH ? 0 : WS_HSCROLL) | (needV ? 0 : WS_VSCROLL), (needH ? WS_HSCROLL : 0) | (needV ? WS_VSCROLL : 0));
   m_pos.x = std::clamp(static_cast<int>(m_pos.x), 0, GetScrollLimit(SB_HORZ));
   m_pos.y = std::clamp(static_cast<int>(m_pos.y), 0, GetScrollLimit(SB_VERT));
+  SyncBars();
   m_bInsideUpdate = FALSE;
+}
+
+void CScrollView::SyncBars() {
+  QWidget* w = GetWidget();
+  orl::gui::WidgetInfo* info = orl::gui::InfoOf(w);
+  if (w == nullptr || info == nullptr) return;
+  const CSize client = ClientSize(this);
+  const QSize room = info->barRoom;
+  const bool shown[2] = {room.height() > 0, room.width() > 0};
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    const int limit = GetScrollLimit(bar);
+    const int pos = bar == SB_HORZ ? m_pos.x : m_pos.y;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = std::max(0, (bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy) - 1);
+    si.nPage = static_cast<UINT>(shown[bar] ? (bar == SB_HORZ ? client.cx : client.cy) : 0);
+    si.nPos = pos;
+    SetScrollInfo(m_hWnd, bar, &si, FALSE);
+    QScrollBar*& b = m_bars[bar];
+    if (!shown[bar]) {
+      if (b) b->hide();
+      continue;
+    }
+    if (b == nullptr) {
+      b = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, w);
+      b->setFocusPolicy(Qt::NoFocus);
+      const UINT message = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+      QScrollBar* self = b;
+      QObject::connect(b, &QAbstractSlider::actionTriggered, b, [this, self, bar, message](int action) {
+        UINT code = 0;
+        if (!orl::gui::ScrollCodeFor(action, &code)) return;
+        SendMessage(message, MAKEWPARAM(static_cast<int>(code), self->sliderPosition()), 0);
+        // The view's position is what the bar shows, whatever the slider
+        // itself would have made of the action.
+        self->setSliderPosition(bar == SB_HORZ ? m_pos.x : m_pos.y);
+      });
+    }
+    const QSignalBlocker quiet(b);
+    b->setRange(0, limit);
+    b->setPageStep(std::max(1, bar == SB_HORZ ? client.cx : client.cy));
+    b->setSingleStep(std::max(1, bar == SB_HORZ ? static_cast<int>(m_lineDev.cx) : static_cast<int>(m_lineDev.cy)));
+    b->setValue(pos);
+    // Outside the client area, along its right (bottom) edge.
+    if (bar == SB_VERT)
+      b->setGeometry(client.cx, 0, room.width(), client.cy);
+    else
+      b->setGeometry(0, client.cy, client.cx, room.height());
+    b->show();
+    b->raise();  // over the view's child windows
+  }
+  // The square where both bars meet is the bars' own, in their colour.
+  if (shown[SB_HORZ] && shown[SB_VERT]) {
+    if (m_corner == nullptr) {
+      m_corner = new QWidget(w);
+      m_corner->setAutoFillBackground(true);
+      m_corner->setBackgroundRole(QPalette::Window);
+    }
+    m_corner->setGeometry(client.cx, client.cy, room.width(), room.height());
+    m_corner->show();
+    m_corner->raise();
+  } else if (m_corner) {
+    m_corner->hide();
+  }
 }
 
 CPoint CScrollView::GetDeviceScrollPosition() const {
@@ -609,6 +707,7 @@ void CScrollView::ScrollToDevicePosition(POINT device) {
            std::clamp(static_cast<int>(device.y), 0, GetScrollLimit(SB_VERT)));
   if (p == m_pos) return;
   m_pos = p;
+  SyncBars();
   Invalidate(TRUE);
 }
 
@@ -617,11 +716,13 @@ void CScrollView::GetDeviceScrollSizes(int& mode, SIZE& total, SIZE& page, SIZE&
 }
 
 BOOL CScrollView::GetTrueClientSize(CSize& size, CSize& bars) {
+  // The client area with the room of the bars shown now given back.
   CRect r;
   GetClientRect(&r);
   size = CSize(r.Width(), r.Height());
+  if (const orl::gui::WidgetInfo* info = orl::gui::InfoOf(GetWidget()))
+    size = CSize(size.cx + info->barRoom.width(), size.cy + info->barRoom.height());
   bars = CSize(GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL));
-  // The client rectangle here never loses room to the view's own bars.
   return size.cx > bars.cx && size.cy > bars.cy;
 }
 

@@ -46,6 +46,8 @@
 #include "platform/gui/app.h"
 #include "platform/gui/wnd.h"
 
+class QScrollBar;
+
 class CDocument;
 class CDocTemplate;
 class CView;
@@ -273,11 +275,17 @@ class CView : public CWnd {
 // margin (half the spare pixels), and the drawing moves right and down
 // by it.
 //
-// The scroll bars are kept by the view itself (WS_HSCROLL and WS_VSCROLL are
-// set while a direction needs scrolling); WM_HSCROLL and WM_VSCROLL with the
-// SB_ codes move the position by the line and page sizes, SB_THUMBTRACK and
-// SB_THUMBPOSITION set it. GetTrueClientSize gives the client size the view
-// has without any scroll bar.
+// The scroll bars are kept by the view itself: while a direction needs
+// scrolling WS_HSCROLL or WS_VSCROLL is set and a bar shows at the right
+// (bottom) edge, outside the client area: GetClientRect, painting and the
+// mouse's client coordinates cover what the bars leave (WM_SIZE, sent when
+// the window is resized, carries that size too). The bar's range,
+// page and position are also in GetScrollInfo; a user's action on it
+// reaches the view as WM_HSCROLL or WM_VSCROLL (derived tables first).
+// WM_HSCROLL and WM_VSCROLL with the SB_ codes move the position by the
+// line and page sizes, SB_THUMBTRACK and SB_THUMBPOSITION set it.
+// GetTrueClientSize gives the client size the view has without any scroll
+// bar.
 class CScrollView : public CView {
   ORL_DECLARE_DYNAMIC(CScrollView)
  public:
@@ -322,6 +330,10 @@ class CScrollView : public CView {
 
  private:
   CPoint m_pos;  // device scroll position when not centred (>= 0)
+  QScrollBar* m_bars[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT; children of the view's widget
+  QWidget* m_corner = nullptr;                 // the square between both bars
+  // Shows, places and sets the bars after a change of size or position.
+  void SyncBars();
 };
 
 // A view made of a dialog template's controls; their notifications reach

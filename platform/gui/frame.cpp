@@ -226,17 +226,49 @@ CRect CFrameWnd::PaneRect() {
     m_menuBar->setGeometry(0, 0, r.Width(), h);
     r.top += h;
   }
-  // Docked bars along the edges, in creation order.
+  // Docked bars along the edges, in creation order. A bar docked beside a
+  // top bar shares its row, right of that bar's own width, as long as the
+  // row need not grow or is the last one placed.
+  struct Row {
+    CControlBar* bar;
+    CRect rect;
+  };
+  std::vector<Row> topRows;
+  CControlBar* lastPlaced = nullptr;
   for (CControlBar* bar : m_listControlBars) {
     if (!bar->m_hWnd || bar->m_bFloating || !bar->IsWindowVisible()) continue;
     DWORD a = bar->m_dwStyle & CBRS_ALIGN_ANY;
     bool horz = (a & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0 || a == 0;
     CSize sz = bar->CalcFixedLayout(TRUE, horz);
+    if (horz && !(a & CBRS_ALIGN_BOTTOM) && bar->m_pDockedBeside) {
+      auto row = std::find_if(topRows.begin(), topRows.end(),
+                              [&](const Row& k) { return k.bar == bar->m_pDockedBeside; });
+      if (row != topRows.end()) {
+        const int own = std::min(row->bar->CalcFixedLayout(TRUE, TRUE).cx, row->rect.Width());
+        const int grow = std::max(0, static_cast<int>(sz.cy) - row->rect.Height());
+        if (grow == 0 || lastPlaced == row->bar) {
+          row->bar->MoveWindow(row->rect.left, row->rect.top, own, row->rect.Height() + grow);
+          const CRect mine(row->rect.left + own, row->rect.top, row->rect.right, row->rect.bottom + grow);
+          bar->MoveWindow(mine.left, mine.top, std::max(0, mine.Width()), mine.Height());
+          r.top += grow;
+          // A further bar beside this one goes on to its right.
+          topRows.push_back({bar, mine});
+          row = std::find_if(topRows.begin(), topRows.end(),
+                             [&](const Row& k) { return k.bar == bar->m_pDockedBeside; });
+          row->rect.right = mine.left;
+          row->rect.bottom = mine.bottom;
+          lastPlaced = bar;
+          continue;
+        }
+      }
+    }
+    lastPlaced = bar;
     if (a & CBRS_ALIGN_BOTTOM) {
       bar->MoveWindow(r.left, r.bottom - sz.cy, r.Width(), sz.cy);
       r.bottom -= sz.cy;
     } else if (horz) {
       bar->MoveWindow(r.left, r.top, r.Width(), sz.cy);
+      topRows.push_back({bar, CRect(r.left, r.top, r.right, r.top + sz.cy)});
       r.top += sz.cy;
     } else if (a & CBRS_ALIGN_LEFT) {
       bar->MoveWindow(r.left, r.top, sz.cx, r.Height());
@@ -259,8 +291,22 @@ CControlBar* CFrameWnd::GetControlBar(UINT id) const {
   return nullptr;
 }
 
-void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT) {
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT rect) {
   if (!bar || !bar->m_hWnd) return;
+  // A rectangle (screen coordinates) whose top left corner lies on another
+  // docked bar puts the bar on that bar's row, right of it.
+  bar->m_pDockedBeside = nullptr;
+  if (rect != nullptr) {
+    for (CControlBar* other : m_listControlBars) {
+      if (other == bar || !other->m_hWnd || other->m_bFloating) continue;
+      CRect at;
+      other->GetWindowRect(&at);
+      if (!at.IsRectEmpty() && at.PtInRect(CPoint(rect->left, rect->top))) {
+        bar->m_pDockedBeside = other;
+        break;
+      }
+    }
+  }
   DWORD align = 0;
   switch (dockBarId) {
     case AFX_IDW_DOCKBAR_TOP: align = CBRS_ALIGN_TOP; break;

@@ -101,7 +101,10 @@ class CFrameWnd : public CWnd {
   QMenuBar* GetMenuBarWidget() const { return m_menuBar; }
 
   // Control bars (bars.h): the edges bars may dock at, docking, floating,
-  // showing and hiding; the bar of an id.
+  // showing and hiding; the bar of an id. Each docked bar has a row (column)
+  // of its own, but a top bar docked with a rectangle whose top left corner
+  // lies on another docked bar (or with m_pDockedBeside set) shares that
+  // bar's row, to its right; the other bar then keeps its own width.
   void EnableDocking(DWORD style);
   void DockControlBar(CControlBar* bar, UINT dockBarId = 0, LPCRECT rect = nullptr);
   void FloatControlBar(CControlBar* bar, CPoint point, DWORD style = 0x2000);

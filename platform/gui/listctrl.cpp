@@ -117,17 +117,8 @@ class ListViewWidget : public QTreeWidget {
     WidgetInfo* info = InfoOf(this);
     CWnd* c = info ? info->permanent : nullptr;
     if (!c || !c->FindMessageEntry(message, 0, 0)) return;
-    UINT code;
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-      case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-      case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-      case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-      case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-      case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-      case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-      default: return;
-    }
+    UINT code = 0;
+    if (!orl::gui::ScrollCodeFor(action, &code)) return;
     c->SendMessage(message, MAKEWPARAM(static_cast<int>(code), bar->sliderPosition()), 0);
   }
   void drawRow(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

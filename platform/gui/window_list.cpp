@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QAbstractButton>
 #include <QSocketNotifier>
 #include <QTreeWidget>
@@ -92,8 +93,23 @@ void DescribeRows(QWidget* w, int depth, std::string& out) {
   }
 }
 
+// A scroll bar a window keeps (a scroll view's): its direction, range and
+// position as its text.
+void DescribeScrollBar(QWidget* w, int depth, std::string& out) {
+  auto* bar = qobject_cast<QScrollBar*>(w);
+  if (bar == nullptr || CWnd::FromHandle(CWnd::HandleOf(w)) != nullptr) return;
+  out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  out += std::string("QScrollBar id=0 visible=") + (w->isVisible() ? "1" : "0") +
+         " rect=" + Rect(w->mapToGlobal(QPoint(0, 0)), w->size()) + " text=" +
+         Quoted(std::string(bar->orientation() == Qt::Vertical ? "vertical " : "horizontal ") +
+                std::to_string(bar->minimum()) + ".." + std::to_string(bar->maximum()) + " at " +
+                std::to_string(bar->value())) +
+         "\n";
+}
+
 void Describe(QWidget* w, int depth, std::string& out) {
   DescribeMenu(w, depth, out);
+  DescribeScrollBar(w, depth, out);
   DescribeMessageBox(w, depth, out);
   CWnd* wnd = CWnd::FromHandle(CWnd::HandleOf(w));
   if (wnd != nullptr) {

@@ -25,6 +25,12 @@
 //
 //   QMessageBox id=0 visible=1 rect=... text="<the message>"
 //     button id=0 visible=1 rect=... text="OK"
+//
+// A scroll bar of a scroll view comes as a line of its own too, its
+// direction, range and position as the text:
+//
+//   QScrollBar id=0 visible=1 rect=... text="vertical 0..4210 at 0"
+//
 // <class> is the run-time class of the window's object (CWnd for a control
 // or window made without one of its own); text is the window's text with
 // '\' as "\\", '"' as "\"" and line ends as "\n".

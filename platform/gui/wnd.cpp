@@ -1308,7 +1308,14 @@ void CWnd::GetWindowRect(LPRECT r) const {
 void CWnd::GetClientRect(LPRECT r) const {
   QWidget* w = GetWidget();
   if (!r) return;
-  *r = w ? CRect(0, 0, w->width(), w->height()) : CRect();
+  if (!w) {
+    *r = CRect();
+    return;
+  }
+  // Inside the scroll bars the window keeps, if any.
+  const WidgetInfo* info = InfoOf(w);
+  const QSize bars = info ? info->barRoom : QSize(0, 0);
+  *r = CRect(0, 0, std::max(0, w->width() - bars.width()), std::max(0, w->height() - bars.height()));
 }
 void CWnd::ClientToScreen(LPPOINT p) const {
   QWidget* w = GetWidget();

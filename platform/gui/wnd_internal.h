@@ -80,6 +80,10 @@ struct WidgetInfo {
   int defId = 0;                       // a dialog's default push button (0: none)
   std::vector<std::unique_ptr<CDC>> dcs;  // GetDC contexts
   QImage* drawBuffer = nullptr;        // a control's pixels while its owner draws it
+  // The room the window's own scroll bars take: the vertical bar's width at
+  // the right edge, the horizontal bar's height at the bottom. The client
+  // area is what lies inside them.
+  QSize barRoom{0, 0};
 };
 
 WidgetInfo* InfoOf(const QWidget* w);
@@ -107,6 +111,9 @@ bool KeyHeld(UINT vk);
 // Events of the program's own windows and dialogs: translated into
 // messages for their tables. True when a table took the event.
 bool RouteWidgetEvent(QWidget* w, QEvent* e);
+// The SB_ code of a scroll bar's action (QAbstractSlider::SliderAction);
+// false for actions without one.
+bool ScrollCodeFor(int action, UINT* code);
 // Sends WM_CTLCOLOR... for a control to its parent and applies the colours.
 void ApplyControlColors(QWidget* control);
 // The dialog background colour the application set (SetDialogBkColor);

@@ -112,7 +112,14 @@ TEST_F(FrameTest, BarsAreLaidOutWhenAFrameSizedWhileHiddenIsShown) {
   other->ScreenToClient(&bar);
   other->GetClientRect(&client);
   EXPECT_GT(bar.Height(), 10);
-  EXPECT_EQ(bar.Width(), client.Width());
+  // The main bar and the display bar beside it fill the first row.
+  CRect display;
+  other->m_wndDisplayBar.GetWindowRect(&display);
+  other->ScreenToClient(&display);
+  EXPECT_EQ(bar.left, 0);
+  EXPECT_EQ(display.left, bar.right);
+  EXPECT_EQ(display.top, bar.top);
+  EXPECT_EQ(display.right, client.right);
   other->DestroyWindow();
 }
 

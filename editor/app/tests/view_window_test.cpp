@@ -2,12 +2,15 @@
 // Delete and Backspace with their questions and refusals, insertion, the
 // closing of the editors and the font header.
 #include <QImage>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <fstream>
 #include <iterator>
 
 #include "editor/app/tests/view_fixture.h"
 #include "platform/core/safe_write.h"
 #include "platform/gui/harness.h"
+#include "platform/gui/wincalls.h"
 
 namespace glimret::test {
 namespace {
@@ -19,6 +22,25 @@ CRect ExpectedCell(int i, int w, int c) {
   const int x = (i % c) * (w - 1);
   const int y = static_cast<int>((1.5 * w - 1) * (i / c));
   return CRect(x, y, x + w, y + static_cast<int>(1.5 * w));
+}
+
+// The columns a view of that width holds beside its vertical bar, W − 1
+// pixels a column and one for the last border.
+int FittedColumns(CWnd* view, int w) {
+  return std::max(1, (view->GetWidget()->width() - GetSystemMetrics(SM_CXVSCROLL) - 1) / (w - 1));
+}
+
+// A view rectangle as the client shows it at the scroll position.
+CRect Scrolled(CRect r, CPoint scroll) {
+  r.OffsetRect(-scroll.x, -scroll.y);
+  return r;
+}
+
+// The view's vertical scroll bar, or none.
+QScrollBar* VerticalBar(CWnd* view) {
+  for (QScrollBar* b : view->GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+    if (b->orientation() == Qt::Vertical) return b;
+  return nullptr;
 }
 
 CRect ChildRect(CWnd* parent, CWnd* child) {
@@ -39,13 +61,14 @@ TEST_F(ViewTest, DejaVuFontGetsOneCellPerCharacterAtItsPlace) {
   ASSERT_EQ(view->CellCount(), count);
   EXPECT_EQ(view->m_nCellWidth, 20);
   EXPECT_EQ(view->m_nCellHeight, 30);
-  EXPECT_EQ(view->m_nColumns, 6);
-  EXPECT_EQ(view->GetTotalSize(), CSize(100, 20 * (count / 6 + 1) * 3 / 2));
+  const int c = FittedColumns(view, 20);
+  EXPECT_EQ(view->m_nColumns, c);
+  EXPECT_EQ(view->GetTotalSize(), CSize(c * 19 + 1, 20 * (count / c + 1) * 3 / 2));
   for (int i : {0, 1, 5, 6, 7, 13, count - 1}) {
     CCharCellWnd* cell = view->CellAt(i);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->m_nPosition, i);
-    if (i < 60) EXPECT_EQ(ChildRect(view, cell), ExpectedCell(i, 20, 6)) << "cell " << i;
+    if (i < 60) EXPECT_EQ(ChildRect(view, cell), ExpectedCell(i, 20, c)) << "cell " << i;
     EXPECT_TRUE(cell->GetStyle() & WS_BORDER);
     EXPECT_EQ(cell->GetDlgCtrlID(), 0);
   }
@@ -53,16 +76,16 @@ TEST_F(ViewTest, DejaVuFontGetsOneCellPerCharacterAtItsPlace) {
 
 struct SizeCase {
   int count;
-  int width, height, columns;
+  int width, height;
   const char* rule;
 };
 
 TEST_F(ViewTest, CellSizeSwitchesOnceRowsReachTheScrollRange) {
   const SizeCase cases[] = {
-      {0, 30, 45, 4, "empty font: no cell, one row of scroll height"},
-      {1, 30, 45, 4, "one character"},
-      {2911, 30, 45, 4, "728 rows of 45 = 32760 stay below 32768"},
-      {2912, 20, 30, 6, "729 rows of 45 = 32805 switch to 20 x 30 in 6 columns"},
+      {0, 30, 45, "empty font: no cell, one row of scroll height"},
+      {1, 30, 45, "one character"},
+      {2911, 30, 45, "728 rows of 45 in 4 columns = 32760 stay below 32768"},
+      {2912, 20, 30, "729 rows of 45 in 4 columns = 32805 switch to 20 x 30"},
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.rule);
@@ -72,21 +95,110 @@ TEST_F(ViewTest, CellSizeSwitchesOnceRowsReachTheScrollRange) {
     EXPECT_EQ(view->CellCount(), c.count);
     EXPECT_EQ(view->m_nCellWidth, c.width);
     EXPECT_EQ(view->m_nCellHeight, c.height);
-    EXPECT_EQ(view->m_nColumns, c.columns);
-    EXPECT_EQ(view->GetTotalSize().cy, c.width * (c.count / c.columns + 1) * 3 / 2);
+    const int columns = FittedColumns(view, c.width);
+    EXPECT_EQ(view->m_nColumns, columns);
+    EXPECT_EQ(view->GetTotalSize().cy, c.width * (c.count / columns + 1) * 3 / 2);
     if (c.count > 0) {
       EXPECT_EQ(ChildRect(view, view->CellAt(c.count - 1)),
-                ExpectedCell(c.count - 1, c.width, c.columns));
+                ExpectedCell(c.count - 1, c.width, columns));
     }
     doc->OnCloseDocument();
   }
+}
+
+// The grid takes as many columns as the window's width holds, laid out
+// again when the window is resized: the cells keep their size and the
+// order, row after row, and the first cell in view stays in view.
+TEST_F(ViewTest, GridReflowsToTheWindowsWidth) {
+  CGlimretView* view = nullptr;
+  Open(SyntheticFont(400), &view);
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  struct WidthCase {
+    int frameWidth;
+    int minColumns;
+  };
+  const WidthCase cases[] = {{160, 3}, {420, 12}, {900, 28}, {300, 8}};
+  int previous = 0;
+  for (const WidthCase& k : cases) {
+    SCOPED_TRACE("frame width " + std::to_string(k.frameWidth));
+    frame->GetSubWindow()->resize(k.frameWidth, 400);
+    orl::gui::test::Pump();
+    const int c = FittedColumns(view, 30);
+    EXPECT_GE(c, k.minColumns);
+    EXPECT_NE(c, previous);
+    previous = c;
+    EXPECT_EQ(view->m_nColumns, c);
+    EXPECT_EQ(view->m_nCellWidth, 30);
+    for (int i : {0, 1, c - 1, c, c + 1, 2 * c + 3, 399})
+      EXPECT_EQ(ChildRect(view, view->CellAt(i)), Scrolled(ExpectedCell(i, 30, c), view->GetDeviceScrollPosition()))
+          << "cell " << i;
+    EXPECT_EQ(view->GetTotalSize().cy, 30 * (400 / c + 1) * 3 / 2);
+  }
+  // Scrolled to the row of cell 200, a narrower window keeps cell 200 in
+  // the first row it shows.
+  view->ScrollToPosition(CPoint(0, ExpectedCell(200, 30, view->m_nColumns).top));
+  view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  view->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+  frame->GetSubWindow()->resize(200, 400);
+  orl::gui::test::Pump();
+  const CRect r = ChildRect(view, view->CellAt(200));
+  EXPECT_GE(r.top, -45);
+  EXPECT_LT(r.top, 45);
+}
+
+// A vertical scroll bar shows where the view is: range, page and position
+// as the view scrolls, and a page click on the bar moves the cells.
+TEST_F(ViewTest, ScrollBarShowsAndMovesTheRowsInView) {
+  CGlimretView* view = nullptr;
+  Open(SyntheticFont(400), &view);
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  frame->GetSubWindow()->resize(300, 300);
+  orl::gui::test::Pump();
+  QScrollBar* bar = VerticalBar(view);
+  ASSERT_NE(bar, nullptr) << "no vertical scroll bar";
+  EXPECT_TRUE(bar->isVisible());
+  CRect client;
+  view->GetClientRect(&client);
+  // Right of the client area, at the window's edge.
+  EXPECT_EQ(bar->geometry().left(), client.right);
+  EXPECT_EQ(bar->geometry().right(), view->GetWidget()->width() - 1);
+  EXPECT_EQ(bar->maximum(), view->GetTotalSize().cy - client.Height());
+  EXPECT_EQ(bar->pageStep(), client.Height());
+  // The grid stays left of the bar.
+  EXPECT_LE(view->m_nColumns * 29 + 1, bar->geometry().left());
+  struct Step {
+    UINT message;
+    WPARAM code;
+  };
+  for (const Step& s : {Step{WM_VSCROLL, SB_PAGEDOWN}, Step{WM_VSCROLL, SB_LINEDOWN}, Step{WM_MOUSEWHEEL, 0}}) {
+    if (s.message == WM_MOUSEWHEEL) view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    else view->SendMessage(s.message, s.code, 0);
+    EXPECT_EQ(bar->value(), view->GetDeviceScrollPosition().y);
+  }
+  EXPECT_GT(bar->value(), 0);
+  const int before = view->GetDeviceScrollPosition().y;
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  const int after = view->GetDeviceScrollPosition().y;
+  EXPECT_GT(after, before);
+  EXPECT_EQ(bar->value(), after);
+  EXPECT_EQ(ChildRect(view, view->CellAt(0)).top, -after);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(view->GetSafeHwnd(), SB_VERT, &si));
+  EXPECT_EQ(si.nPos, after);
+  EXPECT_EQ(si.nMax, view->GetTotalSize().cy - 1);
 }
 
 TEST_F(ViewTest, EmptyFontHasNothingToDelete) {
   CGlimretView* view = nullptr;
   Open(SyntheticFont(0), &view);
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->GetTotalSize(), CSize(100, 45));
+  EXPECT_EQ(view->GetTotalSize(), CSize(FittedColumns(view, 30) * 29 + 1, 45));
   orl::MessageBoxRecorder boxes;
   view->SendMessage(WM_KEYDOWN, VK_DELETE);
   ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -122,7 +234,7 @@ TEST_F(ViewTest, DeleteAndBackspaceRemoveCellIndexEntryAndCount) {
     for (int i = 3; i < 9; ++i) {
       EXPECT_EQ(view->CellAt(i), before[static_cast<std::size_t>(i) + 1]);
       EXPECT_EQ(view->CellAt(i)->m_nPosition, i);
-      EXPECT_EQ(ChildRect(view, view->CellAt(i)), ExpectedCell(i, 30, 4));
+      EXPECT_EQ(ChildRect(view, view->CellAt(i)), ExpectedCell(i, 30, FittedColumns(view, 30)));
     }
     EXPECT_EQ(IndexCharNumber(doc->m_hRecordIndex, 3), behind);
     ZKCharData gone;
@@ -188,9 +300,10 @@ TEST_F(ViewTest, InsertedCellsTakeTheirPositionAndRenumber) {
   EXPECT_EQ(view->CellAt(5), end);
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(view->CellAt(i)->m_nPosition, i);
-    EXPECT_EQ(ChildRect(view, view->CellAt(i)), ExpectedCell(i, 30, 4));
+    EXPECT_EQ(ChildRect(view, view->CellAt(i)), ExpectedCell(i, 30, FittedColumns(view, 30)));
   }
-  EXPECT_EQ(view->GetTotalSize(), CSize(100, 45 * (6 / 4 + 1)));
+  const int c = FittedColumns(view, 30);
+  EXPECT_EQ(view->GetTotalSize(), CSize(c * 29 + 1, 45 * (6 / c + 1)));
 }
 
 TEST_F(ViewTest, CellsKeepTheirPlacesAcrossRenumberingAndScrolling) {
@@ -204,7 +317,7 @@ TEST_F(ViewTest, CellsKeepTheirPlacesAcrossRenumberingAndScrolling) {
       CCharCellWnd* cell = view->CellAt(i);
       ASSERT_NE(cell, nullptr);
       EXPECT_EQ(cell->m_nPosition, i);
-      CRect expected = ExpectedCell(i, 30, 4);
+      CRect expected = ExpectedCell(i, 30, FittedColumns(view, 30));
       const CPoint scroll = view->GetDeviceScrollPosition();
       expected.OffsetRect(-scroll.x, -scroll.y);
       EXPECT_EQ(ChildRect(view, cell), expected) << "cell " << i;

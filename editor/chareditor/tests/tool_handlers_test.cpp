@@ -168,14 +168,21 @@ TEST_F(ToolHandlers, ShapesAddTheirClosedContour) {
        [&](ToolHandlers& t, CPoint p, const std::vector<Pt>& c) { circleIn(t, p, p + CSize(100, 100), c); }},
       {chared::kToolCircle, CSize(-20, 80),
        [&](ToolHandlers& t, CPoint p, const std::vector<Pt>& c) { circleIn(t, p, p + CSize(-80, 80), c); }},
-      // Equal half-axes: table B for x, the start on the right.
+      // A square drag: half-axes equal up to the rounding of the font
+      // points. Equal (or the vertical one longer): table B for x, the
+      // start on the right; the horizontal one longer: the start on top.
       {chared::kToolEllipsis, CSize(60, 60),
        [](ToolHandlers& t, CPoint p, const std::vector<Pt>& c) {
          ASSERT_EQ(c.size(), 25u);
          const CPoint lb = t.ed->ClientToFont(CPoint(p.x, p.y + 60));
          const CPoint rt = t.ed->ClientToFont(CPoint(p.x + 60, p.y));
-         EXPECT_NEAR(c[0].x, static_cast<float>(rt.x), 0.01f);
-         EXPECT_NEAR(c[0].y, (rt.y + lb.y) * 0.5f, 0.01f);
+         if (rt.x - lb.x <= rt.y - lb.y) {
+           EXPECT_NEAR(c[0].x, static_cast<float>(rt.x), 0.01f);
+           EXPECT_NEAR(c[0].y, (rt.y + lb.y) * 0.5f, 0.01f);
+         } else {
+           EXPECT_NEAR(c[0].x, (rt.x + lb.x) * 0.5f, 0.01f);
+           EXPECT_NEAR(c[0].y, static_cast<float>(rt.y), 0.01f);
+         }
          EXPECT_EQ(c[0].kind, 12);
          EXPECT_EQ(c[24].x, c[0].x);
          EXPECT_EQ(c[24].y, c[0].y);

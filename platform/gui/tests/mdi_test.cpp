@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "platform/gui/frame.h"
 #include "platform/gui/harness.h"
 #include "platform/gui/resources.h"
+#include "platform/gui/wincalls.h"
 
 namespace {
 
@@ -548,6 +550,9 @@ TEST_F(MdiTest, ScrollViewPositionsAndCentring) {
   // negative by the margin and the drawing moves by it.
   view->m_bCenter = TRUE;
   view->SetScrollSizes(MM_TEXT, CSize(100, 60));
+  // Without bars the client area is the whole window.
+  view->GetClientRect(&client);
+  EXPECT_EQ(client, CRect(0, 0, view->GetWidget()->width(), view->GetWidget()->height()));
   CPoint dev = view->GetDeviceScrollPosition();
   EXPECT_EQ(dev, CPoint(-((client.Width() - 100) / 2), -((client.Height() - 60) / 2)));
   EXPECT_FALSE(view->GetStyle() & WS_VSCROLL);
@@ -567,8 +572,59 @@ TEST_F(MdiTest, ScrollViewPositionsAndCentring) {
   EXPECT_EQ(view->m_totalDev, CSize(960, 480));
   CSize size, bars;
   EXPECT_TRUE(view->GetTrueClientSize(size, bars));
-  EXPECT_EQ(size, CSize(client.Width(), client.Height()));
+  // Both bars show; the true size is the window's, theirs given back.
+  EXPECT_TRUE((view->GetStyle() & (WS_HSCROLL | WS_VSCROLL)) == (WS_HSCROLL | WS_VSCROLL));
+  EXPECT_EQ(size, CSize(view->GetWidget()->width(), view->GetWidget()->height()));
   EXPECT_EQ(bars.cx, GetSystemMetrics(SM_CXVSCROLL));
+}
+
+// The bars a scroll view keeps show at its edges while a direction needs
+// scrolling: range, page and position as the view has them, and a user's
+// page click on the bar scrolls the view.
+TEST_F(MdiTest, ScrollViewShowsBarsThatFollowAndMoveThePosition) {
+  auto* doc = app->OpenDocumentFile(WriteDocFile("b.fnt", 0, "b").c_str());
+  ASSERT_NE(doc, nullptr);
+  POSITION p = doc->GetFirstViewPosition();
+  auto* view = static_cast<TestScrollView*>(doc->GetNextView(p));
+  main->GetMDIChildren()[0]->GetSubWindow()->setGeometry(0, 0, 400, 300);
+  orl::gui::test::Pump();
+  CRect client;
+  view->GetClientRect(&client);
+  auto barOf = [&](Qt::Orientation o) -> QScrollBar* {
+    for (QScrollBar* b : view->GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+      if (b->orientation() == o) return b;
+    return nullptr;
+  };
+  QScrollBar* v = barOf(Qt::Vertical);
+  QScrollBar* h = barOf(Qt::Horizontal);
+  ASSERT_NE(v, nullptr) << "no vertical bar";
+  ASSERT_NE(h, nullptr) << "no horizontal bar";
+  EXPECT_TRUE(v->isVisible());
+  // Outside the client area, which is what the bars leave of the window.
+  const QWidget* w = view->GetWidget();
+  EXPECT_EQ(v->geometry(), QRect(client.right, 0, GetSystemMetrics(SM_CXVSCROLL), client.Height()));
+  EXPECT_EQ(h->geometry(), QRect(0, client.bottom, client.Width(), GetSystemMetrics(SM_CYHSCROLL)));
+  EXPECT_EQ(client.Width(), w->width() - v->width());
+  EXPECT_EQ(client.Height(), w->height() - h->height());
+  EXPECT_EQ(v->maximum(), 800 - client.Height());
+  EXPECT_EQ(v->pageStep(), client.Height());
+  view->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(v->value(), 80);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(view->GetSafeHwnd(), SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 799);
+  EXPECT_EQ(static_cast<int>(si.nPage), client.Height());
+  EXPECT_EQ(si.nPos, 80);
+  // A click on the bar below its slider: one page of the view (80).
+  v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(view->GetScrollPosition().y, 160);
+  EXPECT_EQ(v->value(), 160);
+  // Once everything fits, the bars go.
+  view->SetScrollSizes(MM_TEXT, CSize(100, 60));
+  EXPECT_TRUE(v->isHidden());
+  EXPECT_TRUE(h->isHidden());
 }
 
 TEST_F(MdiTest, FormViewControlsNotifyViewThenDocument) {

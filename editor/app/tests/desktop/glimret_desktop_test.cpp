@@ -5,9 +5,11 @@
 // Metrics Editor shows a line of text with its side bearings, Metrics Table
 // and Tip of the Day open, the window manager's close and File > Exit end
 // the program with status 0 after writing the profile, two displays keep
-// two programs, "/p" without a printer writes a PDF, and the idle program
-// with its status bar on uses no CPU to speak of. Screenshots of each step
-// are kept in test-output/glimret-desktop/<test>/ of the build.
+// two programs, "/p" without a printer writes a PDF, the Pen keeps every
+// click, File > Print in an editor prints one page, an untouched font
+// saves byte-identical, and the idle program with its status bar on uses
+// no CPU to speak of. Screenshots of each step are kept in
+// test-output/glimret-desktop/<test>/ of the build.
 #include <gtest/gtest.h>
 
 #include <QStandardPaths>
@@ -36,7 +38,24 @@ constexpr int kCharA = 101;
 struct Char {
   bool ok = false;
   std::vector<float> x, y;
+  std::vector<std::int16_t> codes, dir;
   float lsb = 0, rsb = 0, advance = 0;
+  // The points of each contour: (x, y, code).
+  struct Point {
+    float x, y;
+    int code;
+  };
+  std::vector<std::vector<Point>> Contours() const {
+    std::vector<std::vector<Point>> out;
+    if (dir.size() < 2) return out;
+    for (const orl::rws::ContourRange& c : orl::rws::contours(dir.data())) {
+      std::vector<Point> points;
+      for (int i = c.first; i <= c.last && i >= 1 && static_cast<std::size_t>(i) <= x.size(); ++i)
+        points.push_back({x[i - 1], y[i - 1], codes[i - 1]});
+      out.push_back(points);
+    }
+    return out;
+  }
 };
 Char ReadCharacter(const std::string& path, int number) {
   Char out;
@@ -46,6 +65,7 @@ Char ReadCharacter(const std::string& path, int number) {
   int n = number;
   out.ok = f.be("READ ", &n, c, true) == 0;
   out.x = c.x, out.y = c.y;
+  out.codes = c.codes, out.dir = c.dir;
   out.lsb = c.header[orl::rws::kSlotLsb];
   out.rsb = c.header[orl::rws::kSlotRsb];
   out.advance = c.header[orl::rws::kSlotAdvance];
@@ -98,9 +118,44 @@ class GlimretDesktop : public ::testing::Test {
     EXPECT_EQ(*status, 0) << session->Output();
   }
 
+  // A double click on the font window's first cell (A) opens its editor
+  // with the focus; the editor's window.
+  std::optional<WindowEntry> OpenEditorOnA() {
+    auto view = session->WaitFor(Class("CGlimretView"));
+    if (!view) return std::nullopt;
+    session->DoubleClick(view->x + 15, view->y + 20);
+    auto editor = session->WaitFor([](const WindowEntry& e) { return e.cls == "ViewCharEditor" && e.focus; });
+    session->FocusMainWindow();
+    return editor;
+  }
+
   std::unique_ptr<DesktopSession> session;
   std::string font;
 };
+
+// Ghostscript's page count of a PDF; -1 when it cannot tell.
+int PdfPageCount(DesktopSession& s, const std::string& pdf) {
+  std::string out;
+  if (s.Run("gs", {"-q", "-dNODISPLAY", "-dNOSAFER", "-sFile=" + pdf, "-c", "File (r) file runpdfbegin pdfpagecount = quit"},
+            &out) != 0)
+    return -1;
+  std::istringstream in(out);
+  int n = -1;
+  in >> n;
+  return in ? n : -1;
+}
+
+// Whether Ghostscript finds ink on the PDF's first page (its bbox device).
+bool PdfHasInk(DesktopSession& s, const std::string& pdf) {
+  std::string out;
+  if (s.Run("gs", {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox", "-dFirstPage=1", "-dLastPage=1", pdf},
+            &out) != 0)
+    return false;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  const std::size_t at = out.find("%%BoundingBox:");
+  return at != std::string::npos && std::sscanf(out.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &x0, &y0, &x1, &y1) == 4 &&
+         x1 > x0 && y1 > y0;
+}
 
 TEST_F(GlimretDesktop, EveryClassMadeByNameIsInTheProgram) {
   std::string out;
@@ -188,6 +243,166 @@ TEST_F(GlimretDesktop, FileMenuSavesAsAndExitEndsTheProgramThatStartsAgain) {
   const std::optional<int> status = session->WaitForExit(10000);
   ASSERT_TRUE(status.has_value()) << "File > Exit did not end the program\n" << session->Output();
   EXPECT_EQ(*status, 0);
+}
+
+// The font window maximised in a larger main window: more columns of the
+// same cells, and a vertical scroll bar at the window's right edge.
+TEST_F(GlimretDesktop, MaximisedFontWindowShowsMoreColumnsAndAScrollBar) {
+  Start({font}, "Glimret - LiberationSerif-Regular.be");
+  auto before = session->WaitFor(Class("CGlimretView"));
+  ASSERT_TRUE(before.has_value());
+  // The columns: the cells (30 x 45 windows) of the window's first row.
+  auto columns = [&](const WindowEntry& view) {
+    int n = 0;
+    for (const WindowEntry& e : session->Windows())
+      n += e.cls == "CWnd" && e.visible && e.width == 30 && e.height == 45 && e.y == view.y &&
+           e.x + e.width <= view.x + view.width;
+    return n;
+  };
+  const int narrow = columns(*before);
+  session->Shot("1-font-window");
+  const unsigned long main = session->WaitForTitle("^Glimret", 5000);
+  ASSERT_NE(main, 0u);
+  std::string out;
+  ASSERT_EQ(session->Run("xdotool", {"windowsize", std::to_string(main), "1260", "1000"}, &out), 0) << out;
+  Sleep(800);
+  // A double click on the font window's title bar maximises it.
+  session->DoubleClick(before->x + 60, before->y - 12, 1200);
+  auto after = session->WaitFor(
+      [&](const WindowEntry& e) { return e.cls == "CGlimretView" && e.visible && e.width > before->width + 300; });
+  session->Shot("2-font-window-maximised");
+  ASSERT_TRUE(after.has_value()) << "the font window did not grow";
+  const int wide = columns(*after);
+  EXPECT_GT(wide, narrow + 10) << narrow << " columns before, " << wide << " maximised";
+  auto bar = session->WaitFor([&](const WindowEntry& e) {
+    return e.cls == "QScrollBar" && e.visible && e.text.rfind("vertical 0..", 0) == 0 &&
+           e.x + e.width == after->x + after->width;
+  });
+  EXPECT_TRUE(bar.has_value()) << "no vertical scroll bar at the font window's right edge";
+  CloseAndExpectTheEnd();
+}
+
+// The Pen in a character editor: four contours of four corner clicks
+// each, every one closed by a click on its start, are saved as four
+// closed contours of four corners.
+TEST_F(GlimretDesktop, PenDrawsFourContoursOfFourClicksEach) {
+  const Char before = ReadCharacter(font, kCharA);
+  ASSERT_TRUE(before.ok);
+  const std::size_t contoursBefore = before.Contours().size();
+  ASSERT_GT(contoursBefore, 0u);
+  Start({font}, "Glimret - LiberationSerif-Regular.be");
+  const std::optional<WindowEntry> editor = OpenEditorOnA();
+  ASSERT_TRUE(editor.has_value()) << "no editor after the double click";
+  ASSERT_TRUE(session->ChooseMenu("&Tools", "Pen Tool\tAlt+Q")) << "no Pen Tool in Tools";
+  // Squares of 50 pixels down the editor's left side, left of A and of
+  // its em frame.
+  ASSERT_GT(editor->height, 620);
+  for (int k = 0; k < 4; ++k) {
+    const int x0 = editor->x + 40, y0 = editor->y + 40 + 160 * k;
+    const int corners[4][2] = {{x0, y0}, {x0 + 50, y0}, {x0 + 50, y0 + 50}, {x0, y0 + 50}};
+    for (const auto& c : corners) session->Click(c[0], c[1], 150);
+    session->Click(x0, y0, 300);  // on the start: the contour closes
+  }
+  session->Shot("1-pen-contours");
+  session->Keys({"ctrl+s"}, 800);
+  const Char after = ReadCharacter(font, kCharA);
+  ASSERT_TRUE(after.ok);
+  const std::vector<std::vector<Char::Point>> contours = after.Contours();
+  ASSERT_EQ(contours.size(), contoursBefore + 4) << "the saved A has not four contours more";
+  for (std::size_t k = contoursBefore; k < contours.size(); ++k) {
+    const std::vector<Char::Point>& c = contours[k];
+    SCOPED_TRACE("new contour " + std::to_string(k - contoursBefore + 1));
+    // Its start, three corners and the closing corner on the start.
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(c[0].code, orl::rws::kStart);
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(c[i].code, orl::rws::kCorner) << "point " << i;
+    EXPECT_EQ(c[4].x, c[0].x);
+    EXPECT_EQ(c[4].y, c[0].y);
+    // Four distinct corners of an axis-aligned square (y up in the font).
+    EXPECT_LT(c[0].x, c[1].x);
+    EXPECT_EQ(c[0].y, c[1].y);
+    EXPECT_EQ(c[1].x, c[2].x);
+    EXPECT_GT(c[1].y, c[2].y);
+    EXPECT_EQ(c[2].y, c[3].y);
+    EXPECT_EQ(c[3].x, c[0].x);
+  }
+  CloseAndExpectTheEnd();
+}
+
+// File > Print with a character editor active prints its character: the
+// print dialog's PDF printer (its output file as the dialog proposes it)
+// gets one page with the glyph on it.
+TEST_F(GlimretDesktop, PrintFromTheEditorWritesOnePage) {
+  if (QStandardPaths::findExecutable("gs").isEmpty()) GTEST_SKIP() << "no gs (scripts/deps.sh)";
+  Start({font}, "Glimret - LiberationSerif-Regular.be");
+  ASSERT_TRUE(OpenEditorOnA().has_value()) << "no editor after the double click";
+  const std::string pdf = session->Home() + "/print.pdf";
+  ASSERT_TRUE(session->ChooseMenu("&File", "&Print...\tCtrl+P")) << "no Print in the editor's File menu";
+  const unsigned long dialog = session->WaitForTitle("^Print$", 10000);
+  session->Shot("1-print-dialog");
+  ASSERT_NE(dialog, 0u) << "no print dialog";
+  ASSERT_EQ(session->Run("xdotool", {"windowfocus", "--sync", std::to_string(dialog)}), 0);
+  // Return takes the dialog's default button, Print.
+  session->Keys({"Return"}, 500);
+  // The file is whole once the print ended and the dialog is gone.
+  for (int i = 0; i < 100 && (session->WaitForTitle("^Print", 100) != 0 || !fs::exists(pdf)); ++i) Sleep(200);
+  Sleep(500);
+  session->Shot("2-printed");
+  ASSERT_TRUE(fs::exists(pdf)) << "nothing printed to " << pdf << "\n" << session->Output();
+  EXPECT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+  EXPECT_EQ(PdfPageCount(*session, pdf), 1) << "the editor printed more than its character";
+  EXPECT_TRUE(PdfHasInk(*session, pdf)) << "the printed page is blank";
+  CloseAndExpectTheEnd();
+}
+
+// A font opened and saved untouched stays byte for byte what it was: from
+// the font window's File > Save, from an editor's Ctrl+S with nothing
+// changed, and after the program's end.
+TEST_F(GlimretDesktop, UntouchedFontSavesByteIdentical) {
+  const std::string original = ReadAll(font);
+  ASSERT_FALSE(original.empty());
+  Start({font}, "Glimret - LiberationSerif-Regular.be");
+  ASSERT_TRUE(session->WaitFor(Class("CGlimretView")).has_value());
+  ASSERT_TRUE(session->ChooseMenu("&File", "&Save\tCtrl+S")) << "no Save in the font window's File menu";
+  Sleep(500);
+  EXPECT_TRUE(ReadAll(font) == original) << "File > Save changed the untouched font";
+  ASSERT_TRUE(OpenEditorOnA().has_value()) << "no editor after the double click";
+  session->Keys({"ctrl+s"}, 800);
+  EXPECT_TRUE(ReadAll(font) == original) << "the editor's Save changed the untouched font";
+  session->Shot("1-saved");
+  CloseAndExpectTheEnd();
+  EXPECT_TRUE(ReadAll(font) == original) << "the font changed when the program ended";
+}
+
+// The Measurement tool shows the measurement bar beside the display bar:
+// the editor's window stays where it was, and the bar's read-out is
+// whole.
+TEST_F(GlimretDesktop, MeasurementBarLeavesTheWorkspaceInPlace) {
+  Start({font}, "Glimret - LiberationSerif-Regular.be");
+  ASSERT_TRUE(OpenEditorOnA().has_value()) << "no editor after the double click";
+  auto frame = session->WaitFor(Class("ViewCharFrame"));
+  ASSERT_TRUE(frame.has_value());
+  session->Shot("1-editor");
+  ASSERT_TRUE(session->ChooseMenu("&Tools", "Measurement\tAlt+S")) << "no Measurement in Tools";
+  auto bar = session->WaitFor([](const WindowEntry& e) { return e.cls == "CDialogBar" && e.visible; }, 5000);
+  session->Shot("2-measurement-bar");
+  ASSERT_TRUE(bar.has_value()) << "no measurement bar";
+  auto moved = session->WaitFor(Class("ViewCharFrame"));
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(moved->y, frame->y) << "the workspace moved down when the measurement bar appeared";
+  EXPECT_EQ(moved->x, frame->x);
+  // Every label of the bar lies inside it, on the screen.
+  int labels = 0;
+  for (const WindowEntry& e : session->Windows())
+    if (e.cls == "CStatic" && e.visible && e.y >= bar->y && e.y < bar->y + bar->height && e.x >= bar->x &&
+        e.x < bar->x + bar->width) {
+      ++labels;
+      EXPECT_LE(e.x + e.width, bar->x + bar->width) << e.text;
+      EXPECT_LE(e.y + e.height, bar->y + bar->height) << e.text;
+    }
+  EXPECT_GT(labels, 0);
+  EXPECT_LE(bar->x + bar->width, 1280);
+  CloseAndExpectTheEnd();
 }
 
 TEST_F(GlimretDesktop, MetricsEditorShowsTheLineWithItsSideBearings) {
