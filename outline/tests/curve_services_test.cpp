@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "outline/conv_tolerances.h"
-#include "stems/curve_services.h"
+#include "outline/curve_services.h"
 
 namespace {
 

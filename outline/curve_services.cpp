@@ -1,4 +1,4 @@
-#include "stems/curve_services.h"
+#include "outline/curve_services.h"
 
 #include <algorithm>
 #include <cmath>
