@@ -1,4 +1,4 @@
-#include "type1/hints/counter_groups.h"
+#include "cmdsys/type1_hints/counter_groups.h"
 
 #include <algorithm>
 #include <array>

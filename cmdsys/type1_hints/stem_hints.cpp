@@ -1,4 +1,4 @@
-#include "type1/hints/stem_hints.h"
+#include "cmdsys/type1_hints/stem_hints.h"
 
 #include <algorithm>
 #include <cmath>

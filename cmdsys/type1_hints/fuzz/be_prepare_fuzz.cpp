@@ -11,7 +11,7 @@
 #include "cmdsys/cmdtab.h"
 #include "cmdsys/terminal.h"
 #include "fontfiles/char_record.h"
-#include "type1/hints/be_prepare.h"
+#include "cmdsys/type1_hints/be_prepare.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool ready = false;

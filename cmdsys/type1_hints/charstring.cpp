@@ -1,4 +1,4 @@
-#include "type1/hints/charstring.h"
+#include "cmdsys/type1_hints/charstring.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "type1/hints/be_prepare.h"
+#include "cmdsys/type1_hints/be_prepare.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "type1/hints/hint_stream.h"
+#include "cmdsys/type1_hints/hint_stream.h"
 
 #include <algorithm>
 #include <array>

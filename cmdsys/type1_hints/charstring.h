@@ -23,7 +23,7 @@
 #include <span>
 #include <vector>
 
-#include "type1/hints/hint_stream.h"
+#include "cmdsys/type1_hints/hint_stream.h"
 
 namespace orl::type1 {
 

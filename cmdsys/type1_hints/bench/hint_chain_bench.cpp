@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "type1/hints/tests/hint_support.h"
+#include "cmdsys/type1_hints/tests/hint_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Charstring bytes: number forms, scaled values, stem operators, hint
 // replacement and the encryption, judged by decryption and by fontTools.
-#include "type1/hints/charstring.h"
+#include "cmdsys/type1_hints/charstring.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 
 #include "fontfiles/zi_char.h"
 #include "stems/stem_utils.h"
-#include "type1/hints/counter_groups.h"
-#include "type1/hints/hint_stream.h"
-#include "type1/hints/stem_hints.h"
+#include "cmdsys/type1_hints/counter_groups.h"
+#include "cmdsys/type1_hints/hint_stream.h"
+#include "cmdsys/type1_hints/stem_hints.h"
 
 namespace orl::type1::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cmdsys/terminal.h"
-#include "type1/hints/tests/hint_support.h"
+#include "cmdsys/type1_hints/tests/hint_support.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Counter groups on stacks of bars: clean counters, alternative starts,
 // points in counters, ghosts, fixed room; the list's unpacking and the
 // counter hints of a hinted character.
-#include "type1/hints/counter_groups.h"
+#include "cmdsys/type1_hints/counter_groups.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "type1/hints/tests/hint_support.h"
+#include "cmdsys/type1_hints/tests/hint_support.h"
 
 namespace orl::type1 {
 namespace {

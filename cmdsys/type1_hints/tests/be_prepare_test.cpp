@@ -1,7 +1,7 @@
 // BE preparation for the ZB program, and Jastro's extremum insertion on
 // one contour: synthetic characters for the rules, lmr10 as a BE font for
 // the whole font, fontTools for the orientation.
-#include "type1/hints/be_prepare.h"
+#include "cmdsys/type1_hints/be_prepare.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "fontfiles/record_font.h"
 #include "outside/jastro/tests/extrema_fixture.h"
 #include "stems/tests/program_output.h"
-#include "type1/hints/tests/hint_support.h"
+#include "cmdsys/type1_hints/tests/hint_support.h"
 
 namespace orl::type1 {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "type1/hints/hint_stream.h"
+#include "cmdsys/type1_hints/hint_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

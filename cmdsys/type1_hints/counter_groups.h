@@ -25,8 +25,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "type1/hints/hint_stream.h"
-#include "type1/hints/stem_hints.h"
+#include "cmdsys/type1_hints/hint_stream.h"
+#include "cmdsys/type1_hints/stem_hints.h"
 
 struct ZiChar;
 

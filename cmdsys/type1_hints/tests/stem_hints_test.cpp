@@ -1,6 +1,6 @@
 // Stem hint collection: pairs, zone references, ghosts, marked points,
 // partner points, sorting and the numbering of the points.
-#include "type1/hints/stem_hints.h"
+#include "cmdsys/type1_hints/stem_hints.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "type1/hints/tests/hint_support.h"
+#include "cmdsys/type1_hints/tests/hint_support.h"
 
 namespace orl::type1 {
 namespace {

@@ -1,5 +1,5 @@
 // Hint arrays, the external byte stream and its decoder.
-#include "type1/hints/hint_stream.h"
+#include "cmdsys/type1_hints/hint_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cmdsys/terminal.h"
-#include "type1/hints/tests/hint_support.h"
+#include "cmdsys/type1_hints/tests/hint_support.h"
 
 namespace orl::type1 {
 namespace {
