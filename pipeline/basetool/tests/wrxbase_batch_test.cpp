@@ -3,7 +3,7 @@
 // the questions and the cancel flag, and the settings across a reopening.
 #include <gtest/gtest.h>
 
-#include "checker/tests/wrxbase_test_tool.h"
+#include "pipeline/basetool/tests/wrxbase_test_tool.h"
 #include "platform/core/msgbox.h"
 #include "platform/gui/harness.h"
 #include "platform/gui/resources.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 #include "platform/gui/app.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/time.h"

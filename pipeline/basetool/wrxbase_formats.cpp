@@ -3,7 +3,7 @@
 // guide values.
 #include <cstring>
 
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 #include "import/cff_table.h"
 #include "outside/zeprin/zeprin.h"
 #include "pipeline/font_info.h"

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <mutex>
 
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 #include "pipeline/dialogs/font_info_dialogs.h"
 #include "platform/core/resources.h"
 #include "platform/gui/resources.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "checker/tests/wrxbase_test_tool.h"
+#include "pipeline/basetool/tests/wrxbase_test_tool.h"
 #include "memory/haspin/haspin.h"
 #include "outside/krastel/krastel.h"
 #include "outside/zeprin/zeprin.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 #include "platform/core/paths.h"
 
 #include "platform/gui/harness.h"

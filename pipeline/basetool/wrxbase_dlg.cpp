@@ -1,7 +1,7 @@
 // The base tool dialog's frame: construction and destruction, the dialog
 // items, the frame's buttons, settings, dropped files, deletion of target
 // fonts and the body-size helpers.
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 
 #include <unistd.h>
 
