@@ -1,5 +1,8 @@
 #include "checker/option_dlgs.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "checker/drivers/option_texts.h"
 #include "platform/gui/resources.h"
 
@@ -57,142 +60,166 @@ HBRUSH COptionsDlgBase::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   return brush;
 }
 
+namespace {
+
+// One option of a format: its control (0: none), the dialog's member and the
+// option set's member. A format's tables list its options in the order of
+// the dialog's data exchange, tolerances before the stem and serif group and
+// checks after it, so that a bad value stops the exchange where it always has.
+template <class Dlg, class Set, class T>
+struct OptionField {
+  int id;
+  T Dlg::*dlg;
+  T Set::*set;
+};
+
+template <class Dlg, class Set>
+struct OptionFields {
+  std::vector<OptionField<Dlg, Set, float>> tolerances;
+  std::vector<OptionField<Dlg, Set, std::int32_t>> checks;
+};
+
+// The stem and serif members both formats share (exchanged by
+// ExchangeStemsAndSerifs; the directions of the serifs have no control).
+template <class Set>
+struct StemFields {
+  std::vector<OptionField<COptionsDlgBase, Set, float>> values;
+  std::vector<OptionField<COptionsDlgBase, Set, std::int32_t>> flags;
+};
+
+template <class Set>
+const StemFields<Set>& stem_fields() {
+  using D = COptionsDlgBase;
+  static const StemFields<Set> f{
+      {{IDC_STEM_WIDTH, &D::m_fStemWidth, &Set::StemWidth},
+       {IDC_SERIF_LENGTH, &D::m_fSerifLength, &Set::SerifLength},
+       {IDC_SERIF_WIDTH, &D::m_fSerifWidth, &Set::SerifWidth}},
+      {{IDC_STEM_CHECK, &D::m_bCheckStemWidth, &Set::CheckStemWidth},
+       {IDC_SERIF_L_CHECK, &D::m_bCheckSerifLength, &Set::CheckSerifLength},
+       {IDC_SERIF_W_CHECK, &D::m_bCheckSerifWidth, &Set::CheckSerifWidth},
+       {IDC_STEM_H, &D::m_nStemDirection, &Set::HVStemWidth},
+       {0, &D::m_nSerifWidthDirection, &Set::HVSerifWidth},
+       {0, &D::m_nSerifLengthDirection, &Set::HVSerifLength}}};
+  return f;
+}
+
+const OptionFields<CBEOptionsDlg, orlisk::BEOptionSet>& be_fields() {
+  using D = CBEOptionsDlg;
+  using S = orlisk::BEOptionSet;
+  static const OptionFields<D, S> f{
+      {{IDC_EXTREM_TOL, &D::m_fExtremTol, &S::ExtremTol},
+       {IDC_CURVE_TOL, &D::m_fCurveTol, &S::CurveTol},
+       {IDC_DOUBLE_TOL, &D::m_fDoubleTol, &S::DoubleTol},
+       {IDC_INFLECT_TOL, &D::m_fInflectTol, &S::InflectTol},
+       {IDC_PEAK_TOL, &D::m_fPeakTol, &S::PeakTol},
+       {IDC_LOOP_TOL, &D::m_fLoopTol, &S::LoopTol}},
+      {{1017, &D::m_bCheckOpenContours, &S::CheckOpenContours},
+       {1018, &D::m_bCheckDoubleContours, &S::CheckDoubleContours},
+       {1021, &D::m_bCheckOverlappingContours, &S::CheckOverlappingContours},
+       {1022, &D::m_bCheckSelfOverlContours, &S::CheckSelfOverlContours},
+       {1019, &D::m_bCheckContourSequence, &S::CheckContourSequence},
+       {1026, &D::m_bCheckEmptyContours, &S::CheckEmptyContours},
+       {1020, &D::m_bCheckSenseOfRotation, &S::CheckSenseOfRotation},
+       {1013, &D::m_bCheckAlignedLines, &S::CheckAlignedLines},
+       {1014, &D::m_bCheckShortBezier, &S::CheckShortBezier},
+       {1007, &D::m_bCheckStraightSections, &S::CheckStraightSections},
+       {1015, &D::m_bCheckDoublePoints, &S::CheckDoublePoints},
+       {1023, &D::m_bCheckDoubleCntAnc, &S::CheckDoubleCntAnc},
+       {1011, &D::m_bCheckExtremAdjust, &S::CheckExtremAdjust},
+       {1012, &D::m_bCheckExtremInsert, &S::CheckExtremInsert},
+       {1016, &D::m_bCheckSingleStart, &S::CheckSingleStart},
+       {1024, &D::m_bCheckTangentContinuity, &S::CheckTangentContinuity},
+       {1003, &D::m_bCheckInflectionPoints, &S::CheckInflectionPoints},
+       {1025, &D::m_bCheckPeaks, &S::CheckPeaks},
+       {1027, &D::m_bCheckZigZags, &S::CheckZigZags},
+       {1028, &D::m_bCheckSnails, &S::CheckSnails}}};
+  return f;
+}
+
+const OptionFields<CZKOptionsDlg, orlisk::ZKOptionSet>& zk_fields() {
+  using D = CZKOptionsDlg;
+  using S = orlisk::ZKOptionSet;
+  static const OptionFields<D, S> f{
+      {{IDC_EXTREM_TOL, &D::m_fExtremTol, &S::ExtremTol},
+       {IDC_CHANNEL_TOL, &D::m_fChanneltol, &S::Channeltol},
+       {IDC_DOUBLE_TOL, &D::m_fDoubleTol, &S::DoubleTol},
+       {IDC_PEAK_TOL, &D::m_fPeakTol, &S::PeakTol},
+       {IDC_TINY_TOL, &D::m_fTinyTol, &S::TinyTol}},
+      {{1017, &D::m_bCheckOpenContours, &S::CheckOpenContours},
+       {1018, &D::m_bCheckDoubleContours, &S::CheckDoubleContours},
+       {1021, &D::m_bCheckOverlappingContours, &S::CheckOverlappingContours},
+       {1022, &D::m_bCheckSelfOverlContours, &S::CheckSelfOverlContours},
+       {1019, &D::m_bCheckContourSequence, &S::CheckContourSequence},
+       {1170, &D::m_bCheckTinyContours, &S::CheckTinyContours},
+       {1026, &D::m_bCheckEmptyContours, &S::CheckEmptyContours},
+       {1020, &D::m_bCheckSenseOfRotation, &S::CheckSenseOfRotation},
+       {1013, &D::m_bCheckAlignedLines, &S::CheckAlignedLines},
+       {1165, &D::m_bCheckFlatCurves, &S::CheckFlatCurves},
+       {1166, &D::m_bCheckCurvePoints, &S::CheckCurvePoints},
+       {1015, &D::m_bCheckNarrowDiffLabel, &S::CheckNarrowDiffLabel},
+       {1023, &D::m_bCheckNarrowSameLabel, &S::CheckNarrowSameLabel},
+       {1169, &D::m_bCheckExtremPoints, &S::CheckExtremPoints},
+       {1016, &D::m_bCheckSingleStart, &S::CheckSingleStart},
+       {1168, &D::m_bCheckSingleTangent, &S::CheckSingleTangent},
+       {1167, &D::m_bCheckStartPoint, &S::CheckStartPoint},
+       {1025, &D::m_bCheckPeaks, &S::CheckPeaks},
+       {1027, &D::m_bCheckZigZags, &S::CheckZigZags},
+       {1028, &D::m_bCheckSnails, &S::CheckSnails}}};
+  return f;
+}
+
+// Every member of a format's option set into the dialog, or back.
+template <class Dlg, class Set>
+void take(Dlg& d, const Set& o, const OptionFields<Dlg, Set>& f) {
+  for (const auto& t : f.tolerances) d.*t.dlg = o.*t.set;
+  for (const auto& c : f.checks) d.*c.dlg = o.*c.set;
+  for (const auto& v : stem_fields<Set>().values) d.*v.dlg = o.*v.set;
+  for (const auto& v : stem_fields<Set>().flags) d.*v.dlg = o.*v.set;
+}
+
+template <class Dlg, class Set>
+void give(const Dlg& d, Set& o, const OptionFields<Dlg, Set>& f) {
+  for (const auto& t : f.tolerances) o.*t.set = d.*t.dlg;
+  for (const auto& c : f.checks) o.*c.set = d.*c.dlg;
+  for (const auto& v : stem_fields<Set>().values) o.*v.set = d.*v.dlg;
+  for (const auto& v : stem_fields<Set>().flags) o.*v.set = d.*v.dlg;
+}
+
+template <class Dlg, class Set>
+void exchange_tolerances(CDataExchange* dx, Dlg& d, const OptionFields<Dlg, Set>& f) {
+  for (const auto& t : f.tolerances) DDX_Text(dx, t.id, d.*t.dlg);
+}
+
+template <class Dlg, class Set>
+void exchange_checks(CDataExchange* dx, Dlg& d, const OptionFields<Dlg, Set>& f) {
+  for (const auto& c : f.checks) DDX_Check(dx, c.id, d.*c.dlg);
+}
+
+}  // namespace
+
 CBEOptionsDlg::CBEOptionsDlg(CWnd* parent) : COptionsDlgBase(orlisk::IDD_BE_OPTIONS, parent) {}
 
 void CBEOptionsDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Text(dx, IDC_EXTREM_TOL, m_fExtremTol);
-  DDX_Text(dx, IDC_CURVE_TOL, m_fCurveTol);
-  DDX_Text(dx, IDC_DOUBLE_TOL, m_fDoubleTol);
-  DDX_Text(dx, IDC_INFLECT_TOL, m_fInflectTol);
-  DDX_Text(dx, IDC_PEAK_TOL, m_fPeakTol);
-  DDX_Text(dx, IDC_LOOP_TOL, m_fLoopTol);
+  exchange_tolerances(dx, *this, be_fields());
   ExchangeStemsAndSerifs(dx);
-  DDX_Check(dx, 1017, m_bCheckOpenContours);
-  DDX_Check(dx, 1018, m_bCheckDoubleContours);
-  DDX_Check(dx, 1021, m_bCheckOverlappingContours);
-  DDX_Check(dx, 1022, m_bCheckSelfOverlContours);
-  DDX_Check(dx, 1019, m_bCheckContourSequence);
-  DDX_Check(dx, 1026, m_bCheckEmptyContours);
-  DDX_Check(dx, 1020, m_bCheckSenseOfRotation);
-  DDX_Check(dx, 1013, m_bCheckAlignedLines);
-  DDX_Check(dx, 1014, m_bCheckShortBezier);
-  DDX_Check(dx, 1007, m_bCheckStraightSections);
-  DDX_Check(dx, 1015, m_bCheckDoublePoints);
-  DDX_Check(dx, 1023, m_bCheckDoubleCntAnc);
-  DDX_Check(dx, 1011, m_bCheckExtremAdjust);
-  DDX_Check(dx, 1012, m_bCheckExtremInsert);
-  DDX_Check(dx, 1016, m_bCheckSingleStart);
-  DDX_Check(dx, 1024, m_bCheckTangentContinuity);
-  DDX_Check(dx, 1003, m_bCheckInflectionPoints);
-  DDX_Check(dx, 1025, m_bCheckPeaks);
-  DDX_Check(dx, 1027, m_bCheckZigZags);
-  DDX_Check(dx, 1028, m_bCheckSnails);
+  exchange_checks(dx, *this, be_fields());
 }
 
-void CBEOptionsDlg::Take(const orlisk::BEOptionSet& o) {
-  m_fCurveTol = o.CurveTol, m_fDoubleTol = o.DoubleTol, m_fExtremTol = o.ExtremTol;
-  m_fInflectTol = o.InflectTol, m_fLoopTol = o.LoopTol, m_fPeakTol = o.PeakTol;
-  m_bCheckInflectionPoints = o.CheckInflectionPoints, m_bCheckShortBezier = o.CheckShortBezier;
-  m_bCheckStraightSections = o.CheckStraightSections, m_bCheckAlignedLines = o.CheckAlignedLines;
-  m_bCheckExtremAdjust = o.CheckExtremAdjust, m_bCheckDoublePoints = o.CheckDoublePoints;
-  m_bCheckSingleStart = o.CheckSingleStart, m_bCheckOpenContours = o.CheckOpenContours;
-  m_bCheckContourSequence = o.CheckContourSequence, m_bCheckSenseOfRotation = o.CheckSenseOfRotation;
-  m_bCheckOverlappingContours = o.CheckOverlappingContours, m_bCheckSelfOverlContours = o.CheckSelfOverlContours;
-  m_bCheckDoubleCntAnc = o.CheckDoubleCntAnc, m_bCheckTangentContinuity = o.CheckTangentContinuity;
-  m_bCheckPeaks = o.CheckPeaks, m_bCheckEmptyContours = o.CheckEmptyContours, m_bCheckZigZags = o.CheckZigZags;
-  m_bCheckSnails = o.CheckSnails, m_bCheckExtremInsert = o.CheckExtremInsert;
-  m_bCheckDoubleContours = o.CheckDoubleContours, m_bCheckStemWidth = o.CheckStemWidth;
-  m_bCheckSerifLength = o.CheckSerifLength, m_fStemWidth = o.StemWidth, m_fSerifLength = o.SerifLength;
-  m_bCheckSerifWidth = o.CheckSerifWidth, m_fSerifWidth = o.SerifWidth, m_nStemDirection = o.HVStemWidth;
-  m_nSerifWidthDirection = o.HVSerifWidth, m_nSerifLengthDirection = o.HVSerifLength;
-}
-
-void CBEOptionsDlg::Give(orlisk::BEOptionSet& o) const {
-  o.CurveTol = m_fCurveTol, o.DoubleTol = m_fDoubleTol, o.ExtremTol = m_fExtremTol;
-  o.InflectTol = m_fInflectTol, o.LoopTol = m_fLoopTol, o.PeakTol = m_fPeakTol;
-  o.CheckInflectionPoints = m_bCheckInflectionPoints, o.CheckShortBezier = m_bCheckShortBezier;
-  o.CheckStraightSections = m_bCheckStraightSections, o.CheckAlignedLines = m_bCheckAlignedLines;
-  o.CheckExtremAdjust = m_bCheckExtremAdjust, o.CheckDoublePoints = m_bCheckDoublePoints;
-  o.CheckSingleStart = m_bCheckSingleStart, o.CheckOpenContours = m_bCheckOpenContours;
-  o.CheckContourSequence = m_bCheckContourSequence, o.CheckSenseOfRotation = m_bCheckSenseOfRotation;
-  o.CheckOverlappingContours = m_bCheckOverlappingContours, o.CheckSelfOverlContours = m_bCheckSelfOverlContours;
-  o.CheckDoubleCntAnc = m_bCheckDoubleCntAnc, o.CheckTangentContinuity = m_bCheckTangentContinuity;
-  o.CheckPeaks = m_bCheckPeaks, o.CheckEmptyContours = m_bCheckEmptyContours, o.CheckZigZags = m_bCheckZigZags;
-  o.CheckSnails = m_bCheckSnails, o.CheckExtremInsert = m_bCheckExtremInsert;
-  o.CheckDoubleContours = m_bCheckDoubleContours, o.CheckStemWidth = m_bCheckStemWidth;
-  o.CheckSerifLength = m_bCheckSerifLength, o.StemWidth = m_fStemWidth, o.SerifLength = m_fSerifLength;
-  o.CheckSerifWidth = m_bCheckSerifWidth, o.SerifWidth = m_fSerifWidth, o.HVStemWidth = m_nStemDirection;
-  o.HVSerifWidth = m_nSerifWidthDirection, o.HVSerifLength = m_nSerifLengthDirection;
-}
+void CBEOptionsDlg::Take(const orlisk::BEOptionSet& o) { take(*this, o, be_fields()); }
+void CBEOptionsDlg::Give(orlisk::BEOptionSet& o) const { give(*this, o, be_fields()); }
 
 CZKOptionsDlg::CZKOptionsDlg(CWnd* parent) : COptionsDlgBase(orlisk::IDD_ZK_OPTIONS, parent) {}
 
 void CZKOptionsDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Text(dx, IDC_EXTREM_TOL, m_fExtremTol);
-  DDX_Text(dx, IDC_CHANNEL_TOL, m_fChanneltol);
-  DDX_Text(dx, IDC_DOUBLE_TOL, m_fDoubleTol);
-  DDX_Text(dx, IDC_PEAK_TOL, m_fPeakTol);
-  DDX_Text(dx, IDC_TINY_TOL, m_fTinyTol);
+  exchange_tolerances(dx, *this, zk_fields());
   ExchangeStemsAndSerifs(dx);
-  DDX_Check(dx, 1017, m_bCheckOpenContours);
-  DDX_Check(dx, 1018, m_bCheckDoubleContours);
-  DDX_Check(dx, 1021, m_bCheckOverlappingContours);
-  DDX_Check(dx, 1022, m_bCheckSelfOverlContours);
-  DDX_Check(dx, 1019, m_bCheckContourSequence);
-  DDX_Check(dx, 1170, m_bCheckTinyContours);
-  DDX_Check(dx, 1026, m_bCheckEmptyContours);
-  DDX_Check(dx, 1020, m_bCheckSenseOfRotation);
-  DDX_Check(dx, 1013, m_bCheckAlignedLines);
-  DDX_Check(dx, 1165, m_bCheckFlatCurves);
-  DDX_Check(dx, 1166, m_bCheckCurvePoints);
-  DDX_Check(dx, 1015, m_bCheckNarrowDiffLabel);
-  DDX_Check(dx, 1023, m_bCheckNarrowSameLabel);
-  DDX_Check(dx, 1169, m_bCheckExtremPoints);
-  DDX_Check(dx, 1016, m_bCheckSingleStart);
-  DDX_Check(dx, 1168, m_bCheckSingleTangent);
-  DDX_Check(dx, 1167, m_bCheckStartPoint);
-  DDX_Check(dx, 1025, m_bCheckPeaks);
-  DDX_Check(dx, 1027, m_bCheckZigZags);
-  DDX_Check(dx, 1028, m_bCheckSnails);
+  exchange_checks(dx, *this, zk_fields());
 }
 
-void CZKOptionsDlg::Take(const orlisk::ZKOptionSet& o) {
-  m_fChanneltol = o.Channeltol, m_fDoubleTol = o.DoubleTol, m_fExtremTol = o.ExtremTol;
-  m_fTinyTol = o.TinyTol, m_fPeakTol = o.PeakTol;
-  m_bCheckStartPoint = o.CheckStartPoint, m_bCheckFlatCurves = o.CheckFlatCurves;
-  m_bCheckCurvePoints = o.CheckCurvePoints, m_bCheckAlignedLines = o.CheckAlignedLines;
-  m_bCheckExtremPoints = o.CheckExtremPoints, m_bCheckNarrowDiffLabel = o.CheckNarrowDiffLabel;
-  m_bCheckSingleStart = o.CheckSingleStart, m_bCheckOpenContours = o.CheckOpenContours;
-  m_bCheckContourSequence = o.CheckContourSequence, m_bCheckSenseOfRotation = o.CheckSenseOfRotation;
-  m_bCheckOverlappingContours = o.CheckOverlappingContours, m_bCheckSelfOverlContours = o.CheckSelfOverlContours;
-  m_bCheckNarrowSameLabel = o.CheckNarrowSameLabel, m_bCheckSingleTangent = o.CheckSingleTangent;
-  m_bCheckPeaks = o.CheckPeaks, m_bCheckEmptyContours = o.CheckEmptyContours, m_bCheckZigZags = o.CheckZigZags;
-  m_bCheckSnails = o.CheckSnails, m_bCheckTinyContours = o.CheckTinyContours;
-  m_bCheckDoubleContours = o.CheckDoubleContours, m_bCheckStemWidth = o.CheckStemWidth;
-  m_bCheckSerifLength = o.CheckSerifLength, m_fStemWidth = o.StemWidth, m_fSerifLength = o.SerifLength;
-  m_bCheckSerifWidth = o.CheckSerifWidth, m_fSerifWidth = o.SerifWidth, m_nStemDirection = o.HVStemWidth;
-  m_nSerifWidthDirection = o.HVSerifWidth, m_nSerifLengthDirection = o.HVSerifLength;
-}
-
-void CZKOptionsDlg::Give(orlisk::ZKOptionSet& o) const {
-  o.Channeltol = m_fChanneltol, o.DoubleTol = m_fDoubleTol, o.ExtremTol = m_fExtremTol;
-  o.TinyTol = m_fTinyTol, o.PeakTol = m_fPeakTol;
-  o.CheckStartPoint = m_bCheckStartPoint, o.CheckFlatCurves = m_bCheckFlatCurves;
-  o.CheckCurvePoints = m_bCheckCurvePoints, o.CheckAlignedLines = m_bCheckAlignedLines;
-  o.CheckExtremPoints = m_bCheckExtremPoints, o.CheckNarrowDiffLabel = m_bCheckNarrowDiffLabel;
-  o.CheckSingleStart = m_bCheckSingleStart, o.CheckOpenContours = m_bCheckOpenContours;
-  o.CheckContourSequence = m_bCheckContourSequence, o.CheckSenseOfRotation = m_bCheckSenseOfRotation;
-  o.CheckOverlappingContours = m_bCheckOverlappingContours, o.CheckSelfOverlContours = m_bCheckSelfOverlContours;
-  o.CheckNarrowSameLabel = m_bCheckNarrowSameLabel, o.CheckSingleTangent = m_bCheckSingleTangent;
-  o.CheckPeaks = m_bCheckPeaks, o.CheckEmptyContours = m_bCheckEmptyContours, o.CheckZigZags = m_bCheckZigZags;
-  o.CheckSnails = m_bCheckSnails, o.CheckTinyContours = m_bCheckTinyContours;
-  o.CheckDoubleContours = m_bCheckDoubleContours, o.CheckStemWidth = m_bCheckStemWidth;
-  o.CheckSerifLength = m_bCheckSerifLength, o.StemWidth = m_fStemWidth, o.SerifLength = m_fSerifLength;
-  o.CheckSerifWidth = m_bCheckSerifWidth, o.SerifWidth = m_fSerifWidth, o.HVStemWidth = m_nStemDirection;
-  o.HVSerifWidth = m_nSerifWidthDirection, o.HVSerifLength = m_nSerifLengthDirection;
-}
+void CZKOptionsDlg::Take(const orlisk::ZKOptionSet& o) { take(*this, o, zk_fields()); }
+void CZKOptionsDlg::Give(orlisk::ZKOptionSet& o) const { give(*this, o, zk_fields()); }
 
 namespace orlisk {
 

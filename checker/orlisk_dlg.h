@@ -11,7 +11,7 @@
 
 #include "checker/drivers/check_drivers.h"
 #include "checker/drivers/check_options.h"
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 #include "platform/gui/controls.h"
 
 namespace orlisk {

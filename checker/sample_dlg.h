@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 #include "outside/contourcheck/records.h"
 #include "platform/gui/controls.h"
 

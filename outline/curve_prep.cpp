@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "outline/conv_geometry.h"
+#include "outline/curve_services.h"
 #include "outline/one_based.h"
-#include "stems/curve_services.h"
 
 namespace orl::outline {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "stems/curve_services.h"
+#include "outline/curve_services.h"
 #include "stems/point_routines.h"
 
 namespace orl::stems {

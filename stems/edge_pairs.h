@@ -43,7 +43,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stems/curve_services.h"
+#include "outline/curve_services.h"
 
 #include "stems/stem_records.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 #include "platform/gui/app.h"
 
 namespace wrxbase {

@@ -1,5 +1,8 @@
 #include "checker/drivers/check_options.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "outside/tesmor/wrx_archive.h"
 
 namespace orlisk {
@@ -14,82 +17,85 @@ void exchange(CWRXArchive& ar, const char* key, T& value) {
     ar >> key >> value;
 }
 
-void serialize_be(CWRXArchive& ar, BEOptionSet& o) {
-  ar.ChangeSection("BezierOptions");
-  exchange(ar, "ExtremTol", o.ExtremTol);
-  exchange(ar, "CurveTol", o.CurveTol);
-  exchange(ar, "DoubleTol", o.DoubleTol);
-  exchange(ar, "InflectTol", o.InflectTol);
-  exchange(ar, "PeakTol", o.PeakTol);
-  exchange(ar, "LoopTol", o.LoopTol);
-  exchange(ar, "CheckStemWidth", o.CheckStemWidth);
-  exchange(ar, "CheckSerifWidth", o.CheckSerifWidth);
-  exchange(ar, "CheckSerifLength", o.CheckSerifLength);
-  exchange(ar, "HVStemWidth", o.HVStemWidth);
-  exchange(ar, "HVSerifWidth", o.HVSerifWidth);
-  exchange(ar, "HVSerifLength", o.HVSerifLength);
-  exchange(ar, "StemWidth", o.StemWidth);
-  exchange(ar, "SerifWidth", o.SerifWidth);
-  exchange(ar, "SerifLength", o.SerifLength);
-  exchange(ar, "CheckOpenContours", o.CheckOpenContours);
-  exchange(ar, "CheckDoubleContours", o.CheckDoubleContours);
-  exchange(ar, "CheckOverlappingContours", o.CheckOverlappingContours);
-  exchange(ar, "CheckSelfOverlContours", o.CheckSelfOverlContours);
-  exchange(ar, "CheckContourSequence", o.CheckContourSequence);
-  exchange(ar, "CheckEmptyContours", o.CheckEmptyContours);
-  exchange(ar, "CheckSenseOfRotation", o.CheckSenseOfRotation);
-  exchange(ar, "CheckAlignedLines", o.CheckAlignedLines);
-  exchange(ar, "CheckShortBezier", o.CheckShortBezier);
-  exchange(ar, "CheckStraightSections", o.CheckStraightSections);
-  exchange(ar, "CheckDoublePoints", o.CheckDoublePoints);
-  exchange(ar, "CheckDoubleCntAnc", o.CheckDoubleCntAnc);
-  exchange(ar, "CheckExtremAdjust", o.CheckExtremAdjust);
-  exchange(ar, "CheckExtremInsert", o.CheckExtremInsert);
-  exchange(ar, "CheckSingleStart", o.CheckSingleStart);
-  exchange(ar, "CheckTangentContinuity", o.CheckTangentContinuity);
-  exchange(ar, "CheckInflectionPoints", o.CheckInflectionPoints);
-  exchange(ar, "CheckPeaks", o.CheckPeaks);
-  exchange(ar, "CheckZigZags", o.CheckZigZags);
-  exchange(ar, "CheckSnails", o.CheckSnails);
+// One key of a format's settings section and the member it holds: a
+// tolerance or width (real) or a check flag or direction (flag).
+template <class Set>
+struct OptionKey {
+  OptionKey(const char* k, float Set::*r) : key(k), real(r) {}
+  OptionKey(const char* k, std::int32_t Set::*f) : key(k), flag(f) {}
+  const char* key;
+  float Set::*real = nullptr;
+  std::int32_t Set::*flag = nullptr;
+};
+
+// The stem and serif keys, the same in both sections, after the tolerances.
+template <class Set>
+std::vector<OptionKey<Set>> stem_keys() {
+  return {{"CheckStemWidth", &Set::CheckStemWidth}, {"CheckSerifWidth", &Set::CheckSerifWidth},
+          {"CheckSerifLength", &Set::CheckSerifLength}, {"HVStemWidth", &Set::HVStemWidth},
+          {"HVSerifWidth", &Set::HVSerifWidth}, {"HVSerifLength", &Set::HVSerifLength},
+          {"StemWidth", &Set::StemWidth}, {"SerifWidth", &Set::SerifWidth},
+          {"SerifLength", &Set::SerifLength}};
 }
 
-void serialize_zk(CWRXArchive& ar, ZKOptionSet& o) {
-  ar.ChangeSection("TormaneOptions");
-  exchange(ar, "ExtremTol", o.ExtremTol);
-  exchange(ar, "Channeltol", o.Channeltol);
-  exchange(ar, "DoubleTol", o.DoubleTol);
-  exchange(ar, "PeakTol", o.PeakTol);
-  exchange(ar, "TinyTol", o.TinyTol);
-  exchange(ar, "CheckStemWidth", o.CheckStemWidth);
-  exchange(ar, "CheckSerifWidth", o.CheckSerifWidth);
-  exchange(ar, "CheckSerifLength", o.CheckSerifLength);
-  exchange(ar, "HVStemWidth", o.HVStemWidth);
-  exchange(ar, "HVSerifWidth", o.HVSerifWidth);
-  exchange(ar, "HVSerifLength", o.HVSerifLength);
-  exchange(ar, "StemWidth", o.StemWidth);
-  exchange(ar, "SerifWidth", o.SerifWidth);
-  exchange(ar, "SerifLength", o.SerifLength);
-  exchange(ar, "CheckOpenContours", o.CheckOpenContours);
-  exchange(ar, "CheckDoubleContours", o.CheckDoubleContours);
-  exchange(ar, "CheckOverlappingContours", o.CheckOverlappingContours);
-  exchange(ar, "CheckSelfOverlContours", o.CheckSelfOverlContours);
-  exchange(ar, "CheckContourSequence", o.CheckContourSequence);
-  exchange(ar, "CheckEmptyContours", o.CheckEmptyContours);
-  exchange(ar, "CheckSenseOfRotation", o.CheckSenseOfRotation);
-  exchange(ar, "CheckAlignedLines", o.CheckAlignedLines);
-  exchange(ar, "CheckFlatCurves", o.CheckFlatCurves);
-  exchange(ar, "CheckCurvePoints", o.CheckCurvePoints);
-  exchange(ar, "CheckNarrowDiffLabel", o.CheckNarrowDiffLabel);
-  exchange(ar, "CheckNarrowSameLabel", o.CheckNarrowSameLabel);
-  exchange(ar, "CheckExtremPoints", o.CheckExtremPoints);
-  exchange(ar, "CheckTinyContours", o.CheckTinyContours);
-  exchange(ar, "CheckSingleStart", o.CheckSingleStart);
-  exchange(ar, "CheckSingleTangent", o.CheckSingleTangent);
-  exchange(ar, "CheckStartPoint", o.CheckStartPoint);
-  exchange(ar, "CheckPeaks", o.CheckPeaks);
-  exchange(ar, "CheckZigZags", o.CheckZigZags);
-  exchange(ar, "CheckSnails", o.CheckSnails);
+// A section's keys in their fixed order: the tolerances, the stem and serif
+// keys, then the checks.
+template <class Set>
+std::vector<OptionKey<Set>> section_keys(std::vector<OptionKey<Set>> tolerances,
+                                         const std::vector<OptionKey<Set>>& checks) {
+  const std::vector<OptionKey<Set>> stems = stem_keys<Set>();
+  tolerances.insert(tolerances.end(), stems.begin(), stems.end());
+  tolerances.insert(tolerances.end(), checks.begin(), checks.end());
+  return tolerances;
 }
+
+const std::vector<OptionKey<BEOptionSet>>& be_keys() {
+  using S = BEOptionSet;
+  static const std::vector<OptionKey<S>> keys = section_keys<S>(
+      {{"ExtremTol", &S::ExtremTol}, {"CurveTol", &S::CurveTol}, {"DoubleTol", &S::DoubleTol},
+       {"InflectTol", &S::InflectTol}, {"PeakTol", &S::PeakTol}, {"LoopTol", &S::LoopTol}},
+      {{"CheckOpenContours", &S::CheckOpenContours}, {"CheckDoubleContours", &S::CheckDoubleContours},
+       {"CheckOverlappingContours", &S::CheckOverlappingContours},
+       {"CheckSelfOverlContours", &S::CheckSelfOverlContours}, {"CheckContourSequence", &S::CheckContourSequence},
+       {"CheckEmptyContours", &S::CheckEmptyContours}, {"CheckSenseOfRotation", &S::CheckSenseOfRotation},
+       {"CheckAlignedLines", &S::CheckAlignedLines}, {"CheckShortBezier", &S::CheckShortBezier},
+       {"CheckStraightSections", &S::CheckStraightSections}, {"CheckDoublePoints", &S::CheckDoublePoints},
+       {"CheckDoubleCntAnc", &S::CheckDoubleCntAnc}, {"CheckExtremAdjust", &S::CheckExtremAdjust},
+       {"CheckExtremInsert", &S::CheckExtremInsert}, {"CheckSingleStart", &S::CheckSingleStart},
+       {"CheckTangentContinuity", &S::CheckTangentContinuity}, {"CheckInflectionPoints", &S::CheckInflectionPoints},
+       {"CheckPeaks", &S::CheckPeaks}, {"CheckZigZags", &S::CheckZigZags}, {"CheckSnails", &S::CheckSnails}});
+  return keys;
+}
+
+const std::vector<OptionKey<ZKOptionSet>>& zk_keys() {
+  using S = ZKOptionSet;
+  static const std::vector<OptionKey<S>> keys = section_keys<S>(
+      {{"ExtremTol", &S::ExtremTol}, {"Channeltol", &S::Channeltol}, {"DoubleTol", &S::DoubleTol},
+       {"PeakTol", &S::PeakTol}, {"TinyTol", &S::TinyTol}},
+      {{"CheckOpenContours", &S::CheckOpenContours}, {"CheckDoubleContours", &S::CheckDoubleContours},
+       {"CheckOverlappingContours", &S::CheckOverlappingContours},
+       {"CheckSelfOverlContours", &S::CheckSelfOverlContours}, {"CheckContourSequence", &S::CheckContourSequence},
+       {"CheckEmptyContours", &S::CheckEmptyContours}, {"CheckSenseOfRotation", &S::CheckSenseOfRotation},
+       {"CheckAlignedLines", &S::CheckAlignedLines}, {"CheckFlatCurves", &S::CheckFlatCurves},
+       {"CheckCurvePoints", &S::CheckCurvePoints}, {"CheckNarrowDiffLabel", &S::CheckNarrowDiffLabel},
+       {"CheckNarrowSameLabel", &S::CheckNarrowSameLabel}, {"CheckExtremPoints", &S::CheckExtremPoints},
+       {"CheckTinyContours", &S::CheckTinyContours}, {"CheckSingleStart", &S::CheckSingleStart},
+       {"CheckSingleTangent", &S::CheckSingleTangent}, {"CheckStartPoint", &S::CheckStartPoint},
+       {"CheckPeaks", &S::CheckPeaks}, {"CheckZigZags", &S::CheckZigZags}, {"CheckSnails", &S::CheckSnails}});
+  return keys;
+}
+
+template <class Set>
+void serialize(CWRXArchive& ar, const char* section, const std::vector<OptionKey<Set>>& keys, Set& o) {
+  ar.ChangeSection(section);
+  for (const OptionKey<Set>& k : keys) {
+    if (k.real) exchange(ar, k.key, o.*k.real);
+    else exchange(ar, k.key, o.*k.flag);
+  }
+}
+
+void serialize_be(CWRXArchive& ar, BEOptionSet& o) { serialize(ar, "BezierOptions", be_keys(), o); }
+void serialize_zk(CWRXArchive& ar, ZKOptionSet& o) { serialize(ar, "TormaneOptions", zk_keys(), o); }
 
 }  // namespace
 

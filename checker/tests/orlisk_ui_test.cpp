@@ -2,6 +2,8 @@
 // headless as a user would.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -105,6 +107,32 @@ TEST_F(OrliskUi, OkTakesTheEditsAndCancelDiscardsThem) {
   EXPECT_EQ(be.CheckSnails, 1);
   EXPECT_EQ(be.HVSerifWidth, 0);
   EXPECT_EQ(be.HVSerifLength, 1);
+}
+
+// Every member of an option set goes into the dialog and comes back as it
+// was: each 32-bit slot of the set gets a value of its own, so a member the
+// dialog drops or swaps with another shows.
+template <class Dlg, class Set>
+void expect_round_trip(const char* format) {
+  static_assert(sizeof(Set) % 4 == 0);
+  Set in;
+  for (std::size_t k = 0; k < sizeof(Set) / 4; ++k) {
+    const std::int32_t v = static_cast<std::int32_t>(k + 1);
+    std::memcpy(reinterpret_cast<char*>(&in) + 4 * k, &v, 4);
+  }
+  Dlg dlg(nullptr);
+  dlg.Take(in);
+  Set out;
+  std::memset(&out, 0, sizeof out);
+  dlg.Give(out);
+  for (std::size_t k = 0; k < sizeof(Set) / 4; ++k)
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&in) + 4 * k, reinterpret_cast<const char*>(&out) + 4 * k, 4), 0)
+        << format << " option word " << k;
+}
+
+TEST_F(OrliskUi, EveryOptionGoesThroughTheDialogUnchanged) {
+  expect_round_trip<CBEOptionsDlg, orlisk::BEOptionSet>("BE");
+  expect_round_trip<CZKOptionsDlg, orlisk::ZKOptionSet>("ZK");
 }
 
 TEST_F(OrliskUi, ANonNumberKeepsTheZKDialogOpen) {

@@ -26,7 +26,7 @@
 #include "stems/stem_utils.h"
 #include "stems/work_records.h"
 #include "stems/zone_serifs.h"
-#include "type1/hints/be_prepare.h"
+#include "cmdsys/type1_hints/be_prepare.h"
 
 namespace orl::cmdsys {
 

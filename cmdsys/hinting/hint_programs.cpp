@@ -26,9 +26,9 @@
 #include "stems/stem_trace.h"
 #include "stems/stem_utils.h"
 #include "stems/work_records.h"
-#include "type1/hints/counter_groups.h"
-#include "type1/hints/hint_stream.h"
-#include "type1/hints/stem_hints.h"
+#include "cmdsys/type1_hints/counter_groups.h"
+#include "cmdsys/type1_hints/hint_stream.h"
+#include "cmdsys/type1_hints/stem_hints.h"
 
 namespace orl::cmdsys {
 

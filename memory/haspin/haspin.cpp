@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "fontfiles/zkchardata.h"
+#include "memory/haspin/zkchardata.h"
 #include "memory/shared/work_data_impl.h"
 #include "platform/core/resources.h"
 

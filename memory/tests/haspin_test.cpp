@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "fontfiles/zkchardata.h"
+#include "memory/haspin/zkchardata.h"
 #include "memory/haspin/haspin.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/resources.h"

@@ -39,52 +39,60 @@ void move_node(Contour& c, int i, Pt d) {
 // Turns v to the direction d (unit), keeping its length.
 Pt turned(Pt v, Pt d) { return d * length(v); }
 
-}  // namespace
-
-bool short_bezier(Ctx& x, double tol) {
-  bool changed = false;
+// Calls fn(c, ct, i) for every cubic section i of every contour c, in
+// order. fn returns how many sections it inserted after i, which are not
+// visited; the section count is read again after every call.
+template <class Fn>
+void for_each_cubic(Ctx& x, Fn fn) {
   for (int c = 0; c < static_cast<int>(x.o.contours.size()); ++c) {
     Contour& ct = x.o.contours[c];
     for (int i = 0; i < ct.sections(); ++i) {
       if (!ct.nodes[i].curve) continue;
-      double len = ct.cubic(i).polygon_length();
-      if (len >= 2 * tol) continue;
-      x.report(CheckId::ShortBezier, c, i, ct.nodes[i].p, "cubic of " + num(len) + " units",
-               "made a straight line");
-      if (x.correct) {
-        make_line(ct, i);
-        changed = true;
-      }
+      i += fn(c, ct, i);
     }
   }
+}
+
+}  // namespace
+
+bool short_bezier(Ctx& x, double tol) {
+  bool changed = false;
+  for_each_cubic(x, [&](int c, Contour& ct, int i) {
+    double len = ct.cubic(i).polygon_length();
+    if (len >= 2 * tol) return 0;
+    x.report(CheckId::ShortBezier, c, i, ct.nodes[i].p, "cubic of " + num(len) + " units",
+             "made a straight line");
+    if (x.correct) {
+      make_line(ct, i);
+      changed = true;
+    }
+    return 0;
+  });
   return changed;
 }
 
 bool straight_sections(Ctx& x, double tol) {
   bool changed = false;
-  for (int c = 0; c < static_cast<int>(x.o.contours.size()); ++c) {
-    Contour& ct = x.o.contours[c];
-    for (int i = 0; i < ct.sections(); ++i) {
-      if (!ct.nodes[i].curve) continue;
-      Cubic q = ct.cubic(i);
-      if (dist(q.p0, q.p3) < tol) continue;  // too short to judge by its chord
-      double d1 = line_distance(q.p1, q.p0, q.p3), d2 = line_distance(q.p2, q.p0, q.p3);
-      double u1 = line_param(q.p1, q.p0, q.p3), u2 = line_param(q.p2, q.p0, q.p3);
-      if (std::max(d1, d2) > tol || u1 < 0 || u1 > 1 || u2 < 0 || u2 > 1) continue;
-      // A short round corner also stays near its chord: straight means the
-      // handles run along the chord too.
-      Pt chord = q.p3 - q.p0;
-      if ((dist(q.p1, q.p0) > 1e-9 && angle_between(q.p1 - q.p0, chord) > kStraightAngle) ||
-          (dist(q.p2, q.p3) > 1e-9 && angle_between(q.p3 - q.p2, chord) > kStraightAngle))
-        continue;
-      x.report(CheckId::StraightSections, c, i, ct.nodes[i].p,
-               "control points within " + num(std::max(d1, d2)) + " units of the chord", "made a straight line");
-      if (x.correct) {
-        make_line(ct, i);
-        changed = true;
-      }
+  for_each_cubic(x, [&](int c, Contour& ct, int i) {
+    Cubic q = ct.cubic(i);
+    if (dist(q.p0, q.p3) < tol) return 0;  // too short to judge by its chord
+    double d1 = line_distance(q.p1, q.p0, q.p3), d2 = line_distance(q.p2, q.p0, q.p3);
+    double u1 = line_param(q.p1, q.p0, q.p3), u2 = line_param(q.p2, q.p0, q.p3);
+    if (std::max(d1, d2) > tol || u1 < 0 || u1 > 1 || u2 < 0 || u2 > 1) return 0;
+    // A short round corner also stays near its chord: straight means the
+    // handles run along the chord too.
+    Pt chord = q.p3 - q.p0;
+    if ((dist(q.p1, q.p0) > 1e-9 && angle_between(q.p1 - q.p0, chord) > kStraightAngle) ||
+        (dist(q.p2, q.p3) > 1e-9 && angle_between(q.p3 - q.p2, chord) > kStraightAngle))
+      return 0;
+    x.report(CheckId::StraightSections, c, i, ct.nodes[i].p,
+             "control points within " + num(std::max(d1, d2)) + " units of the chord", "made a straight line");
+    if (x.correct) {
+      make_line(ct, i);
+      changed = true;
     }
-  }
+    return 0;
+  });
   return changed;
 }
 
@@ -292,60 +300,57 @@ bool extreme_adjust(Ctx& x, double tol) {
 
 bool extreme_adjust_pass(Ctx& x, double tol) {
   bool changed = false;
-  for (int c = 0; c < static_cast<int>(x.o.contours.size()); ++c) {
-    Contour& ct = x.o.contours[c];
-    for (int i = 0; i < ct.sections(); ++i) {
-      if (!ct.nodes[i].curve) continue;
-      for (int axis = 0; axis < 2; ++axis) {
-        Cubic q = ct.cubic(i);
-        for (double t : q.extreme_params(axis)) {
-          bool at_start = t <= 0.25;
-          if (!at_start && t < 0.75) continue;
-          Pt e = q.at(t);
-          Pt a = at_start ? q.p0 : q.p3;
-          double pass = std::fabs(ax(e, axis) - ax(a, axis));
-          if (pass > tol || pass < kSamePlace) continue;  // already on the anchor, within float rounding
-          int anchor = at_start ? i : ct.next(i);
-          // The handle lies on the axis of the extreme: perpendicular to it.
-          Pt dir = axis == 0 ? Pt{0, 1} : Pt{1, 0};
-          // A smooth anchor turns both handles; a straight side that is not
-          // on the axis cannot follow, so the anchor is left as it is.
-          bool both = has_both_sides(ct, anchor) &&
-                      angle_between(tangent_in(ct, anchor), tangent_out(ct, anchor)) <= kSmoothAngle;
-          Node& an = ct.nodes[anchor];
-          Node& before = ct.nodes[ct.prev(anchor)];
-          bool other_curve = at_start ? (has_both_sides(ct, anchor) && before.curve) : an.curve;
-          bool fixable = true;
-          if (both && !other_curve) {
-            Pt side = at_start ? tangent_in(ct, anchor) : tangent_out(ct, anchor);
-            fixable = std::fabs(cross(unit(side), dir)) < 1e-9;
-          }
-          // At a smooth join with a slanted line the extreme cannot sit on
-          // the anchor: nothing to find there.
-          if (!fixable) continue;
-          x.report(CheckId::ExtremAdjust, c, anchor, a,
-                   "extreme of " + std::string(axis == 0 ? "x" : "y") + " passes the anchor by " + num(pass) +
-                       " units",
-                   "handle laid on the axis");
-          if (!x.correct) continue;
-          Node& sec = ct.nodes[i];
-          if (at_start) {
-            Pt h = sec.c1 - an.p;
-            Pt d = dot(h, dir) >= 0 ? dir : dir * -1;
-            sec.c1 = an.p + turned(h, d);
-            if (both && other_curve) before.c2 = an.p - turned(an.p - before.c2, d);
-          } else {
-            Pt h = sec.c2 - an.p;
-            Pt d = dot(h, dir) >= 0 ? dir : dir * -1;
-            sec.c2 = an.p + turned(h, d);
-            if (both && other_curve) an.c1 = an.p - turned(an.p - an.c1, d);
-          }
-          changed = true;
-          break;
+  for_each_cubic(x, [&](int c, Contour& ct, int i) {
+    for (int axis = 0; axis < 2; ++axis) {
+      Cubic q = ct.cubic(i);
+      for (double t : q.extreme_params(axis)) {
+        bool at_start = t <= 0.25;
+        if (!at_start && t < 0.75) continue;
+        Pt e = q.at(t);
+        Pt a = at_start ? q.p0 : q.p3;
+        double pass = std::fabs(ax(e, axis) - ax(a, axis));
+        if (pass > tol || pass < kSamePlace) continue;  // already on the anchor, within float rounding
+        int anchor = at_start ? i : ct.next(i);
+        // The handle lies on the axis of the extreme: perpendicular to it.
+        Pt dir = axis == 0 ? Pt{0, 1} : Pt{1, 0};
+        // A smooth anchor turns both handles; a straight side that is not
+        // on the axis cannot follow, so the anchor is left as it is.
+        bool both = has_both_sides(ct, anchor) &&
+                    angle_between(tangent_in(ct, anchor), tangent_out(ct, anchor)) <= kSmoothAngle;
+        Node& an = ct.nodes[anchor];
+        Node& before = ct.nodes[ct.prev(anchor)];
+        bool other_curve = at_start ? (has_both_sides(ct, anchor) && before.curve) : an.curve;
+        bool fixable = true;
+        if (both && !other_curve) {
+          Pt side = at_start ? tangent_in(ct, anchor) : tangent_out(ct, anchor);
+          fixable = std::fabs(cross(unit(side), dir)) < 1e-9;
         }
+        // At a smooth join with a slanted line the extreme cannot sit on
+        // the anchor: nothing to find there.
+        if (!fixable) continue;
+        x.report(CheckId::ExtremAdjust, c, anchor, a,
+                 "extreme of " + std::string(axis == 0 ? "x" : "y") + " passes the anchor by " + num(pass) +
+                     " units",
+                 "handle laid on the axis");
+        if (!x.correct) continue;
+        Node& sec = ct.nodes[i];
+        if (at_start) {
+          Pt h = sec.c1 - an.p;
+          Pt d = dot(h, dir) >= 0 ? dir : dir * -1;
+          sec.c1 = an.p + turned(h, d);
+          if (both && other_curve) before.c2 = an.p - turned(an.p - before.c2, d);
+        } else {
+          Pt h = sec.c2 - an.p;
+          Pt d = dot(h, dir) >= 0 ? dir : dir * -1;
+          sec.c2 = an.p + turned(h, d);
+          if (both && other_curve) an.c1 = an.p - turned(an.p - an.c1, d);
+        }
+        changed = true;
+        break;
       }
     }
-  }
+    return 0;
+  });
   return changed;
 }
 
@@ -387,84 +392,76 @@ std::vector<int> split_section(Contour& ct, int i, const std::vector<double>& ts
 
 bool inflections(Ctx& x, double tol) {
   bool changed = false;
-  for (int c = 0; c < static_cast<int>(x.o.contours.size()); ++c) {
-    Contour& ct = x.o.contours[c];
-    for (int i = 0; i < ct.sections(); ++i) {
-      if (!ct.nodes[i].curve) continue;
-      Cubic q = ct.cubic(i);
-      // A section that bends less than the tolerance has no inflection
-      // worth an anchor.
-      if (std::max(line_distance(q.p1, q.p0, q.p3), line_distance(q.p2, q.p0, q.p3)) < tol) continue;
-      std::vector<double> ts;
-      for (double t : q.inflection_params()) {
-        Pt p = q.at(t);
-        if (dist(p, q.p0) > tol && dist(p, q.p3) > tol) ts.push_back(t);
-      }
-      if (ts.empty()) continue;
-      for (double t : ts)
-        x.report(CheckId::Inflection, c, i, q.at(t), "inflection inside the section from point " +
-                                                         std::to_string(x.point(c, i)),
-                 "anchor inserted");
-      if (!x.correct) continue;
-      auto added = split_section(ct, i, ts);
-      i += static_cast<int>(added.size());
-      changed = true;
+  for_each_cubic(x, [&](int c, Contour& ct, int i) {
+    Cubic q = ct.cubic(i);
+    // A section that bends less than the tolerance has no inflection
+    // worth an anchor.
+    if (std::max(line_distance(q.p1, q.p0, q.p3), line_distance(q.p2, q.p0, q.p3)) < tol) return 0;
+    std::vector<double> ts;
+    for (double t : q.inflection_params()) {
+      Pt p = q.at(t);
+      if (dist(p, q.p0) > tol && dist(p, q.p3) > tol) ts.push_back(t);
     }
-  }
+    if (ts.empty()) return 0;
+    for (double t : ts)
+      x.report(CheckId::Inflection, c, i, q.at(t), "inflection inside the section from point " +
+                                                       std::to_string(x.point(c, i)),
+               "anchor inserted");
+    if (!x.correct) return 0;
+    auto added = split_section(ct, i, ts);
+    changed = true;
+    return static_cast<int>(added.size());
+  });
   return changed;
 }
 
 bool be_extreme_insert(Ctx& x, double tol) {
   bool changed = false;
-  for (int c = 0; c < static_cast<int>(x.o.contours.size()); ++c) {
-    Contour& ct = x.o.contours[c];
-    for (int i = 0; i < ct.sections(); ++i) {
-      if (!ct.nodes[i].curve) continue;
-      Cubic q = ct.cubic(i);
-      struct Cut {
-        double t;
-        int axis;
-      };
-      std::vector<Cut> cuts;
-      for (int axis = 0; axis < 2; ++axis)
-        for (double t : q.extreme_params(axis)) {
-          Pt e = q.at(t);
-          double pass = std::min(std::fabs(ax(e, axis) - ax(q.p0, axis)), std::fabs(ax(e, axis) - ax(q.p3, axis)));
-          if (pass > tol) cuts.push_back({t, axis});
-        }
-      if (cuts.empty()) continue;
-      std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.t < b.t; });
-      // Extremes of x and y at one parameter (a point where the curve
-      // has a cusp) give one anchor.
-      std::vector<Cut> uniq;
-      for (const Cut& k : cuts)
-        if (uniq.empty() || k.t - uniq.back().t > 1e-6) uniq.push_back(k);
-      for (const Cut& k : uniq)
-        x.report(CheckId::ExtremInsert, c, i, q.at(k.t),
-                 std::string("missing extreme of ") + (k.axis == 0 ? "x" : "y") + " in the section from point " +
-                     std::to_string(x.point(c, i)),
-                 "anchor inserted");
-      if (!x.correct) continue;
-      std::vector<double> ts;
-      for (const Cut& k : uniq) ts.push_back(k.t);
-      auto added = split_section(ct, i, ts);
-      // The handles of an extreme lie exactly on the axis.
-      for (size_t k = 0; k < added.size(); ++k) {
-        int a = added[k];
-        Node& an = ct.nodes[a];
-        Node& pv = ct.nodes[a - 1];
-        if (uniq[k].axis == 1) {
-          an.c1.y = an.p.y;
-          pv.c2.y = an.p.y;
-        } else {
-          an.c1.x = an.p.x;
-          pv.c2.x = an.p.x;
-        }
+  for_each_cubic(x, [&](int c, Contour& ct, int i) {
+    Cubic q = ct.cubic(i);
+    struct Cut {
+      double t;
+      int axis;
+    };
+    std::vector<Cut> cuts;
+    for (int axis = 0; axis < 2; ++axis)
+      for (double t : q.extreme_params(axis)) {
+        Pt e = q.at(t);
+        double pass = std::min(std::fabs(ax(e, axis) - ax(q.p0, axis)), std::fabs(ax(e, axis) - ax(q.p3, axis)));
+        if (pass > tol) cuts.push_back({t, axis});
       }
-      i += static_cast<int>(added.size());
-      changed = true;
+    if (cuts.empty()) return 0;
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.t < b.t; });
+    // Extremes of x and y at one parameter (a point where the curve
+    // has a cusp) give one anchor.
+    std::vector<Cut> uniq;
+    for (const Cut& k : cuts)
+      if (uniq.empty() || k.t - uniq.back().t > 1e-6) uniq.push_back(k);
+    for (const Cut& k : uniq)
+      x.report(CheckId::ExtremInsert, c, i, q.at(k.t),
+               std::string("missing extreme of ") + (k.axis == 0 ? "x" : "y") + " in the section from point " +
+                   std::to_string(x.point(c, i)),
+               "anchor inserted");
+    if (!x.correct) return 0;
+    std::vector<double> ts;
+    for (const Cut& k : uniq) ts.push_back(k.t);
+    auto added = split_section(ct, i, ts);
+    // The handles of an extreme lie exactly on the axis.
+    for (size_t k = 0; k < added.size(); ++k) {
+      int a = added[k];
+      Node& an = ct.nodes[a];
+      Node& pv = ct.nodes[a - 1];
+      if (uniq[k].axis == 1) {
+        an.c1.y = an.p.y;
+        pv.c2.y = an.p.y;
+      } else {
+        an.c1.x = an.p.x;
+        pv.c2.x = an.p.x;
+      }
     }
-  }
+    changed = true;
+    return static_cast<int>(added.size());
+  });
   return changed;
 }
 

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 
 class CExportFontsDlg;
 class FontInfoRecord;

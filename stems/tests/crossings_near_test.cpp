@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "stems/curve_services.h"
+#include "outline/curve_services.h"
 #include "stems/edge_pairs.h"
 
 namespace orl::stems {

@@ -10,7 +10,7 @@
 #include "fontfiles/fortran_style.h"
 #include "platform/core/safe_write.h"
 #include "type1/files/ps_text.h"
-#include "type1/hints/charstring.h"
+#include "cmdsys/type1_hints/charstring.h"
 
 const char* const kT1DefaultNotice = "Brenno Type Design 1990-YEAR";
 

@@ -7,8 +7,8 @@
 
 #include "stems/stem_utils.h"
 #include "type1/gen/t1gen.h"
-#include "type1/hints/charstring.h"
-#include "type1/hints/counter_groups.h"
+#include "cmdsys/type1_hints/charstring.h"
+#include "cmdsys/type1_hints/counter_groups.h"
 
 namespace orl::type1 {
 

@@ -1,5 +1,5 @@
 // Type 1 charstrings of the generator's glyphs: a glyph's packed hint byte
-// stream (type1/hints/hint_stream.h) becomes HintPoint records, its stems,
+// stream (cmdsys/type1_hints/hint_stream.h) becomes HintPoint records, its stems,
 // hint sets and outline become one encrypted charstring appended to the
 // CharStrings text; the two parts of a composite become Subrs that the
 // composite's charstring calls (a Subr per part and stem shift, see
@@ -14,7 +14,7 @@
 // follow from 5. Charstring numbers are divided by zones.units / 1000 (the
 // font is written in 1000 units whatever the grid). Every charstring is
 // encrypted as it is written with the process-wide key of
-// type1/hints/charstring.h: nothing else may encrypt meanwhile.
+// cmdsys/type1_hints/charstring.h: nothing else may encrypt meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "type1/hints/hint_stream.h"
-#include "type1/hints/stem_hints.h"
+#include "cmdsys/type1_hints/hint_stream.h"
+#include "cmdsys/type1_hints/stem_hints.h"
 
 namespace orl::type1 {
 

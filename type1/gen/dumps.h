@@ -1,5 +1,5 @@
 // Inspection dumps of the generator's path: a packed hinted character
-// stream (type1/hints/hint_stream.h) as a byte table, and a ZiChar with
+// stream (cmdsys/type1_hints/hint_stream.h) as a byte table, and a ZiChar with
 // its contours, points and hint lists.
 //
 //   t1_debug_dump(stream, n);          // nothing: the dumps are switched off

@@ -25,7 +25,7 @@
 #include "type1/gen/job_params.h"
 #include "type1/gen/prepare.h"
 #include "type1/gen/statistics.h"
-#include "type1/hints/hint_stream.h"
+#include "cmdsys/type1_hints/hint_stream.h"
 
 namespace orl::type1 {
 

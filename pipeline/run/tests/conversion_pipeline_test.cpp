@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 #include "fontfiles/record_font.h"
 #include "import/truetype/ttf2bezk.h"
 #include "pipeline/dialogs/export_fonts_dlg.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/wrxbase_dlg.h"
+#include "pipeline/basetool/wrxbase_dlg.h"
 #include "cmdsys/blocks.h"
 #include "import/sfnt/sfnt_file.h"
 #include "pipeline/font_info.h"

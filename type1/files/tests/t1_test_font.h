@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "type1/files/font_program.h"
-#include "type1/hints/charstring.h"
+#include "cmdsys/type1_hints/charstring.h"
 
 namespace t1test {
 

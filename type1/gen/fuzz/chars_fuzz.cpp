@@ -10,7 +10,7 @@
 #include "cmdsys/terminal.h"
 #include "type1/gen/charstrings.h"
 #include "type1/gen/prepare.h"
-#include "type1/hints/tests/hint_support.h"
+#include "cmdsys/type1_hints/tests/hint_support.h"
 
 namespace {
 

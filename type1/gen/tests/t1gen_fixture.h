@@ -37,7 +37,7 @@
 #include "type1/gen/encoding.h"
 #include "type1/gen/job_params.h"
 #include "type1/gen/t1gen.h"
-#include "type1/hints/tests/hint_support.h"
+#include "cmdsys/type1_hints/tests/hint_support.h"
 
 namespace t1gentest {
 

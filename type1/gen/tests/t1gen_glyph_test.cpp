@@ -10,7 +10,7 @@
 #include "type1/gen/dumps.h"
 #include "type1/gen/prepare.h"
 #include "type1/gen/tests/t1gen_decode.h"
-#include "type1/hints/tests/hint_support.h"
+#include "cmdsys/type1_hints/tests/hint_support.h"
 
 namespace {
 

@@ -104,7 +104,9 @@ inline FontFacts font_facts(const std::string& font) {
   int code = -1;
   FontFacts f;
   const std::string text =
-      run_capture({"/usr/bin/python3", std::string(ORL_TEST_DIR) + "/generated_font.py", font}, code);
+      run_capture({"/usr/bin/python3", std::string(ORL_SOURCE_DIR) + "/truetype/job/generate/tests/generated_font.py",
+                   font},
+                  code);
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) f.lines.push_back(l);
   f.ok = code == 0 && !f.lines.empty() && f.lines.back() == "ok";
