@@ -145,6 +145,14 @@ class Labeller {
     bezier_bisect(x_, y_, &i, &t, &lo, &hi, &dir, &target);
     return t;
   }
+  // True when the points of the cubic at i at parameters t and u lie
+  // within a hundredth of a unit of each other in x and y.
+  bool on_point(int i, float t, float u) const {
+    float tx, ty, ux, uy;
+    bezier_point(x_, y_, &i, &t, &tx, &ty);
+    bezier_point(x_, y_, &i, &u, &ux, &uy);
+    return std::fabs(tx - ux) < 0.01f && std::fabs(ty - uy) < 0.01f;
+  }
 
   // True when the contour consists of cubic segments that each end where
   // they start (loops), nothing else.
@@ -339,7 +347,13 @@ class Labeller {
         const float A = k == 1 ? a0 : tangent(i, lo);
         const float B = k == cnt + 1 ? a1 : tangent(i, hi);
         const float D = orl::geom::delta(B, A);
-        insert_at(k, bisect(i, lo, hi, D, A + D / 2.0f));
+        float t = bisect(i, lo, hi, D, A + D / 2.0f);
+        // All of the gap's turning at one end of it (a cusp, where the
+        // tangent turns back at a point): the point of half the turning
+        // lies on that end, and so would every point after it, none on the
+        // arm; the gap is split in the middle of its parameters instead.
+        if (on_point(i, t, lo) || on_point(i, t, hi)) t = 0.5f * (lo + hi);
+        insert_at(k, t);
       }
     }
     if (params_) {

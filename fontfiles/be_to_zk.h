@@ -9,7 +9,9 @@
 // tangent) by the angles at it, and every cubic adds curve points (14) at
 // parameters chosen by its tangent angle: about one per 30 degrees of
 // turning, extra points near corners and turn-backs, the inflection, and
-// more wherever neighbours lie further apart than the minimum spacing. ZK
+// more wherever neighbours lie further apart than the minimum spacing (at
+// half the turning between them, or halfway in parameter where all of it
+// lies at one of them, as at a cusp). ZK
 // coordinates are factor times the BE coordinates. Afterwards the start of
 // every ZK contour is moved to a better point (move_contour_start).
 //

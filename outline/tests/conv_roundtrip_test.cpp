@@ -164,6 +164,11 @@ TEST_F(RoundTrip, CurvesComeBackWithinTwoUnits) {
         {14, 104, 161}, {14, 102, 157}, {15, 99, 140}, {13, 77, 26}, {14, 75, 18},
         {14, 75, 16}, {15, 75, 13}, {14, 75, 0}, {14, 83, 0}, {15, 100, 0},
         {13, 569, 0}, {14, 590, 0}, {14, 593, 0}, {15, 598, 18}, {13, 634, 138}}},
+      // a cubic whose control points cross, with a cusp in its middle where
+      // the tangent turns back: the labelling once put every curve point it
+      // could on the cusp, none on the arms, and the arms bowed 10.9 units
+      {"cusp",
+       {{12, 500, 100}, {13, 200, 100}, {14, 500, 400}, {14, 200, 400}, {15, 500, 100}, {13, 500, 100}}},
   };
   std::vector<Character> chars;
   for (const BeCase& r : rows) chars.push_back(be_of(r, static_cast<int>(chars.size()) + 1));
