@@ -41,7 +41,11 @@ class Labeller {
       float area;
       int open;
       polygon_area(x_, y_, &first, &last, &area, &open);
-      if (open == 0 && area == 0.0f) return;  // a flat line drawn there and back
+      // A flat line drawn there and back. The area of the points is 0 also
+      // where the control polygon crosses itself over a curve that encloses
+      // an area: the contour is flat only when all of its points lie on one
+      // line, control points included.
+      if (open == 0 && area == 0.0f && flat()) return;
     }
     const int before = *count_;
     keep_loops_ = loops_only() && !degenerate();
@@ -163,6 +167,20 @@ class Labeller {
       i += 3;
     }
     return i == last_;
+  }
+  // True when every point of the contour, control points included, lies on
+  // the line from its start through the point farthest from it (exactly, in
+  // double precision; coinciding points are flat too).
+  bool flat() const {
+    const double x0 = x_[first_ - 1], y0 = y_[first_ - 1];
+    double dx = 0.0, dy = 0.0;
+    for (int k = first_ + 1; k <= last_; ++k) {
+      const double ux = x_[k - 1] - x0, uy = y_[k - 1] - y0;
+      if (ux * ux + uy * uy > dx * dx + dy * dy) dx = ux, dy = uy;
+    }
+    for (int k = first_ + 1; k <= last_; ++k)
+      if ((x_[k - 1] - x0) * dy - (y_[k - 1] - y0) * dx != 0.0) return false;
+    return true;
   }
   // True when every point of the contour lies within a unit of its start in
   // x and y, the reach within which a control point counts as on its anchor.

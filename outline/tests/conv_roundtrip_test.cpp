@@ -169,6 +169,14 @@ TEST_F(RoundTrip, CurvesComeBackWithinTwoUnits) {
       // could on the cusp, none on the arms, and the arms bowed 10.9 units
       {"cusp",
        {{12, 500, 100}, {13, 200, 100}, {14, 500, 400}, {14, 200, 400}, {15, 500, 100}, {13, 500, 100}}},
+      // the same cusp closing a contour of five points, and starting one:
+      // the anchors all lie on one line and the control polygon crosses
+      // itself to an area of 0, yet the curve encloses one; the contour
+      // once went as a flat line drawn there and back, the character empty
+      {"cusp closing five points",
+       {{12, 500, 100}, {13, 200, 100}, {14, 500, 400}, {14, 200, 400}, {13, 500, 100}}},
+      {"cusp starting five points",
+       {{12, 200, 100}, {14, 500, 400}, {14, 200, 400}, {15, 500, 100}, {13, 200, 100}}},
   };
   std::vector<Character> chars;
   for (const BeCase& r : rows) chars.push_back(be_of(r, static_cast<int>(chars.size()) + 1));
@@ -176,8 +184,12 @@ TEST_F(RoundTrip, CurvesComeBackWithinTwoUnits) {
   ASSERT_EQ(out.size(), chars.size());
   for (std::size_t i = 0; i < out.size(); ++i) {
     SCOPED_TRACE(rows[i].rule);
+    // every contour labelled and fitted back: a distance to an empty
+    // outline would pass
+    EXPECT_EQ(be_contours(zk_[i]).size(), be_contours(stored_[i]).size());
     EXPECT_EQ(be_contours(out[i]).size(), be_contours(stored_[i]).size());
     auto pa = be_polylines(stored_[i], 1.0, 16, 4), pb = be_polylines(out[i], 1.0, 16, 4);
+    EXPECT_EQ(drawn(pb).size(), drawn(pa).size()) << "every area drawn";
     Deviation d;
     one_way(pa, pb, d);
     one_way(pb, pa, d);
