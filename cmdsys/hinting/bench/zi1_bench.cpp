@@ -18,91 +18,66 @@ using namespace orl::cmdsys;
 using namespace orl::cmdsys::testing;
 namespace fs = std::filesystem;
 
-std::string font_of(int n, const fs::path& dir) {
-  const auto base = numbered_glyphs("lmr10", 100000);
+// lmr10's glyphs repeated under further codes until the font has n.
+std::vector<NumberedGlyph> repeated_glyphs(const std::vector<NumberedGlyph>& base, int n) {
   std::vector<NumberedGlyph> glyphs;
   for (int k = 0; static_cast<int>(glyphs.size()) < n && !base.empty(); ++k) {
     NumberedGlyph g = base[static_cast<size_t>(k) % base.size()];
     if (k >= static_cast<int>(base.size()) || g.code >= 2001) g.code = 3001 + k;
     glyphs.push_back(std::move(g));
   }
+  return glyphs;
+}
+
+std::string zk_font_of(int n, const fs::path& dir) {
+  const auto base = numbered_glyphs("lmr10", 100000);
   std::string why;
   const std::string be = (dir / ("f" + std::to_string(n) + ".be")).string();
   const std::string zk = (dir / ("f" + std::to_string(n) + ".zk")).string();
-  if (write_be_font(be, glyphs, 1000, font_heights(base), why).empty() || convert_to_zk(be, zk, why).empty())
+  if (write_be_font(be, repeated_glyphs(base, n), 1000, font_heights(base), why).empty() ||
+      convert_to_zk(be, zk, why).empty())
     return "";
   return zk;
 }
 
-void BM_Zi1PerCharacter(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  char tmpl[] = "/tmp/zi1_bench_XXXXXX";
-  const fs::path dir = mkdtemp(tmpl);
-  const fs::path old = fs::current_path();
-  fs::current_path(dir);
-  const std::string zk = font_of(n, dir);
-  if (zk.empty()) {
-    state.SkipWithError("no font");
-    return;
-  }
-  fs::copy_file(zk, dir / "wrxfont.zk");
-  write_group_files(dir);
-  write_file(dir / "wrxfont.bef", hint_command_file("wrxfont.zk", true, true));
-  std::string sink;
-  terminal_capture(&sink);
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove(dir / "wrxfont.zi");
-    sink.clear();
-    state.ResumeTiming();
-    const RunResult r = run_program(false, (dir / "wrxfont.bef").string(), false);
-    if (r.result != 0) state.SkipWithError("zi1 failed");
-  }
-  terminal_reset();
-  state.counters["per_char"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                                              benchmark::Counter::kInvert);
-  fs::current_path(old);
-  fs::remove_all(dir);
-}
 std::string be_font_of(int n, const fs::path& dir) {
   const auto base = numbered_glyphs("lmr10", 100000);
-  std::vector<NumberedGlyph> glyphs;
-  for (int k = 0; static_cast<int>(glyphs.size()) < n && !base.empty(); ++k) {
-    NumberedGlyph g = base[static_cast<size_t>(k) % base.size()];
-    if (k >= static_cast<int>(base.size()) || g.code >= 2001) g.code = 3001 + k;
-    glyphs.push_back(std::move(g));
-  }
   std::string why;
   const std::string be = (dir / ("f" + std::to_string(n) + ".be")).string();
   const Heights h = font_heights(at_15000(base, 1000));
-  return write_be_font(be, at_15000(glyphs, 1000), 15000, h, why);
+  return write_be_font(be, at_15000(repeated_glyphs(base, n), 1000), 15000, h, why);
 }
 
-void BM_BezbPerCharacter(benchmark::State& state) {
+// One hinting program over a font of state.range(0) characters made by
+// make_font, in a folder of its own: bezb on a BE source, zi1 on a ZK one.
+void hint_per_character(benchmark::State& state, bool bezb,
+                        std::string (*make_font)(int, const fs::path&)) {
   const int n = static_cast<int>(state.range(0));
-  char tmpl[] = "/tmp/bezb_bench_XXXXXX";
+  char tmpl[] = "/tmp/hint_bench_XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
   const fs::path old = fs::current_path();
   fs::current_path(dir);
-  const std::string be = be_font_of(n, dir);
-  if (be.empty()) {
+  const std::string font = make_font(n, dir);
+  if (font.empty()) {
     state.SkipWithError("no font");
     fs::current_path(old);
     fs::remove_all(dir);
     return;
   }
-  fs::copy_file(be, dir / "wrxfont.be");
+  const std::string source = bezb ? "wrxfont.be" : "wrxfont.zk";
+  const fs::path target = dir / (bezb ? "wrxfont.zb" : "wrxfont.zi");
+  fs::copy_file(font, dir / source);
   write_group_files(dir);
-  write_file(dir / "wrxfont.bef", hint_command_file("wrxfont.be", false, true));
+  write_file(dir / "wrxfont.bef", hint_command_file(source, !bezb, true));
   std::string sink;
   terminal_capture(&sink);
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove(dir / "wrxfont.zb");
+    fs::remove(target);
     sink.clear();
     state.ResumeTiming();
-    const RunResult r = run_program(true, (dir / "wrxfont.bef").string(), false);
-    if (r.result != 0) state.SkipWithError("bezb failed");
+    const RunResult r = run_program(bezb, (dir / "wrxfont.bef").string(), false);
+    if (r.result != 0) state.SkipWithError(bezb ? "bezb failed" : "zi1 failed");
   }
   terminal_reset();
   state.counters["per_char"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
@@ -110,6 +85,10 @@ void BM_BezbPerCharacter(benchmark::State& state) {
   fs::current_path(old);
   fs::remove_all(dir);
 }
+
+void BM_Zi1PerCharacter(benchmark::State& state) { hint_per_character(state, false, zk_font_of); }
+void BM_BezbPerCharacter(benchmark::State& state) { hint_per_character(state, true, be_font_of); }
+
 BENCHMARK(BM_BezbPerCharacter)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK(BM_Zi1PerCharacter)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
