@@ -7,6 +7,7 @@
 // the working character on its first paint (its points change); an SC
 // background is placed anew at every paint and its data never changes.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -56,12 +57,11 @@ void ViewCharEditor::PaintBackgrounds(CDC* dc) {
                                   static_cast<float>(-d));
   // Shown as outlines, the ZK and BE backgrounds are drawn three pixels wide:
   // their yellow is faint on white at one pixel. A filled one keeps its edge.
-  const int weight = m_displayMode == DisplayOutline
-                         ? static_cast<int>(m_display->GetScreenPixelToLog(dc, kBackgroundPenPixels) + 0.5f)
-                         : 0;
+  CSize weight(m_displayMode == DisplayOutline ? kBackgroundPenPixels : 0, 0);
+  dc->DPtoLP(&weight);  // the pen's width is in the context's logical units
   chared::CZKBackgroundChar& zk = m_backgrounds.m_zkBackground;
   if (zk.m_bShown && zk.Defined()) {
-    CPen pen(PS_SOLID, weight, c.BackgroundZK);
+    CPen pen(PS_SOLID, std::abs(weight.cx), c.BackgroundZK);
     CPen* old = dc->SelectObject(&pen);
     m_display->DisplayZKCharacter(dc, &zk.m_char, m_displayMode, c.BackgroundZK);
     dc->SelectObject(old);
@@ -73,7 +73,7 @@ void ViewCharEditor::PaintBackgrounds(CDC* dc) {
   chared::CBEBackgroundChar& be = m_backgrounds.m_beBackground;
   if (be.m_bShown && be.Defined()) {
     // A BE background has no colour of its own: it takes the ZK one.
-    CPen pen(PS_SOLID, weight, c.BackgroundZK);
+    CPen pen(PS_SOLID, std::abs(weight.cx), c.BackgroundZK);
     CPen* old = dc->SelectObject(&pen);
     m_display->DisplayBECharacter(dc, &be.m_char, static_cast<DisplayMode>(m_displayMode), c.BackgroundZK);
     dc->SelectObject(old);

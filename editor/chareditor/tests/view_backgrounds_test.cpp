@@ -337,6 +337,8 @@ TEST_F(ViewBackgrounds, AnOutlinedBackgroundIsDrawnThreePixelsWide) {
   ed->m_displayMode = DisplayOutline;
   ed->m_settings.colours.BackgroundZK = 0x00FFFF;
   const QImage img = GrabBackgrounds(ed);
+  std::filesystem::create_directories(ORL_BINARY_DIR "/test-output");
+  img.save(ORL_BINARY_DIR "/test-output/editor_zk_background_outline.png");
   std::vector<int> runs;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0, run = 0; x <= img.width(); ++x) {
@@ -345,8 +347,9 @@ TEST_F(ViewBackgrounds, AnOutlinedBackgroundIsDrawnThreePixelsWide) {
       else if (run > 0) runs.push_back(run), run = 0;
     }
   ASSERT_GT(runs.size(), 100u);
-  std::nth_element(runs.begin(), runs.begin() + runs.size() / 4, runs.end());
+  std::sort(runs.begin(), runs.end());
   EXPECT_GE(runs[runs.size() / 4], 3);  // three quarters of the runs
+  EXPECT_LE(runs[runs.size() / 2], 5);  // and no heavier than a stroke of three
 }
 
 TEST_F(ViewBackgrounds, BEBackgroundOfAnotherBodyAndTheMarksOfBoth) {
