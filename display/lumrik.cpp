@@ -108,7 +108,12 @@ void Lumrik_DisplayContour(CDC* dc, ZKCharData* ch, int contour, int mode, COLOR
 
 void Lumrik_DisplaySelContour(CDC* dc, ZKCharData* ch, int mode, COLORREF color) {
   if (dc == nullptr || ch == nullptr) return;
-  DrawState state(dc, 0, color, true, true, color, 0, WINDING);
+  // The outline pen is as wide as the pen the caller selected (one pixel when
+  // that one is).
+  LOGPEN selected{};
+  const CPen* current = dc->GetCurrentPen();
+  const int width = current != nullptr && current->GetLogPen(&selected) ? selected.lopnWidth.x : 0;
+  DrawState state(dc, width, color, true, true, color, 0, WINDING);
   if (mode != DisplayFill && mode != DisplayOutline) return;
   std::vector<ContourRange> chosen;
   {

@@ -41,6 +41,11 @@ namespace {
 
 constexpr UINT kCmdCopy = 57634, kCmdCut = 57635, kCmdPaste = 57637, kCmdClose = 57602;
 constexpr int kCellWidth = 30, kCellHeight = 45, kCells = 256;
+// The client is never narrower than the row of controls above the cells (the
+// Unicode page's low digit ends at 460), in whole cells: a narrower window
+// cut that combo box and the "Unicode Page" label at the right.
+constexpr int kControlsRight = 460;
+constexpr int kMinClientWidth = (kControlsRight + kCellWidth - 1) / kCellWidth * kCellWidth;
 
 std::string ExeDirectory() {
   char exe[4096];
@@ -177,7 +182,7 @@ int FontAdminFrm::OnCreate(LPCREATESTRUCT cs) {
     BuildCellMap(m_strLayoutPath, "BrennoNum");
     OnCodePageChange();
   }
-  ApplyGrid(std::max(90, cs->cx / kCellWidth * kCellWidth), std::max(90, cs->cy / kCellHeight * kCellHeight), false);
+  ApplyGrid(std::max(kMinClientWidth, cs->cx / kCellWidth * kCellWidth), std::max(90, cs->cy / kCellHeight * kCellHeight), false);
   return 0;
 }
 
@@ -211,7 +216,7 @@ void FontAdminFrm::ApplyGrid(int w, int h, bool scrollBar) {
 void FontAdminFrm::OnSize(UINT type, int cx, int cy) {
   CMDIChildWnd::OnSize(type, cx, cy);
   if (cx <= 0 || cy <= 0) return;
-  const int W = std::max(90, cx / kCellWidth * kCellWidth), H = std::max(90, cy / kCellHeight * kCellHeight);
+  const int W = std::max(kMinClientWidth, cx / kCellWidth * kCellWidth), H = std::max(90, cy / kCellHeight * kCellHeight);
   if ((cx != W || cy != H) && !m_inSize) {
     CRect outer, client;
     GetWindowRect(&outer);
@@ -223,7 +228,7 @@ void FontAdminFrm::OnSize(UINT type, int cx, int cy) {
     // The nested WM_SIZE sized the grid when the window took the size; the
     // grid follows what the client area really became.
     GetClientRect(&client);
-    ApplyGrid(std::max(90, client.Width() / kCellWidth * kCellWidth),
+    ApplyGrid(std::max(kMinClientWidth, client.Width() / kCellWidth * kCellWidth),
               std::max(90, client.Height() / kCellHeight * kCellHeight), true);
     return;
   }

@@ -27,6 +27,9 @@ namespace {
 
 constexpr UINT kCmdCopy = 57634, kCmdCut = 57635, kCmdPaste = 57637, kCmdClose = 57602;
 constexpr int kCellWidth = 30, kCellHeight = 45, kStrip = 15;
+// Never narrower than the row of controls (the Unicode page's low digit ends
+// at 460), in whole cells, so that no combo box or label is cut.
+constexpr int kMinClientWidth = (460 + kCellWidth - 1) / kCellWidth * kCellWidth;
 constexpr int kYes = 1, kAlways = 1059, kNo = 7, kNever = 8;
 
 void Show(UINT id, const char* fallback) {
@@ -239,13 +242,13 @@ int CFontAdminGridWnd::HitCell(CPoint p) const {
 void CFontAdminGridWnd::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
   if (cx <= 0 || cy <= 0 || m_bInSize) return;
-  // The client area is cut down to whole cells (at least 90 x 90): the
+  // The client area is cut down to whole cells (at least 480 x 90): the
   // window is resized by the difference until it holds, a few tries at most
   // (a size the window system refuses ends the tries).
   m_bInSize = true;
   CRect client;
   GetClientRect(&client);
-  const int W0 = std::max(90, client.Width() / kCellWidth * kCellWidth);
+  const int W0 = std::max(kMinClientWidth, client.Width() / kCellWidth * kCellWidth);
   const int H0 = std::max(90, client.Height() / kCellHeight * kCellHeight);
   CRect outer;
   GetWindowRect(&outer);
@@ -258,7 +261,7 @@ void CFontAdminGridWnd::OnSize(UINT type, int cx, int cy) {
     GetClientRect(&client);
   }
   m_bInSize = false;
-  const int W = std::max(90, client.Width() / kCellWidth * kCellWidth);
+  const int W = std::max(kMinClientWidth, client.Width() / kCellWidth * kCellWidth);
   const int H = std::max(90, client.Height() / kCellHeight * kCellHeight);
   m_nColumns = W / kCellWidth;
   m_nVisibleRows = H / kCellHeight - 1;

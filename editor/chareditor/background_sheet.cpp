@@ -70,6 +70,7 @@ BOOL CBackgroundPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   if (id == m_ids.browse && code == BN_CLICKED) return OnBrowse(), TRUE;
   if (id == m_ids.list && code == LBN_SELCHANGE) return OnSelect(), TRUE;
+  if (id == m_ids.numberEdit && code == EN_CHANGE) return OnNumberTyped(), TRUE;
   return CPropertyPage::OnCommand(wParam, lParam);
 }
 
@@ -153,8 +154,30 @@ void CBackgroundPage::OnSelect() {
   std::string text;
   list->GetText(list->GetCurSel(), text);
   m_nNumber = std::atoi(text.c_str());
+  m_bShowingNumber = true;
   SetDlgItemText(m_ids.numberEdit, std::to_string(m_nNumber));
+  m_bShowingNumber = false;
   Read(m_nNumber);
+  Invalidate();
+}
+
+void CBackgroundPage::OnNumberTyped() {
+  auto* list = static_cast<CListBox*>(GetDlgItem(m_ids.list));
+  if (m_bShowingNumber || list == nullptr || !FontOpen()) return;
+  BOOL ok = FALSE;
+  const int typed = static_cast<int>(GetDlgItemInt(m_ids.numberEdit, &ok, FALSE));
+  const int found = ok ? list->FindStringExact(-1, std::to_string(typed).c_str()) : -1;
+  list->SetCurSel(found);
+  if (found >= 0) {
+    m_nNumber = typed;
+    Read(typed);
+  } else if (m_bSC) {
+    // A number the font lacks shows an empty preview, not the character
+    // chosen before.
+    if (auto* sc = static_cast<CSCBackground*>(this)->m_pSCChar) sc->Clear();
+  } else if (auto* ch = static_cast<CZKBackground*>(this)->m_pChar) {
+    ch->ReleaseAll();
+  }
   Invalidate();
 }
 

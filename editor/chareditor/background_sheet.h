@@ -40,6 +40,7 @@ class CBackgroundPage : public CPropertyPage {
  protected:
   afx_msg void OnBrowse();
   afx_msg void OnSelect();
+  afx_msg void OnNumberTyped();  // the list and the preview follow a typed number
   afx_msg void OnPaint();
   afx_msg void OnDestroy();
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -52,6 +53,7 @@ class CBackgroundPage : public CPropertyPage {
 
   BackgroundPageIds m_ids;
   bool m_bSC;
+  bool m_bShowingNumber = false;  // the number edit is being set from the list
   BrennoFileAccessParam m_acc;
   HGLOBAL m_hIndex = 0;
   std::uint16_t m_ownHeader[kFontHeaderWords] = {};

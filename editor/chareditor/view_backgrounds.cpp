@@ -7,6 +7,7 @@
 // the working character on its first paint (its points change); an SC
 // background is placed anew at every paint and its data never changes.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,7 @@
 
 namespace {
 
+constexpr int kBackgroundPenPixels = 3;
 constexpr const char* kEpsFilter = "EPS Files (*.eps)|*.EPS|All Files (*.*)|*.*||";
 
 // A setting's file name (cut only beyond the field, which holds any path).
@@ -53,9 +55,13 @@ void ViewCharEditor::PaintBackgrounds(CDC* dc) {
     m_display->DisplaySCCharacter(dc, &sc.m_char, c.BackgroundSC, sc.m_fXOffset, sc.m_fYOffset, sc.m_fXScale,
                                   sc.m_fYScale, static_cast<float>(sc.Body()), sc.m_fAngle, static_cast<float>(body),
                                   static_cast<float>(-d));
+  // Shown as outlines, the ZK and BE backgrounds are drawn three pixels wide:
+  // their yellow is faint on white at one pixel. A filled one keeps its edge.
+  CSize weight(m_displayMode == DisplayOutline ? kBackgroundPenPixels : 0, 0);
+  dc->DPtoLP(&weight);  // the pen's width is in the context's logical units
   chared::CZKBackgroundChar& zk = m_backgrounds.m_zkBackground;
   if (zk.m_bShown && zk.Defined()) {
-    CPen pen(PS_SOLID, 0, c.BackgroundZK);
+    CPen pen(PS_SOLID, std::abs(weight.cx), c.BackgroundZK);
     CPen* old = dc->SelectObject(&pen);
     m_display->DisplayZKCharacter(dc, &zk.m_char, m_displayMode, c.BackgroundZK);
     dc->SelectObject(old);
@@ -67,7 +73,7 @@ void ViewCharEditor::PaintBackgrounds(CDC* dc) {
   chared::CBEBackgroundChar& be = m_backgrounds.m_beBackground;
   if (be.m_bShown && be.Defined()) {
     // A BE background has no colour of its own: it takes the ZK one.
-    CPen pen(PS_SOLID, 0, c.BackgroundZK);
+    CPen pen(PS_SOLID, std::abs(weight.cx), c.BackgroundZK);
     CPen* old = dc->SelectObject(&pen);
     m_display->DisplayBECharacter(dc, &be.m_char, static_cast<DisplayMode>(m_displayMode), c.BackgroundZK);
     dc->SelectObject(old);

@@ -252,9 +252,14 @@ void DrawDrawing(CDC* dc, const vornic::Drawing& d, int mode, Map map) {
 // Pen, brush and fill mode for one drawing; the context's own are back on exit.
 class Tools {
  public:
+  // The own pen is as wide as the pen the caller selected (0, one pixel, when
+  // none): a caller asks for a heavier outline by selecting a heavier pen.
   Tools(CDC* dc, bool ownPen, COLORREF pen, bool ownBrush, COLORREF brush) : dc_(dc), saved_(dc->SaveDC()) {
     if (ownPen) {
-      pen_.CreatePen(PS_SOLID, 0, pen);
+      LOGPEN selected{};
+      const CPen* current = dc->GetCurrentPen();
+      const int width = current != nullptr && current->GetLogPen(&selected) ? selected.lopnWidth.x : 0;
+      pen_.CreatePen(PS_SOLID, width, pen);
       dc->SelectObject(&pen_);
     }
     if (ownBrush) {

@@ -79,8 +79,8 @@ TEST_F(AdminFrameTest, ClientAreaSnapsToWholeCells) {
   } cases[] = {
       {480, 765, 480, 765, 16, 16, 16, 0},
       {480, 450, 480, 450, 16, 9, 16, 7},   // 112 hidden cells
-      {200, 300, 180, 270, 6, 5, 43, 38},
-      {60, 60, 90, 90, 3, 1, 86, 85},       // never below 90 x 90
+      {200, 300, 480, 270, 16, 5, 16, 11},  // never narrower than the controls
+      {60, 60, 480, 90, 16, 1, 16, 15},     // nor lower than 90
       {499, 500, 480, 495, 16, 10, 16, 6},
   };
   for (const auto& c : cases) {

@@ -50,9 +50,9 @@ TEST_F(AdminGridTest, SnapsPagesAndLabelsAsItsOwnTablesSay) {
   const struct {
     int cx, cy, snappedX, snappedY, columns, visible, rows, scrollMax;
   } cases[] = {
-      {200, 300, 180, 270, 6, 5, 43, 38},
+      {200, 300, 480, 270, 16, 5, 16, 11},  // never narrower than the controls
       {480, 765, 480, 765, 16, 16, 16, 0},
-      {50, 50, 90, 90, 3, 1, 86, 85},
+      {50, 50, 480, 90, 16, 1, 16, 15},
   };
   for (const auto& c : cases) {
     SetClient(&grid, c.cx, c.cy);
@@ -63,6 +63,10 @@ TEST_F(AdminGridTest, SnapsPagesAndLabelsAsItsOwnTablesSay) {
     int lo = -1, hi = -1;
     GetScrollRange(grid.GetSafeHwnd(), SB_VERT, &lo, &hi);
     EXPECT_EQ(hi, c.scrollMax) << c.cx << " x " << c.cy;
+    CRect box;  // the Unicode page's low digit stays inside the client
+    grid.m_pPageLowCombo->GetWindowRect(&box);
+    grid.ScreenToClient(&box);
+    EXPECT_LE(box.right, Client(&grid).cx) << c.cx << " x " << c.cy;
   }
   // Unicode page 04: cell 0x41 reads 0441 and holds U+0441's character.
   SelectIn(grid.m_pCodePageCombo, "Unicode", kIdCodePageCombo, &grid);

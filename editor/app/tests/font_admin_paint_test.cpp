@@ -299,6 +299,52 @@ TEST_F(AdminPaintTest, CellsShowTheirStateAndThePaintedThumbnail) {
     }
 }
 
+// The row of controls stays whole however the window is sized: the Unicode
+// page's low digit box and its text lie inside the client, and the "Unicode
+// Page" label has the ink it has in a wide window.
+TEST_F(AdminPaintTest, TheControlRowStaysWholeAtEverySize) {
+  orl::MessageBoxRecorder boxes;
+  WriteLayout(LayoutPath(), SquareRows(4));
+  CGlimretView* view = nullptr;
+  Open(SyntheticFont(4), &view);
+  FontAdminFrm* w = OpenAdmin(view);
+  ASSERT_NE(w, nullptr);
+  struct Ink {
+    int left = 9999, right = -1;
+  };
+  auto ink = [](const QImage& img, const CRect& r) {
+    Ink k;
+    for (int y = r.top; y < r.bottom && y < img.height(); ++y)
+      for (int x = r.left; x < r.right && x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 110) k.left = std::min(k.left, x), k.right = std::max(k.right, x);
+    return k;
+  };
+  auto shot = [&] {
+    w->Invalidate(TRUE);
+    w->UpdateWindow();
+    orl::gui::test::Pump(20);
+    return orl::gui::test::GrabWindow(*w);
+  };
+  const CRect labelRow(390, 0, 2000, 14);
+  SetClient(w, 960, 450);
+  const Ink wide = ink(shot(), labelRow);
+  ASSERT_GT(wide.right, 400);
+  for (int cx : {0, 60, 200, 450, 470, 480, 510}) {
+    if (cx > 0) SetClient(w, cx, 450);  // 0: the size the window opens at
+    const QImage img = shot();
+    CRect box;
+    w->m_pPageLowCombo->GetWindowRect(&box);
+    w->ScreenToClient(&box);
+    EXPECT_LE(box.right, img.width()) << cx;
+    const Ink digit = ink(img, CRect(box.left + 2, box.top + 3, box.right - 2, box.bottom - 3));
+    EXPECT_GT(digit.right, box.left) << cx;          // the "0" is drawn
+    EXPECT_LT(digit.right, img.width() - 2) << cx;   // and the box's right edge with it
+    const Ink label = ink(img, labelRow);
+    EXPECT_EQ(label.left, wide.left) << cx;
+    EXPECT_EQ(label.right, wide.right) << cx;
+  }
+}
+
 TEST_F(AdminPaintTest, AnOutlinePastThirtyThousandConvertedPointsLeavesAWhiteBox) {
   orl::MessageBoxRecorder boxes;
   WriteLayout(LayoutPath(), SquareRows(3));

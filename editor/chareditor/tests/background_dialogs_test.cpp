@@ -329,6 +329,42 @@ TEST_F(BackgroundDialogs, SheetPagesOpenListAndPreviewTheirFonts) {
   EXPECT_TRUE(UnitFree());
   EXPECT_EQ(fp_rwsrwb[15], nullptr);
 
+  // A typed number moves the list and the preview with it; a number the font
+  // lacks leaves the preview empty.
+  CBackgroundSheet typed;
+  ZKCharData typedChar;
+  typed.m_bePage.m_pChar = &typedChar;
+  typed.m_bePage.m_strFileName = be;
+  T::RunModal(typed, [&](T::DialogDriver& d) {
+    typed.SetActivePage(1);
+    T::DialogDriver page(typed.m_bePage);
+    auto* list = static_cast<CListBox*>(typed.m_bePage.GetDlgItem(1039));
+    ASSERT_GT(list->GetCount(), 3);
+    std::string third;
+    list->GetText(3, third);
+    const QRect frame = page.Geometry(1037).adjusted(1, 1, -1, -1);
+    auto red = [&] {
+      T::Pump(20);
+      const QImage img = page.Grab();
+      int n = 0;
+      for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x = frame.left(); x <= frame.right(); ++x)
+          n += qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 100;
+      return n;
+    };
+    const int first = red();
+    page.SetText(1030, third);
+    EXPECT_EQ(list->GetCurSel(), 3);
+    EXPECT_EQ(std::to_string(typedChar.m_header[ZKCharData::kCharNumber]), third);
+    const int shown = red();
+    EXPECT_GT(shown, 0);
+    EXPECT_NE(shown, first);
+    page.SetText(1030, "64999");
+    EXPECT_EQ(list->GetCurSel(), -1);
+    EXPECT_EQ(red(), 0);
+    d.Click(IDCANCEL);
+  });
+
   // A file without the SC ending is refused by the SC page.
   CBackgroundSheet wrong;
   wrong.m_scPage.m_pSCChar = &scChar;

@@ -324,6 +324,34 @@ long CountOf(const QImage& img, COLORREF c) {
 // by the ratio of the bodies once, placed by each mode, drawn where FreeType
 // draws the glyph. Its marks take the mark colours; the corner marks of a
 // ZK background take the background colour instead.
+// Shown as an outline, a ZK background in its yellow is drawn with a stroke
+// three pixels wide: the rows across the sides of lmr10's "o" cross runs of
+// yellow at least three pixels long.
+TEST_F(ViewBackgrounds, AnOutlinedBackgroundIsDrawnThreePixelsWide) {
+  const std::string doc15 = Lmr10AtFifteenThousand(), zk = contourcheck::test::zk_font("lmr10");
+  ASSERT_FALSE(doc15.empty());
+  ASSERT_FALSE(zk.empty());
+  ViewCharEditor* ed = Open(doc15, NumberOf("lmr10", "a"));
+  ASSERT_NE(ed, nullptr);
+  SelectBackground(ed, chared::kFormatZK, zk, NumberOf("lmr10", "o"));
+  ed->m_displayMode = DisplayOutline;
+  ed->m_settings.colours.BackgroundZK = 0x00FFFF;
+  const QImage img = GrabBackgrounds(ed);
+  std::filesystem::create_directories(ORL_BINARY_DIR "/test-output");
+  img.save(ORL_BINARY_DIR "/test-output/editor_zk_background_outline.png");
+  std::vector<int> runs;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0, run = 0; x <= img.width(); ++x) {
+      const bool yellow = x < img.width() && img.pixel(x, y) == qRgb(255, 255, 0);
+      if (yellow) ++run;
+      else if (run > 0) runs.push_back(run), run = 0;
+    }
+  ASSERT_GT(runs.size(), 100u);
+  std::sort(runs.begin(), runs.end());
+  EXPECT_GE(runs[runs.size() / 4], 3);  // three quarters of the runs
+  EXPECT_LE(runs[runs.size() / 2], 5);  // and no heavier than a stroke of three
+}
+
 TEST_F(ViewBackgrounds, BEBackgroundOfAnotherBodyAndTheMarksOfBoth) {
   const std::string zk = contourcheck::test::zk_font("lmr10");
   ASSERT_FALSE(zk.empty());
