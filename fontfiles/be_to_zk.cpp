@@ -48,7 +48,6 @@ class Labeller {
       if (open == 0 && area == 0.0f && flat()) return;
     }
     const int before = *count_;
-    keep_loops_ = loops_only() && !degenerate();
     int i = first_;
     while (i < last_ && !full_) {
       prev_ = 0;
@@ -60,11 +59,9 @@ class Labeller {
       i = run(i);
     }
     if (full_) return;
-    // Dropped zero-chord segments move the start along the contour; were
+    // Dropped segments of no length move the start along the contour; were
     // they all it had, nothing of it would be labelled 12 and its points
-    // would join the contour before it. A contour of loops is therefore
-    // labelled like any closed contour, and left out whole only when all of
-    // its points lie on its start.
+    // would join the contour before it: it is left out whole.
     if (first_ == last_) {
       *count_ = before;
       return;
@@ -158,16 +155,6 @@ class Labeller {
     return std::fabs(tx - ux) < 0.01f && std::fabs(ty - uy) < 0.01f;
   }
 
-  // True when the contour consists of cubic segments that each end where
-  // they start (loops), nothing else.
-  bool loops_only() const {
-    int i = first_;
-    while (i < last_) {
-      if (!starts_cubic(i) || !same(i + 3, i)) return false;
-      i += 3;
-    }
-    return i == last_;
-  }
   // True when every point of the contour, control points included, lies on
   // the line from its start through the point farthest from it (exactly, in
   // double precision; coinciding points are flat too).
@@ -180,13 +167,6 @@ class Labeller {
     }
     for (int k = first_ + 1; k <= last_; ++k)
       if ((x_[k - 1] - x0) * dy - (y_[k - 1] - y0) * dx != 0.0) return false;
-    return true;
-  }
-  // True when every point of the contour lies within a unit of its start in
-  // x and y, the reach within which a control point counts as on its anchor.
-  bool degenerate() const {
-    for (int k = first_; k <= last_; ++k)
-      if (std::fabs(x_[k - 1] - x_[first_ - 1]) > 1.0f || std::fabs(y_[k - 1] - y_[first_ - 1]) > 1.0f) return false;
     return true;
   }
 
@@ -212,7 +192,12 @@ class Labeller {
       int seg = i;
       straighten_bezier(&seg, &x_[i - 1], &y_[i - 1], &x_[i], &y_[i], &x_[i + 1], &y_[i + 1], &x_[i + 2],
                         &y_[i + 2]);
-      if (same(j, i) && !keep_loops_) {  // zero chord: the segment is dropped
+      // A segment of no length (its end and both control points on its
+      // start; straighten_bezier has put a control point within a unit of
+      // its anchor on it) draws nothing and is dropped. One that ends where
+      // it starts with a control point away from it is a loop, and is
+      // labelled like any other.
+      if (same(j, i) && same(i + 1, i) && same(i + 2, i)) {
         if (code(i) == 12) {
           c_[j - 1] = 12;
           first_ = j;
@@ -416,7 +401,6 @@ class Labeller {
   int first_ = 0, last_ = 0;
   int prev_ = 0;
   int last_label_ = 0;
-  bool keep_loops_ = false;  // a contour of loops only is labelled, not dropped
   mutable std::vector<TurnCache> turn_cache_;
   bool full_ = false;
 };

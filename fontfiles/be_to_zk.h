@@ -16,11 +16,13 @@
 // every ZK contour is moved to a better point (move_contour_start).
 //
 // The BE arrays are changed in place: straighten_bezier may move control
-// points, and a dropped zero-length segment at a contour start gives code 12
-// to the following anchor. A contour made only of cubics that each end
-// where they start (loops) is labelled like any closed contour instead, and
-// left out whole when all its points lie within a unit of its start; its
-// points never join another contour. Flat closed contours of up to five
+// points (one within a unit of its anchor onto it). A cubic of no length,
+// its end and both control points on its start, is dropped; at a contour
+// start it gives code 12 to the following anchor. A cubic that ends where
+// it starts with a control point away from it is a loop enclosing an area
+// and is labelled like any other. A contour left with no segment (all of
+// its points on its start) is left out whole; its points never join
+// another contour. Flat closed contours of up to five
 // points (a single point among them) are left out. BE codes are read as 14 (control), 12 (start),
 // anything else an anchor. Malformed sequences (a control point without its
 // segment) are read as straight segments. One segment gets at most 100

@@ -1,6 +1,7 @@
 // BE to ZK point labelling on small outlines named for their shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <tuple>
@@ -158,9 +159,9 @@ TEST(BeToZk, FlatContoursAreSkippedOnlyWhenClosed) {
 TEST(BeToZk, ZeroLengthSegmentAtTheStartIsDropped) {
   Be b;
   b.add(12, 0, 0);
-  b.add(14, 30, 30);
-  b.add(14, -30, 30);
-  b.add(15, 0, 0);  // back where it started: dropped, and this becomes the start
+  b.add(14, 0, 0);
+  b.add(14, 0, 0);
+  b.add(15, 0, 0);  // all four points on one: dropped, and this becomes the start
   b.add(13, 100, 0);
   b.add(13, 100, 100);
   b.add(13, 0, 0);
@@ -168,6 +169,30 @@ TEST(BeToZk, ZeroLengthSegmentAtTheStartIsDropped) {
   ASSERT_EQ(z.status, 0);
   EXPECT_EQ(z.codes, (std::vector<std::int16_t>{12, 13, 13, 13}));
   EXPECT_EQ(b.codes[3], 12);  // the BE arrays are changed in place
+}
+
+TEST(BeToZk, LoopBackToItsStartIsLabelled) {
+  // A cubic that ends where it starts with its control points 30 units
+  // away encloses an area: labelled like any cubic, the contour's start
+  // staying where it is.
+  Be b;
+  b.add(12, 0, 0);
+  b.add(14, 30, 30);
+  b.add(14, -30, 30);
+  b.add(15, 0, 0);
+  b.add(13, 100, 0);
+  b.add(13, 100, 100);
+  b.add(13, 0, 0);
+  Zk z = label(b);
+  ASSERT_EQ(z.status, 0);
+  ASSERT_GT(z.codes.size(), 6u);
+  EXPECT_EQ(z.codes.front(), 12);
+  EXPECT_EQ(std::count(z.codes.begin(), z.codes.end(), 12), 1);
+  EXPECT_EQ(b.codes[3], 15);
+  float top = 0;
+  for (std::size_t k = 0; k < z.codes.size(); ++k)
+    if (z.codes[k] == 14) top = std::max(top, z.y[k]);
+  EXPECT_GT(top, 15) << "curve points on the loop";
 }
 
 TEST(BeToZk, MalformedControlPointsStayInBounds) {

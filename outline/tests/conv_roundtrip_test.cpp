@@ -177,6 +177,16 @@ TEST_F(RoundTrip, CurvesComeBackWithinTwoUnits) {
        {{12, 500, 100}, {13, 200, 100}, {14, 500, 400}, {14, 200, 400}, {13, 500, 100}}},
       {"cusp starting five points",
        {{12, 200, 100}, {14, 500, 400}, {14, 200, 400}, {15, 500, 100}, {13, 200, 100}}},
+      // a teardrop: one cubic from its tip back to its tip, its control
+      // points far from it, closed by a line of no length; the cubic ends
+      // where it starts yet encloses an area, and the character once came
+      // out empty
+      {"teardrop", {{12, 300, 0}, {14, 500, 300}, {14, 100, 300}, {15, 300, 0}, {13, 300, 0}}},
+      // the same teardrop standing on a square, drawn as one contour from
+      // the tip on the square's top side: the square once came back alone
+      {"teardrop on a square",
+       {{12, 300, 400}, {14, 100, 700}, {14, 500, 700}, {15, 300, 400}, {13, 500, 400}, {13, 500, 0},
+        {13, 100, 0}, {13, 100, 400}, {13, 300, 400}}},
   };
   std::vector<Character> chars;
   for (const BeCase& r : rows) chars.push_back(be_of(r, static_cast<int>(chars.size()) + 1));
