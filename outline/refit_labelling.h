@@ -9,7 +9,10 @@
 // it (fit_zk_character). Wherever a sample of a BE cubic lies farther than
 // the fitting tolerance (15 units at 15000 per body) from that refit, the
 // gap between the ZK curve points around it gets one more curve point, and
-// the character is labelled again; at most kRefitRounds times. Everything
+// the character is labelled again, round after round until no sample is
+// off. Each round adds a curve point no earlier round asked for, and the
+// rounds stop at kRefitRounds whatever happens, so the refinement cannot
+// loop; on the fonts of the tests it settles within a dozen. Everything
 // else is the labelling as be_points_to_zk gives it: anchors, labels and
 // the curve points of every cubic that refits well stay as they are.
 //
@@ -48,7 +51,9 @@
 
 namespace orl::outline {
 
-constexpr int kRefitRounds = 4;
+// The most rounds of refinement after the first labelling: far more than
+// any character needs, a bound that only stops a refinement that would not.
+constexpr int kRefitRounds = 100;
 constexpr float kRefitTolerance = 15.0f;
 
 int fit_zk_character(float* header, std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x,

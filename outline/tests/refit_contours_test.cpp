@@ -108,6 +108,49 @@ TEST(RefitContours, EveryGlyphOfDejaVuSansAsWhole) {
   expect_font_alike("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 2048.0f);
 }
 
+// A small glottal stop in whole units at 2048 an em (its quadratics as
+// cubics), labelled for a ZK font at 2048: after each of the first four
+// rounds the refit still finds samples of its curves off by more than the
+// tolerance (1.02 units at 1000 an em after the fourth), and it settles
+// after a fifth. Refined until it settles, the refit lies within the
+// tolerance of the outline both ways, well within 2 units at 1000 an em.
+TEST(RefitContours, RefinedUntilEveryCurveIsWithinTheTolerance) {
+  const float pts[][3] = {
+      {12, 303, 422}, {13, 403, 422}, {14, 497, 422}, {14, 570, 446}, {15, 621, 495}, {14, 672, 543},
+      {14, 698, 612}, {15, 698, 702}, {14, 698, 796}, {14, 673, 865}, {15, 622, 908}, {14, 565, 956},
+      {14, 492, 980}, {15, 403, 980}, {14, 354, 980}, {14, 301, 973}, {15, 244, 959}, {14, 187, 945},
+      {14, 132, 924}, {15, 80, 895}, {13, 80, 1077}, {14, 181, 1124}, {14, 289, 1147}, {15, 403, 1147},
+      {14, 570, 1147}, {14, 696, 1110}, {15, 779, 1037}, {14, 867, 960}, {14, 911, 848}, {15, 911, 702},
+      {14, 911, 560}, {14, 876, 451}, {15, 805, 375}, {14, 734, 298}, {14, 634, 260}, {15, 505, 260},
+      {13, 505, 0}, {13, 303, 0}, {13, 303, 422}};
+  const float to_body = 15000.0f / 2048.0f;
+  Character c;
+  for (const auto& p : pts)
+    c.add(static_cast<std::int16_t>(p[0]), p[1] * to_body, p[2] * to_body);
+  orl::outline::RefitLabelling lab;
+  const Labelled l = label(lab, c, 2048.0f / 15000.0f);
+  ASSERT_EQ(l.status, 0);
+  EXPECT_GT(l.rounds, 4) << "the refit needed more than four rounds";
+  EXPECT_LT(l.rounds, orl::outline::kRefitRounds) << "and settled before its bound";
+  const std::vector<float> v = lab.refit_pieces();
+  ASSERT_FALSE(v.empty());
+  const double scale = 1000.0 / 15000.0;
+  std::vector<std::vector<Pt>> refit;
+  for (std::size_t k = 0; k + 3 < v.size(); k += 4)
+    refit.push_back({{v[k] * scale, v[k + 1] * scale}, {v[k + 2] * scale, v[k + 3] * scale}});
+  Character source = c;
+  float xmin = c.x[0];
+  for (float x : c.x) xmin = std::fmin(xmin, x);
+  source.header[orl::rws::kSlotLsb] = xmin;  // the outline where it lies
+  const auto outline = be_polylines(source, scale, 16, 4);
+  Deviation d;
+  one_way(outline, refit, d);
+  one_way(refit, outline, d);
+  std::printf("[ refit ] %d extra rounds, %.3f units at 1000 an em\n", l.rounds, d.max);
+  EXPECT_LE(d.max, orl::outline::kRefitTolerance * scale) << "near " << d.worst.x << " " << d.worst.y;
+  EXPECT_LE(d.max, 2.0);
+}
+
 // A ring of four cubic quarters around (cx, cy).
 void add_ring(Character& c, float cx, float cy, float r) {
   const float k = 0.5523f * r;
