@@ -1,16 +1,31 @@
 // Shared pieces of the command system's fuzz targets: a private working
 // folder (also the configuration root, so the registry store lands there)
-// and whole-file writes.
+// and whole-file writes, and the reader of a target's input bytes.
 #pragma once
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace orl::cmdsys::fuzz {
+
+// A target's input read in order: bytes, then zeros once it is used up, and
+// little-endian 16-bit words made of two of them.
+struct ByteInput {
+  const std::uint8_t* p;
+  std::size_t n;
+  std::uint8_t byte() {
+    if (n == 0) return 0;
+    --n;
+    return *p++;
+  }
+  std::int16_t word() { return static_cast<std::int16_t>(byte() | (byte() << 8)); }
+};
 
 // The folder, made once per process from the given mkdtemp template.
 inline const std::string& work_dir(const char* name) {

@@ -39,16 +39,7 @@ using namespace orl::stems;
 
 namespace {
 
-struct Input {
-  const std::uint8_t* p;
-  std::size_t n;
-  std::uint8_t byte() {
-    if (n == 0) return 0;
-    --n;
-    return *p++;
-  }
-  std::int16_t word() { return static_cast<std::int16_t>(byte() | (byte() << 8)); }
-};
+using Input = orl::cmdsys::fuzz::ByteInput;
 
 // The pipeline's hinting job, set up once: its values, zones and reference
 // lists, and the open ZI target.

@@ -9,19 +9,11 @@
 
 #include "cmdsys/terminal.h"
 #include "cmdsys/type1_hints/tests/hint_support.h"
+#include "cmdsys/fuzz/fuzz_support.h"
 
 namespace {
 
-struct Input {
-  const std::uint8_t* p;
-  std::size_t n;
-  std::uint8_t byte() {
-    if (n == 0) return 0;
-    --n;
-    return *p++;
-  }
-  std::int16_t word() { return static_cast<std::int16_t>(byte() | (byte() << 8)); }
-};
+using Input = orl::cmdsys::fuzz::ByteInput;
 
 }  // namespace
 
