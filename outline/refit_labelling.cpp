@@ -586,16 +586,23 @@ void RefitLabelling::source_pieces(const std::int16_t* dir, long n) {
     if (c.last > n) break;  // beyond the points kept: not measured
     for (int i = c.first; i < c.last;) {
       const std::size_t k0 = static_cast<std::size_t>(i - 1);
+      // At the scale of the labelling's ZK points.
+      const float s = be_scale_;
       if (!(be_codes_[k0 + 1] == 14 && i + 3 <= c.last)) {
-        source_.segs.push_back({be_x_[k0], be_y_[k0], be_x_[k0 + 1], be_y_[k0 + 1]});
+        source_.segs.push_back({be_x_[k0] * s, be_y_[k0] * s, be_x_[k0 + 1] * s, be_y_[k0 + 1] * s});
         ++i;
         continue;
       }
-      const int pieces = cubic_pieces(&be_x_[k0], &be_y_[k0]);
+      float cx[4], cy[4];
+      for (int q = 0; q < 4; ++q) {
+        cx[q] = be_x_[k0 + static_cast<std::size_t>(q)] * s;
+        cy[q] = be_y_[k0 + static_cast<std::size_t>(q)] * s;
+      }
+      const int pieces = cubic_pieces(cx, cy);
       float px[kMaxPieces + 1], py[kMaxPieces + 1];
-      px[0] = be_x_[k0];
-      py[0] = be_y_[k0];
-      cubic_points(&be_x_[k0], &be_y_[k0], pieces, px, py);
+      px[0] = cx[0];
+      py[0] = cy[0];
+      cubic_points(cx, cy, pieces, px, py);
       const float n = static_cast<float>(pieces);
       for (int s = 1; s <= pieces; ++s)
         source_.segs.push_back({px[s - 1], py[s - 1], px[s], py[s], i, static_cast<float>(s - 1) / n,
@@ -700,9 +707,8 @@ bool RefitLabelling::label_by_contours(const std::int16_t* dir, long n, std::int
       }
       std::int16_t one_dir[8] = {0, 8, 0, 0, 0, 0, 0, static_cast<std::int16_t>(static_cast<std::uint16_t>(m))};
       int count = 0, status = 0;
-      rws::be_points_to_zk_sampled(one_dir, 1.0f, one_be_codes_.data(), one_be_x_.data(), one_be_y_.data(),
-                                   zc + zk_count, zx + zk_count, zy + zk_count, zk_capacity - zk_count, &count,
-                                   &status, &one_params_);
+      run_labeller(one_dir, one_be_codes_.data(), one_be_x_.data(), one_be_y_.data(), zc + zk_count,
+                   zx + zk_count, zy + zk_count, zk_capacity - zk_count, &count, &status, &one_params_);
       if (status != 0 || (count > 0 && zc[zk_count] != 12)) return false;
       Labelled l;
       l.be_codes = std::move(one_be_codes_);
@@ -737,6 +743,15 @@ bool RefitLabelling::label_by_contours(const std::int16_t* dir, long n, std::int
           l.used.begin() + l.used_start[e], l.used.begin() + l.used_start[e + 1]);
   }
   return true;
+}
+
+void RefitLabelling::run_labeller(const std::int16_t* dir, std::int16_t* codes, float* x, float* y,
+                                  std::int16_t* zc, float* zx, float* zy, int zk_capacity, int* zk_count,
+                                  int* status, rws::ZkCurveParams* params) {
+  if (labeller_)
+    labeller_(dir, codes, x, y, zc, zx, zy, zk_capacity, zk_count, status, params);
+  else
+    rws::be_points_to_zk_sampled(dir, 1.0f, codes, x, y, zc, zx, zy, zk_capacity, zk_count, status, params);
 }
 
 int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x, float* y, float factor,
@@ -777,7 +792,7 @@ int RefitLabelling::label(const std::int16_t* dir, std::int16_t* codes, float* x
         std::copy(be_x_.begin(), be_x_.begin() + n, x);
         std::copy(be_y_.begin(), be_y_.begin() + n, y);
       }
-      rws::be_points_to_zk_sampled(dir, 1.0f, codes, x, y, zc, zx, zy, zk_capacity, &zk_count, &status, &params_);
+      run_labeller(dir, codes, x, y, zc, zx, zy, zk_capacity, &zk_count, &status, &params_);
     }
     if (status != 0 || round == kRefitRounds || !cubics) break;
     refit(zk_count, zc, zx, zy, factor);

@@ -41,6 +41,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -66,6 +67,21 @@ class RefitLabelling {
 
   int label(const std::int16_t* dir, std::int16_t* codes, float* x, float* y, float zk_units_factor,
             std::int16_t* zk_codes, float* zk_x, float* zk_y, int zk_capacity, int& zk_count);
+
+  // Another labelling in place of be_points_to_zk_sampled: called as it is
+  // (dir, BE codes/x/y, ZK codes/x/y, ZK capacity, count, status, curve
+  // parameters), it honours the extra parameters asked for and reports
+  // those it used the same way. `be_scale` is what it scales the BE points
+  // by: the outline it is measured against is the BE outline at that scale
+  // (at 15000 units per body, like its ZK points). Unset, be_points_to_zk.
+  using Labeller = std::function<void(const std::int16_t* dir, std::int16_t* codes, float* x, float* y,
+                                      std::int16_t* zk_codes, float* zk_x, float* zk_y, int zk_capacity,
+                                      int* zk_count, int* status, rws::ZkCurveParams* params)>;
+  void use_labeller(Labeller labeller, float be_scale) {
+    labeller_ = std::move(labeller);
+    be_scale_ = be_scale;
+    labelled_.clear();
+  }
 
   // Rounds the last label() needed beyond the first (0 when it refit well).
   int extra_rounds() const { return rounds_; }
@@ -136,6 +152,10 @@ class RefitLabelling {
   rws::ZkCurveParams params_;
   int rounds_ = 0;
   bool by_contours_ = true;
+  Labeller labeller_;
+  float be_scale_ = 1.0f;
+  void run_labeller(const std::int16_t* dir, std::int16_t* codes, float* x, float* y, std::int16_t* zc, float* zx,
+                    float* zy, int zk_capacity, int* zk_count, int* status, rws::ZkCurveParams* params);
   // Contours of the refit by their points: prepared (before the move to the
   // character's x minimum), and fitted (by their points and that minimum).
   struct Prepared {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "fontfiles/geometry.h"
 #include "fontfiles/rws_status.h"
 #include "import/truetype/contour_directory.h"
+#include "outline/refit_labelling.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ void quadratic_to_bezier(const std::int16_t* dir, const std::int16_t* codes, con
 
 void bezier_to_zk_points(const std::int16_t* dir, float scale, const std::int16_t* codes, const float* x,
                          const float* y, std::int16_t* out_codes, float* out_x, float* out_y, int capacity,
-                         int* out_count, int* status) {
+                         int* out_count, int* status, orl::rws::ZkCurveParams* params) {
   namespace g = orl::geom;
   Emitter e{out_codes, out_x, out_y, capacity, scale};
   auto code = [&](int k) { return codes[k - 1]; };
@@ -117,6 +119,10 @@ void bezier_to_zk_points(const std::int16_t* dir, float scale, const std::int16_
   // would.
   long npoints = 0;
   for (auto c : orl::rws::contours(dir)) npoints = std::max<long>(npoints, c.last);
+  if (params) {
+    params->used.resize(static_cast<std::size_t>(npoints) + 1);
+    for (auto& u : params->used) u.clear();
+  }
   struct TurnCache {
     float exact = 0.0f;
     g::TurnEstimate estimate{0.0f, -1.0f};
@@ -214,6 +220,16 @@ void bezier_to_zk_points(const std::int16_t* dir, float scale, const std::int16_
           }
           if ((zi == 12 || zi == 13 || infl_start) && t.front() > 0.12f) t.insert(t.begin(), std::min(t.front() / 2.0f, 0.12f));
           if ((cj > k10 || infl_end) && t.back() < 0.88f) t.push_back(std::max((t.back() + 1.0f) / 2.0f, 0.88f));
+          if (params) {
+            const auto at = static_cast<std::size_t>(i);
+            if (at < params->extra.size())
+              for (float p : params->extra[at]) {
+                bool there = false;
+                for (float q : t) there = there || std::fabs(q - p) < 1e-4f;
+                if (!there) t.insert(std::upper_bound(t.begin(), t.end(), p), p);
+              }
+            params->used[at] = t;
+          }
           for (float tk : t) {
             float px, py;
             bezier_point(x, y, &i, &tk, &px, &py);
@@ -289,8 +305,34 @@ int convert_quadratic_outline(std::int16_t* codes, float* x, float* y, int* coun
       start_contour_spans(wc.data(), m, dir, dir_capacity, status);
     if (*status) return orl::rws::kNoRoom;
     if (format && std::strcmp(format, "zk") == 0) {
-      bezier_to_zk_points(dir, scale, wc.data(), wx.data(), wy.data(), codes, x, y, capacity, &n, &st);
+      // The labelling is refit as the BE to ZK conversion refits its own:
+      // measured at 15000 units per body, every cubic whose refit strays
+      // beyond the fitting tolerance gets more curve points.
+      thread_local std::unique_ptr<orl::outline::RefitLabelling> refit;
+      thread_local float refit_scale = 0.0f;
+      const float body_scale = 15000.0f / static_cast<float>(upem > 0 ? upem : 2048);
+      const float factor = static_cast<float>(units > 0 ? units : 15000) / 15000.0f;
+      try {
+        if (!refit) refit = std::make_unique<orl::outline::RefitLabelling>(kWork);
+      } catch (const std::bad_alloc&) {
+        return orl::rws::kNoRoom;
+      }
+      if (refit_scale != body_scale) {
+        refit_scale = body_scale;
+        refit->use_labeller(
+            [body_scale](const std::int16_t* d, std::int16_t* bc, float* bx, float* by, std::int16_t* zc, float* zx,
+                         float* zy, int cap, int* zn, int* zst, orl::rws::ZkCurveParams* params) {
+              bezier_to_zk_points(d, body_scale, bc, bx, by, zc, zx, zy, cap, zn, zst, params);
+            },
+            body_scale);
+      }
+      st = refit->label(dir, wc.data(), wx.data(), wy.data(), factor, codes, x, y, capacity, n);
       if (st) return orl::rws::kNoRoom;
+      if (factor != 1.0f)
+        for (int k = 0; k < n; ++k) {
+          x[k] *= factor;
+          y[k] *= factor;
+        }
     } else {
       if (m > capacity) return orl::rws::kNoRoom;
       for (int k = 0; k < m; ++k) {

@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+#include "fontfiles/be_to_zk.h"
+
 // Converts the glyph in place: on return the arrays hold `*count` scaled BE
 // or ZK points, x shifted so that the outline starts at 0. scale = (units >
 // 0 ? units : 15000) / (upem > 0 ? upem : 2048). Header slots (m = 3): [2]
@@ -55,7 +57,10 @@ void quadratic_section_controls(float p0x, float p0y, float qx, float qy, float 
 // (above 10 degrees a corner), curve points every 30 degrees of turning
 // (at least one a section), extra points near sharp ends (t <= 0.12,
 // t >= 0.88); points scaled by `scale`; each contour's start then moved to
-// a better place (move_contour_start). *status 0 or 17.
+// a better place (move_contour_start). *status 0 or 17. With `params`,
+// each cubic also gets a curve point at every extra parameter asked for on
+// it, and the parameters each cubic was sampled at are reported, as
+// be_points_to_zk_sampled (fontfiles/be_to_zk.h) does.
 void bezier_to_zk_points(const std::int16_t* dir, float scale, const std::int16_t* codes, const float* x,
                          const float* y, std::int16_t* out_codes, float* out_x, float* out_y, int capacity,
-                         int* out_count, int* status);
+                         int* out_count, int* status, orl::rws::ZkCurveParams* params = nullptr);
