@@ -176,7 +176,63 @@ def tt_overlap(path):
     truetype(path, 1000, {"A": crossed, "O": holed}, {0x41: "A", 0x4F: "O"}, {"A": (1100, 0), "O": (800, 0)})
 
 
+def tt_zk_strays(path):
+    # Shapes whose ZK labelling strayed from their quadratics before it was
+    # refit: a tilde of quadratic bends (as asciitilde, atilde), a
+    # guillemet, and the two DejaVu Sans symbols that strayed most (a
+    # wheelchair of long quadratic runs, 13.6 units at 1000 an em, and a
+    # lightning bolt of near-straight quadratics between sharp corners,
+    # 9.0); quadratic contours given as (x, y, on-curve) points.
+    def glyph(contours):
+        pen = TTGlyphPen(None)
+        for contour in contours:
+            pen.moveTo(contour[0][:2])
+            run = []
+            for x, y, on in contour[1:]:
+                run.append((x, y))
+                if on:
+                    if len(run) == 1:
+                        pen.lineTo(run[0])
+                    else:
+                        pen.qCurveTo(*run)
+                    run = []
+            if run:
+                pen.qCurveTo(*run, contour[0][:2])
+            pen.closePath()
+        return pen.glyph()
+
+    tilde = [[(1499, 817, 1), (1499, 639, 1), (1394, 560, 0), (1215, 492, 0), (1118, 492, 1), (1008, 492, 0),
+              (862, 551, 1), (851, 555, 0), (846, 557, 1), (839, 560, 0), (824, 565, 1), (669, 627, 0),
+              (575, 627, 1), (487, 627, 0), (315, 550, 0), (217, 467, 1), (217, 645, 1), (322, 724, 0),
+              (501, 793, 0), (598, 793, 1), (708, 793, 0), (855, 733, 1), (865, 729, 0), (870, 727, 1),
+              (878, 724, 0), (892, 719, 1), (1047, 657, 0), (1141, 657, 1), (1227, 657, 0), (1396, 733, 0)]]
+    guillemet = [[(1061, 1059, 1), (1061, 868, 1), (760, 600, 1), (1061, 332, 1), (1061, 141, 1), (592, 559, 1),
+                  (592, 641, 1)],
+                 [(627, 1059, 1), (627, 868, 1), (326, 600, 1), (627, 332, 1), (627, 141, 1), (158, 559, 1),
+                  (158, 641, 1)]]
+    wheelchair = [[(666, 1497, 1), (819, 1497, 0), (819, 1355, 1), (818, 1192, 0), (690, 1190, 1), (714, 960, 1),
+                   (989, 960, 1), (1001, 960, 0), (1017, 814, 1), (1013, 810, 1), (738, 810, 1), (750, 709, 1),
+                   (1195, 709, 1), (1207, 703, 0), (1348, 305, 1), (1482, 345, 1), (1530, 204, 1), (1525, 196, 0),
+                   (1251, 107, 1), (1235, 131, 0), (1086, 560, 1), (609, 560, 1), (597, 560, 0), (512, 1364, 1),
+                   (512, 1497, 0)],
+                  [(1016, 65, 1), (903, 2, 0), (780, 2, 1), (656, 2, 0), (430, 127, 0), (305, 352, 0), (305, 477, 1),
+                   (305, 601, 0), (369, 715, 1), (402, 775, 0), (449, 821, 1), (489, 604, 1), (464, 544, 0),
+                   (462, 477, 1), (462, 394, 0), (545, 242, 0), (697, 159, 0), (863, 159, 0), (1014, 242, 0),
+                   (1056, 318, 1), (1125, 149, 1), (1079, 99, 0)]]
+    bolt = [[(1233, 1496, 1), (1247, 1496, 1), (1268, 1475, 1), (1268, 1468, 1), (642, 926, 1), (642, 855, 0),
+             (733, 855, 1), (1120, 772, 0), (1120, 758, 1), (1127, 687, 1), (184, 4, 1), (170, 25, 1), (170, 32, 1),
+             (817, 631, 0), (817, 644, 1), (817, 715, 0), (698, 715, 1), (333, 789, 0), (317, 806, 1),
+             (310, 877, 1)]]
+    glyphs = {"asciitilde": glyph(tilde), "guillemotleft": glyph(guillemet), "uni267F": glyph(wheelchair),
+              "uni26A1": glyph(bolt)}
+    cmap = {0x7E: "asciitilde", 0xAB: "guillemotleft", 0x267F: "uni267F", 0x26A1: "uni26A1"}
+    metrics = {"asciitilde": (1716, 217), "guillemotleft": (1300, 158), "uni267F": (1836, 305),
+               "uni26A1": (1438, 170)}
+    truetype(path, 2048, glyphs, cmap, metrics)
+
+
 CASES = {
+    "tt_zk_strays": tt_zk_strays,
     "tt_overlap": tt_overlap,
     "cff_names": cff_names,
     "cff_list_names": cff_list_names,

@@ -4,7 +4,11 @@
 // and coordinates) read back in number order. A change of speed must leave
 // these digests as they are; a deliberate change of the import's results
 // updates them (the metrics rounded to the nearest unit, a glyph placed by
-// its hmtx side bearing and crossing contours no longer taken as holes did).
+// its hmtx side bearing and crossing contours no longer taken as holes did;
+// the ZK labelling refit as the BE to ZK conversion refits its own gave
+// 1,050 characters more curve points, the largest gaps between their ZK
+// curve and their quadratics falling from up to 13.6 units at 1000 an em to
+// under 1.2, none wider than before).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,7 +83,7 @@ std::string imported_digest(int units, const char* fmt) {
 
 TEST(Ttf2bezkDigest, DejaVuIntoBeWithThePassesOn) { EXPECT_EQ(imported_digest(2048, "be"), "c29e88c0d6f9a836"); }
 
-TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) { EXPECT_EQ(imported_digest(15000, "zk"), "e467d70174801d95"); }
+TEST(Ttf2bezkDigest, DejaVuIntoZkWithThePassesOn) { EXPECT_EQ(imported_digest(15000, "zk"), "5adf012569f152ae"); }
 
 }  // namespace
 
