@@ -165,7 +165,11 @@ smoothing::RunWork RefitLabelling::run_work() {
 
 // The ZK points as the conversion stores them (whole units of the ZK font,
 // x counted from the character's x minimum), fitted back, as pieces of
-// polylines at the ZK points' scale.
+// polylines at the ZK points' scale. The fit sees them as the ZK to BE
+// conversion reads them back, x counted from that minimum: its decisions
+// (which runs are straight, where curves split) can change with a shift of
+// a fraction of a unit, so the points are fitted there and the pieces moved
+// back by the minimum afterwards.
 void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor) {
   refit_.segs.clear();
   refit_.reset();  // empty until the fit gives pieces
@@ -177,7 +181,7 @@ void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, c
   for (int k = 0; k < count; ++k) {
     sim_codes_[k] = zc[k];
     if (factor > 0.0f) {
-      sim_x_[k] = static_cast<float>(nearest_int(zx[k] * factor - xo * factor)) / factor + xo;
+      sim_x_[k] = static_cast<float>(nearest_int(zx[k] * factor - xo * factor)) / factor;
       sim_y_[k] = static_cast<float>(nearest_int(zy[k] * factor)) / factor;
     } else {
       sim_x_[k] = zx[k];
@@ -188,6 +192,11 @@ void RefitLabelling::refit(int count, const std::int16_t* zc, const float* zx, c
     refit_.segs.clear();
     refit_whole(count);
   }
+  if (factor > 0.0f && xo != 0.0f)
+    for (Seg& s : refit_.segs) {
+      s.ax += xo;
+      s.bx += xo;
+    }
   refit_.reset();
 }
 

@@ -19,7 +19,9 @@
 // BE points are at 15000 units per body and the ZK points come out at the
 // same scale (factor 1). `zk_units_factor` is the factor that the ZK font's
 // body size applies afterwards (target units / 15000): the refit sees the
-// ZK coordinates rounded to whole units of that font, as they are stored.
+// ZK coordinates rounded to whole units of that font, as they are stored,
+// and fits them with x counted from their minimum, as the ZK to BE
+// conversion reads them back.
 // The BE arrays are changed in place as be_points_to_zk changes them. The
 // status is that of be_points_to_zk (0, or 17 when the ZK arrays are full).
 //
@@ -68,12 +70,16 @@ class RefitLabelling {
   int label(const std::int16_t* dir, std::int16_t* codes, float* x, float* y, float zk_units_factor,
             std::int16_t* zk_codes, float* zk_x, float* zk_y, int zk_capacity, int& zk_count);
 
-  // Another labelling in place of be_points_to_zk_sampled: called as it is
-  // (dir, BE codes/x/y, ZK codes/x/y, ZK capacity, count, status, curve
-  // parameters), it honours the extra parameters asked for and reports
-  // those it used the same way. `be_scale` is what it scales the BE points
-  // by: the outline it is measured against is the BE outline at that scale
-  // (at 15000 units per body, like its ZK points). Unset, be_points_to_zk.
+  // Another labelling in place of be_points_to_zk_sampled (the TrueType
+  // import's, which labels the cubics of its quadratics itself): called as
+  // it is (dir, BE codes/x/y, ZK codes/x/y, ZK capacity, count, status,
+  // curve parameters), it honours the extra parameters asked for and
+  // reports those it used the same way, and labels each contour from its
+  // own points only (label_by_contours relies on that). `be_scale` is what
+  // it scales the BE points by: the outline it is measured against is the
+  // BE outline at that scale (at 15000 units per body, like its ZK points).
+  // Unset, be_points_to_zk at scale 1. Setting it forgets the remembered
+  // labellings.
   using Labeller = std::function<void(const std::int16_t* dir, std::int16_t* codes, float* x, float* y,
                                       std::int16_t* zk_codes, float* zk_x, float* zk_y, int zk_capacity,
                                       int* zk_count, int* status, rws::ZkCurveParams* params)>;

@@ -34,7 +34,12 @@
 // then not filled). With `measured_directory` false, `dir` receives only
 // the spans of the BE points (start_contour_spans, contour_directory.h),
 // for a caller that builds the stored directory itself; results and
-// statuses are the same.
+// statuses are the same. Into ZK the cubics are labelled by
+// bezier_to_zk_points at 15000 units per em and refit as the BE to ZK
+// conversion refits its own labelling (outline/refit_labelling.h), the ZK
+// points rounded to whole `units` as they are stored: every cubic whose
+// refit strays beyond the fitting tolerance (1 unit at 1000 an em) gets
+// more curve points; the points are then scaled to `units`.
 int convert_quadratic_outline(std::int16_t* codes, float* x, float* y, int* count, int capacity, int number,
                               float advance, float* header, std::int16_t* dir, int dir_capacity, const char* format,
                               int units, int upem, int* status, bool measured_directory = true);

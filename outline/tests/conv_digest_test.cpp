@@ -5,7 +5,11 @@
 // change of a record shows. The digests are in data/conv_digests.txt, one
 // line a case: the font's file name, the target body size, the number of
 // characters and the digest. With ORL_WRITE_CONV_DIGESTS=path the test
-// appends the lines of the cases it ran to that file instead.
+// appends the lines of the cases it ran to that file instead. (The refit
+// fitting the ZK points with x counted from their minimum, as the ZK to BE
+// conversion reads them, changed DejaVu Sans at 2048 units, 3 characters
+// with two curve points more or one fewer, and lmsy10 at 1000 units, one
+// character with one more; their round trips kept their distances.)
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,8 +1,9 @@
-// A TrueType font imported straight to ZK, measured against the same font
-// imported to BE: the ZK points, converted to BE as a user converts them
-// (the font conversion ZK -> BE), keep every contour and lie within 2 units
-// of the BE import's cubics (the font's quadratics as their exact cubics),
-// sampled both ways at 1000 units an em. First small fonts built with
+// A TrueType font imported straight to ZK, at 15000 units an em and at the
+// 1000 of the batch conversion, measured against the same font imported to
+// BE at 15000: the ZK points, converted to BE as a user converts them (the
+// font conversion ZK -> BE), keep every contour and lie within 2 units of
+// the BE import's cubics (the font's quadratics as their exact cubics),
+// sampled both ways at 1000 units an em. First a small font built with
 // fontTools' FontBuilder holding the shapes whose labelling once strayed,
 // then every allowed TrueType font whole.
 #include <gtest/gtest.h>
@@ -44,23 +45,10 @@ struct FontResult {
   std::vector<Measured> all;
 };
 
-// Imports `ttf` to BE and to ZK at kUnits, converts the ZK font to BE at
-// kUnits, and measures every character of the conversion against the BE
-// import both ways.
-FontResult measure_zk_import(const std::string& ttf, const orl::test::ScratchDir& dir) {
+// Every character of `converted` against the character of `source` of its
+// number, both ways, at 1000 units an em.
+FontResult compare(const std::vector<Character>& source, const std::vector<Character>& converted) {
   FontResult r;
-  impimp_set_identity(0);
-  const std::string be = dir.file("import.be"), zk = dir.file("import.zk"), back = dir.file("back.be");
-  char be_format[3] = "be", zk_format[3] = "zk";
-  EXPECT_EQ(ttf2bezk(ttf.c_str(), be.c_str(), "", "", "", kUnits, be_format, nullptr), 1);
-  EXPECT_EQ(ttf2bezk(ttf.c_str(), zk.c_str(), "", "", "", kUnits, zk_format, nullptr), 1);
-  std::int32_t status = -1;
-  EXPECT_EQ(orl::outline::convert_bezk_font({zk.c_str(), back.c_str(), "zk", "be", kUnits, 1, &status, nullptr}), 0);
-  int st = 0;
-  const std::vector<Character> source = conv_test::read_font(be, &st);
-  EXPECT_EQ(st, 0);
-  const std::vector<Character> converted = conv_test::read_font(back, &st);
-  EXPECT_EQ(st, 0);
   EXPECT_EQ(converted.size(), source.size()) << "every character converted";
   std::map<int, const Character*> by_number;
   for (const Character& c : converted) by_number[c.number()] = &c;
@@ -96,6 +84,34 @@ FontResult measure_zk_import(const std::string& ttf, const orl::test::ScratchDir
   return r;
 }
 
+// Imports `ttf` to BE at kUnits (the quadratics as their exact cubics) and
+// to ZK at each of `zk_units`, converts each ZK font to BE at kUnits, and
+// measures every character of each conversion against the BE import both
+// ways: one result for each ZK body size.
+std::vector<FontResult> measure_zk_import(const std::string& ttf, const orl::test::ScratchDir& dir,
+                                          const std::vector<int>& zk_units) {
+  impimp_set_identity(0);
+  const std::string be = dir.file("import.be");
+  char be_format[3] = "be", zk_format[3] = "zk";
+  EXPECT_EQ(ttf2bezk(ttf.c_str(), be.c_str(), "", "", "", kUnits, be_format, nullptr), 1);
+  int st = 0;
+  const std::vector<Character> source = conv_test::read_font(be, &st);
+  EXPECT_EQ(st, 0);
+  std::vector<FontResult> out;
+  for (int units : zk_units) {
+    const std::string zk = dir.file("import" + std::to_string(units) + ".zk"),
+                      back = dir.file("back" + std::to_string(units) + ".be");
+    EXPECT_EQ(ttf2bezk(ttf.c_str(), zk.c_str(), "", "", "", units, zk_format, nullptr), 1);
+    std::int32_t status = -1;
+    EXPECT_EQ(orl::outline::convert_bezk_font({zk.c_str(), back.c_str(), "zk", "be", kUnits, 1, &status, nullptr}),
+              0);
+    const std::vector<Character> converted = conv_test::read_font(back, &st);
+    EXPECT_EQ(st, 0);
+    out.push_back(compare(source, converted));
+  }
+  return out;
+}
+
 void expect_within(const FontResult& r, const std::string& what) {
   for (const Measured& m : r.all) {
     EXPECT_LE(m.max, kMaxDeviation) << what << ": character " << m.number << " near (" << m.where.x << ", "
@@ -106,16 +122,19 @@ void expect_within(const FontResult& r, const std::string& what) {
               what.c_str(), r.characters, r.over, kMaxDeviation, r.lost, r.worst.max, r.worst.number);
 }
 
-// Shapes of DejaVu Sans whose ZK import strayed most before its labelling
-// was refit: a tilde of two quadratic bends, a guillemet, and the worst of
-// the whole font, drawn into a small TrueType font (fb_fonts.py).
+// Shapes of DejaVu Sans whose ZK import strayed before its labelling was
+// refit: a tilde of quadratic bends, a guillemet, and the two worst of the
+// whole font (a wheelchair, 13.6 units off, and a lightning bolt, 9.0),
+// drawn into a small TrueType font (fb_fonts.py).
 TEST(ZkImportDistance, TildeGuillemetAndWorstShapesWithinTwoUnits) {
   orl::test::ScratchDir dir;
   const std::string font = orl::test::build_fb_font(dir, "tt_zk_strays", "strays.ttf");
   ASSERT_FALSE(font.empty());
-  const FontResult r = measure_zk_import(font, dir);
-  EXPECT_GE(r.characters, 4);
-  expect_within(r, "strays.ttf");
+  const std::vector<FontResult> r = measure_zk_import(font, dir, {kUnits, 1000});
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    EXPECT_EQ(r[k].characters, 4);
+    expect_within(r[k], k == 0 ? "strays.ttf, ZK at 15000" : "strays.ttf, ZK at 1000");
+  }
 }
 
 std::vector<std::string> truetype_fonts() {
@@ -129,9 +148,12 @@ class ZkImportFont : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ZkImportFont, EveryCharacterWithinTwoUnitsNoContourLost) {
   orl::test::ScratchDir dir;
-  const FontResult r = measure_zk_import(GetParam(), dir);
-  EXPECT_GT(r.characters, 100);
-  expect_within(r, fs::path(GetParam()).filename().string());
+  const std::vector<FontResult> r = measure_zk_import(GetParam(), dir, {kUnits, 1000});
+  const std::string name = fs::path(GetParam()).filename().string();
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    EXPECT_GT(r[k].characters, 100);
+    expect_within(r[k], name + (k == 0 ? ", ZK at 15000" : ", ZK at 1000"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ZkImportFont, ::testing::ValuesIn(truetype_fonts()),
