@@ -6,9 +6,9 @@
 // updates them (the metrics rounded to the nearest unit, a glyph placed by
 // its hmtx side bearing and crossing contours no longer taken as holes did;
 // the ZK labelling refit as the BE to ZK conversion refits its own gave
-// 1,050 characters more curve points, the largest gaps between their ZK
-// curve and their quadratics falling from up to 13.6 units at 1000 an em to
-// under 1.2, none wider than before).
+// 1,054 characters more curve points, 2,772 in all: the largest gap between
+// a character's ZK curve and its quadratics fell from 13.6 units at 1000 an
+// em to 1.04, and none grew).
 #include <gtest/gtest.h>
 
 #include <cstdint>
