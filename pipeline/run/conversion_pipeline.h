@@ -198,9 +198,17 @@ class ConversionPipeline {
 
   // ---- the steps of an export run (work files relative to the work
   // directory, which is the current directory while they run) ----
-  // The character group files and hint parameter file; 0, or 1 when one
-  // cannot be written (listed).
-  int WriteGroupFiles(std::string work_dir, const FontInfoRecord& record);
+  // The character group files and hint parameter file, "all.bf" with
+  // `all_group` (every character when empty); 0, or 1 when one cannot be
+  // written (listed).
+  int WriteGroupFiles(std::string work_dir, const FontInfoRecord& record, const std::string& all_group = {});
+  // The text of the group file "all.bf" for exporting the BE or ZK `font`
+  // with `layout`: ranges ("chg") of the font's characters that the layout
+  // names (its BrennoNum, BrennoComp and BrennoVNum values) or that the
+  // generators read as reference characters; every character ("cha") when
+  // the layout names them all, when the font or the layout cannot be read,
+  // or when the ranges would not fit a character selection.
+  static std::string ExportCharacterGroup(const std::string& font, const std::string& layout);
   static void RemoveGroupFiles(std::string work_dir);
   // The two-block command file of one autohinting run; 0 or 1 (listed).
   int WriteHintCommandFile(std::string font, const FontInfoRecord& record, std::string command_file, int zi,
@@ -247,7 +255,8 @@ class ConversionPipeline {
                        const std::string& hinted, char* target, std::string& typeface);
   int ask_overwrite(const std::vector<std::string>& targets, bool& refused);
   int stage_in(const std::string& source, int zk, FontInfoRecord& record, const std::string& w,
-               const std::string& ext, const std::string& vtm, const std::string& work);
+               const std::string& ext, const std::string& vtm, const std::string& work,
+               const std::string& hinted_layout);  // its characters hinted; empty: every character
   int write_text_file(const std::string& path, const std::string& text);
   int fill_iofile(const char* title, const std::string& command, const std::string& parameter, bool units);
   int engine_messages(const char* title);
