@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fontfiles/cha_table.h"
+#include "fontfiles/font_header.h"
 #include "fontfiles/record_font.h"
 #include "import/cff/import_otf.h"
 #include "import/truetype/ttf2bezk.h"
@@ -56,6 +57,24 @@ void pipeline_engine_message(int, const char* text) {
       t.replace(k, temp.size(), final_path);
   (*g_sink)(t.c_str());
 }
+
+// The character numbers of a BE or ZK font, from its header's index (no
+// character is read); empty when the font cannot be opened or its header
+// is damaged.
+std::vector<int> font_character_numbers(const std::string& path) {
+  std::vector<int> numbers;
+  orl::rws::RecordFont font(14);
+  if (font.open(path, true) != 0) return numbers;
+  const std::int16_t* header = font.header();
+  orl::rws::HeaderLayout l;
+  if (orl::rws::header_layout(header, &l) && l.entries + 3 * l.n <= font.capacity()) {
+    numbers.reserve(static_cast<std::size_t>(l.n));
+    for (long i = 0; i < l.n; ++i) numbers.push_back(orl::rws::actual_number(header[l.entries + 3 * i]));
+  }
+  font.close();
+  return numbers;
+}
+
 namespace {
 
 int layout_message(int, char* text) {
@@ -87,17 +106,10 @@ std::pair<int, int> characters_outside_layout(const std::string& font_path, cons
   for (std::int32_t r = 0; values && r < ChaGetNoOfEntries(cha); ++r) numbers.insert(values[r]);
   ChaFree(&cha);
   if (numbers.empty()) return {0, 0};
-  orl::rws::RecordFont font(14);
-  if (font.open(font_path, true) != 0) return {0, 0};
-  const bool zk = font.format() == "zk";
-  int outside = 0, all = 0, number = -1;
-  orl::rws::Character c;
-  while ((zk ? font.zk("NEXT", &number, c) : font.be("NEXT", &number, c, true)) == 0) {
-    ++all;
-    outside += numbers.count(number) == 0;
-  }
-  font.close();
-  return {outside, all};
+  const std::vector<int> font = font_character_numbers(font_path);
+  int outside = 0;
+  for (const int number : font) outside += numbers.count(number) == 0;
+  return {outside, static_cast<int>(font.size())};
 }
 void remove_file(const std::string& path) {
   if (!path.empty()) std::remove(path.c_str());

@@ -30,8 +30,6 @@
 #include "cmdsys/hinting/char_steps.h"
 #include "cmdsys/hinting/hint_programs.h"
 #include "fontfiles/cha_table.h"
-#include "fontfiles/font_header.h"
-#include "fontfiles/record_font.h"
 #include "import/sfnt/sfnt_file.h"
 #include "outside/tesmor/tesmor.h"
 #include "pipeline/font_info.h"
@@ -403,22 +401,6 @@ int ConversionPipeline::engine_messages(const char* title) {
 namespace {
 
 constexpr const char* kAllCharacters = "chi\ncha\nend\n";
-
-// The character numbers of a BE or ZK font, from its header's index; empty
-// when the font cannot be opened or its header is damaged.
-std::vector<int> font_character_numbers(const std::string& path) {
-  std::vector<int> numbers;
-  orl::rws::RecordFont font(14);
-  if (font.open(path, true) != 0) return numbers;
-  const std::int16_t* header = font.header();
-  orl::rws::HeaderLayout l;
-  if (orl::rws::header_layout(header, &l) && l.entries + 3 * l.n <= font.capacity()) {
-    numbers.reserve(static_cast<std::size_t>(l.n));
-    for (long i = 0; i < l.n; ++i) numbers.push_back(orl::rws::actual_number(header[l.entries + 3 * i]));
-  }
-  font.close();
-  return numbers;
-}
 
 // The characters whose heights the TrueType generator reads from the hinted
 // typeface for the control values of an editable font (besides the
