@@ -401,6 +401,11 @@ int ConversionPipeline::engine_messages(const char* title) {
 namespace {
 
 constexpr const char* kAllCharacters = "chi\ncha\nend\n";
+// The characters of the group files besides "all.bf": the stem measure's
+// ranges, the white-stem character and the key character (and the key
+// character the hinting takes when its file names none).
+constexpr std::pair<int, int> kMeasureRanges[] = {{101, 126}, {304, 326}, {1701, 1794}};
+constexpr int kWhiteCharacter = 313, kKeyCharacter = 101, kDefaultKeyCharacter = 109;
 
 // The characters whose heights the TrueType generator reads from the hinted
 // typeface for the control values of an editable font (besides the
@@ -410,8 +415,11 @@ constexpr int kGeneratorReferences[] = {115, 307, 315, 505, 510};
 
 }  // namespace
 
-std::string ConversionPipeline::ExportCharacterGroup(const std::string& font, const std::string& layout) {
-  std::vector<int> numbers = font_character_numbers(font);
+std::string ConversionPipeline::ExportCharacterGroup(const std::string& font, const std::string& layout,
+                                                     std::vector<int>* read) {
+  if (read != nullptr) read->clear();
+  bool heights = false;
+  std::vector<int> numbers = font_character_numbers(font, &heights);
   if (numbers.empty()) return kAllCharacters;
   // Every number of the layout's character columns: the rows' own
   // characters, their components and their vertical variants.
@@ -460,6 +468,17 @@ std::string ConversionPipeline::ExportCharacterGroup(const std::string& font, co
     return kAllCharacters;
   std::string text = "chi\n";
   for (const auto& [first, last] : ranges) text += "chg " + std::to_string(first) + "," + std::to_string(last) + "\n";
+  // What the hinting reads: these ranges, the other groups and the key
+  // character; a header without its heights has them measured on the key
+  // characters of a file, so then every character.
+  if (read != nullptr && heights) {
+    for (const int n : numbers) {
+      bool in = n == kWhiteCharacter || n == kKeyCharacter || n == kDefaultKeyCharacter;
+      for (const auto& [first, last] : kMeasureRanges) in = in || (first <= n && n <= last);
+      for (const auto& [first, last] : ranges) in = in || (first <= n && n <= last);
+      if (in) read->push_back(n);
+    }
+  }
   return text + "end\n";
 }
 
@@ -471,12 +490,16 @@ int ConversionPipeline::WriteGroupFiles(std::string work_dir, const FontInfoReco
     prep += std::string(k) + format(" %5.3f,%5.3f\n", 1.2 * s, 30.0 * s);
   for (const char* k : {"xbm", "ybm"}) prep += std::string(k) + format(" %5.3f,%5.3f\n", 150.0 * s, 200.0 * s);
   prep += "end\n";
+  std::string measure = "chi\n";
+  for (const auto& [first, last] : kMeasureRanges)
+    measure += "chg " + std::to_string(first) + "," + std::to_string(last) + "\n";
+  measure += "end\n";
   const std::pair<const char*, std::string> files[] = {
       {"groups.da", "typ ,measure.bf,\nrun\ntyp ,white.bf,\nrun\ntyp ,all.bf,\nrun\ntyp ,keychar.bf,\nrun\nend\n"},
-      {"measure.bf", "chi\nchg 101,126\nchg 304,326\nchg 1701,1794\nend\n"},
-      {"white.bf", "chi\nchs 313\nend\n"},
+      {"measure.bf", measure},
+      {"white.bf", "chi\nchs " + std::to_string(kWhiteCharacter) + "\nend\n"},
       {"all.bf", all_group.empty() ? std::string(kAllCharacters) : all_group},
-      {"keychar.bf", "chi\nchs 101\nend\n"},
+      {"keychar.bf", "chi\nchs " + std::to_string(kKeyCharacter) + "\nend\n"},
       {"prep.bf", prep},
   };
   for (const auto& [name, text] : files)
@@ -846,10 +869,13 @@ int ConversionPipeline::stage_in(const std::string& source, int zk, FontInfoReco
   CopyKerningSource(record, work);
   int status = 0;
   const std::string font = w + ext;
+  // Only the characters the hinting reads are brought to 15000 units.
+  std::vector<int> hinted;
+  const std::string all_group = hinted_layout.empty() ? std::string() : ExportCharacterGroup(source, hinted_layout, &hinted);
   if (record.Bodysize == 15000) {
     status = copy_file(source, font);
   } else {
-    status = zk != 0 ? ConvertZKToZK(source, 15000, font) : ConvertBEToBE(source, 15000, font);
+    status = zk != 0 ? ConvertZKToZK(source, 15000, font, hinted) : ConvertBEToBE(source, 15000, font, hinted);
     if (status == 0) ::chmod(font.c_str(), 0644);
   }
   if (status == 0) status = copy_file(vtm, w + ".vtm");
@@ -857,8 +883,7 @@ int ConversionPipeline::stage_in(const std::string& source, int zk, FontInfoReco
     record.Rescale(15000);
     status = record.WriteVtm((w + ".vtm").c_str());
   }
-  if (status == 0)
-    status = WriteGroupFiles(work, record, hinted_layout.empty() ? std::string() : ExportCharacterGroup(font, hinted_layout));
+  if (status == 0) status = WriteGroupFiles(work, record, all_group);
   return status;
 }
 

@@ -18,5 +18,6 @@ void RegisterExportTexts();
 
 // The character numbers of a BE or ZK font, from its header's index (no
 // character is read); empty when the font cannot be opened or its header
-// is damaged.
-std::vector<int> font_character_numbers(const std::string& path);
+// is damaged. `heights` tells whether the header holds its cap height,
+// x-height and descender.
+std::vector<int> font_character_numbers(const std::string& path, bool* heights = nullptr);

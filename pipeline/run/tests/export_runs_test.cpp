@@ -153,8 +153,9 @@ class ExportRun : public ::testing::Test {
   PipelineEngines fakes() {
     PipelineEngines e = PipelineEngines::Defaults();
     e.convert_bezk = [this](const std::string& in, const std::string& out, const std::string& a, const std::string& b,
-                            int units, const PipelineEngines::Message&) {
+                            int units, const std::vector<int>& characters, const PipelineEngines::Message&) {
       calls.push_back("convert " + a + " " + b + " " + std::to_string(units));
+      converted = characters;
       write_file(out, read_file(in) + " at " + std::to_string(units));
       return 0;
     };
@@ -263,6 +264,7 @@ class ExportRun : public ::testing::Test {
   };
   std::map<std::string, Block> blocks;
   std::string fail, messages, ttf_source, features_source;
+  std::vector<int> converted;  // the characters the last conversion was given
   bool work_blocks_set = false;
 };
 
@@ -375,10 +377,12 @@ TEST_F(ExportRun, HintParametersFollowTheBodySize) {
   });
 }
 
-// A BE font holding a square under each number.
-void write_be_font(const std::string& path, const std::vector<int>& numbers) {
+// A BE font holding a square under each number, its header with cap
+// height, x-height and descender unless `heights` is false.
+void write_be_font(const std::string& path, const std::vector<int>& numbers, bool heights = true) {
   orl::rws::RecordFont f(12);
   ASSERT_EQ(f.create(path, "FONT", "be"), 0);
+  if (heights) f.header()[59] = 700, f.header()[61] = 500, f.header()[62] = -200;
   for (int n : numbers) {
     orl::rws::Character c;
     c.header[orl::rws::kSlotNumber] = static_cast<float>(n);
@@ -438,19 +442,34 @@ TEST_F(ExportRun, TheTrueTypeExportsHintOnlyTheCharactersTheyWrite) {
   write_be_font(dir + "many.be", many);
   EXPECT_EQ(ConversionPipeline::ExportCharacterGroup(dir + "many.be", layout_file(dir + "many.cha", rows)), every);
 
-  // The TrueType run (OpenType-TT's too) hints the ranges; Type 1 and
-  // OpenType-CFF every character (their outlines follow the stem widths).
+  // What the hinting reads: the ranges' characters and those of the other
+  // groups (103 is one of the measure's); every character when the header
+  // lacks its heights (the hinting then reads the key characters' file).
+  std::vector<int> read;
+  ConversionPipeline::ExportCharacterGroup(source, layout, &read);
+  EXPECT_EQ(read, (std::vector<int>{101, 102, 103, 150, 505, 702, 999}));
+  write_be_font(dir + "bare.be", {101, 102, 103, 150, 505, 700, 701, 702, 999}, false);
+  EXPECT_EQ(ConversionPipeline::ExportCharacterGroup(dir + "bare.be", layout, &read), ranges);
+  EXPECT_TRUE(read.empty());
+
+  // The TrueType run (OpenType-TT's too) hints the ranges and brings only
+  // those characters to 15000 units; Type 1 and OpenType-CFF every
+  // character (their outlines follow the stem widths).
+  record.Bodysize = 1000;
   in_dialog([&] {
     ConversionPipeline p(dlg, fakes());
     ASSERT_EQ(p.ExportTrueType(source, layout, "ANNumLat1", vtm, 0, 0, record, dir + "out/f.ttf", work), 0);
     EXPECT_EQ(seen["all.bf"], ranges);
+    EXPECT_EQ(converted, (std::vector<int>{101, 102, 103, 150, 505, 702, 999}));
     for (int opentype : {0, 1}) {
+      record.Bodysize = 1000;
       seen.erase("all.bf");
       ConversionPipeline q(dlg, fakes());
       ASSERT_EQ(q.ExportType1(source, layout, "ANNumLat1", vtm, record, 0, opentype,
                               dir + (opentype ? "out/f.otf" : "out/f.pfb"), work),
                 0);
       EXPECT_EQ(seen["all.bf"], every) << opentype;
+      EXPECT_TRUE(converted.empty()) << opentype;
     }
   });
 }
