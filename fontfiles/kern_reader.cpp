@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fontfiles/cha_table.h"
@@ -22,7 +24,7 @@ bool read_line(std::FILE* f, std::string& line) {
   line.clear();
   int c;
   bool any = false;
-  while ((c = std::fgetc(f)) != EOF) {
+  while ((c = getc_unlocked(f)) != EOF) {
     any = true;
     if (c == '\n') break;
     line.push_back(static_cast<char>(c));
@@ -89,6 +91,10 @@ bool cha_number_of_name(const ChaTable& t, int ps_key, int col_key, const std::s
 int read_kpx_line(std::FILE* f, std::string& left, std::string& right, double& value) {
   std::string line;
   while (read_line(f, line)) {
+    // Only a line whose first word is "KPX" is split into its words.
+    std::size_t i = 0;
+    while (i < line.size() && is_separator(line[i])) ++i;
+    if (line.compare(i, 3, "KPX") != 0 || (i + 3 < line.size() && !is_separator(line[i + 3]))) continue;
     const auto words = split_words(line);
     if (words.empty() || words[0] != "KPX") continue;
     if (words.size() < 4) return 2;
@@ -190,9 +196,18 @@ void afmtfmgetkern(const char* layout_path, const char* column, int kind, const 
   std::string lname, rname;
   double v = 0;
   int r;
+  // A font's pairs name few glyphs many times: each name is looked up in
+  // the layout once.
+  std::unordered_map<std::string, std::pair<bool, int32_t>> numbers;
+  auto number_of = [&](const std::string& name, int32_t& out) {
+    auto [at, added] = numbers.try_emplace(name, false, 0);
+    if (added) at->second.first = cha_number_of_name(t, ps_key, col_key, name, at->second.second);
+    out = at->second.second;
+    return at->second.first;
+  };
   while ((r = read_kpx_line(f, lname, rname, v)) == 0) {
     int32_t lv = 0, rv = 0;
-    if (!cha_number_of_name(t, ps_key, col_key, lname, lv) || !cha_number_of_name(t, ps_key, col_key, rname, rv)) continue;
+    if (!number_of(lname, lv) || !number_of(rname, rv)) continue;
     const int32_t k = orl::ftn::nint(v);
     if (k < INT16_MIN || k > INT16_MAX) {
       std::fprintf(stderr, "afmtfmgetkern: kerning value %g of %s %s does not fit 16 bits, left out\n", v,

@@ -284,19 +284,26 @@ void Run::convert_loop() {
   float* h = st_.header;
   int number = -1;
   int last_read = -1;
-  for (;;) {
+  const bool listed = a_.characters != nullptr;
+  for (std::int32_t next = 0;; ++next) {
     int status = 0;
     const int unit = kInputUnit, fb_cap = kFontBufferWords, dir_cap = kDirectoryWords,
               rec_cap = kRecordWords, pt_cap = kPoints;
+    if (listed) {
+      if (next >= a_.character_count) return;
+      number = a_.characters[next];
+    }
+    const char* op = listed ? "read " : "next ";
     if (in_zk_) {
-      rws_char_zk("next ", &unit, &number, in_mode_, "zk", st_.in_font.data(), &fb_cap, h,
+      rws_char_zk(op, &unit, &number, in_mode_, "zk", st_.in_font.data(), &fb_cap, h,
                   st_.dir.data(), &dir_cap, st_.record.data(), &rec_cap, st_.in_codes.data(),
                   st_.in_x.data(), st_.in_y.data(), &pt_cap, &status, 5, 1, 2);
     } else {
-      rwbbe("next ", &unit, &number, in_mode_, "be", &in_body_, st_.in_font.data(), &fb_cap, h,
+      rwbbe(op, &unit, &number, in_mode_, "be", &in_body_, st_.in_font.data(), &fb_cap, h,
             st_.dir.data(), &dir_cap, st_.record.data(), &rec_cap, st_.in_codes.data(),
             st_.in_x.data(), st_.in_y.data(), &pt_cap, &status, 5, 1, 2);
     }
+    if (status == 18 && listed) continue;
     if (status == 18) return;
     if (status != 0) {
       report(1005, "*** error while reading next character after %d ***", last_read);

@@ -3,7 +3,7 @@
 // another body size (rescaling and rounding only).
 //
 // convert_bezk_font reads every character of the input font in number order
-// and writes it under the same number into the output font, through the
+// (or only the characters the arguments list, in their order) and writes it under the same number into the output font, through the
 // record files on units 10 (input) and 11 (output), which belong to the run
 // from its open to its close: no other code of the process may use them
 // meanwhile. It reports each failure and warning through the callback with
@@ -62,6 +62,10 @@ struct BezkConvertArgs {
   std::int32_t overwrite;     // 0: "new  " (keep existing characters); else "write"
   std::int32_t* status;       // set to the returned status; may be null
   MsgProcedure message;       // null suppresses the messages
+  // Only these characters (in this order, each read by its number; one the
+  // input lacks is passed over); null: every character in number order.
+  const std::int32_t* characters = nullptr;
+  std::int32_t character_count = 0;
 };
 
 std::int32_t convert_bezk_font(BezkConvertArgs args);

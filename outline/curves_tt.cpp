@@ -44,15 +44,33 @@ float segment_distance(Vec p, Vec a, Vec b) {
   return length(d - t * v);
 }
 
-// Largest distance of the points `from` from the polyline `to`.
-float polyline_distance(const std::vector<Vec>& from, const std::vector<Vec>& to) {
-  float worst = 0.0f;
+// Whether every point of `from` lies within `tolerance` of the polyline
+// `to` (its first point, or one of its segments). Both polylines run the
+// same way, so the search for a point starts at the segment that held the
+// point before it and mostly ends there; a distance that is no number
+// counts for nothing, and a point with no distance that is a number
+// counts as held.
+bool polyline_within(const std::vector<Vec>& from, const std::vector<Vec>& to, float tolerance) {
+  if (!(0.0f <= tolerance)) return false;
+  if (to.empty()) return true;
+  const std::size_t n = to.size();
+  std::size_t held = 1;  // the segment to[held - 1] .. to[held] that held the last point
   for (const Vec& p : from) {
-    float best = to.empty() ? 0.0f : length(p - to[0]);
-    for (std::size_t k = 1; k < to.size(); ++k) best = std::fmin(best, segment_distance(p, to[k - 1], to[k]));
-    worst = std::fmax(worst, best);
+    float d = length(p - to[0]);
+    if (d <= tolerance) continue;
+    bool number = d == d, within = false;
+    for (std::size_t i = 0; i + 1 < n && !within; ++i) {
+      const std::size_t k = held + i < n ? held + i : held + i - (n - 1);
+      d = segment_distance(p, to[k - 1], to[k]);
+      if (d <= tolerance) {
+        within = true;
+        held = k;
+      }
+      number = number || d == d;
+    }
+    if (!within && number) return false;
   }
-  return worst;
+  return true;
 }
 
 // The cubic q as a polyline of `pieces` chords.
@@ -137,7 +155,7 @@ int32_t fit_cubic_zbtt(const Vec* q, int32_t from, int32_t to, float tolerance, 
   int32_t status = curves::fit_run_quadratic(samples, mode, true, tolerance, out);
   if (status != 0 || depth >= kMaxCubicSplits || !(out.scale != 0.0f)) return status;
   const std::vector<Vec> cubic = cubic_polyline(q, 64), fitted = quadratic_polyline(out, first, q[0]);
-  if (polyline_distance(cubic, fitted) <= tolerance && polyline_distance(fitted, cubic) <= tolerance) return 0;
+  if (polyline_within(cubic, fitted, tolerance) && polyline_within(fitted, cubic, tolerance)) return 0;
   out.count = first;
   // de Casteljau at t = 1/2
   const Vec a = 0.5f * (q[0] + q[1]), b = 0.5f * (q[1] + q[2]), c = 0.5f * (q[2] + q[3]);

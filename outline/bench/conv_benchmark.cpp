@@ -3,12 +3,16 @@
 // the time per character should not grow with the number of characters.
 // BM_ConvertFontToZk: BE to ZK alone, of every glyph of DejaVu Sans and of
 // Latin Modern Roman written as a BE font (read by fontTools through the
-// tests' dump script; skipped when a font is missing).
+// tests' dump script; skipped when a font is missing). BM_ZbttCurves: the
+// cubics of every glyph of the same fonts, at 15000 units per body, fitted
+// with quadratics as the TrueType export of a BE font fits them (2048
+// units per em, tolerance 25), time per glyph.
 //
 //   conv_benchmark --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -17,6 +21,7 @@
 #include "../tests/conv_test_support.h"
 #include "fontfiles/record_font.h"
 #include "outline/bezk_convert.h"
+#include "outline/curves_tt.h"
 
 namespace {
 
@@ -120,6 +125,62 @@ void BM_ConvertFontToZk(benchmark::State& state, const char* font) {
       static_cast<double>(chars.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   fs::remove_all(dir);
 }
+
+void BM_ZbttCurves(benchmark::State& state, const char* font) {
+  fs::path dir = fs::temp_directory_path() / ("conv_bench_zbtt_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  int units = 1000;
+  const std::vector<conv_test::Glyph> glyphs = conv_test::load_outlines(font, (dir / "d.txt").string(), {}, &units);
+  fs::remove_all(dir);
+  if (glyphs.empty()) {
+    state.SkipWithError("font not read");
+    return;
+  }
+  struct Outline {
+    std::vector<std::int16_t> codes;
+    std::vector<float> x, y;
+    std::vector<std::int32_t> ends;
+  };
+  std::vector<Outline> outlines;
+  std::size_t most = 0;
+  const double f = 15000.0 / units;
+  for (const conv_test::Glyph& g : glyphs) {
+    if (g.codes.empty()) continue;
+    Outline o;
+    for (std::size_t k = 0; k < g.codes.size(); ++k) {
+      if (g.codes[k] == 12 && k > 0) o.ends.push_back(static_cast<std::int32_t>(k) - 1);
+      o.codes.push_back(g.codes[k]);
+      o.x.push_back(static_cast<float>(g.x[k] * f));
+      o.y.push_back(static_cast<float>(g.y[k] * f));
+    }
+    o.ends.push_back(static_cast<std::int32_t>(g.codes.size()) - 1);
+    most = std::max(most, o.codes.size());
+    outlines.push_back(std::move(o));
+  }
+  const std::int32_t capacity = static_cast<std::int32_t>(64 * most + 1024);
+  std::vector<std::int16_t> codes(static_cast<std::size_t>(capacity));
+  std::vector<float> x(codes.size()), y(codes.size());
+  std::vector<std::int32_t> source(codes.size());
+  const float scale = 2048.0f / 15000.0f, tolerance = 25.0f;
+  for (auto _ : state) {
+    for (const Outline& o : outlines) {
+      const std::int32_t n = static_cast<std::int32_t>(o.codes.size()), contours = static_cast<std::int32_t>(o.ends.size());
+      std::int32_t count = 0, mode = 0;
+      if (orl::outline::convert_curves_zbtt(o.codes.data(), o.x.data(), o.y.data(), n, contours, o.ends.data(), scale,
+                                            tolerance, codes.data(), x.data(), y.data(), source.data(), count,
+                                            capacity, mode) != 0)
+        state.SkipWithError("fit failed");
+      benchmark::DoNotOptimize(count);
+    }
+  }
+  state.counters["per_glyph"] = benchmark::Counter(
+      static_cast<double>(outlines.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK_CAPTURE(BM_ZbttCurves, DejaVuSans, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZbttCurves, lmr10, "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb")
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_ConvertFontToZk, DejaVuSans, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
     ->Unit(benchmark::kMillisecond);

@@ -120,6 +120,37 @@ TEST_F(ConvFont, SameFormatOnlyRescalesAndRounds) {
   EXPECT_EQ(big[0].header[orl::rws::kSlotAdvance], 2 * in[0].header[orl::rws::kSlotAdvance]);
 }
 
+TEST_F(ConvFont, ListedCharactersOnlyAreConvertedAsAWholeRunConvertsThem) {
+  std::vector<Character> chars = {zk_square(3, 100.3f, 500), zk_square(9, 200, 1000), zk_square(12, 50, 700),
+                                  zk_square(40, 10, 300)};
+  for (const char* format : {"be", "zk"}) {
+    SCOPED_TRACE(format);
+    const std::string in = path(format[0] == 'b' ? "in.be" : "in.zk");
+    ASSERT_EQ(write_font(in, format, 1000, chars), 0);
+    ASSERT_EQ(convert(in, path("all"), format, format, 15000), 0);
+    // 7 is not in the font: passed over without a message.
+    const std::int32_t listed[] = {3, 7, 12};
+    std::int32_t status = -1;
+    const std::string out = path("some");
+    BezkConvertArgs a{in.c_str(), out.c_str(), format, format, 15000, 1, &status, collect};
+    a.characters = listed;
+    a.character_count = 3;
+    g_messages.clear();
+    EXPECT_EQ(convert_bezk_font(a), 0);
+    EXPECT_TRUE(g_messages.empty());
+    const std::vector<Character> all = read_font(path("all")), some = read_font(out);
+    ASSERT_EQ(some.size(), 2u);
+    for (const auto& [k, j] : {std::pair{0, 0}, {1, 2}}) {
+      EXPECT_EQ(some[k].number(), all[j].number());
+      EXPECT_EQ(some[k].codes, all[j].codes);
+      EXPECT_EQ(some[k].x, all[j].x);
+      EXPECT_EQ(some[k].y, all[j].y);
+      EXPECT_EQ(some[k].header, all[j].header);
+    }
+    EXPECT_EQ(body_size(out), 15000);
+  }
+}
+
 TEST_F(ConvFont, OverwriteOffKeepsTheExistingCharacterWithAWarning) {
   std::vector<Character> old = {zk_square(5, 0, 100)};
   ASSERT_EQ(write_font(path("out.be"), "be", 1000, old), 0);

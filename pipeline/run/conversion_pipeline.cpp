@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fontfiles/cha_table.h"
+#include "fontfiles/font_header.h"
 #include "fontfiles/record_font.h"
 #include "import/cff/import_otf.h"
 #include "import/truetype/ttf2bezk.h"
@@ -56,6 +57,28 @@ void pipeline_engine_message(int, const char* text) {
       t.replace(k, temp.size(), final_path);
   (*g_sink)(t.c_str());
 }
+
+// The character numbers of a BE or ZK font, from its header's index (no
+// character is read); empty when the font cannot be opened or its header
+// is damaged. `heights` tells whether the header holds its cap height,
+// x-height and descender.
+std::vector<int> font_character_numbers(const std::string& path, bool* heights) {
+  std::vector<int> numbers;
+  if (heights != nullptr) *heights = false;
+  orl::rws::RecordFont font(14);
+  if (font.open(path, true) != 0) return numbers;
+  const std::int16_t* header = font.header();
+  orl::rws::HeaderLayout l;
+  if (orl::rws::header_layout(header, &l) && l.entries + 3 * l.n <= font.capacity()) {
+    // Cap height, x-height and descender (words 59, 61, 62).
+    if (heights != nullptr) *heights = header[59] != 0 && header[61] != 0 && header[62] != 0;
+    numbers.reserve(static_cast<std::size_t>(l.n));
+    for (long i = 0; i < l.n; ++i) numbers.push_back(orl::rws::actual_number(header[l.entries + 3 * i]));
+  }
+  font.close();
+  return numbers;
+}
+
 namespace {
 
 int layout_message(int, char* text) {
@@ -87,17 +110,10 @@ std::pair<int, int> characters_outside_layout(const std::string& font_path, cons
   for (std::int32_t r = 0; values && r < ChaGetNoOfEntries(cha); ++r) numbers.insert(values[r]);
   ChaFree(&cha);
   if (numbers.empty()) return {0, 0};
-  orl::rws::RecordFont font(14);
-  if (font.open(font_path, true) != 0) return {0, 0};
-  const bool zk = font.format() == "zk";
-  int outside = 0, all = 0, number = -1;
-  orl::rws::Character c;
-  while ((zk ? font.zk("NEXT", &number, c) : font.be("NEXT", &number, c, true)) == 0) {
-    ++all;
-    outside += numbers.count(number) == 0;
-  }
-  font.close();
-  return {outside, all};
+  const std::vector<int> font = font_character_numbers(font_path);
+  int outside = 0;
+  for (const int number : font) outside += numbers.count(number) == 0;
+  return {outside, static_cast<int>(font.size())};
 }
 void remove_file(const std::string& path) {
   if (!path.empty()) std::remove(path.c_str());
@@ -225,10 +241,15 @@ void RegisterPipelineTexts() {
 PipelineEngines PipelineEngines::Defaults() {
   PipelineEngines e;
   e.convert_bezk = [](const std::string& in, const std::string& out, const std::string& fin,
-                      const std::string& fout, int units, const Message&) {
+                      const std::string& fout, int units, const std::vector<int>& characters, const Message&) {
     std::int32_t status = 0;
-    orl::outline::convert_bezk_font(
-        {in.c_str(), out.c_str(), fin.c_str(), fout.c_str(), units, 1, &status, pipeline_engine_message});
+    orl::outline::BezkConvertArgs a{in.c_str(), out.c_str(), fin.c_str(), fout.c_str(), units, 1, &status,
+                                    pipeline_engine_message};
+    if (!characters.empty()) {
+      a.characters = characters.data();
+      a.character_count = static_cast<std::int32_t>(characters.size());
+    }
+    orl::outline::convert_bezk_font(a);
     return static_cast<int>(status);
   };
   e.import_type1 = [](const std::string& in, const std::string& out, const std::string& layout,
@@ -526,14 +547,16 @@ int ConversionPipeline::RunExport() {
 }
 
 int ConversionPipeline::convert(const std::string& source, int units, const std::string& output, const char* in,
-                                const char* out, const char* type, const char* creator) {
-  const int status = engines_.convert_bezk(source, output, in, out, units, sink());
+                                const char* out, const char* type, const char* creator,
+                                const std::vector<int>& characters) {
+  const int status = engines_.convert_bezk(source, output, in, out, units, characters, sink());
   if (status == 0) CWRXBaseDlg::set_mac_file_type(output.c_str(), type, creator);
   return status;
 }
 
-int ConversionPipeline::ConvertBEToBE(std::string source, int units, std::string output) {
-  return convert(source, units, output, "be", "be", "BEFO", "QOVA");
+int ConversionPipeline::ConvertBEToBE(std::string source, int units, std::string output,
+                                      const std::vector<int>& characters) {
+  return convert(source, units, output, "be", "be", "BEFO", "QOVA", characters);
 }
 int ConversionPipeline::ConvertZKToBE(std::string source, int units, std::string output) {
   return convert(source, units, output, "zk", "be", "BEFO", "QOVA");
@@ -541,8 +564,9 @@ int ConversionPipeline::ConvertZKToBE(std::string source, int units, std::string
 int ConversionPipeline::ConvertBEToZK(std::string source, int units, std::string output) {
   return convert(source, units, output, "be", "zk", "ZKFO", "ZKED");
 }
-int ConversionPipeline::ConvertZKToZK(std::string source, int units, std::string output) {
-  return convert(source, units, output, "zk", "zk", "ZKFO", "ZKED");
+int ConversionPipeline::ConvertZKToZK(std::string source, int units, std::string output,
+                                      const std::vector<int>& characters) {
+  return convert(source, units, output, "zk", "zk", "ZKFO", "ZKED", characters);
 }
 
 void ConversionPipeline::complete_vtm(const std::string& font, const std::string& layout, const std::string& vtm) {

@@ -53,9 +53,10 @@ struct ExportRequest {
 // success. `message` hands a text to the listing.
 struct PipelineEngines {
   using Message = std::function<void(const std::string&)>;
-  // convert_bezk_font (source, output, input code, output code, units).
+  // convert_bezk_font (source, output, input code, output code, units,
+  // the characters to convert: empty for every character).
   std::function<int(const std::string&, const std::string&, const std::string&, const std::string&, int,
-                    const Message&)>
+                    const std::vector<int>&, const Message&)>
       convert_bezk;
   // import_type1_font (source, output, layout, VTM, units, format code).
   std::function<int(const std::string&, const std::string&, const std::string&, const std::string&, int,
@@ -175,10 +176,11 @@ class ConversionPipeline {
   int RunExport();
 
   // ---- the steps (status 0 for success) ----
-  int ConvertBEToBE(std::string source, int units, std::string output);
+  // The rescaling steps convert only `characters` when they are given.
+  int ConvertBEToBE(std::string source, int units, std::string output, const std::vector<int>& characters = {});
   int ConvertZKToBE(std::string source, int units, std::string output);
   int ConvertBEToZK(std::string source, int units, std::string output);
-  int ConvertZKToZK(std::string source, int units, std::string output);
+  int ConvertZKToZK(std::string source, int units, std::string output, const std::vector<int>& characters = {});
   int ImportType1Font(std::string source, std::string layout, int units, std::string output, std::string format,
                       std::string vtm);
   int ImportOpenTypeFont(std::string source, std::string layout, int units, std::string output,
@@ -198,9 +200,21 @@ class ConversionPipeline {
 
   // ---- the steps of an export run (work files relative to the work
   // directory, which is the current directory while they run) ----
-  // The character group files and hint parameter file; 0, or 1 when one
-  // cannot be written (listed).
-  int WriteGroupFiles(std::string work_dir, const FontInfoRecord& record);
+  // The character group files and hint parameter file, "all.bf" with
+  // `all_group` (every character when empty); 0, or 1 when one cannot be
+  // written (listed).
+  int WriteGroupFiles(std::string work_dir, const FontInfoRecord& record, const std::string& all_group = {});
+  // The text of the group file "all.bf" for exporting the BE or ZK `font`
+  // with `layout`: ranges ("chg") of the font's characters that the layout
+  // names (its BrennoNum, BrennoComp and BrennoVNum values) or that the
+  // generators read as reference characters; every character ("cha") when
+  // the layout names them all, when the font or the layout cannot be read,
+  // or when the ranges would not fit a character selection.
+  // `read`, when given, receives the font's characters that the hinting
+  // of the export reads (those of the ranges and of the other group files),
+  // or nothing when it reads every character.
+  static std::string ExportCharacterGroup(const std::string& font, const std::string& layout,
+                                          std::vector<int>* read = nullptr);
   static void RemoveGroupFiles(std::string work_dir);
   // The two-block command file of one autohinting run; 0 or 1 (listed).
   int WriteHintCommandFile(std::string font, const FontInfoRecord& record, std::string command_file, int zi,
@@ -234,7 +248,7 @@ class ConversionPipeline {
 
  private:
   int convert(const std::string& source, int units, const std::string& output, const char* in, const char* out,
-              const char* type, const char* creator);
+              const char* type, const char* creator, const std::vector<int>& characters = {});
   void complete_vtm(const std::string& font, const std::string& layout, const std::string& vtm);
   void list(const std::string& text);
   void list_id(int id, const char* arg = nullptr, const char* arg2 = nullptr);
@@ -247,7 +261,8 @@ class ConversionPipeline {
                        const std::string& hinted, char* target, std::string& typeface);
   int ask_overwrite(const std::vector<std::string>& targets, bool& refused);
   int stage_in(const std::string& source, int zk, FontInfoRecord& record, const std::string& w,
-               const std::string& ext, const std::string& vtm, const std::string& work);
+               const std::string& ext, const std::string& vtm, const std::string& work,
+               const std::string& hinted_layout);  // its characters hinted; empty: every character
   int write_text_file(const std::string& path, const std::string& text);
   int fill_iofile(const char* title, const std::string& command, const std::string& parameter, bool units);
   int engine_messages(const char* title);

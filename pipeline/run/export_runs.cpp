@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "cmdsys/hint_setup.h"
 #include "cmdsys/hinting/char_steps.h"
 #include "cmdsys/hinting/hint_programs.h"
+#include "fontfiles/cha_table.h"
 #include "import/sfnt/sfnt_file.h"
 #include "outside/tesmor/tesmor.h"
 #include "pipeline/font_info.h"
@@ -40,6 +42,7 @@
 #include "truetype/job/generate/tt_generator.h"
 #include "truetype/otf/afm_kern.h"
 #include "truetype/otf/hot_front.h"
+#include "type1/gen/job_params.h"
 #include "type1/gen/t1gen.h"
 
 namespace cs = orl::cmdsys;
@@ -395,19 +398,108 @@ int ConversionPipeline::engine_messages(const char* title) {
 
 // ---- group files, command files and the autohinting steps ----
 
-int ConversionPipeline::WriteGroupFiles(std::string work_dir, const FontInfoRecord& record) {
+namespace {
+
+constexpr const char* kAllCharacters = "chi\ncha\nend\n";
+// The characters of the group files besides "all.bf": the stem measure's
+// ranges, the white-stem character and the key character (and the key
+// character the hinting takes when its file names none).
+constexpr std::pair<int, int> kMeasureRanges[] = {{101, 126}, {304, 326}, {1701, 1794}};
+constexpr int kWhiteCharacter = 313, kKeyCharacter = 101, kDefaultKeyCharacter = 109;
+
+// The characters whose heights the TrueType generator reads from the hinted
+// typeface for the control values of an editable font (besides the
+// layout's rows and the Type 1 generator's reference characters, the other
+// characters an export reads by number).
+constexpr int kGeneratorReferences[] = {115, 307, 315, 505, 510};
+
+}  // namespace
+
+std::string ConversionPipeline::ExportCharacterGroup(const std::string& font, const std::string& layout,
+                                                     std::vector<int>* read) {
+  if (read != nullptr) read->clear();
+  bool heights = false;
+  std::vector<int> numbers = font_character_numbers(font, &heights);
+  if (numbers.empty()) return kAllCharacters;
+  // Every number of the layout's character columns: the rows' own
+  // characters, their components and their vertical variants.
+  std::set<int> wanted;
+  {
+    ChaTable t;
+    ChaInit(&t);
+    const bool read = ChaRead(layout.c_str(), &t) == 0;
+    const int keys[] = {ChaGetKeyId(t, "BrennoNum"), ChaGetKeyId(t, "BrennoComp"), ChaGetKeyId(t, "BrennoVNum")};
+    if (read && keys[0] >= 0) {
+      for (int c = 0; c < t.sNoOfKeys; ++c) {
+        const ChaColumn& column = t.pChaColomn[c];
+        if (std::find(std::begin(keys), std::end(keys), column.key) == std::end(keys) ||
+            ChaGetKeyType(t, column.key) != 2 || column.values == nullptr)
+          continue;
+        const auto* v = static_cast<const std::int32_t*>(column.values);
+        for (std::int32_t r = 0; r < t.lNoOfEntries; ++r)
+          if (v[r] >= 0) wanted.insert(v[r]);
+      }
+    }
+    ChaFree(&t);
+  }
+  if (wanted.empty()) return kAllCharacters;
+  for (const std::int32_t n : orl::type1::kT1DefaultReferences)
+    if (n >= 0) wanted.insert(n);
+  for (const int n : kGeneratorReferences) wanted.insert(n);
+  // Ranges over the font's characters: a range runs on while the font has
+  // no character between its ends that the export leaves out.
+  std::sort(numbers.begin(), numbers.end());
+  std::vector<std::pair<int, int>> ranges;
+  bool open = false, outside = false;
+  for (const int n : numbers) {
+    if (wanted.count(n) == 0) {
+      open = false;
+      outside = true;
+    } else if (open) {
+      ranges.back().second = n;
+    } else {
+      ranges.emplace_back(n, n);
+      open = true;
+    }
+  }
+  // Nothing left out, or more ranges than a selection holds: every
+  // character, as for a layout made for the whole font.
+  if (!outside || ranges.empty() || 2 * ranges.size() > static_cast<std::size_t>(cs::kSelectionCapacity))
+    return kAllCharacters;
+  std::string text = "chi\n";
+  for (const auto& [first, last] : ranges) text += "chg " + std::to_string(first) + "," + std::to_string(last) + "\n";
+  // What the hinting reads: these ranges, the other groups and the key
+  // character; a header without its heights has them measured on the key
+  // characters of a file, so then every character.
+  if (read != nullptr && heights) {
+    for (const int n : numbers) {
+      bool in = n == kWhiteCharacter || n == kKeyCharacter || n == kDefaultKeyCharacter;
+      for (const auto& [first, last] : kMeasureRanges) in = in || (first <= n && n <= last);
+      for (const auto& [first, last] : ranges) in = in || (first <= n && n <= last);
+      if (in) read->push_back(n);
+    }
+  }
+  return text + "end\n";
+}
+
+int ConversionPipeline::WriteGroupFiles(std::string work_dir, const FontInfoRecord& record,
+                                        const std::string& all_group) {
   const float s = static_cast<float>(record.Bodysize) / 15000.0f;
   std::string prep = "tvx\n";
   for (const char* k : {"xsm", "ysm", "xcm", "ycm", "slm"})
     prep += std::string(k) + format(" %5.3f,%5.3f\n", 1.2 * s, 30.0 * s);
   for (const char* k : {"xbm", "ybm"}) prep += std::string(k) + format(" %5.3f,%5.3f\n", 150.0 * s, 200.0 * s);
   prep += "end\n";
+  std::string measure = "chi\n";
+  for (const auto& [first, last] : kMeasureRanges)
+    measure += "chg " + std::to_string(first) + "," + std::to_string(last) + "\n";
+  measure += "end\n";
   const std::pair<const char*, std::string> files[] = {
       {"groups.da", "typ ,measure.bf,\nrun\ntyp ,white.bf,\nrun\ntyp ,all.bf,\nrun\ntyp ,keychar.bf,\nrun\nend\n"},
-      {"measure.bf", "chi\nchg 101,126\nchg 304,326\nchg 1701,1794\nend\n"},
-      {"white.bf", "chi\nchs 313\nend\n"},
-      {"all.bf", "chi\ncha\nend\n"},
-      {"keychar.bf", "chi\nchs 101\nend\n"},
+      {"measure.bf", measure},
+      {"white.bf", "chi\nchs " + std::to_string(kWhiteCharacter) + "\nend\n"},
+      {"all.bf", all_group.empty() ? std::string(kAllCharacters) : all_group},
+      {"keychar.bf", "chi\nchs " + std::to_string(kKeyCharacter) + "\nend\n"},
       {"prep.bf", prep},
   };
   for (const auto& [name, text] : files)
@@ -772,14 +864,18 @@ int ConversionPipeline::ask_overwrite(const std::vector<std::string>& targets, b
 }
 
 int ConversionPipeline::stage_in(const std::string& source, int zk, FontInfoRecord& record, const std::string& w,
-                                 const std::string& ext, const std::string& vtm, const std::string& work) {
+                                 const std::string& ext, const std::string& vtm, const std::string& work,
+                                 const std::string& hinted_layout) {
   CopyKerningSource(record, work);
   int status = 0;
   const std::string font = w + ext;
+  // Only the characters the hinting reads are brought to 15000 units.
+  std::vector<int> hinted;
+  const std::string all_group = hinted_layout.empty() ? std::string() : ExportCharacterGroup(source, hinted_layout, &hinted);
   if (record.Bodysize == 15000) {
     status = copy_file(source, font);
   } else {
-    status = zk != 0 ? ConvertZKToZK(source, 15000, font) : ConvertBEToBE(source, 15000, font);
+    status = zk != 0 ? ConvertZKToZK(source, 15000, font, hinted) : ConvertBEToBE(source, 15000, font, hinted);
     if (status == 0) ::chmod(font.c_str(), 0644);
   }
   if (status == 0) status = copy_file(vtm, w + ".vtm");
@@ -787,7 +883,7 @@ int ConversionPipeline::stage_in(const std::string& source, int zk, FontInfoReco
     record.Rescale(15000);
     status = record.WriteVtm((w + ".vtm").c_str());
   }
-  if (status == 0) status = WriteGroupFiles(work, record);
+  if (status == 0) status = WriteGroupFiles(work, record, all_group);
   return status;
 }
 
@@ -874,7 +970,10 @@ int ConversionPipeline::ExportTrueType(std::string source, std::string layout, s
       before = directory_files(names.work);
     }
     if (ask_overwrite({output}, refused) != 0) status = -1;
-    if (status == 0) status = stage_in(source, zk, record, names.w, names.ext, vtm, names.work);
+    // Only the characters the font is made of are hinted: the others would
+    // be hinted for nothing and would weigh in the font's stem widths and
+    // control values.
+    if (status == 0) status = stage_in(source, zk, record, names.w, names.ext, vtm, names.work, layout);
     EngineBlocks blocks;
     if (status == 0 && !blocks.ok()) {
       list(text_of(295));
@@ -940,7 +1039,11 @@ int ConversionPipeline::ExportType1(std::string source, std::string layout, std:
     std::vector<std::string> targets = {output};
     if (opentype == 0) targets.insert(targets.end(), {out_pfm, out_afm});
     if (ask_overwrite(targets, refused) != 0) status = -1;
-    if (status == 0) status = stage_in(source, zk, record, names.w, names.ext, vtm, names.work);
+    // Every character is hinted: the stem analysis fits these outlines to
+    // the font's stem widths, and the Type 1 and OpenType-CFF exports of
+    // one font (two standard layouts) keep one outline only when the widths
+    // are measured over the same characters.
+    if (status == 0) status = stage_in(source, zk, record, names.w, names.ext, vtm, names.work, {});
     EngineBlocks blocks;
     if (status == 0 && !blocks.ok()) {
       list(text_of(295));

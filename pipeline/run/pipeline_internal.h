@@ -1,6 +1,9 @@
 // What the pipeline's source files share (not for callers).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "pipeline/run/conversion_pipeline.h"
 
 // The message callback handed to the engines: the running pipeline's
@@ -12,3 +15,9 @@ void SetExportEngines(PipelineEngines& e);
 
 // Registers the texts of the export runs.
 void RegisterExportTexts();
+
+// The character numbers of a BE or ZK font, from its header's index (no
+// character is read); empty when the font cannot be opened or its header
+// is damaged. `heights` tells whether the header holds its cap height,
+// x-height and descender.
+std::vector<int> font_character_numbers(const std::string& path, bool* heights = nullptr);

@@ -105,7 +105,8 @@ class Pipeline : public ::testing::Test {
   PipelineEngines fakes(int status = 0) {
     PipelineEngines e = PipelineEngines::Defaults();
     e.convert_bezk = [this, status](const std::string& in, const std::string& out, const std::string& a,
-                                    const std::string& b, int units, const PipelineEngines::Message& m) {
+                                    const std::string& b, int units, const std::vector<int>&,
+                                    const PipelineEngines::Message& m) {
       calls.push_back("convert " + a + " " + b + " " + std::to_string(units) + " " + name(in));
       write_file(out, "new font");
       m("engine says hello");

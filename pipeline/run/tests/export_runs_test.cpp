@@ -16,6 +16,7 @@
 
 #include "pipeline/basetool/wrxbase_dlg.h"
 #include "cmdsys/blocks.h"
+#include "fontfiles/record_font.h"
 #include "import/sfnt/sfnt_file.h"
 #include "pipeline/font_info.h"
 #include "pipeline/run/conversion_pipeline.h"
@@ -152,8 +153,9 @@ class ExportRun : public ::testing::Test {
   PipelineEngines fakes() {
     PipelineEngines e = PipelineEngines::Defaults();
     e.convert_bezk = [this](const std::string& in, const std::string& out, const std::string& a, const std::string& b,
-                            int units, const PipelineEngines::Message&) {
+                            int units, const std::vector<int>& characters, const PipelineEngines::Message&) {
       calls.push_back("convert " + a + " " + b + " " + std::to_string(units));
+      converted = characters;
       write_file(out, read_file(in) + " at " + std::to_string(units));
       return 0;
     };
@@ -262,6 +264,7 @@ class ExportRun : public ::testing::Test {
   };
   std::map<std::string, Block> blocks;
   std::string fail, messages, ttf_source, features_source;
+  std::vector<int> converted;  // the characters the last conversion was given
   bool work_blocks_set = false;
 };
 
@@ -371,6 +374,103 @@ TEST_F(ExportRun, HintParametersFollowTheBodySize) {
               "xbm 300.000,400.000\nybm 300.000,400.000\nend\n");
     ConversionPipeline::RemoveGroupFiles(work);
     EXPECT_TRUE(files_in(work).empty());
+  });
+}
+
+// A BE font holding a square under each number, its header with cap
+// height, x-height and descender unless `heights` is false.
+void write_be_font(const std::string& path, const std::vector<int>& numbers, bool heights = true) {
+  orl::rws::RecordFont f(12);
+  ASSERT_EQ(f.create(path, "FONT", "be"), 0);
+  if (heights) f.header()[59] = 700, f.header()[61] = 500, f.header()[62] = -200;
+  for (int n : numbers) {
+    orl::rws::Character c;
+    c.header[orl::rws::kSlotNumber] = static_cast<float>(n);
+    c.add(12, 0, 0);
+    for (const auto& [x, y] : {std::pair{100, 0}, {100, 100}, {0, 100}, {0, 0}}) c.add(13, x, y);
+    c.header[orl::rws::kSlotXMax] = c.header[orl::rws::kSlotYMax] = 100;
+    c.header[orl::rws::kSlotAdvance] = 200;
+    int number = n;
+    ASSERT_EQ(f.be("WRITE", &number, c, true), 0) << n;
+  }
+  ASSERT_EQ(f.save(), 0);
+  ASSERT_EQ(f.close(), 0);
+}
+
+std::string layout_file(const std::string& path, const std::string& rows) {
+  write_file(path, "Version 002.000\nStarttable\nBrennoNum;PSName;BrennoComp;BrennoVNum;ANNumLat1;UNINum\n" + rows +
+                       "Endtable\n");
+  return path;
+}
+
+TEST_F(ExportRun, TheTrueTypeExportsHintOnlyTheCharactersTheyWrite) {
+  // The layout's rows (101, 102, 999), a row's component (150) and
+  // vertical variant (702), the generators' reference characters (505);
+  // 998 is not in the font, 103, 700 and 701 are in no row.
+  write_be_font(source, {101, 102, 103, 150, 505, 700, 701, 702, 999});
+  const std::string layout =
+      layout_file(dir + "some.cha", "101;A;;;65;65\n102;B;;;66;66\n999;D;150;;68;68\n998;E;;702;69;69\n");
+  const std::string ranges = "chi\nchg 101,102\nchg 150,505\nchg 702,999\nend\n";
+  EXPECT_EQ(ConversionPipeline::ExportCharacterGroup(source, layout), ranges);
+  struct Case {
+    const char* name;
+    std::string font, layout, group;
+  };
+  const std::string every = "chi\ncha\nend\n";
+  const Case cases[] = {
+      {"a layout naming every character", source,
+       layout_file(dir + "all.cha", "101;A;;;65;65\n102;B;;;66;66\n103;C;;;67;67\n700;D;701;;68;68\n999;E;;702;69;69\n"
+                                    "150;F;;;70;70\n"),
+       every},
+      {"a font that is no record file", vtm, layout, every},
+      {"a missing font", dir + "none.be", layout, every},
+      {"a missing layout", source, dir + "none.cha", every},
+      {"a layout without BrennoNum", source, (write_file(dir + "nonum.cha", "Version 002.000\nStarttable\nPSName;UNINum\n"
+                                                                             "A;65\nEndtable\n"),
+                                              dir + "nonum.cha"),
+       every},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConversionPipeline::ExportCharacterGroup(c.font, c.layout), c.group) << c.name;
+
+  // More ranges than a character selection holds: every character.
+  std::vector<int> many;
+  std::string rows;
+  for (int n = 1; n <= 2000; ++n) {
+    many.push_back(n);
+    if (n % 2 == 0) rows += std::to_string(n) + ";g" + std::to_string(n) + ";;;;\n";
+  }
+  write_be_font(dir + "many.be", many);
+  EXPECT_EQ(ConversionPipeline::ExportCharacterGroup(dir + "many.be", layout_file(dir + "many.cha", rows)), every);
+
+  // What the hinting reads: the ranges' characters and those of the other
+  // groups (103 is one of the measure's); every character when the header
+  // lacks its heights (the hinting then reads the key characters' file).
+  std::vector<int> read;
+  ConversionPipeline::ExportCharacterGroup(source, layout, &read);
+  EXPECT_EQ(read, (std::vector<int>{101, 102, 103, 150, 505, 702, 999}));
+  write_be_font(dir + "bare.be", {101, 102, 103, 150, 505, 700, 701, 702, 999}, false);
+  EXPECT_EQ(ConversionPipeline::ExportCharacterGroup(dir + "bare.be", layout, &read), ranges);
+  EXPECT_TRUE(read.empty());
+
+  // The TrueType run (OpenType-TT's too) hints the ranges and brings only
+  // those characters to 15000 units; Type 1 and OpenType-CFF every
+  // character (their outlines follow the stem widths).
+  record.Bodysize = 1000;
+  in_dialog([&] {
+    ConversionPipeline p(dlg, fakes());
+    ASSERT_EQ(p.ExportTrueType(source, layout, "ANNumLat1", vtm, 0, 0, record, dir + "out/f.ttf", work), 0);
+    EXPECT_EQ(seen["all.bf"], ranges);
+    EXPECT_EQ(converted, (std::vector<int>{101, 102, 103, 150, 505, 702, 999}));
+    for (int opentype : {0, 1}) {
+      record.Bodysize = 1000;
+      seen.erase("all.bf");
+      ConversionPipeline q(dlg, fakes());
+      ASSERT_EQ(q.ExportType1(source, layout, "ANNumLat1", vtm, record, 0, opentype,
+                              dir + (opentype ? "out/f.otf" : "out/f.pfb"), work),
+                0);
+      EXPECT_EQ(seen["all.bf"], every) << opentype;
+      EXPECT_TRUE(converted.empty()) << opentype;
+    }
   });
 }
 
