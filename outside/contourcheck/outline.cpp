@@ -176,7 +176,10 @@ void flatten_into(const Contour& c, double tol, std::vector<Pt>& poly, std::vect
     if (c.nodes[i].curve) {
       Cubic q = c.cubic(i);
       Pt d1 = q.p0 - q.p1 * 2 + q.p2, d2 = q.p1 - q.p2 * 2 + q.p3;
-      double m = 0.75 * std::max(length(d1), length(d2));
+      // The longer difference's length, from the squares (one root, and no
+      // hypot: its care for overflow costs more than the flattening of a
+      // section for coordinates that never come near it).
+      double m = 0.75 * std::sqrt(std::max(dot(d1, d1), dot(d2, d2)));
       double want = std::ceil(std::sqrt(m / std::max(tol, 1e-6)));
       section_steps[i] = want >= 64 ? 64 : (want >= 1 ? static_cast<int>(want) : 1);  // also for NaN
     }
