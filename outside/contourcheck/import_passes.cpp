@@ -251,7 +251,11 @@ int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return 4;
   try {
-    Outline o = read_outline(f, codes, x, y, nullptr, n);
+    // Read into storage kept per thread: the passes run three times on
+    // every character of an import.
+    thread_local Outline t_outline;
+    Outline& o = t_outline;
+    read_outline_into(o, f, codes, x, y, nullptr, n);
     // The order and rotation passes are tested here on one flattening and
     // nesting, made once for both, without the checker's crossing tables;
     // they mend the outline themselves when no findings are to be told. The checker runs for the other passes and what is left.

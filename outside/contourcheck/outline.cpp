@@ -66,16 +66,22 @@ void finish_contour(Contour& c) {
 
 }  // namespace
 
-Outline read_outline(Format f, const int16_t* kinds, const float* x, const float* y, const int32_t* sel, int n,
-                     const int16_t* colours, int ncolours) {
-  Outline o;
+void read_outline_into(Outline& o, Format f, const int16_t* kinds, const float* x, const float* y, const int32_t* sel,
+                       int n, const int16_t* colours, int ncolours) {
   o.format = f;
+  // The contours already there are reused with their node storage.
+  std::size_t used = 0;
   int i = 0;
   while (i < n) {
     int end = i + 1;
     while (end < n && kinds[end] != kStart) ++end;
-    Contour c;
-    int idx = static_cast<int>(o.contours.size());
+    if (used == o.contours.size()) o.contours.emplace_back();
+    Contour& c = o.contours[used];
+    c.nodes.clear();
+    c.closed = true;
+    c.colour = 0;
+    int idx = static_cast<int>(used);
+    ++used;
     if (colours && idx < ncolours) c.colour = colours[idx];
     auto point = [&](int k) { return Pt{x[k], y[k]}; };
     auto selected = [&](int k) { return sel ? sel[k] : 0; };
@@ -101,9 +107,15 @@ Outline read_outline(Format f, const int16_t* kinds, const float* x, const float
       k += cubic ? 3 : 1;
     }
     finish_contour(c);
-    o.contours.push_back(std::move(c));
     i = end;
   }
+  o.contours.resize(used);
+}
+
+Outline read_outline(Format f, const int16_t* kinds, const float* x, const float* y, const int32_t* sel, int n,
+                     const int16_t* colours, int ncolours) {
+  Outline o;
+  read_outline_into(o, f, kinds, x, y, sel, n, colours, ncolours);
   return o;
 }
 
