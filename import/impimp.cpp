@@ -12,7 +12,12 @@
 namespace {
 // Read by import threads while set only between imports.
 std::atomic<int> g_identity{0};
+// The characters whose points the passes changed, summed over the threads.
+std::atomic<long> g_changed{0};
 }  // namespace
+
+void impimp_reset_changed_count() { g_changed.store(0, std::memory_order_relaxed); }
+long impimp_changed_count() { return g_changed.load(std::memory_order_relaxed); }
 
 void impimp_set_identity(int on) { g_identity.store(on, std::memory_order_relaxed); }
 int impimp_identity() { return g_identity.load(std::memory_order_relaxed); }
@@ -56,6 +61,17 @@ int impimp_passes(std::int16_t* dir, int dir_capacity, std::int16_t* codes, floa
     return 2;
   }
   if (impimp_identity()) return 0;
+  // The points as they came, to tell whether the passes changed them.
+  thread_local std::vector<std::int16_t> codes_before;
+  thread_local std::vector<float> x_before, y_before;
+  const int n_before = *count > 0 ? *count : 0;
+  try {
+    codes_before.assign(codes, codes + n_before);
+    x_before.assign(x, x + n_before);
+    y_before.assign(y, y + n_before);
+  } catch (const std::bad_alloc&) {
+    return 2;
+  }
   // The fixed settings, each in its own variable, passed by reference.
   int key = 101;
   float t1 = 3.0f, t2 = 3.0f, t3 = 3.0f, t4 = 3.0f;
@@ -70,5 +86,10 @@ int impimp_passes(std::int16_t* dir, int dir_capacity, std::int16_t* codes, floa
       imzk1xx_(&key, count, codes, x, y, &point_capacity, dir, &dir_capacity, work.data(), &t1, &t2, &t3, &t4,
                nullptr, nullptr, nullptr, &z1, &z2, &m1, &m2, &m3);
   }
+  const std::size_t n = static_cast<std::size_t>(n_before);
+  if (*count != n_before ||
+      (n > 0 && (std::memcmp(codes, codes_before.data(), n * sizeof *codes) != 0 ||
+                 std::memcmp(x, x_before.data(), n * sizeof *x) != 0 || std::memcmp(y, y_before.data(), n * sizeof *y) != 0)))
+    g_changed.fetch_add(1, std::memory_order_relaxed);
   return 0;
 }

@@ -40,3 +40,10 @@ const char* impimp_message(int result);
 
 void impimp_set_identity(int on);
 int impimp_identity();
+
+// The characters whose points (their number, kinds or places) the passes
+// of impimp and impimp_passes changed since impimp_reset_changed_count():
+// process-wide, summed over every thread. An import step resets it before
+// it runs and reads it after, as the number of characters it corrected.
+void impimp_reset_changed_count();
+long impimp_changed_count();

@@ -21,7 +21,10 @@ int import_threads() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
-  return std::clamp(cores, 1, 8);
+  // Beyond four threads an import gets no faster (the glyphs are used and
+  // written on the calling thread, in order), while every thread more costs
+  // processor time: its scratch, its allocator arena, the shared caches.
+  return std::clamp(cores, 1, kMostImportThreads);
 }
 
 void set_import_threads(int n) { g_threads.store(n >= 1 ? n : 0, std::memory_order_relaxed); }

@@ -14,7 +14,8 @@
 // or `use` stops the other threads and is passed on once they have ended.
 //
 // import_threads() is the number of threads the imports use: by default the
-// cores the process may run on (its CPU affinity), at most 8; set_import_threads(n) sets it for the process
+// cores the process may run on (its CPU affinity), at most
+// kMostImportThreads; set_import_threads(n) sets it for the process
 // (n < 1 goes back to the default); 1 runs every import on the calling
 // thread alone.
 #pragma once
@@ -27,6 +28,8 @@
 #include <vector>
 
 namespace orl::import {
+
+inline constexpr int kMostImportThreads = 4;
 
 int import_threads();
 void set_import_threads(int n);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "pipeline/run/conversion_pipeline.h"
@@ -135,12 +136,16 @@ BOOL CWrxBaseTool::OnInitDialog() {
     return TRUE;
   }
   // On the offscreen platform nobody sees the window: the batch runs in
-  // the dialog without showing or painting it.
-  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+  // the dialog without showing or painting it, and its listing is kept
+  // as text only (no list box rows laid out for thousands of lines nobody
+  // reads there); the program prints it at the end.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
     if (QWidget* w = GetWidget()) {
       w->setAttribute(Qt::WA_DontShowOnScreen);
       w->setUpdatesEnabled(false);
     }
+    m_pLogList = std::make_unique<CLogList>(this, -1, -1, -1, -1);
+  }
   // The batch runs once the dialog is up, then the dialog closes.
   QTimer::singleShot(0, [this] {
     RunRequest();

@@ -1,9 +1,11 @@
-// impimp: the format check, the callback slot and the identity setting.
+// impimp: the format check, the callback slot, the identity setting and the
+// count of the characters the passes changed.
 #include "import/impimp.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "outside/molvar/molvar_improve.h"
@@ -55,6 +57,69 @@ TEST(Impimp, IdentityLeavesTheOutlineAsItCame) {
   }
   int zero = 0;  // an empty character still passes
   EXPECT_EQ(impimp(s.dir, 64, s.codes, s.x, s.y, &zero, 16, "zk", nullptr), 0);
+}
+
+// The square drawn the other way round: its direction is the opposite.
+Square reversed_square() {
+  Square s;
+  const float x[5] = {0, 100, 100, 0, 0}, y[5] = {0, 0, 100, 100, 0};
+  for (int i = 0; i < 5; ++i) {
+    s.x[i] = x[i];
+    s.y[i] = y[i];
+  }
+  s.dir[4] = 1;
+  return s;
+}
+
+// A character counts as changed when the passes change its points; of a
+// square and the same square drawn the other way round, exactly one has
+// the direction of the convention; a doubled point is always removed.
+TEST(Impimp, CountsTheCharactersThePassesChange) {
+  for (const char* format : {"be", "zk"}) {
+    SCOPED_TRACE(format);
+    auto changed = [&](Square s) {
+      impimp_reset_changed_count();
+      EXPECT_EQ(impimp(s.dir, 64, s.codes, s.x, s.y, &s.count, 16, format, nullptr), 0);
+      return impimp_changed_count();
+    };
+    const long plain = changed(Square{}), reversed = changed(reversed_square());
+    EXPECT_EQ(plain + reversed, 1);
+    // The one in the convention's direction, with a doubled corner.
+    Square doubled = plain == 0 ? Square{} : reversed_square();
+    for (int i = 5; i > 2; --i) {
+      doubled.codes[i] = doubled.codes[i - 1];
+      doubled.x[i] = doubled.x[i - 1];
+      doubled.y[i] = doubled.y[i - 1];
+    }
+    doubled.count = 6;
+    doubled.dir[7] = 6;
+    EXPECT_EQ(changed(doubled), 1);
+    // Passes off: nothing changes, nothing is counted.
+    impimp_set_identity(1);
+    EXPECT_EQ(changed(plain == 0 ? reversed_square() : Square{}), 0);
+    impimp_set_identity(0);
+  }
+}
+
+// Threads that run the passes at once add up their characters.
+TEST(Impimp, ChangedCountSumsEveryThread) {
+  const bool plain_changes = [] {
+    Square s;
+    impimp_reset_changed_count();
+    impimp(s.dir, 64, s.codes, s.x, s.y, &s.count, 16, "be", nullptr);
+    return impimp_changed_count() == 1;
+  }();
+  impimp_reset_changed_count();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([plain_changes] {
+      for (int k = 0; k < 25; ++k) {
+        Square s = plain_changes ? Square{} : reversed_square();
+        impimp_passes(s.dir, 64, s.codes, s.x, s.y, &s.count, 16, "be");
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(impimp_changed_count(), 100);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(OrderedWork, AnErrorStopsTheWorkAfterTheItemsBeforeIt) {
 TEST(OrderedWork, ThreadCountSetting) {
   const int automatic = orl::import::import_threads();
   EXPECT_GE(automatic, 1);
-  EXPECT_LE(automatic, 8);
+  EXPECT_LE(automatic, orl::import::kMostImportThreads);
   orl::import::set_import_threads(3);
   EXPECT_EQ(orl::import::import_threads(), 3);
   orl::import::set_import_threads(0);

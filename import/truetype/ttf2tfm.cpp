@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fontfiles/cha_table.h"
+#include "import/cha_index.h"
 #include "import/sfnt/cmap_table.h"
 #include "import/sfnt/glyph_outline.h"
 #include "import/sfnt/tt_tables.h"
@@ -25,15 +26,15 @@ std::time_t (*g_clock)() = nullptr;
 // glyph's format-4 code, else "UNI%04x" of the code.
 struct Namer {
   const Cmap4Reverse& code_of;
-  const ChaTable* cha;  // null: Unicode names
-  int psname = -1, uni = -1;
+  const ChaKeyIndex* cha;  // the layout's rows by UNINum; null: Unicode names
+  int psname = -1;
   std::string operator()(std::uint16_t glyph) const {
     std::uint16_t code = code_of(glyph);
     if (cha) {
       std::int32_t value = code;
       std::int16_t count = 0;
       char* result[1] = {nullptr};
-      ChaLookup(*cha, uni, psname, &value, &count, result, 1);
+      cha->lookup(psname, &value, &count, result, 1);
       if (count == 1 && result[0] && *result[0]) return std::string(result[0]).substr(0, 255);
     }
     char buf[16];
@@ -147,7 +148,8 @@ void ttf2tfm(const SfntFile* f, const char* path, const char* cha_path, MsgProce
 
     const Cmap4Reverse code_of(cmap);
     Namer unicode{code_of, nullptr};
-    Namer by_table{code_of, cha_names ? &cha : nullptr, psname, uni};
+    const ChaKeyIndex by_code(cha, uni);
+    Namer by_table{code_of, cha_names ? &by_code : nullptr, psname};
     if (cha_names) {
       SfntTable *mt = nullptr, *glyf = nullptr, *loca = nullptr;
       if (!find_sfnt_table(f, sfnt_tag("maxp"), &mt)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -16,6 +17,7 @@
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/record_file.h"
 #include "fontfiles/zk_codec.h"
+#include "import/cha_index.h"
 #include "import/glyph_names.h"
 #include "import/impimp.h"
 #include "import/truetype/contour_directory.h"
@@ -132,6 +134,7 @@ class Conversion {
     uni_ = ChaGetKeyId(layout_, "UNINum");
     if (brenno_ < 0 || psname_ < 0) return 7;
     last_number_ = ChaGetMaxValue(layout_, brenno_);
+    rows_by_name_ = std::make_unique<ChaKeyIndex>(layout_, psname_);
 
     long length = 0;
     if (load_type1_file(font_path_, &data_, &length) != 0 || length < 1) return 4;
@@ -220,7 +223,7 @@ class Conversion {
   int number_by_name(const char* name) const {
     std::int16_t count = 0;
     std::int32_t value = 0;
-    ChaLookup(layout_, psname_, brenno_, name, &count, &value, 1);
+    rows_by_name_->lookup(brenno_, name, &count, &value, 1);
     return count > 0 ? value : 0;
   }
 
@@ -308,6 +311,7 @@ class Conversion {
   bool zk_ = false;
   ChaTable layout_{};
   int brenno_ = -1, psname_ = -1, uni_ = -1;
+  std::unique_ptr<ChaKeyIndex> rows_by_name_;  // the layout's rows by PSName
   int last_number_ = 0;
   std::unordered_set<int> by_name_, by_code_;  // rows given by name, and by code point
   std::vector<std::uint8_t> data_;

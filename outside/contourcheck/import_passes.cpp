@@ -80,9 +80,14 @@ thread_local Shapes t_shapes;
 
 // Whether two closed rings cross: a side of one properly crosses a side of
 // the other (touching corners and sides that lie on each other do not).
-// Only the sides that reach into the common part of the two boxes can;
-// those of both rings are swept by their left ends, so a side meets only
-// the sides whose x range overlaps its own.
+// Only the sides that reach into the common part of the two boxes can
+// (for a hole well inside its contour, few or none of the contour's). When
+// one ring has only a few of them, each is tried against every side of the
+// other whose box meets its own; otherwise the sides of each ring are
+// sorted by their left ends, and a side meets only the other ring's sides
+// whose left end lies within its x range (every pair whose x ranges
+// overlap is one of those, one way round or the other). Sides of one ring
+// are never paired with each other.
 bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
   if (a.size() < 2 || b.size() < 2) return false;
   Box ba, bb;
@@ -91,32 +96,53 @@ bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
   if (!ba.overlaps(bb)) return false;
   const Box common{std::max(ba.x0, bb.x0), std::max(ba.y0, bb.y0), std::min(ba.x1, bb.x1), std::min(ba.y1, bb.y1)};
   struct Side {
-    Pt p, q;
     Box box;
-    bool of_a;
+    Pt p, q;
   };
-  std::vector<Side> sides;
-  auto sides_in_common = [&](const std::vector<Pt>& r, bool of_a) {
+  // Kept per thread: the test runs for every hole of every glyph.
+  thread_local std::vector<Side> sides_a, sides_b;
+  auto sides_in_common = [&](const std::vector<Pt>& r, std::vector<Side>& out) {
+    out.clear();
     for (std::size_t i = 0; i < r.size(); ++i) {
       const Pt p = r[i], q = r[(i + 1) % r.size()];
       Box sb;
       sb.add(p);
       sb.add(q);
-      if (sb.overlaps(common)) sides.push_back({p, q, sb, of_a});
+      if (sb.overlaps(common)) out.push_back({sb, p, q});
     }
   };
-  sides_in_common(a, true);
-  sides_in_common(b, false);
-  std::sort(sides.begin(), sides.end(), [](const Side& l, const Side& r) { return l.box.x0 < r.box.x0; });
+  // The contour around a hole (b, as the callers pass them) first: it
+  // mostly has no side there, and then the hole's sides are never looked at.
+  sides_in_common(b, sides_b);
+  if (sides_b.empty()) return false;
+  sides_in_common(a, sides_a);
+  if (sides_a.empty()) return false;
   double s = 0, u = 0;
-  for (std::size_t i = 0; i < sides.size(); ++i)
-    for (std::size_t j = i + 1; j < sides.size() && sides[j].box.x0 <= sides[i].box.x1; ++j) {
-      const Side &k = sides[i], &m = sides[j];
-      if (k.of_a == m.of_a || !k.box.overlaps(m.box)) continue;
-      const Side &sa = k.of_a ? k : m, &sb = k.of_a ? m : k;
-      if (segments_cross(sa.p, sa.q, sb.p, sb.q, s, u)) return true;
+  constexpr std::size_t kFewSides = 8;
+  if (std::min(sides_a.size(), sides_b.size()) <= kFewSides) {
+    for (const Side& k : sides_a)
+      for (const Side& m : sides_b)
+        if (k.box.overlaps(m.box) && segments_cross(k.p, k.q, m.p, m.q, s, u)) return true;
+    return false;
+  }
+  for (std::vector<Side>* sides : {&sides_a, &sides_b})
+    std::sort(sides->begin(), sides->end(), [](const Side& l, const Side& r) { return l.box.x0 < r.box.x0; });
+  // The sides of `first` against those of `second` whose left end lies
+  // within their x range; the crossing is always tested with a's side first.
+  auto meet = [&](const std::vector<Side>& first, const std::vector<Side>& second, bool first_of_a) {
+    std::size_t from = 0;
+    for (const Side& k : first) {
+      while (from < second.size() && second[from].box.x0 < k.box.x0) ++from;
+      for (std::size_t j = from; j < second.size() && second[j].box.x0 <= k.box.x1; ++j) {
+        const Side& m = second[j];
+        if (!k.box.overlaps(m.box)) continue;
+        const Side &sa = first_of_a ? k : m, &sb = first_of_a ? m : k;
+        if (segments_cross(sa.p, sa.q, sb.p, sb.q, s, u)) return true;
+      }
     }
-  return false;
+    return false;
+  };
+  return meet(sides_a, sides_b, true) || meet(sides_b, sides_a, false);
 }
 
 // The depth that sets a contour's direction counts only the contours that
@@ -225,7 +251,11 @@ int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return 4;
   try {
-    Outline o = read_outline(f, codes, x, y, nullptr, n);
+    // Read into storage kept per thread: the passes run three times on
+    // every character of an import.
+    thread_local Outline t_outline;
+    Outline& o = t_outline;
+    read_outline_into(o, f, codes, x, y, nullptr, n);
     // The order and rotation passes are tested here on one flattening and
     // nesting, made once for both, without the checker's crossing tables;
     // they mend the outline themselves when no findings are to be told. The checker runs for the other passes and what is left.

@@ -66,16 +66,22 @@ void finish_contour(Contour& c) {
 
 }  // namespace
 
-Outline read_outline(Format f, const int16_t* kinds, const float* x, const float* y, const int32_t* sel, int n,
-                     const int16_t* colours, int ncolours) {
-  Outline o;
+void read_outline_into(Outline& o, Format f, const int16_t* kinds, const float* x, const float* y, const int32_t* sel,
+                       int n, const int16_t* colours, int ncolours) {
   o.format = f;
+  // The contours already there are reused with their node storage.
+  std::size_t used = 0;
   int i = 0;
   while (i < n) {
     int end = i + 1;
     while (end < n && kinds[end] != kStart) ++end;
-    Contour c;
-    int idx = static_cast<int>(o.contours.size());
+    if (used == o.contours.size()) o.contours.emplace_back();
+    Contour& c = o.contours[used];
+    c.nodes.clear();
+    c.closed = true;
+    c.colour = 0;
+    int idx = static_cast<int>(used);
+    ++used;
     if (colours && idx < ncolours) c.colour = colours[idx];
     auto point = [&](int k) { return Pt{x[k], y[k]}; };
     auto selected = [&](int k) { return sel ? sel[k] : 0; };
@@ -101,9 +107,15 @@ Outline read_outline(Format f, const int16_t* kinds, const float* x, const float
       k += cubic ? 3 : 1;
     }
     finish_contour(c);
-    o.contours.push_back(std::move(c));
     i = end;
   }
+  o.contours.resize(used);
+}
+
+Outline read_outline(Format f, const int16_t* kinds, const float* x, const float* y, const int32_t* sel, int n,
+                     const int16_t* colours, int ncolours) {
+  Outline o;
+  read_outline_into(o, f, kinds, x, y, sel, n, colours, ncolours);
   return o;
 }
 
@@ -176,7 +188,10 @@ void flatten_into(const Contour& c, double tol, std::vector<Pt>& poly, std::vect
     if (c.nodes[i].curve) {
       Cubic q = c.cubic(i);
       Pt d1 = q.p0 - q.p1 * 2 + q.p2, d2 = q.p1 - q.p2 * 2 + q.p3;
-      double m = 0.75 * std::max(length(d1), length(d2));
+      // The longer difference's length, from the squares (one root, and no
+      // hypot: its care for overflow costs more than the flattening of a
+      // section for coordinates that never come near it).
+      double m = 0.75 * std::sqrt(std::max(dot(d1, d1), dot(d2, d2)));
       double want = std::ceil(std::sqrt(m / std::max(tol, 1e-6)));
       section_steps[i] = want >= 64 ? 64 : (want >= 1 ? static_cast<int>(want) : 1);  // also for NaN
     }

@@ -72,6 +72,11 @@ struct PointArrays {
 // anchor is read as an anchor.
 Outline read_outline(Format f, const int16_t* kinds, const float* x, const float* y, const int32_t* sel, int n,
                      const int16_t* colours = nullptr, int ncolours = 0);
+// The same into `o`, whose contours and their node storage are reused (an
+// outline read for every character of a font needs no allocation once its
+// storage has grown).
+void read_outline_into(Outline& o, Format f, const int16_t* kinds, const float* x, const float* y, const int32_t* sel,
+                       int n, const int16_t* colours = nullptr, int ncolours = 0);
 inline Outline read_outline(Format f, const PointArrays& a) {
   return read_outline(f, a.kinds.data(), a.x.data(), a.y.data(), a.sel.empty() ? nullptr : a.sel.data(),
                       static_cast<int>(a.kinds.size()), a.colours.data(), static_cast<int>(a.colours.size()));

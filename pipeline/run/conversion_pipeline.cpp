@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "fontfiles/font_header.h"
 #include "fontfiles/record_font.h"
 #include "import/cff/import_otf.h"
+#include "import/impimp.h"
 #include "import/truetype/ttf2bezk.h"
 #include "import/type1/type1_import.h"
 #include "outline/bezk_convert.h"
@@ -390,6 +393,10 @@ int ConversionPipeline::RunConversion(int kind) {
   const int base = kind >= 7 ? kind - 7 : kind;
   int status = 0;
   bool copy_afm = false;
+  // An import improves every character it reads; those it changed are the
+  // file's corrections (a BE or ZK conversion counts none).
+  const bool import = base >= 2 && base <= 6;
+  if (import) impimp_reset_changed_count();
   switch (base) {
     case 0: status = kind >= 7 ? ConvertBEToZK(source, units, out) : ConvertBEToBE(source, units, out); break;
     case 1: status = kind >= 7 ? ConvertZKToZK(source, units, out) : ConvertZKToBE(source, units, out); break;
@@ -429,6 +436,7 @@ int ConversionPipeline::RunConversion(int kind) {
     return 1;
   }
   if (copy_afm) CopyAfmFile(source, output);
+  if (import) dlg_.m_nFileCorrections = static_cast<int>(std::min<long>(impimp_changed_count(), INT_MAX));
   return 0;
 }
 

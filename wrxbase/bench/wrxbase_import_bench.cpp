@@ -3,8 +3,12 @@
 // font: DejaVu Sans and Liberation Serif (TrueType), Cantarell (CFF) and
 // lmr10 (Type 1). Wall time per glyph of the source (tx's glyph count, as
 // tx converts every glyph) and the processor time of the child and all it
-// starts (the CFF import's tx runs among them), also per glyph.
+// starts (the CFF import's tx runs among them), also per glyph. The second
+// argument 1 runs both pinned to one core (as a foundry running one import
+// per core does), so that no thread hides its cost. paired_ratios.py runs
+// the whole benchmark in rounds and gives the ratios of each pair.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -50,8 +54,38 @@ double children_seconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+// While it lives, the process and the children it starts may run on the
+// first core of those allowed only.
+class PinnedToOneCore {
+ public:
+  explicit PinnedToOneCore(bool pin) {
+    if (!pin || sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &saved_)) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(c, &one);
+        pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+        break;
+      }
+  }
+  ~PinnedToOneCore() {
+    if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  bool pinned() const { return pinned_; }
+
+ private:
+  cpu_set_t saved_{};
+  bool pinned_ = false;
+};
+
 void run(benchmark::State& state, const std::vector<std::string>& argv, const char* label) {
   const Font& font = kFonts[state.range(0)];
+  const PinnedToOneCore pin(state.range(1) != 0);
+  if (state.range(1) != 0 && !pin.pinned()) {
+    state.SkipWithError("cannot pin the process to one core");
+    return;
+  }
   const double before = children_seconds();
   for (auto _ : state) {
     const orl::ChildRun r = orl::run_child(argv);
@@ -67,7 +101,14 @@ void run(benchmark::State& state, const std::vector<std::string>& argv, const ch
       benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["cpu_per_glyph"] = benchmark::Counter(
       state.iterations() > 0 ? cpu / static_cast<double>(state.iterations()) / n : 0);
-  state.SetLabel(std::string(font.name) + " " + label);
+  state.SetLabel(std::string(font.name) + " " + label + (state.range(1) != 0 ? " pinned" : ""));
+}
+
+// The program measured: WRXBASE_BENCH_BIN when set (another build of it,
+// to compare), else this build's.
+std::string wrxbase_program() {
+  const char* other = std::getenv("WRXBASE_BENCH_BIN");
+  return other != nullptr && *other != '\0' ? other : WRXBASE_BIN;
 }
 
 void BM_WrxbaseConvert(benchmark::State& state) {
@@ -75,7 +116,7 @@ void BM_WrxbaseConvert(benchmark::State& state) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const auto dir = scratch();
   run(state,
-      {WRXBASE_BIN, "--convert", "be", "--to", (dir / "out").string(), "--overwrite", "--standard",
+      {wrxbase_program(), "--convert", "be", "--to", (dir / "out").string(), "--overwrite", "--standard",
        kFonts[state.range(0)].path},
       "wrxbase --convert be");
   std::error_code ec;
@@ -90,15 +131,19 @@ void BM_TxT1(benchmark::State& state) {
 }
 
 // Each font's import, then tx on the same font, so that a pair runs under
-// the same load.
+// the same load; on all cores, then pinned to one.
 const bool registered = [] {
-  for (int f = 0; f < 4; ++f) {
-    benchmark::RegisterBenchmark("BM_WrxbaseConvert", BM_WrxbaseConvert)
-        ->Arg(f)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_TxT1", BM_TxT1)->Arg(f)->UseRealTime()->Unit(benchmark::kMillisecond);
-  }
+  for (int pinned = 0; pinned < 2; ++pinned)
+    for (int f = 0; f < 4; ++f) {
+      benchmark::RegisterBenchmark("BM_WrxbaseConvert", BM_WrxbaseConvert)
+          ->Args({f, pinned})
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark("BM_TxT1", BM_TxT1)
+          ->Args({f, pinned})
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   return true;
 }();
 

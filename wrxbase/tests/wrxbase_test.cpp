@@ -13,6 +13,7 @@
 #include "pipeline/dialogs/font_info_dialogs.h"
 #include "platform/core/child_process.h"
 #include "platform/gui/resources.h"
+#include "wrxbase/tests/export_runs.h"
 #include "wrxbase/wrxbase_app.h"
 
 namespace fs = std::filesystem;
@@ -139,6 +140,37 @@ TEST(WrxBaseProgram, RealConversionsToBeAndZk) {
   }
 }
 
+// The summary says how many fonts the import corrected: lmr10's contours
+// run against the BE convention and are turned, while the small fonts of
+// tests/test_fonts.py (boxes drawn in each format's own direction, no point
+// doubled) need nothing.
+TEST(WrxBaseProgram, SummaryCountsTheFontsTheImportCorrected) {
+  if (!fs::exists(kPfb)) GTEST_SKIP() << kPfb << " not installed";
+  const std::string src = fresh_dir("corrected/src");
+  for (const char* kind : {"ttf", "t1"}) {
+    const orl::ChildRun made = orl::run_child({orl::wrxbase::test::kPython, std::string(ORL_TEST_DIR) + "/test_fonts.py", kind,
+                                               src + (std::string(kind) == "ttf" ? "Probe.ttf" : "Box.pfb")});
+    ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
+  }
+  fs::copy_file(kPfb, src + "lmr10.pfb");
+  struct Case {
+    std::vector<std::string> fonts;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {{"Probe.ttf", "Box.pfb"}, "= 2 files done, 0 corrected, 0 failed"},
+      {{"Probe.ttf", "lmr10.pfb", "Box.pfb"}, "= 3 files done, 1 corrected, 0 failed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--convert", "be", "--to", fresh_dir("corrected/out"), "--standard"};
+    for (const std::string& f : c.fonts) args.push_back(src + f);
+    const orl::ChildRun r = run(args);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(std::string("\n") + c.summary + "\n"), std::string::npos) << c.summary << "\n" << r.out;
+  }
+}
+
 TEST(WrxBaseProgram, ExportOfADamagedFontFailsAndKeepsTheRecordAndTheOldExport) {
   const std::string dir = fresh_dir("export");
   std::ofstream(dir + "f.be") << "not really a font";
@@ -212,7 +244,7 @@ TEST(WrxBaseProgram, HelpAndABatchWithoutADisplayIntoANewFolder) {
   EXPECT_EQ(r.signal, 0) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_TRUE(fs::exists(out + "/lmr10.be")) << r.out;
-  EXPECT_NE(r.out.find("= 1 file done, 0 failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("= 1 file done, 1 corrected, 0 failed"), std::string::npos) << r.out;
 }
 
 }  // namespace
