@@ -75,34 +75,105 @@ bool flatten_bezier_contours(const std::int16_t* codes, const float* x, const fl
   return true;
 }
 
-// Cuts every edge into steps of at most one unit of the scaled space.
-bool densify_polylines(const Dense& in, float scale, Dense& out) {
-  for (size_t c = 0; c < in.first.size(); ++c) {
-    const int f = in.first[c], l = in.last[c];
-    const int begin = static_cast<int>(out.x.size());
-    out.x.push_back(in.x[f - 1] / scale);
-    out.y.push_back(in.y[f - 1] / scale);
-    for (int e = f; e < l; ++e) {
-      const float ax = in.x[e - 1], ay = in.y[e - 1], bx = in.x[e], by = in.y[e];
-      const float len = std::hypot(bx - ax, by - ay);
-      if (!std::isfinite(len)) return false;
-      const long m = static_cast<long>(std::floor(len)) + 1;
-      if (out.x.size() + m > static_cast<size_t>(kDensePoints)) return false;
-      for (long s = 1; s <= m; ++s) {
-        const float t = static_cast<float>(s) / static_cast<float>(m);
-        out.x.push_back((ax + t * (bx - ax)) / scale);
-        out.y.push_back((ay + t * (by - ay)) / scale);
+// The flattened polygon with every edge cut into steps of at most one unit
+// of the scaled space, in the flattened polygon's units brought back by the
+// scale. Only a few of the dense points are ever looked at (the samples of
+// the nesting, the boxes, the ends), so each edge keeps its number of steps
+// and a point is made when asked for, with the same arithmetic as when all
+// were made.
+class DensePolygon {
+ public:
+  // False when an edge has no finite length or more than kDensePoints
+  // points would come out.
+  bool build(const Dense& flat, float scale) {
+    flat_ = &flat, scale_ = scale;
+    const size_t n = flat.first.size();
+    begin_.resize(n), count_.resize(n), edge0_.resize(n + 1), closing_.resize(n);
+    ends_.clear();
+    size_t total = 0;
+    for (size_t c = 0; c < n; ++c) {
+      const int f = flat.first[c], l = flat.last[c];
+      begin_[c] = static_cast<int>(total);
+      edge0_[c] = static_cast<int>(ends_.size());
+      size_t local = 1;
+      ++total;
+      for (int e = f; e < l; ++e) {
+        const float ax = flat.x[e - 1], ay = flat.y[e - 1], bx = flat.x[e], by = flat.y[e];
+        const float len = std::hypot(bx - ax, by - ay);
+        if (!std::isfinite(len)) return false;
+        const long m = static_cast<long>(std::floor(len)) + 1;
+        if (total + m > static_cast<size_t>(kDensePoints)) return false;
+        total += m, local += m;
+        ends_.push_back(static_cast<int>(local - 1));
       }
+      closing_[c] = flat.x[f - 1] == flat.x[l - 1] && flat.y[f - 1] == flat.y[l - 1];
+      if (closing_[c]) ++total, ++local;
+      count_[c] = static_cast<int>(local);
     }
-    if (in.x[f - 1] == in.x[l - 1] && in.y[f - 1] == in.y[l - 1]) {
-      out.x.push_back(in.x[l - 1] / scale);
-      out.y.push_back(in.y[l - 1] / scale);
-    }
-    out.first.push_back(begin + 1);
-    out.last.push_back(static_cast<int>(out.x.size()));
+    edge0_[n] = static_cast<int>(ends_.size());
+    total_ = total;
+    return true;
   }
-  return true;
-}
+
+  size_t contours() const { return count_.size(); }
+  size_t total() const { return total_; }
+  // Number of points of contour c; its first and last as 1-based numbers
+  // over the whole polygon.
+  int count(size_t c) const { return count_[c]; }
+  int first(size_t c) const { return begin_[c] + 1; }
+  int last(size_t c) const { return begin_[c] + count_[c]; }
+
+  // Point q (0-based) of contour c.
+  void point(size_t c, int q, float& px, float& py) const {
+    const Dense& in = *flat_;
+    const int f = in.first[c], l = in.last[c];
+    if (q == 0) {
+      px = in.x[f - 1] / scale_, py = in.y[f - 1] / scale_;
+      return;
+    }
+    const int* e0 = ends_.data() + edge0_[c];
+    const int* e1 = ends_.data() + edge0_[c + 1];
+    const int* k = std::lower_bound(e0, e1, q);
+    if (k == e1) {  // the closing copy of the last point
+      px = in.x[l - 1] / scale_, py = in.y[l - 1] / scale_;
+      return;
+    }
+    const int prev = k == e0 ? 0 : k[-1];
+    const long m = *k - prev, s = q - prev;
+    const int e = f + static_cast<int>(k - e0);
+    const float ax = in.x[e - 1], ay = in.y[e - 1], bx = in.x[e], by = in.y[e];
+    const float t = static_cast<float>(s) / static_cast<float>(m);
+    px = (ax + t * (bx - ax)) / scale_;
+    py = (ay + t * (by - ay)) / scale_;
+  }
+
+  // The range of contour c's points. Along an edge the points move
+  // monotonically (each step of their arithmetic is a monotone rounding),
+  // so an edge's extremes are its first and last step.
+  void box(size_t c, float& x0, float& x1, float& y0, float& y1) const {
+    x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    auto take = [&](int q) {
+      float px, py;
+      point(c, q, px, py);
+      x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+    };
+    take(0);
+    int prev = 0;
+    for (int k = edge0_[c]; k < edge0_[c + 1]; ++k) {
+      take(prev + 1);
+      take(ends_[k]);
+      prev = ends_[k];
+    }
+    if (closing_[c]) take(count_[c] - 1);
+  }
+
+ private:
+  const Dense* flat_ = nullptr;
+  float scale_ = 1;
+  std::vector<int> begin_, count_, edge0_, ends_;
+  std::vector<bool> closing_;
+  size_t total_ = 0;
+};
 
 // 1000 / f, f the larger of the largest x and y; with both not positive,
 // the larger extent (1 when that is 0).
@@ -116,9 +187,12 @@ float dense_scale(const float* x, const float* y, int first, int last) {
   return 1000.0f / f;
 }
 
-bool closed(const Dense& d, size_t c) {
-  const int f = d.first[c], l = d.last[c];
-  return l > f && std::fabs(d.x[f - 1] - d.x[l - 1]) <= 0.01f && std::fabs(d.y[f - 1] - d.y[l - 1]) <= 0.01f;
+bool closed(const DensePolygon& d, size_t c) {
+  if (d.count(c) < 2) return false;
+  float fx, fy, lx, ly;
+  d.point(c, 0, fx, fy);
+  d.point(c, d.count(c) - 1, lx, ly);
+  return std::fabs(fx - lx) <= 0.01f && std::fabs(fy - ly) <= 0.01f;
 }
 
 // The edges of one closed contour of a polygon by bands of y, for crossing
@@ -234,14 +308,16 @@ class EdgeBands {
 // change no crossing, so the answer is the dense polygon's at a fraction
 // of the cost. `bands` holds j's edges (made on the first call that needs
 // them).
-bool all_inside(const Dense& d, size_t i, const Dense& poly, size_t j, int cap, std::unique_ptr<EdgeBands>& bands) {
-  const int fi = d.first[i], li = d.last[i], np = li - fi + 1;
+bool all_inside(const DensePolygon& d, size_t i, const Dense& poly, size_t j, int cap,
+                std::unique_ptr<EdgeBands>& bands) {
+  const int np = d.count(i);
   const int S = std::min(np - 1, cap);
   if (S < 1) return true;
   if (!bands) bands = std::make_unique<EdgeBands>(poly.x.data(), poly.y.data(), poly.first[j], poly.last[j]);
   for (int s = 1; s <= S; ++s) {
-    const int idx = fi + static_cast<int>(round_half(static_cast<float>(s - 1) / S * (np - 1)));
-    const float sx = d.x[idx - 1], sy = d.y[idx - 1];
+    const int idx = static_cast<int>(round_half(static_cast<float>(s - 1) / S * (np - 1)));
+    float sx, sy;
+    d.point(i, idx, sx, sy);
     // A sample beyond j's box is outside without a crossing count.
     if (!bands->in_box(sx, sy)) return false;
     if (bands->locate(sx, sy) != -1) return false;
@@ -251,15 +327,13 @@ bool all_inside(const Dense& d, size_t i, const Dense& poly, size_t j, int cap, 
 
 // The flattened polygon brought back to the dense polygon's units, each
 // contour closed on the dense contour's own last point.
-Dense unscaled(const Dense& flat, float scale, const Dense& dense) {
+Dense unscaled(const Dense& flat, float scale, const DensePolygon& dense) {
   Dense out = flat;
   for (auto& v : out.x) v /= scale;
   for (auto& v : out.y) v /= scale;
-  for (size_t c = 0; c < out.first.size() && c < dense.first.size(); ++c) {
-    out.x[out.first[c] - 1] = dense.x[dense.first[c] - 1];
-    out.y[out.first[c] - 1] = dense.y[dense.first[c] - 1];
-    out.x[out.last[c] - 1] = dense.x[dense.last[c] - 1];
-    out.y[out.last[c] - 1] = dense.y[dense.last[c] - 1];
+  for (size_t c = 0; c < out.first.size() && c < dense.contours(); ++c) {
+    dense.point(c, 0, out.x[out.first[c] - 1], out.y[out.first[c] - 1]);
+    dense.point(c, dense.count(c) - 1, out.x[out.last[c] - 1], out.y[out.last[c] - 1]);
   }
   return out;
 }
@@ -267,12 +341,9 @@ Dense unscaled(const Dense& flat, float scale, const Dense& dense) {
 struct Box {
   float x0, x1, y0, y1;
 };
-Box box_of(const Dense& d, size_t c) {
-  Box b{1e30f, -1e30f, 1e30f, -1e30f};
-  for (int k = d.first[c]; k <= d.last[c]; ++k) {
-    b.x0 = std::min(b.x0, d.x[k - 1]), b.x1 = std::max(b.x1, d.x[k - 1]);
-    b.y0 = std::min(b.y0, d.y[k - 1]), b.y1 = std::max(b.y1, d.y[k - 1]);
-  }
+Box box_of(const DensePolygon& d, size_t c) {
+  Box b;
+  d.box(c, b.x0, b.x1, b.y0, b.y1);
   return b;
 }
 bool overlap(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
@@ -339,8 +410,8 @@ void refine_nesting(std::int16_t* dir, const std::int16_t* codes, const float* x
       return;
     }
   }
-  Dense dense;
-  if (!densify_polylines(flat, scale, dense)) {
+  DensePolygon dense;
+  if (!dense.build(flat, scale)) {
     status = 1;
     return;
   }
@@ -357,7 +428,7 @@ void refine_nesting(std::int16_t* dir, const std::int16_t* codes, const float* x
           ++nest;
     dir[6 * (i + 1) - 1] = static_cast<std::int16_t>(nest);
   }
-  if (dense_points) *dense_points = dense.x.size();
+  if (dense_points) *dense_points = dense.total();
 }
 
 }  // namespace
@@ -393,10 +464,11 @@ int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, co
   float f = std::max(x1, y1);
   if (!(f > 0.0f) || !std::isfinite(f)) f = 1.0f;
   const float scale = 1000.0f / f;
-  Dense flat, dense;
+  Dense flat;
+  DensePolygon dense;
   if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), 1, na, scale, flat)) return 0;
   if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), na + 1, total, scale, flat)) return 0;
-  if (flat.first.size() != 2 || !densify_polylines(flat, scale, dense)) return 0;
+  if (flat.first.size() != 2 || !dense.build(flat, scale)) return 0;
   std::unique_ptr<EdgeBands> bands;
   return all_inside(dense, 1, unscaled(flat, scale, dense), 0, 100, bands) ? 1 : 0;
 }

@@ -44,26 +44,56 @@ std::vector<float> cut_parameters(const float* cx, const float* cy, bool corner_
   bezier_inflections(cx, cy, &one, &found, &ti);
   const float a0 = angle_at(cx, cy, 0.0f), a1 = angle_at(cx, cy, 1.0f);
   const float ai = found ? angle_at(cx, cy, ti) : 0.0f;
-  float T, h;
+  // T, the turning up to the inflection or of the whole curve. The whole
+  // curve's (bezier_turning, 101 arc tangents) is taken from its estimate
+  // while that decides the number of pieces and each bisection as the exact
+  // value would, and exactly otherwise.
+  float T, h, slack = 0.0f;
   if (found) {
     T = adiff(ai, a0);
     h = ti;
   } else {
-    bezier_turning(cx, cy, &one, &T);
+    const orl::geom::TurnEstimate e = orl::geom::turning_estimate(cx, cy, 1);
     h = 1.0f;
+    if (e.slack < 0.0f) {
+      bezier_turning(cx, cy, &one, &T);
+    } else {
+      T = e.value, slack = e.slack;
+      if (slack > 0.0f) {
+        const double lo = (std::fabs(T) - 2.0 * slack) / kPiece, hi = (std::fabs(T) + 2.0 * slack) / kPiece;
+        // Below 2.5 pieces either value gives at most two, which cut alike;
+        // above, the sign (the bisections' direction) and the count must be
+        // sure.
+        if (hi >= 2.5 && (std::floor(lo + 0.5) != std::floor(hi + 0.5) || lo < 0.0))
+          bezier_turning(cx, cy, &one, &T), slack = 0.0f;
+      }
+    }
   }
   std::vector<float> ts;
   int m = static_cast<int>(round_half(std::fabs(T) / kPiece));
   if (m > 2) {
-    bool fallback = false;
-    for (int j = 1; j < m && !fallback; ++j) {
-      const float t = bisect(cx, cy, 0.0f, h, T, a0 + j * T / m);
-      if (t == 0.0f || t == h) fallback = true;
-      ts.push_back(t);
-    }
-    if (fallback) {
-      ts.clear();
-      for (int j = 1; j < m; ++j) ts.push_back(j * h / m);
+    for (;;) {
+      bool fallback = false, fragile = false;
+      for (int j = 1; j < m && !fallback; ++j) {
+        const float target = a0 + j * T / m;
+        const float t = slack > 0.0f ? orl::geom::bisect_with_slack(cx, cy, 1, 0.0f, h, T, target,
+                                                                    2.0f * static_cast<float>(j) * slack / m, &fragile)
+                                     : bisect(cx, cy, 0.0f, h, T, target);
+        if (fragile) break;
+        if (t == 0.0f || t == h) fallback = true;
+        ts.push_back(t);
+      }
+      if (fragile) {
+        bezier_turning(cx, cy, &one, &T), slack = 0.0f;
+        ts.clear();
+        m = static_cast<int>(round_half(std::fabs(T) / kPiece));
+        continue;
+      }
+      if (fallback) {
+        ts.clear();
+        for (int j = 1; j < m; ++j) ts.push_back(j * h / m);
+      }
+      break;
     }
   } else {
     m = 2;
