@@ -257,6 +257,21 @@ std::map<int, std::vector<CrossPoint>> curve_crossings(const std::int16_t* dir, 
   return out;
 }
 
+// True when every point first..last lies on the line from the first point
+// through the point farthest from it (exactly, in double precision;
+// coinciding points are on one line too).
+bool on_one_line(const float* x, const float* y, int first, int last) {
+  const double x0 = E(x, first), y0 = E(y, first);
+  double dx = 0.0, dy = 0.0;
+  for (int k = first + 1; k <= last; ++k) {
+    const double ux = E(x, k) - x0, uy = E(y, k) - y0;
+    if (ux * ux + uy * uy > dx * dx + dy * dy) dx = ux, dy = uy;
+  }
+  for (int k = first + 1; k <= last; ++k)
+    if ((E(x, k) - x0) * dy - (E(y, k) - y0) * dx != 0.0) return false;
+  return true;
+}
+
 }  // namespace
 
 void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, const float* x, const float* y,
@@ -275,11 +290,15 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
     int o, ne, first, last, st;
     get_contour_entry(dir, &c, &o, &ne, &first, &last, &st);
     if (st != 0 || last < first) continue;
+    // A closed contour of a few points without area is left out only when
+    // it is flat: its points' area is 0 and every point, control points
+    // included, lies on one line. A cusp whose control polygon crosses
+    // itself has points of area 0 while its curve encloses area.
     if (last - first <= 4) {
       float area = 0;
       int open = 0;
       polygon_area(x, y, &first, &last, &area, &open);
-      if (!open && area == 0.0f) continue;
+      if (!open && area == 0.0f && on_one_line(x, y, first, last)) continue;
     }
     int start = first;  // the contour's start point (moves past empty sections)
     bool last_added = false;
