@@ -88,12 +88,11 @@ class DensePolygon {
   bool build(const Dense& flat, float scale) {
     flat_ = &flat, scale_ = scale;
     const size_t n = flat.first.size();
-    begin_.resize(n), count_.resize(n), edge0_.resize(n + 1), closing_.resize(n);
+    count_.resize(n), edge0_.resize(n + 1), closing_.resize(n);
     ends_.clear();
     size_t total = 0;
     for (size_t c = 0; c < n; ++c) {
       const int f = flat.first[c], l = flat.last[c];
-      begin_[c] = static_cast<int>(total);
       edge0_[c] = static_cast<int>(ends_.size());
       size_t local = 1;
       ++total;
@@ -117,34 +116,44 @@ class DensePolygon {
 
   size_t contours() const { return count_.size(); }
   size_t total() const { return total_; }
-  // Number of points of contour c; its first and last as 1-based numbers
-  // over the whole polygon.
+  // Number of points of contour c.
   int count(size_t c) const { return count_[c]; }
-  int first(size_t c) const { return begin_[c] + 1; }
-  int last(size_t c) const { return begin_[c] + count_[c]; }
 
   // Point q (0-based) of contour c.
   void point(size_t c, int q, float& px, float& py) const {
+    int from = 0;
+    point(c, q, px, py, from);
+  }
+  // The same for points asked for in increasing order: `from` (0 at first)
+  // is where the search for the point's edge starts.
+  void point(size_t c, int q, float& px, float& py, int& from) const {
     const Dense& in = *flat_;
-    const int f = in.first[c], l = in.last[c];
+    const int f = in.first[c];
     if (q == 0) {
       px = in.x[f - 1] / scale_, py = in.y[f - 1] / scale_;
       return;
     }
     const int* e0 = ends_.data() + edge0_[c];
     const int* e1 = ends_.data() + edge0_[c + 1];
-    const int* k = std::lower_bound(e0, e1, q);
-    if (k == e1) {  // the closing copy of the last point
-      px = in.x[l - 1] / scale_, py = in.y[l - 1] / scale_;
+    const int* k = e0 + from;
+    while (k != e1 && *k < q) ++k;
+    from = static_cast<int>(k - e0);
+    if (k == e1) {
+      closing_point(c, px, py);
       return;
     }
-    const int prev = k == e0 ? 0 : k[-1];
-    const long m = *k - prev, s = q - prev;
-    const int e = f + static_cast<int>(k - e0);
-    const float ax = in.x[e - 1], ay = in.y[e - 1], bx = in.x[e], by = in.y[e];
-    const float t = static_cast<float>(s) / static_cast<float>(m);
-    px = (ax + t * (bx - ax)) / scale_;
-    py = (ay + t * (by - ay)) / scale_;
+    edge_point(c, static_cast<int>(k - e0), q - (k == e0 ? 0 : k[-1]), px, py);
+  }
+
+  // The last point of contour c.
+  void last_point(size_t c, float& px, float& py) const {
+    const int edges = edge0_[c + 1] - edge0_[c];
+    if (closing_[c] || edges == 0) {
+      closing_[c] ? closing_point(c, px, py) : point(c, 0, px, py);
+      return;
+    }
+    const int* e = ends_.data() + edge0_[c] + edges - 1;
+    edge_point(c, edges - 1, *e - (edges == 1 ? 0 : e[-1]), px, py);
   }
 
   // The range of contour c's points. Along an edge the points move
@@ -152,26 +161,49 @@ class DensePolygon {
   // so an edge's extremes are its first and last step.
   void box(size_t c, float& x0, float& x1, float& y0, float& y1) const {
     x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
-    auto take = [&](int q) {
-      float px, py;
-      point(c, q, px, py);
+    auto take = [&](float px, float py) {
       x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
     };
-    take(0);
+    float px, py;
+    point(c, 0, px, py);
+    take(px, py);
     int prev = 0;
     for (int k = edge0_[c]; k < edge0_[c + 1]; ++k) {
-      take(prev + 1);
-      take(ends_[k]);
+      const int m = ends_[k] - prev;
+      edge_point(c, k - edge0_[c], 1, px, py);
+      take(px, py);
+      edge_point(c, k - edge0_[c], m, px, py);
+      take(px, py);
       prev = ends_[k];
     }
-    if (closing_[c]) take(count_[c] - 1);
+    if (closing_[c]) {
+      closing_point(c, px, py);
+      take(px, py);
+    }
   }
 
  private:
+  // The copy of the last flattened point that closes contour c.
+  void closing_point(size_t c, float& px, float& py) const {
+    const int l = flat_->last[c];
+    px = flat_->x[l - 1] / scale_, py = flat_->y[l - 1] / scale_;
+  }
+  // Step s (1..m) of edge k (0-based) of contour c.
+  void edge_point(size_t c, int k, long s, float& px, float& py) const {
+    const Dense& in = *flat_;
+    const int* e = ends_.data() + edge0_[c] + k;
+    const long m = *e - (k == 0 ? 0 : e[-1]);
+    const int a = in.first[c] + k;
+    const float ax = in.x[a - 1], ay = in.y[a - 1], bx = in.x[a], by = in.y[a];
+    const float t = static_cast<float>(s) / static_cast<float>(m);
+    px = (ax + t * (bx - ax)) / scale_;
+    py = (ay + t * (by - ay)) / scale_;
+  }
+
   const Dense* flat_ = nullptr;
   float scale_ = 1;
-  std::vector<int> begin_, count_, edge0_, ends_;
-  std::vector<bool> closing_;
+  std::vector<int> count_, edge0_, ends_;
+  std::vector<char> closing_;
   size_t total_ = 0;
 };
 
@@ -191,7 +223,7 @@ bool closed(const DensePolygon& d, size_t c) {
   if (d.count(c) < 2) return false;
   float fx, fy, lx, ly;
   d.point(c, 0, fx, fy);
-  d.point(c, d.count(c) - 1, lx, ly);
+  d.last_point(c, lx, ly);
   return std::fabs(fx - lx) <= 0.01f && std::fabs(fy - ly) <= 0.01f;
 }
 
@@ -314,10 +346,11 @@ bool all_inside(const DensePolygon& d, size_t i, const Dense& poly, size_t j, in
   const int S = std::min(np - 1, cap);
   if (S < 1) return true;
   if (!bands) bands = std::make_unique<EdgeBands>(poly.x.data(), poly.y.data(), poly.first[j], poly.last[j]);
+  int from = 0;  // the samples come in increasing order
   for (int s = 1; s <= S; ++s) {
     const int idx = static_cast<int>(round_half(static_cast<float>(s - 1) / S * (np - 1)));
     float sx, sy;
-    d.point(i, idx, sx, sy);
+    d.point(i, idx, sx, sy, from);
     // A sample beyond j's box is outside without a crossing count.
     if (!bands->in_box(sx, sy)) return false;
     if (bands->locate(sx, sy) != -1) return false;
@@ -333,7 +366,7 @@ Dense unscaled(const Dense& flat, float scale, const DensePolygon& dense) {
   for (auto& v : out.y) v /= scale;
   for (size_t c = 0; c < out.first.size() && c < dense.contours(); ++c) {
     dense.point(c, 0, out.x[out.first[c] - 1], out.y[out.first[c] - 1]);
-    dense.point(c, dense.count(c) - 1, out.x[out.last[c] - 1], out.y[out.last[c] - 1]);
+    dense.last_point(c, out.x[out.last[c] - 1], out.y[out.last[c] - 1]);
   }
   return out;
 }
