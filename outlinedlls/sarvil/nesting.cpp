@@ -245,39 +245,44 @@ class EdgeBands {
       open_ = true;
       return;
     }
-    lo_ = hi_ = y[first - 1];
-    for (int k = first; k <= last; ++k) lo_ = std::min(lo_, y[k - 1]), hi_ = std::max(hi_, y[k - 1]);
+    lo_ = by0_, hi_ = by1_;
     const int edges = last - first;
     if (!std::isfinite(lo_) || !std::isfinite(hi_) || edges < 16 || !(hi_ > lo_)) {
       plain_ = true;  // few edges or a flat or unbounded contour: every edge
       return;
     }
     bands_ = std::min(edges / 4, 256);
-    step_ = (hi_ - lo_) / static_cast<float>(bands_);
-    if (!(step_ > 0.0f) || !std::isfinite(step_)) {
+    scale_ = static_cast<float>(bands_) / (hi_ - lo_);
+    if (!(scale_ > 0.0f) || !std::isfinite(scale_)) {
       plain_ = true;
       return;
     }
+    // Each point's band once; an edge spans the bands from its lower end's
+    // to its upper end's (the band being monotone). An edge with a NaN end
+    // never counts and is listed nowhere.
+    thread_local std::vector<int> point_band;
+    point_band.resize(last - first + 1);
+    for (int k = first; k <= last; ++k) {
+      const float v = y[k - 1];
+      point_band[k - first] = v == v ? band(v) : -1;
+    }
     start_.assign(bands_ + 1, 0);
-    auto range = [&](int i, int& b0, int& b1) {
-      const float y0 = y[i - 1], y1 = y[i];
-      if (!(y0 == y0) || !(y1 == y1)) return false;  // a NaN end: the edge never counts
-      b0 = band(std::min(y0, y1)), b1 = band(std::max(y0, y1));
-      return true;
-    };
     for (int i = first; i < last; ++i) {
-      int b0, b1;
-      if (range(i, b0, b1))
-        for (int b = b0; b <= b1; ++b) ++start_[b + 1];
+      const int p = point_band[i - first], q = point_band[i + 1 - first];
+      if (p < 0 || q < 0) continue;
+      for (int b = std::min(p, q), b1 = std::max(p, q); b <= b1; ++b) ++start_[b + 1];
     }
     for (int b = 0; b < bands_; ++b) start_[b + 1] += start_[b];
     edges_.resize(start_[bands_]);
-    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    // Filled with start_[b] as band b's cursor, which ends on band b + 1's
+    // start; moved back after.
     for (int i = first; i < last; ++i) {
-      int b0, b1;
-      if (range(i, b0, b1))
-        for (int b = b0; b <= b1; ++b) edges_[fill[b]++] = i;
+      const int p = point_band[i - first], q = point_band[i + 1 - first];
+      if (p < 0 || q < 0) continue;
+      for (int b = std::min(p, q), b1 = std::max(p, q); b <= b1; ++b) edges_[start_[b]++] = i;
     }
+    for (int b = bands_; b > 0; --b) start_[b] = start_[b - 1];
+    start_[0] = 0;
   }
 
   // Whether (px, py) lies in the contour's box (its points' ranges).
@@ -320,8 +325,10 @@ class EdgeBands {
   }
 
  private:
+  // The band of a value of y in lo_..hi_ (beyond, the first or the last),
+  // a monotone function of it.
   int band(float v) const {
-    const float f = std::floor((v - lo_) / step_);
+    const float f = (v - lo_) * scale_;
     return f <= 0.0f ? 0 : f >= static_cast<float>(bands_ - 1) ? bands_ - 1 : static_cast<int>(f);
   }
 
@@ -329,7 +336,7 @@ class EdgeBands {
   int first_, last_;
   bool open_ = false, plain_ = false;
   float bx0_, bx1_, by0_, by1_;
-  float lo_ = 0, hi_ = 0, step_ = 0;
+  float lo_ = 0, hi_ = 0, scale_ = 0;
   int bands_ = 0;
   std::vector<int> start_, edges_;
 };
