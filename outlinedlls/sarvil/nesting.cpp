@@ -85,14 +85,20 @@ class DensePolygon {
  public:
   // False when an edge has no finite length or more than kDensePoints
   // points would come out.
-  bool build(const Dense& flat, float scale) {
+  bool build(const Dense& flat, float scale) { return extend(flat, scale, 0); }
+  // build, with the first `keep` contours as the last build made them (the
+  // same flattened contours at the same scale).
+  bool extend(const Dense& flat, float scale, size_t keep) {
     flat_ = &flat, scale_ = scale;
     const size_t n = flat.first.size();
-    count_.resize(n), edge0_.resize(n + 1), closing_.resize(n);
-    ends_.clear();
-    size_t total = 0;
-    for (size_t c = 0; c < n; ++c) {
+    keep = std::min({keep, n, count_.size()});
+    const size_t total_kept = keep > 0 ? before_[keep - 1] + count_[keep - 1] : 0;
+    ends_.resize(keep > 0 ? edge0_[keep] : 0);
+    count_.resize(n), edge0_.resize(n + 1), closing_.resize(n), before_.resize(n);
+    size_t total = total_kept;
+    for (size_t c = keep; c < n; ++c) {
       const int f = flat.first[c], l = flat.last[c];
+      before_[c] = total;
       edge0_[c] = static_cast<int>(ends_.size());
       size_t local = 1;
       ++total;
@@ -203,6 +209,7 @@ class DensePolygon {
   const Dense* flat_ = nullptr;
   float scale_ = 1;
   std::vector<int> count_, edge0_, ends_;
+  std::vector<size_t> before_;  // points of the contours before
   std::vector<char> closing_;
   size_t total_ = 0;
 };
@@ -478,39 +485,77 @@ void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, co
   refine_nesting(dir, codes, x, y, status, nullptr);
 }
 
-int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, const float* x, const float* y) {
-  if (af == bf || al == bl) return 0;
-  if (al < af || bl < bf) return 0;
-  auto box = [&](int f, int l) {
+namespace {
+
+// contour_inside for one contour A against several contours B of the same
+// points: A's box, its flattened contour, its dense polygon and its edge
+// bands are made once for each scale the pairs give (the scale of a pair
+// is set by the larger coordinates, most often A's), B's are added behind.
+class InsideTest {
+ public:
+  InsideTest(const std::int16_t* codes, const float* x, const float* y) : codes_(codes), x_(x), y_(y) {}
+
+  int inside(int af, int al, int bf, int bl) {
+    if (af == bf || al == bl) return 0;
+    if (al < af || bl < bf) return 0;
+    if (af != af_ || al != al_) take(af, al);
+    if (!overlap(a_box_, box(bf, bl))) return 0;
+    // The scale from the largest x and y of A's points, then B's (as
+    // coord_range over the two in turn).
+    float x1 = a_x1_, y1 = a_y1_;
+    for (int k = bf; k <= bl; ++k) x1 = std::max(x1, E(x_, k)), y1 = std::max(y1, E(y_, k));
+    float f = std::max(x1, y1);
+    if (!(f > 0.0f) || !std::isfinite(f)) f = 1.0f;
+    const float scale = 1000.0f / f;
+    if (!(scale == scale_ && a_made_)) {
+      // A's contour at this scale (the code of its first point is not
+      // read: a contour starts there whatever it is).
+      a_made_ = true, scale_ = scale, bands_.reset();
+      flat_.x.clear(), flat_.y.clear(), flat_.first.clear(), flat_.last.clear();
+      a_ok_ = flatten_bezier_contours(codes_, x_, y_, af, al, scale, flat_) && flat_.first.size() == 1 &&
+              dense_.build(flat_, scale);
+      a_points_ = flat_.x.size();
+      if (a_ok_) poly_ = unscaled(flat_, scale, dense_);
+    }
+    if (!a_ok_) return 0;
+    flat_.x.resize(a_points_), flat_.y.resize(a_points_), flat_.first.resize(1), flat_.last.resize(1);
+    if (!flatten_bezier_contours(codes_, x_, y_, bf, bl, scale, flat_)) return 0;
+    if (flat_.first.size() != 2 || !dense_.extend(flat_, scale, 1)) return 0;
+    return all_inside(dense_, 1, poly_, 0, 100, bands_) ? 1 : 0;
+  }
+
+ private:
+  Box box(int f, int l) const {
     Box b{1e30f, -1e30f, 1e30f, -1e30f};
     for (int k = f; k <= l; ++k)
-      b.x0 = std::min(b.x0, E(x, k)), b.x1 = std::max(b.x1, E(x, k)), b.y0 = std::min(b.y0, E(y, k)),
-      b.y1 = std::max(b.y1, E(y, k));
+      b.x0 = std::min(b.x0, E(x_, k)), b.x1 = std::max(b.x1, E(x_, k)), b.y0 = std::min(b.y0, E(y_, k)),
+      b.y1 = std::max(b.y1, E(y_, k));
     return b;
-  };
-  if (!overlap(box(af, al), box(bf, bl))) return 0;
-  // A's points, then B's, in work arrays.
-  std::vector<std::int16_t> wc;
-  std::vector<float> wx, wy;
-  for (int k = af; k <= al; ++k) wc.push_back(E(codes, k)), wx.push_back(E(x, k)), wy.push_back(E(y, k));
-  wc[0] = 12;
-  const int na = static_cast<int>(wc.size());
-  for (int k = bf; k <= bl; ++k) wc.push_back(E(codes, k)), wx.push_back(E(x, k)), wy.push_back(E(y, k));
-  wc[na] = 12;
-  const int total = static_cast<int>(wc.size());
-  float x1 = 0, y1 = 0, lo = 0;
-  coord_range(wx.data(), total, lo, x1);
-  coord_range(wy.data(), total, lo, y1);
-  float f = std::max(x1, y1);
-  if (!(f > 0.0f) || !std::isfinite(f)) f = 1.0f;
-  const float scale = 1000.0f / f;
-  Dense flat;
-  DensePolygon dense;
-  if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), 1, na, scale, flat)) return 0;
-  if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), na + 1, total, scale, flat)) return 0;
-  if (flat.first.size() != 2 || !dense.build(flat, scale)) return 0;
-  std::unique_ptr<EdgeBands> bands;
-  return all_inside(dense, 1, unscaled(flat, scale, dense), 0, 100, bands) ? 1 : 0;
+  }
+  void take(int af, int al) {
+    af_ = af, al_ = al, a_made_ = false;
+    a_box_ = box(af, al);
+    float lo = 0;
+    coord_range(&E(x_, af), al - af + 1, lo, a_x1_);
+    coord_range(&E(y_, af), al - af + 1, lo, a_y1_);
+  }
+
+  const std::int16_t* codes_;
+  const float *x_, *y_;
+  int af_ = 0, al_ = -1;
+  Box a_box_{};
+  float a_x1_ = 0, a_y1_ = 0, scale_ = 0;
+  bool a_made_ = false, a_ok_ = false;
+  size_t a_points_ = 0;
+  Dense flat_, poly_;
+  DensePolygon dense_;
+  std::unique_ptr<EdgeBands> bands_;
+};
+
+}  // namespace
+
+int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, const float* x, const float* y) {
+  return InsideTest(codes, x, y).inside(af, al, bf, bl);
 }
 
 namespace {
@@ -551,6 +596,7 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
     auto place = [&](int c) {
       if (!placed[c]) placed[c] = true, order.push_back(c);
     };
+    InsideTest test(codes, x, y);
     for (int c = 0; c < n; ++c) {
       const bool first_part = level < 0 ? e[c].nest == 0 : e[c].nest <= level;
       if (!first_part || placed[c]) continue;
@@ -558,7 +604,7 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
       if (e[c].nest != level) continue;
       for (int d = 0; d < n; ++d)
         if (!placed[d] && e[d].nest == level + 1 &&
-            contour_inside(e[c].first, e[c].last, e[d].first, e[d].last, codes, x, y))
+            test.inside(e[c].first, e[c].last, e[d].first, e[d].last))
           place(d);
     }
     const size_t first_count = order.size();
