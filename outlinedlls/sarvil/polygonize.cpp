@@ -37,13 +37,37 @@ float angle_at(const float* cx, const float* cy, float t) {
 
 float adiff(float a, float b) { return angle_diff(&a, &b); }
 
-// The parameters at which one cubic is cut.
-std::vector<float> cut_parameters(const float* cx, const float* cy, bool corner_start) {
+// The tangent angles of one cubic, the last few kept: the gap filling asks
+// for the angle at each end of a gap, and a gap starts where the one before
+// ended.
+class Angles {
+ public:
+  Angles(const float* cx, const float* cy) : cx_(cx), cy_(cy) {}
+  float at(float t) {
+    for (int k = 0; k < n_; ++k)
+      if (t_[k] == t) return a_[k];
+    const float a = angle_at(cx_, cy_, t);
+    t_[next_] = t, a_[next_] = a;
+    next_ = (next_ + 1) % kKept, n_ = std::min(n_ + 1, kKept);
+    return a;
+  }
+
+ private:
+  static constexpr int kKept = 6;
+  const float *cx_, *cy_;
+  float t_[kKept] = {}, a_[kKept] = {};
+  int n_ = 0, next_ = 0;
+};
+
+// The parameters at which one cubic is cut, into `out` (`ts` is scratch).
+void cut_parameters(const float* cx, const float* cy, bool corner_start, std::vector<float>& ts,
+                    std::vector<float>& out) {
   int one = 1, found = 0;
   float ti = 0;
   bezier_inflections(cx, cy, &one, &found, &ti);
-  const float a0 = angle_at(cx, cy, 0.0f), a1 = angle_at(cx, cy, 1.0f);
-  const float ai = found ? angle_at(cx, cy, ti) : 0.0f;
+  Angles angle(cx, cy);
+  const float a0 = angle.at(0.0f), a1 = angle.at(1.0f);
+  const float ai = found ? angle.at(ti) : 0.0f;
   // T, the turning up to the inflection or of the whole curve. The whole
   // curve's (bezier_turning, 101 arc tangents) is taken from its estimate
   // while that decides the number of pieces and each bisection as the exact
@@ -69,7 +93,7 @@ std::vector<float> cut_parameters(const float* cx, const float* cy, bool corner_
       }
     }
   }
-  std::vector<float> ts;
+  ts.clear();
   int m = static_cast<int>(round_half(std::fabs(T) / kPiece));
   if (m > 2) {
     for (;;) {
@@ -110,11 +134,11 @@ std::vector<float> cut_parameters(const float* cx, const float* cy, bool corner_
   // Gap filling: a gap wider than the limit gets the parameter where the
   // tangent is halfway, and its second half is looked at again.
   const float limit = m > 3 ? 1.0f / m : 0.1f;
-  std::vector<float> out;
+  out.clear();
   float lo = 0.0f;
   auto fill = [&](float hi) {
     for (int guard = 0; hi - lo > limit && guard < 64; ++guard) {
-      const float al = angle_at(cx, cy, lo), ah = angle_at(cx, cy, hi);
+      const float al = angle.at(lo), ah = angle.at(hi);
       const float d = adiff(ah, al);
       float t = bisect(cx, cy, lo, hi, d, al + d / 2);
       // A bisection that found no inner place halves the gap.
@@ -130,7 +154,6 @@ std::vector<float> cut_parameters(const float* cx, const float* cy, bool corner_
     lo = t;
   }
   fill(1.0f);
-  return out;
 }
 
 // A place on a cubic segment where another segment of the character
@@ -281,6 +304,7 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
   int contours = 0, lp = 0;
   count_contours(dir, contours, lp);
   const std::map<int, std::vector<CrossPoint>> crossings = curve_crossings(dir, codes, x, y);
+  std::vector<float> cuts, cut_scratch;
   const float one_f = 1.0f;
   auto add = [&](int code, float ax, float ay) {
     add_scaled_point(&capacity, &one_f, &code, &ax, &ay, &count, pc, px, py, &status);
@@ -353,7 +377,8 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
                 if (std::hypot(bx - c.x, by - c.y) < 2.0f) return true;
               return false;
             };
-            for (float t : cut_parameters(cx, cy, code == 12 || code == 13)) {
+            cut_parameters(cx, cy, code == 12 || code == 13, cut_scratch, cuts);
+            for (float t : cuts) {
               for (; cross && next_cross < cross->size() && (*cross)[next_cross].t < t; ++next_cross)
                 if (!add(14, (*cross)[next_cross].x, (*cross)[next_cross].y)) return;
               float bx, by;
