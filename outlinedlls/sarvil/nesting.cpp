@@ -619,6 +619,16 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
       if (!placed[c]) deeper |= e[c].nest == level + 2;
       place(c);
     }
+    // With the nesting known, an order that leaves every contour in its
+    // place changes nothing: the points stay, and packing them again gives
+    // the directory they have (packed from the same points, the nesting
+    // words carried over), as long as it has room for every contour.
+    bool same = known_nesting && n <= (std::min(dir_capacity, 10000) - 2) / 6;
+    for (int k = 0; same && k < n; ++k) same = order[k] == k;
+    if (same) {
+      if (first_count == static_cast<size_t>(n) || !deeper || level > n) break;
+      continue;
+    }
     int m = 0;
     for (int c : order)
       for (int k = e[c].first; k <= e[c].last; ++k) {
