@@ -429,16 +429,33 @@ namespace {
 
 // refine_bezier_nesting; *dense_points (when given) receives the number of
 // points of the dense polygons, 0 when the nesting was not refined.
+// What the nesting was measured on: the flattened contours at the
+// character's scale, their dense polygon, the flattened polygon brought
+// back and the edge bands made of its contours. Not to be moved (the dense
+// polygon and the bands point into it).
+struct NestingPolygons {
+  NestingPolygons() = default;
+  NestingPolygons(const NestingPolygons&) = delete;
+  NestingPolygons& operator=(const NestingPolygons&) = delete;
+  bool made = false;  // every contour flattened and densified
+  float scale = 0;
+  Dense flat, poly;
+  DensePolygon dense;
+  std::vector<std::unique_ptr<EdgeBands>> bands;
+};
+
 void refine_nesting(std::int16_t* dir, const std::int16_t* codes, const float* x, const float* y, int& status,
-                    size_t* dense_points) {
+                    size_t* dense_points, NestingPolygons* kept = nullptr) {
   status = 0;
   if (dense_points) *dense_points = 0;
   int n = 0, last = 0;
   count_contours(dir, n, last);
   if (n < 2 || last < 1) return;
+  NestingPolygons local;
+  NestingPolygons& np = kept ? *kept : local;
   const float scale = dense_scale(x, y, 1, last);
   // Flatten contour by contour so that dense contour c is directory contour c.
-  Dense flat;
+  Dense& flat = np.flat;
   for (int c = 1; c <= n; ++c) {
     int o, ne, f, l, st;
     get_contour_entry(dir, &c, &o, &ne, &f, &l, &st);
@@ -457,16 +474,19 @@ void refine_nesting(std::int16_t* dir, const std::int16_t* codes, const float* x
       return;
     }
   }
-  DensePolygon dense;
+  DensePolygon& dense = np.dense;
   if (!dense.build(flat, scale)) {
     status = 1;
     return;
   }
-  Dense poly = unscaled(flat, scale, dense);
+  np.poly = unscaled(flat, scale, dense);
+  const Dense& poly = np.poly;
+  np.scale = scale, np.made = true;
   std::vector<Box> boxes(n);
   std::vector<bool> is_closed(n);
   for (int c = 0; c < n; ++c) boxes[c] = box_of(dense, c), is_closed[c] = closed(dense, c);
-  std::vector<std::unique_ptr<EdgeBands>> bands(n);
+  std::vector<std::unique_ptr<EdgeBands>>& bands = np.bands;
+  bands.resize(n);
   for (int i = 0; i < n; ++i) {
     int nest = 0;
     if (is_closed[i])
@@ -494,8 +514,14 @@ namespace {
 class InsideTest {
  public:
   InsideTest(const std::int16_t* codes, const float* x, const float* y) : codes_(codes), x_(x), y_(y) {}
+  // The nesting's polygons of these points (their contours in directory
+  // order: contour a of the directory is their contour a).
+  InsideTest(const std::int16_t* codes, const float* x, const float* y, NestingPolygons* nesting)
+      : codes_(codes), x_(x), y_(y), nesting_(nesting && nesting->made ? nesting : nullptr) {}
 
-  int inside(int af, int al, int bf, int bl) {
+  // With a and b the directory numbers (from 0) of contours A and B, for
+  // the nesting's polygons.
+  int inside(int af, int al, int bf, int bl, int a = -1, int b = -1) {
     if (af == bf || al == bl) return 0;
     if (al < af || bl < bf) return 0;
     if (af != af_ || al != al_) take(af, al);
@@ -507,6 +533,12 @@ class InsideTest {
     float f = std::max(x1, y1);
     if (!(f > 0.0f) || !std::isfinite(f)) f = 1.0f;
     const float scale = 1000.0f / f;
+    // At the nesting's scale, A and B flatten and densify to the nesting's
+    // contours a and b (each contour's points depend on it alone; the
+    // nesting had room for all of them, so for the two), and A's edge bands
+    // are the nesting's.
+    if (nesting_ && a >= 0 && b >= 0 && scale == nesting_->scale)
+      return all_inside(nesting_->dense, b, nesting_->poly, a, 100, nesting_->bands[a]) ? 1 : 0;
     if (!(scale == scale_ && a_made_)) {
       // A's contour at this scale (the code of its first point is not
       // read: a contour starts there whatever it is).
@@ -550,6 +582,7 @@ class InsideTest {
   Dense flat_, poly_;
   DensePolygon dense_;
   std::unique_ptr<EdgeBands> bands_;
+  NestingPolygons* nesting_ = nullptr;
 };
 
 }  // namespace
@@ -566,7 +599,7 @@ namespace {
 // order: a contour's nesting depends only on the set of contours, so each
 // reordering carries the words over instead of measuring them again.
 void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status,
-                        bool known_nesting) {
+                        bool known_nesting, NestingPolygons* nesting = nullptr) {
   status = 0;
   int n = 0, last = 0;
   count_contours(dir, n, last);
@@ -596,7 +629,7 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
     auto place = [&](int c) {
       if (!placed[c]) placed[c] = true, order.push_back(c);
     };
-    InsideTest test(codes, x, y);
+    InsideTest test(codes, x, y, nesting);
     for (int c = 0; c < n; ++c) {
       const bool first_part = level < 0 ? e[c].nest == 0 : e[c].nest <= level;
       if (!first_part || placed[c]) continue;
@@ -604,7 +637,7 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
       if (e[c].nest != level) continue;
       for (int d = 0; d < n; ++d)
         if (!placed[d] && e[d].nest == level + 1 &&
-            test.inside(e[c].first, e[c].last, e[d].first, e[d].last))
+            test.inside(e[c].first, e[c].last, e[d].first, e[d].last, c, d))
           place(d);
     }
     const size_t first_count = order.size();
@@ -629,6 +662,7 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
       if (first_count == static_cast<size_t>(n) || !deeper || level > n) break;
       continue;
     }
+    nesting = nullptr;  // the points move: the nesting's contours are no longer these
     int m = 0;
     for (int c : order)
       for (int k = e[c].first; k <= e[c].last; ++k) {
@@ -667,15 +701,16 @@ void pack_and_sort_contours(std::int16_t* codes, float* x, float* y, int count, 
   int st = 0;
   pack_contour_directory(codes, x, y, &count, dir, &dir_capacity, &st);
   bool known = false;
+  NestingPolygons nesting;
   if (st == 0) {
     size_t dense_points = 0;
-    refine_nesting(dir, codes, x, y, st, &dense_points);
+    refine_nesting(dir, codes, x, y, st, &dense_points, &nesting);
     int n = 0, last = 0;
     count_contours(dir, n, last);
     known = st == 0 && n >= 2 && count >= 1 && E(codes, 1) == 12 && last == count && dense_points > 0 &&
             dense_points <= static_cast<size_t>(kDensePoints);
   }
-  sort_contours_impl(dir, dir_capacity, codes, x, y, status, known);
+  sort_contours_impl(dir, dir_capacity, codes, x, y, status, known, known ? &nesting : nullptr);
 }
 
 }  // namespace orl::sarvil
