@@ -33,7 +33,7 @@ struct Between {
 };
 Between between(V d, V a, V b) {
   Between r;
-  test_between_directions(&d.x, &d.y, &a.x, &a.y, &b.x, &b.y, &r.cross_a, &r.cross_b, &r.dot_a, &r.dot_b, &r.sense);
+  orl::geom::between_directions(d.x, d.y, a.x, a.y, b.x, b.y, r.cross_a, r.cross_b, r.dot_a, r.dot_b, r.sense);
   return r;
 }
 
@@ -86,11 +86,19 @@ void closed_run_tangents(std::vector<V>& T, const std::vector<V>& u, const std::
   for (int k = 0; k < n; ++k) w[k] = len[k] > 0.1f ? 1.0f / len[k] : 1.0f;
   T.assign(n, {0, 0});
   for (int k = 0; k < n; ++k) T[k] = u[k];
+  // Each row's right-hand side part and factor, the same every sweep.
+  std::vector<V> fixed(n);
+  std::vector<float> factor(n);
+  for (int k = 0; k < n; ++k) {
+    const int p = k == 0 ? n - 1 : k - 1;
+    fixed[k] = 3.0f * (w[p] * u[p] + w[k] * u[k]);
+    factor[k] = 1.0f / (2.0f * (w[p] + w[k]));
+  }
   for (int it = 0; it < 60; ++it)
     for (int k = 0; k < n; ++k) {
-      const int p = (k + n - 1) % n, q = (k + 1) % n;
-      V rhs = 3.0f * (w[p] * u[p] + w[k] * u[k]) - w[p] * T[p] - w[k] * T[q];
-      T[k] = (1.0f / (2.0f * (w[p] + w[k]))) * rhs;
+      const int p = k == 0 ? n - 1 : k - 1, q = k + 1 == n ? 0 : k + 1;
+      V rhs = fixed[k] - w[p] * T[p] - w[k] * T[q];
+      T[k] = factor[k] * rhs;
     }
 }
 
