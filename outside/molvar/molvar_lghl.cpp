@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "outside/hiddenline/hiddenline.h"
@@ -228,6 +230,20 @@ bool disjoint_outline(std::int16_t* codes, float* x, float* y, int n, float* blo
 
 namespace {
 
+// A hash of an exact place that agrees with float equality (0 and -0 are
+// one place), for a look-up table of places.
+struct PlaceHash {
+  std::size_t operator()(const std::pair<float, float>& p) const {
+    auto bits = [](float v) {
+      if (v == 0.0f) v = 0.0f;
+      std::uint32_t u;
+      std::memcpy(&u, &v, sizeof u);
+      return static_cast<std::uint64_t>(u);
+    };
+    return static_cast<std::size_t>(((bits(p.first) << 32) | bits(p.second)) * 0x9E3779B97F4A7C15ull >> 17);
+  }
+};
+
 void union_outline(std::int16_t* codes, float* x, float* y, float* block, int* status) {
   const int n = static_cast<int>(std::lround(block[7]));
 
@@ -239,7 +255,8 @@ void union_outline(std::int16_t* codes, float* x, float* y, float* block, int* s
     int start_order;  // -1 unless a contour starts here
     std::vector<std::pair<int, int>> at;  // (ring, vertex) of each input vertex here
   };
-  std::map<std::pair<float, float>, Info> info;
+  std::unordered_map<std::pair<float, float>, Info, PlaceHash> info;
+  info.reserve(static_cast<std::size_t>(n));
   int starts = 0;
   for (int i = 0; i < n;) {
     int j = i + 1;
