@@ -598,8 +598,11 @@ namespace {
 // from point 1 on and the dense polygons stay within kDensePoints in any
 // order: a contour's nesting depends only on the set of contours, so each
 // reordering carries the words over instead of measuring them again.
+// `packed`: the directory is what pack_bezier_directory gives for these
+// points, whose contours cover every point from point 1 on (it holds with
+// known_nesting).
 void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status,
-                        bool known_nesting, NestingPolygons* nesting = nullptr) {
+                        bool known_nesting, NestingPolygons* nesting = nullptr, bool packed = false) {
   status = 0;
   int n = 0, last = 0;
   count_contours(dir, n, last);
@@ -652,17 +655,18 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
       if (!placed[c]) deeper |= e[c].nest == level + 2;
       place(c);
     }
-    // With the nesting known, an order that leaves every contour in its
-    // place changes nothing: the points stay, and packing them again gives
-    // the directory they have (packed from the same points, the nesting
-    // words carried over), as long as it has room for every contour.
-    bool same = known_nesting && n <= (std::min(dir_capacity, 10000) - 2) / 6;
+    // With the directory packed from these points, an order that leaves
+    // every contour in its place changes nothing: the points stay, and
+    // packing them again gives the directory they have (the nesting words
+    // carried over or measured again alike), as long as it has room for
+    // every contour.
+    bool same = (known_nesting || packed) && n <= (std::min(dir_capacity, 10000) - 2) / 6;
     for (int k = 0; same && k < n; ++k) same = order[k] == k;
     if (same) {
       if (first_count == static_cast<size_t>(n) || !deeper || level > n) break;
       continue;
     }
-    nesting = nullptr;  // the points move: the nesting's contours are no longer these
+    nesting = nullptr, packed = false;  // the points move: the nesting's contours are no longer these
     int m = 0;
     for (int c : order)
       for (int k = e[c].first; k <= e[c].last; ++k) {
@@ -710,7 +714,11 @@ void pack_and_sort_contours(std::int16_t* codes, float* x, float* y, int count, 
     known = st == 0 && n >= 2 && count >= 1 && E(codes, 1) == 12 && last == count && dense_points > 0 &&
             dense_points <= static_cast<size_t>(kDensePoints);
   }
-  sort_contours_impl(dir, dir_capacity, codes, x, y, status, known, known ? &nesting : nullptr);
+  // One contour: the nesting step leaves the directory as packed.
+  int n = 0, last = 0;
+  count_contours(dir, n, last);
+  const bool packed = known || (st == 0 && n == 1 && count >= 1 && E(codes, 1) == 12 && last == count);
+  sort_contours_impl(dir, dir_capacity, codes, x, y, status, known, known ? &nesting : nullptr, packed);
 }
 
 }  // namespace orl::sarvil
