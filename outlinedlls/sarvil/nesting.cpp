@@ -19,8 +19,21 @@ struct Dense {
   std::vector<int> first, last;
 };
 
+// bezier_point's weights of the four points at t = j / 32, j = 1..32,
+// computed once by its float operations.
+struct FlattenWeights {
+  float a[33], b[33], c[33], d[33];
+  FlattenWeights() {
+    for (int j = 1; j <= 32; ++j) {
+      const float t = j / 32.0f, s = 1.0f - t;
+      a[j] = s * s * s, b[j] = 3.0f * t * s * s, c[j] = 3.0f * t * t * s, d[j] = t * t * t;
+    }
+  }
+};
+
 // Flattens points first..last (1-based) at the given scale: every cubic
-// becomes 32 points; false when more than kDensePoints come out.
+// becomes 32 points (bezier_point's, its weights from the table);
+// false when more than kDensePoints come out.
 bool flatten_bezier_contours(const std::int16_t* codes, const float* x, const float* y, int first, int last,
                              float scale, Dense& out) {
   int begin = -1;
@@ -48,11 +61,12 @@ bool flatten_bezier_contours(const std::int16_t* codes, const float* x, const fl
       while (e <= last && E(codes, e) == 14) ++e;
       const int run = e - k;
       if (run == 2 && e <= last && (E(codes, e) == 13 || E(codes, e) == 15)) {
-        float cx[4] = {E(x, k - 1), E(x, k), E(x, k + 1), E(x, e)}, cy[4] = {E(y, k - 1), E(y, k), E(y, k + 1), E(y, e)};
+        static const FlattenWeights w;
+        const float x0 = E(x, k - 1), x1 = E(x, k), x2 = E(x, k + 1), x3 = E(x, e);
+        const float y0 = E(y, k - 1), y1 = E(y, k), y2 = E(y, k + 1), y3 = E(y, e);
         for (int j = 1; j <= 32; ++j) {
-          float t = j / 32.0f, px, py;
-          int one = 1;
-          bezier_point(cx, cy, &one, &t, &px, &py);
+          const float px = w.a[j] * x0 + w.b[j] * x1 + w.c[j] * x2 + w.d[j] * x3;
+          const float py = w.a[j] * y0 + w.b[j] * y1 + w.c[j] * y2 + w.d[j] * y3;
           if (!add(px, py)) return false;
         }
         k = e;
