@@ -59,6 +59,40 @@ class Angles {
   int n_ = 0, next_ = 0;
 };
 
+// Whether bezier_turning's value for the cubic is surely below `limit` in
+// size, told from its legs alone. The derivative is a positive mix of the
+// three legs, so it stays in the smallest angle holding them (of width w,
+// under half a turn) and is at least 3 cos(w / 2) times the shortest leg
+// long. The float tangents bezier_turning takes lie within 5e-5 of the
+// largest coordinate of the exact ones (the weights' roundings, each far
+// below a millionth of the 12 they sum to in size, times the coordinates,
+// and the sums' roundings), so within an angle of d = 1.6 times that over
+// the least length of the exact ones; its steps between tangents of that
+// widened angle are each the short way round (a few millionths off with
+// the float pi of angle_diff), so they sum to at most w + 2 d, and 100 of
+// those roundings stay far below the margin of a thousandth.
+bool surely_turns_less(const float* cx, const float* cy, double limit) {
+  constexpr double kPi = 3.14159265358979323846;
+  double dirs[3], shortest = INFINITY, largest = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double dx = static_cast<double>(cx[k + 1]) - cx[k], dy = static_cast<double>(cy[k + 1]) - cy[k];
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0.0) || !std::isfinite(len)) return false;
+    shortest = std::min(shortest, len);
+    dirs[k] = std::atan2(dy, dx);
+  }
+  for (int k = 0; k < 4; ++k) largest = std::max({largest, std::fabs(static_cast<double>(cx[k])), std::fabs(static_cast<double>(cy[k]))});
+  std::sort(dirs, dirs + 3);
+  // The smallest angle holding the three directions leaves out the widest gap.
+  const double gap = std::max({dirs[1] - dirs[0], dirs[2] - dirs[1], dirs[0] + 2 * kPi - dirs[2]});
+  const double width = 2 * kPi - gap;
+  if (!(width < limit)) return false;
+  const double least = 3.0 * std::cos(width / 2) * shortest, off = 5e-5 * largest;
+  if (!(off < 0.25 * least)) return false;
+  const double spread = 1.6 * off / least + 1e-6;
+  return width + 2 * spread + 1e-3 < limit;
+}
+
 // The parameters at which one cubic is cut, into `out` (`ts` is scratch).
 void cut_parameters(const float* cx, const float* cy, bool corner_start, std::vector<float>& ts,
                     std::vector<float>& out) {
@@ -77,8 +111,11 @@ void cut_parameters(const float* cx, const float* cy, bool corner_start, std::ve
     T = adiff(ai, a0);
     h = ti;
   } else {
-    const orl::geom::TurnEstimate e = orl::geom::turning_estimate(cx, cy, 1);
     h = 1.0f;
+    // Under 2.5 pieces the turning cuts the curve in two whatever it is.
+    const orl::geom::TurnEstimate e = surely_turns_less(cx, cy, 2.5 * static_cast<double>(kPiece))
+                                          ? orl::geom::TurnEstimate{0.0f, 0.0f}
+                                          : orl::geom::turning_estimate(cx, cy, 1);
     if (e.slack < 0.0f) {
       bezier_turning(cx, cy, &one, &T);
     } else {
