@@ -116,7 +116,7 @@ void cut_parameters(const float* cx, const float* cy, bool corner_start, std::ve
     const orl::geom::TurnEstimate e = surely_turns_less(cx, cy, 2.5 * static_cast<double>(kPiece))
                                           ? orl::geom::TurnEstimate{0.0f, 0.0f}
                                           : orl::geom::turning_estimate(cx, cy, 1);
-    if (e.slack < 0.0f) {
+    if (!(e.slack >= 0.0f) || !std::isfinite(e.value)) {  // no estimate: the exact turning
       bezier_turning(cx, cy, &one, &T);
     } else {
       T = e.value, slack = e.slack;
