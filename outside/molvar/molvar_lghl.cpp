@@ -110,15 +110,27 @@ bool disjoint_outline(std::int16_t* codes, float* x, float* y, int n, float* blo
     rings.push_back(r);
     i = j;
   }
-  // Every vertex its own grid place (the closing copies aside).
+  // Every vertex its own grid place (the closing copies aside): each place
+  // entered in an open-addressed table of at least twice as many slots.
   {
-    std::vector<GridPt> all;
-    all.reserve(static_cast<size_t>(n));
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(n)) slots *= 2;
+    thread_local std::vector<GridPt> table;
+    thread_local std::vector<char> used;
+    table.resize(slots), used.assign(slots, 0);
     for (const DisjointRing& r : rings)
-      for (int k = 0; k < r.size; ++k) all.push_back(g[r.first + k]);
-    std::sort(all.begin(), all.end(), [](const GridPt& a, const GridPt& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    for (size_t k = 1; k < all.size(); ++k)
-      if (all[k].x == all[k - 1].x && all[k].y == all[k - 1].y) return false;
+      for (int k = 0; k < r.size; ++k) {
+        const GridPt& p = g[r.first + k];
+        const std::uint64_t h = (static_cast<std::uint64_t>(p.x) * 0x9E3779B97F4A7C15ull) ^
+                                (static_cast<std::uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Full);
+        for (size_t s = static_cast<size_t>(h >> 20) & (slots - 1);; s = (s + 1) & (slots - 1)) {
+          if (!used[s]) {
+            used[s] = 1, table[s] = p;
+            break;
+          }
+          if (table[s].x == p.x && table[s].y == p.y) return false;
+        }
+      }
   }
   // No two edges meet, neighbours apart at their shared vertex; no spike.
   struct Edge {
