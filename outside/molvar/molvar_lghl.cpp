@@ -51,7 +51,13 @@ struct GridPt {
   GridInt x, y;
 };
 
-GridInt on_grid(float v) { return static_cast<GridInt>(std::llround(static_cast<double>(v) * 64.0)); }
+// llround(v * 64) (halves away from zero) for |v| <= 1e9: v * 64 is exact
+// in double and has at most 24 significant bits, so adding a half is exact
+// too (or, below 2^-30, cannot reach a whole number) and truncation rounds.
+GridInt on_grid(float v) {
+  const double d = static_cast<double>(v) * 64.0;
+  return static_cast<GridInt>(d + (d < 0.0 ? -0.5 : 0.5));
+}
 
 // Twice the signed area of triangle a, b, c.
 Wide orient(const GridPt& a, const GridPt& b, const GridPt& c) {
