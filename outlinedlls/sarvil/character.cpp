@@ -30,10 +30,14 @@ CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arr
   const float d0 = -hdr[12] - hdr[9];
 
   // What was read, for a character whose steps fail.
+  // (Arrays kept from character to character, so that a character
+  // allocates nothing once they have grown to its size.)
   const int read_count = std::clamp(c.count, 0, b.point_capacity);
-  const std::vector<std::int16_t> kinds0(b.kinds, b.kinds + read_count);
-  const std::vector<float> x0(b.x, b.x + read_count), y0(b.y, b.y + read_count);
-  const std::vector<std::int16_t> dir0(b.directory, b.directory + b.directory_capacity);
+  thread_local std::vector<std::int16_t> kinds0, dir0;
+  thread_local std::vector<float> x0, y0;
+  kinds0.assign(b.kinds, b.kinds + read_count);
+  x0.assign(b.x, b.x + read_count), y0.assign(b.y, b.y + read_count);
+  dir0.assign(b.directory, b.directory + b.directory_capacity);
   auto restore = [&] {
     std::copy(kinds0.begin(), kinds0.end(), b.kinds);
     std::copy(x0.begin(), x0.end(), b.x);

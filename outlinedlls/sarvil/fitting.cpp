@@ -33,7 +33,7 @@ struct Between {
 };
 Between between(V d, V a, V b) {
   Between r;
-  test_between_directions(&d.x, &d.y, &a.x, &a.y, &b.x, &b.y, &r.cross_a, &r.cross_b, &r.dot_a, &r.dot_b, &r.sense);
+  orl::geom::between_directions(d.x, d.y, a.x, a.y, b.x, b.y, r.cross_a, r.cross_b, r.dot_a, r.dot_b, r.sense);
   return r;
 }
 
@@ -86,13 +86,32 @@ void closed_run_tangents(std::vector<V>& T, const std::vector<V>& u, const std::
   for (int k = 0; k < n; ++k) w[k] = len[k] > 0.1f ? 1.0f / len[k] : 1.0f;
   T.assign(n, {0, 0});
   for (int k = 0; k < n; ++k) T[k] = u[k];
+  // Each row's right-hand side part and factor, the same every sweep.
+  std::vector<V> fixed(n);
+  std::vector<float> factor(n);
+  for (int k = 0; k < n; ++k) {
+    const int p = k == 0 ? n - 1 : k - 1;
+    fixed[k] = 3.0f * (w[p] * u[p] + w[k] * u[k]);
+    factor[k] = 1.0f / (2.0f * (w[p] + w[k]));
+  }
   for (int it = 0; it < 60; ++it)
     for (int k = 0; k < n; ++k) {
-      const int p = (k + n - 1) % n, q = (k + 1) % n;
-      V rhs = 3.0f * (w[p] * u[p] + w[k] * u[k]) - w[p] * T[p] - w[k] * T[q];
-      T[k] = (1.0f / (2.0f * (w[p] + w[k]))) * rhs;
+      const int p = k == 0 ? n - 1 : k - 1, q = k + 1 == n ? 0 : k + 1;
+      V rhs = fixed[k] - w[p] * T[p] - w[k] * T[q];
+      T[k] = factor[k] * rhs;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The arrays of fit_run_tangents, kept from run to run so that a run
+// allocates nothing once they have grown to its size.
+struct TangentArrays {
+  std::vector<V> u, T, Tc, d, F, B, ub;
+  std::vector<float> len, a, b, c;
+};
 
 }  // namespace
 
@@ -106,8 +125,10 @@ void fit_run_tangents(int start, int end, int first, int last, const std::int16_
     l = norm(v);
     d = l > 0.0f ? V{v.x / l, v.y / l} : V{1.0f, 0.0f};
   };
-  std::vector<V> u(n);
-  std::vector<float> len(n);
+  thread_local TangentArrays arrays;
+  std::vector<V>& u = arrays.u;
+  std::vector<float>& len = arrays.len;
+  u.assign(n, V{}), len.assign(n, 0.0f);
   for (int k = 0; k < n; ++k) {
     chord(start + k, start + k + 1, u[k], len[k]);
     E(work.ux, start + k) = u[k].x;
@@ -128,18 +149,21 @@ void fit_run_tangents(int start, int end, int first, int last, const std::int16_
     }
   }
 
-  std::vector<V> T(n + 1);
+  std::vector<V>& T = arrays.T;
+  T.assign(n + 1, V{});
   const bool closed = E(codes, end) == 14 && start == first && E(x, start) == E(x, end) && E(y, start) == E(y, end);
   if (closed && n >= 2) {
-    std::vector<V> Tc;
+    std::vector<V>& Tc = arrays.Tc;
     closed_run_tangents(Tc, u, len);
     for (int k = 0; k < n; ++k) T[k] = unit(Tc[k]);
     T[n] = T[0];
   } else {
     // Tridiagonal system a T[k-1] + b T[k] + c T[k+1] = d.
     auto w = [&](int k) { return len[k] > 0.1f ? 1.0f / len[k] : 1.0f; };
-    std::vector<float> a(n + 1, 0), b(n + 1, 0), c(n + 1, 0);
-    std::vector<V> d(n + 1, {0, 0});
+    std::vector<float>&a = arrays.a, &b = arrays.b, &c = arrays.c;
+    a.assign(n + 1, 0.0f), b.assign(n + 1, 0.0f), c.assign(n + 1, 0.0f);
+    std::vector<V>& d = arrays.d;
+    d.assign(n + 1, V{0, 0});
     if (before) {
       b[0] = 1;
       d[0] = u_before;
@@ -179,9 +203,11 @@ void fit_run_tangents(int start, int end, int first, int last, const std::int16_
   // Shape passes, forward and over the reversed run.
   const bool corner_end = E(codes, end) == 13;
   const V kept = T[n];
-  std::vector<V> F = T;
+  std::vector<V>& F = arrays.F;
+  F = T;
   shape_pass(F, u, corner_end ? &kept : nullptr);
-  std::vector<V> B(n + 1), ub(n);
+  std::vector<V>&B = arrays.B, &ub = arrays.ub;
+  B.assign(n + 1, V{}), ub.assign(n, V{});
   for (int k = 0; k <= n; ++k) B[k] = -1.0f * T[n - k];
   for (int k = 0; k < n; ++k) ub[k] = -1.0f * u[n - 1 - k];
   shape_pass(B, ub, nullptr);

@@ -19,8 +19,21 @@ struct Dense {
   std::vector<int> first, last;
 };
 
+// bezier_point's weights of the four points at t = j / 32, j = 1..32,
+// computed once by its float operations.
+struct FlattenWeights {
+  float a[33], b[33], c[33], d[33];
+  FlattenWeights() {
+    for (int j = 1; j <= 32; ++j) {
+      const float t = j / 32.0f, s = 1.0f - t;
+      a[j] = s * s * s, b[j] = 3.0f * t * s * s, c[j] = 3.0f * t * t * s, d[j] = t * t * t;
+    }
+  }
+};
+
 // Flattens points first..last (1-based) at the given scale: every cubic
-// becomes 32 points; false when more than kDensePoints come out.
+// becomes 32 points (bezier_point's, its weights from the table);
+// false when more than kDensePoints come out.
 bool flatten_bezier_contours(const std::int16_t* codes, const float* x, const float* y, int first, int last,
                              float scale, Dense& out) {
   int begin = -1;
@@ -48,11 +61,12 @@ bool flatten_bezier_contours(const std::int16_t* codes, const float* x, const fl
       while (e <= last && E(codes, e) == 14) ++e;
       const int run = e - k;
       if (run == 2 && e <= last && (E(codes, e) == 13 || E(codes, e) == 15)) {
-        float cx[4] = {E(x, k - 1), E(x, k), E(x, k + 1), E(x, e)}, cy[4] = {E(y, k - 1), E(y, k), E(y, k + 1), E(y, e)};
+        static const FlattenWeights w;
+        const float x0 = E(x, k - 1), x1 = E(x, k), x2 = E(x, k + 1), x3 = E(x, e);
+        const float y0 = E(y, k - 1), y1 = E(y, k), y2 = E(y, k + 1), y3 = E(y, e);
         for (int j = 1; j <= 32; ++j) {
-          float t = j / 32.0f, px, py;
-          int one = 1;
-          bezier_point(cx, cy, &one, &t, &px, &py);
+          const float px = w.a[j] * x0 + w.b[j] * x1 + w.c[j] * x2 + w.d[j] * x3;
+          const float py = w.a[j] * y0 + w.b[j] * y1 + w.c[j] * y2 + w.d[j] * y3;
           if (!add(px, py)) return false;
         }
         k = e;
@@ -75,34 +89,144 @@ bool flatten_bezier_contours(const std::int16_t* codes, const float* x, const fl
   return true;
 }
 
-// Cuts every edge into steps of at most one unit of the scaled space.
-bool densify_polylines(const Dense& in, float scale, Dense& out) {
-  for (size_t c = 0; c < in.first.size(); ++c) {
-    const int f = in.first[c], l = in.last[c];
-    const int begin = static_cast<int>(out.x.size());
-    out.x.push_back(in.x[f - 1] / scale);
-    out.y.push_back(in.y[f - 1] / scale);
-    for (int e = f; e < l; ++e) {
-      const float ax = in.x[e - 1], ay = in.y[e - 1], bx = in.x[e], by = in.y[e];
-      const float len = std::hypot(bx - ax, by - ay);
-      if (!std::isfinite(len)) return false;
-      const long m = static_cast<long>(std::floor(len)) + 1;
-      if (out.x.size() + m > static_cast<size_t>(kDensePoints)) return false;
-      for (long s = 1; s <= m; ++s) {
-        const float t = static_cast<float>(s) / static_cast<float>(m);
-        out.x.push_back((ax + t * (bx - ax)) / scale);
-        out.y.push_back((ay + t * (by - ay)) / scale);
+// The flattened polygon with every edge cut into steps of at most one unit
+// of the scaled space, in the flattened polygon's units brought back by the
+// scale. Only a few of the dense points are ever looked at (the samples of
+// the nesting, the boxes, the ends), so each edge keeps its number of steps
+// and a point is made when asked for, with the same arithmetic as when all
+// were made.
+class DensePolygon {
+ public:
+  // False when an edge has no finite length or more than kDensePoints
+  // points would come out.
+  bool build(const Dense& flat, float scale) { return extend(flat, scale, 0); }
+  // build, with the first `keep` contours as the last build made them (the
+  // same flattened contours at the same scale).
+  bool extend(const Dense& flat, float scale, size_t keep) {
+    flat_ = &flat, scale_ = scale;
+    const size_t n = flat.first.size();
+    keep = std::min({keep, n, count_.size()});
+    const size_t total_kept = keep > 0 ? before_[keep - 1] + count_[keep - 1] : 0;
+    ends_.resize(keep > 0 ? edge0_[keep] : 0);
+    count_.resize(n), edge0_.resize(n + 1), closing_.resize(n), before_.resize(n);
+    size_t total = total_kept;
+    for (size_t c = keep; c < n; ++c) {
+      const int f = flat.first[c], l = flat.last[c];
+      before_[c] = total;
+      edge0_[c] = static_cast<int>(ends_.size());
+      size_t local = 1;
+      ++total;
+      for (int e = f; e < l; ++e) {
+        const float ax = flat.x[e - 1], ay = flat.y[e - 1], bx = flat.x[e], by = flat.y[e];
+        const float len = std::hypot(bx - ax, by - ay);
+        if (!std::isfinite(len)) return false;
+        const long m = static_cast<long>(std::floor(len)) + 1;
+        if (total + m > static_cast<size_t>(kDensePoints)) return false;
+        total += m, local += m;
+        ends_.push_back(static_cast<int>(local - 1));
       }
+      closing_[c] = flat.x[f - 1] == flat.x[l - 1] && flat.y[f - 1] == flat.y[l - 1];
+      if (closing_[c]) ++total, ++local;
+      count_[c] = static_cast<int>(local);
     }
-    if (in.x[f - 1] == in.x[l - 1] && in.y[f - 1] == in.y[l - 1]) {
-      out.x.push_back(in.x[l - 1] / scale);
-      out.y.push_back(in.y[l - 1] / scale);
-    }
-    out.first.push_back(begin + 1);
-    out.last.push_back(static_cast<int>(out.x.size()));
+    edge0_[n] = static_cast<int>(ends_.size());
+    total_ = total;
+    return true;
   }
-  return true;
-}
+
+  size_t contours() const { return count_.size(); }
+  size_t total() const { return total_; }
+  // Number of points of contour c.
+  int count(size_t c) const { return count_[c]; }
+
+  // Point q (0-based) of contour c.
+  void point(size_t c, int q, float& px, float& py) const {
+    int from = 0;
+    point(c, q, px, py, from);
+  }
+  // The same for points asked for in increasing order: `from` (0 at first)
+  // is where the search for the point's edge starts.
+  void point(size_t c, int q, float& px, float& py, int& from) const {
+    const Dense& in = *flat_;
+    const int f = in.first[c];
+    if (q == 0) {
+      px = in.x[f - 1] / scale_, py = in.y[f - 1] / scale_;
+      return;
+    }
+    const int* e0 = ends_.data() + edge0_[c];
+    const int* e1 = ends_.data() + edge0_[c + 1];
+    const int* k = e0 + from;
+    while (k != e1 && *k < q) ++k;
+    from = static_cast<int>(k - e0);
+    if (k == e1) {
+      closing_point(c, px, py);
+      return;
+    }
+    edge_point(c, static_cast<int>(k - e0), q - (k == e0 ? 0 : k[-1]), px, py);
+  }
+
+  // The last point of contour c.
+  void last_point(size_t c, float& px, float& py) const {
+    const int edges = edge0_[c + 1] - edge0_[c];
+    if (closing_[c] || edges == 0) {
+      closing_[c] ? closing_point(c, px, py) : point(c, 0, px, py);
+      return;
+    }
+    const int* e = ends_.data() + edge0_[c] + edges - 1;
+    edge_point(c, edges - 1, *e - (edges == 1 ? 0 : e[-1]), px, py);
+  }
+
+  // The range of contour c's points. Along an edge the points move
+  // monotonically (each step of their arithmetic is a monotone rounding),
+  // so an edge's extremes are its first and last step.
+  void box(size_t c, float& x0, float& x1, float& y0, float& y1) const {
+    x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    auto take = [&](float px, float py) {
+      x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+    };
+    float px, py;
+    point(c, 0, px, py);
+    take(px, py);
+    int prev = 0;
+    for (int k = edge0_[c]; k < edge0_[c + 1]; ++k) {
+      const int m = ends_[k] - prev;
+      edge_point(c, k - edge0_[c], 1, px, py);
+      take(px, py);
+      edge_point(c, k - edge0_[c], m, px, py);
+      take(px, py);
+      prev = ends_[k];
+    }
+    if (closing_[c]) {
+      closing_point(c, px, py);
+      take(px, py);
+    }
+  }
+
+ private:
+  // The copy of the last flattened point that closes contour c.
+  void closing_point(size_t c, float& px, float& py) const {
+    const int l = flat_->last[c];
+    px = flat_->x[l - 1] / scale_, py = flat_->y[l - 1] / scale_;
+  }
+  // Step s (1..m) of edge k (0-based) of contour c.
+  void edge_point(size_t c, int k, long s, float& px, float& py) const {
+    const Dense& in = *flat_;
+    const int* e = ends_.data() + edge0_[c] + k;
+    const long m = *e - (k == 0 ? 0 : e[-1]);
+    const int a = in.first[c] + k;
+    const float ax = in.x[a - 1], ay = in.y[a - 1], bx = in.x[a], by = in.y[a];
+    const float t = static_cast<float>(s) / static_cast<float>(m);
+    px = (ax + t * (bx - ax)) / scale_;
+    py = (ay + t * (by - ay)) / scale_;
+  }
+
+  const Dense* flat_ = nullptr;
+  float scale_ = 1;
+  std::vector<int> count_, edge0_, ends_;
+  std::vector<size_t> before_;  // points of the contours before
+  std::vector<char> closing_;
+  size_t total_ = 0;
+};
 
 // 1000 / f, f the larger of the largest x and y; with both not positive,
 // the larger extent (1 when that is 0).
@@ -116,9 +240,12 @@ float dense_scale(const float* x, const float* y, int first, int last) {
   return 1000.0f / f;
 }
 
-bool closed(const Dense& d, size_t c) {
-  const int f = d.first[c], l = d.last[c];
-  return l > f && std::fabs(d.x[f - 1] - d.x[l - 1]) <= 0.01f && std::fabs(d.y[f - 1] - d.y[l - 1]) <= 0.01f;
+bool closed(const DensePolygon& d, size_t c) {
+  if (d.count(c) < 2) return false;
+  float fx, fy, lx, ly;
+  d.point(c, 0, fx, fy);
+  d.last_point(c, lx, ly);
+  return std::fabs(fx - lx) <= 0.01f && std::fabs(fy - ly) <= 0.01f;
 }
 
 // The edges of one closed contour of a polygon by bands of y, for crossing
@@ -139,39 +266,44 @@ class EdgeBands {
       open_ = true;
       return;
     }
-    lo_ = hi_ = y[first - 1];
-    for (int k = first; k <= last; ++k) lo_ = std::min(lo_, y[k - 1]), hi_ = std::max(hi_, y[k - 1]);
+    lo_ = by0_, hi_ = by1_;
     const int edges = last - first;
     if (!std::isfinite(lo_) || !std::isfinite(hi_) || edges < 16 || !(hi_ > lo_)) {
       plain_ = true;  // few edges or a flat or unbounded contour: every edge
       return;
     }
     bands_ = std::min(edges / 4, 256);
-    step_ = (hi_ - lo_) / static_cast<float>(bands_);
-    if (!(step_ > 0.0f) || !std::isfinite(step_)) {
+    scale_ = static_cast<float>(bands_) / (hi_ - lo_);
+    if (!(scale_ > 0.0f) || !std::isfinite(scale_)) {
       plain_ = true;
       return;
     }
+    // Each point's band once; an edge spans the bands from its lower end's
+    // to its upper end's (the band being monotone). An edge with a NaN end
+    // never counts and is listed nowhere.
+    thread_local std::vector<int> point_band;
+    point_band.resize(last - first + 1);
+    for (int k = first; k <= last; ++k) {
+      const float v = y[k - 1];
+      point_band[k - first] = v == v ? band(v) : -1;
+    }
     start_.assign(bands_ + 1, 0);
-    auto range = [&](int i, int& b0, int& b1) {
-      const float y0 = y[i - 1], y1 = y[i];
-      if (!(y0 == y0) || !(y1 == y1)) return false;  // a NaN end: the edge never counts
-      b0 = band(std::min(y0, y1)), b1 = band(std::max(y0, y1));
-      return true;
-    };
     for (int i = first; i < last; ++i) {
-      int b0, b1;
-      if (range(i, b0, b1))
-        for (int b = b0; b <= b1; ++b) ++start_[b + 1];
+      const int p = point_band[i - first], q = point_band[i + 1 - first];
+      if (p < 0 || q < 0) continue;
+      for (int b = std::min(p, q), b1 = std::max(p, q); b <= b1; ++b) ++start_[b + 1];
     }
     for (int b = 0; b < bands_; ++b) start_[b + 1] += start_[b];
     edges_.resize(start_[bands_]);
-    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    // Filled with start_[b] as band b's cursor, which ends on band b + 1's
+    // start; moved back after.
     for (int i = first; i < last; ++i) {
-      int b0, b1;
-      if (range(i, b0, b1))
-        for (int b = b0; b <= b1; ++b) edges_[fill[b]++] = i;
+      const int p = point_band[i - first], q = point_band[i + 1 - first];
+      if (p < 0 || q < 0) continue;
+      for (int b = std::min(p, q), b1 = std::max(p, q); b <= b1; ++b) edges_[start_[b]++] = i;
     }
+    for (int b = bands_; b > 0; --b) start_[b] = start_[b - 1];
+    start_[0] = 0;
   }
 
   // Whether (px, py) lies in the contour's box (its points' ranges).
@@ -214,8 +346,10 @@ class EdgeBands {
   }
 
  private:
+  // The band of a value of y in lo_..hi_ (beyond, the first or the last),
+  // a monotone function of it.
   int band(float v) const {
-    const float f = std::floor((v - lo_) / step_);
+    const float f = (v - lo_) * scale_;
     return f <= 0.0f ? 0 : f >= static_cast<float>(bands_ - 1) ? bands_ - 1 : static_cast<int>(f);
   }
 
@@ -223,7 +357,7 @@ class EdgeBands {
   int first_, last_;
   bool open_ = false, plain_ = false;
   float bx0_, bx1_, by0_, by1_;
-  float lo_ = 0, hi_ = 0, step_ = 0;
+  float lo_ = 0, hi_ = 0, scale_ = 0;
   int bands_ = 0;
   std::vector<int> start_, edges_;
 };
@@ -234,14 +368,17 @@ class EdgeBands {
 // change no crossing, so the answer is the dense polygon's at a fraction
 // of the cost. `bands` holds j's edges (made on the first call that needs
 // them).
-bool all_inside(const Dense& d, size_t i, const Dense& poly, size_t j, int cap, std::unique_ptr<EdgeBands>& bands) {
-  const int fi = d.first[i], li = d.last[i], np = li - fi + 1;
+bool all_inside(const DensePolygon& d, size_t i, const Dense& poly, size_t j, int cap,
+                std::unique_ptr<EdgeBands>& bands) {
+  const int np = d.count(i);
   const int S = std::min(np - 1, cap);
   if (S < 1) return true;
   if (!bands) bands = std::make_unique<EdgeBands>(poly.x.data(), poly.y.data(), poly.first[j], poly.last[j]);
+  int from = 0;  // the samples come in increasing order
   for (int s = 1; s <= S; ++s) {
-    const int idx = fi + static_cast<int>(round_half(static_cast<float>(s - 1) / S * (np - 1)));
-    const float sx = d.x[idx - 1], sy = d.y[idx - 1];
+    const int idx = static_cast<int>(round_half(static_cast<float>(s - 1) / S * (np - 1)));
+    float sx, sy;
+    d.point(i, idx, sx, sy, from);
     // A sample beyond j's box is outside without a crossing count.
     if (!bands->in_box(sx, sy)) return false;
     if (bands->locate(sx, sy) != -1) return false;
@@ -251,15 +388,13 @@ bool all_inside(const Dense& d, size_t i, const Dense& poly, size_t j, int cap, 
 
 // The flattened polygon brought back to the dense polygon's units, each
 // contour closed on the dense contour's own last point.
-Dense unscaled(const Dense& flat, float scale, const Dense& dense) {
+Dense unscaled(const Dense& flat, float scale, const DensePolygon& dense) {
   Dense out = flat;
   for (auto& v : out.x) v /= scale;
   for (auto& v : out.y) v /= scale;
-  for (size_t c = 0; c < out.first.size() && c < dense.first.size(); ++c) {
-    out.x[out.first[c] - 1] = dense.x[dense.first[c] - 1];
-    out.y[out.first[c] - 1] = dense.y[dense.first[c] - 1];
-    out.x[out.last[c] - 1] = dense.x[dense.last[c] - 1];
-    out.y[out.last[c] - 1] = dense.y[dense.last[c] - 1];
+  for (size_t c = 0; c < out.first.size() && c < dense.contours(); ++c) {
+    dense.point(c, 0, out.x[out.first[c] - 1], out.y[out.first[c] - 1]);
+    dense.last_point(c, out.x[out.last[c] - 1], out.y[out.last[c] - 1]);
   }
   return out;
 }
@@ -267,12 +402,9 @@ Dense unscaled(const Dense& flat, float scale, const Dense& dense) {
 struct Box {
   float x0, x1, y0, y1;
 };
-Box box_of(const Dense& d, size_t c) {
-  Box b{1e30f, -1e30f, 1e30f, -1e30f};
-  for (int k = d.first[c]; k <= d.last[c]; ++k) {
-    b.x0 = std::min(b.x0, d.x[k - 1]), b.x1 = std::max(b.x1, d.x[k - 1]);
-    b.y0 = std::min(b.y0, d.y[k - 1]), b.y1 = std::max(b.y1, d.y[k - 1]);
-  }
+Box box_of(const DensePolygon& d, size_t c) {
+  Box b;
+  d.box(c, b.x0, b.x1, b.y0, b.y1);
   return b;
 }
 bool overlap(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
@@ -311,16 +443,33 @@ namespace {
 
 // refine_bezier_nesting; *dense_points (when given) receives the number of
 // points of the dense polygons, 0 when the nesting was not refined.
+// What the nesting was measured on: the flattened contours at the
+// character's scale, their dense polygon, the flattened polygon brought
+// back and the edge bands made of its contours. Not to be moved (the dense
+// polygon and the bands point into it).
+struct NestingPolygons {
+  NestingPolygons() = default;
+  NestingPolygons(const NestingPolygons&) = delete;
+  NestingPolygons& operator=(const NestingPolygons&) = delete;
+  bool made = false;  // every contour flattened and densified
+  float scale = 0;
+  Dense flat, poly;
+  DensePolygon dense;
+  std::vector<std::unique_ptr<EdgeBands>> bands;
+};
+
 void refine_nesting(std::int16_t* dir, const std::int16_t* codes, const float* x, const float* y, int& status,
-                    size_t* dense_points) {
+                    size_t* dense_points, NestingPolygons* kept = nullptr) {
   status = 0;
   if (dense_points) *dense_points = 0;
   int n = 0, last = 0;
   count_contours(dir, n, last);
   if (n < 2 || last < 1) return;
+  NestingPolygons local;
+  NestingPolygons& np = kept ? *kept : local;
   const float scale = dense_scale(x, y, 1, last);
   // Flatten contour by contour so that dense contour c is directory contour c.
-  Dense flat;
+  Dense& flat = np.flat;
   for (int c = 1; c <= n; ++c) {
     int o, ne, f, l, st;
     get_contour_entry(dir, &c, &o, &ne, &f, &l, &st);
@@ -339,16 +488,19 @@ void refine_nesting(std::int16_t* dir, const std::int16_t* codes, const float* x
       return;
     }
   }
-  Dense dense;
-  if (!densify_polylines(flat, scale, dense)) {
+  DensePolygon& dense = np.dense;
+  if (!dense.build(flat, scale)) {
     status = 1;
     return;
   }
-  Dense poly = unscaled(flat, scale, dense);
+  np.poly = unscaled(flat, scale, dense);
+  const Dense& poly = np.poly;
+  np.scale = scale, np.made = true;
   std::vector<Box> boxes(n);
   std::vector<bool> is_closed(n);
   for (int c = 0; c < n; ++c) boxes[c] = box_of(dense, c), is_closed[c] = closed(dense, c);
-  std::vector<std::unique_ptr<EdgeBands>> bands(n);
+  std::vector<std::unique_ptr<EdgeBands>>& bands = np.bands;
+  bands.resize(n);
   for (int i = 0; i < n; ++i) {
     int nest = 0;
     if (is_closed[i])
@@ -357,7 +509,7 @@ void refine_nesting(std::int16_t* dir, const std::int16_t* codes, const float* x
           ++nest;
     dir[6 * (i + 1) - 1] = static_cast<std::int16_t>(nest);
   }
-  if (dense_points) *dense_points = dense.x.size();
+  if (dense_points) *dense_points = dense.total();
 }
 
 }  // namespace
@@ -367,38 +519,90 @@ void refine_bezier_nesting(std::int16_t* dir, int, const std::int16_t* codes, co
   refine_nesting(dir, codes, x, y, status, nullptr);
 }
 
-int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, const float* x, const float* y) {
-  if (af == bf || al == bl) return 0;
-  if (al < af || bl < bf) return 0;
-  auto box = [&](int f, int l) {
+namespace {
+
+// contour_inside for one contour A against several contours B of the same
+// points: A's box, its flattened contour, its dense polygon and its edge
+// bands are made once for each scale the pairs give (the scale of a pair
+// is set by the larger coordinates, most often A's), B's are added behind.
+class InsideTest {
+ public:
+  InsideTest(const std::int16_t* codes, const float* x, const float* y) : codes_(codes), x_(x), y_(y) {}
+  // The nesting's polygons of these points (their contours in directory
+  // order: contour a of the directory is their contour a).
+  InsideTest(const std::int16_t* codes, const float* x, const float* y, NestingPolygons* nesting)
+      : codes_(codes), x_(x), y_(y), nesting_(nesting && nesting->made ? nesting : nullptr) {}
+
+  // With a and b the directory numbers (from 0) of contours A and B, for
+  // the nesting's polygons.
+  int inside(int af, int al, int bf, int bl, int a = -1, int b = -1) {
+    if (af == bf || al == bl) return 0;
+    if (al < af || bl < bf) return 0;
+    if (af != af_ || al != al_) take(af, al);
+    if (!overlap(a_box_, box(bf, bl))) return 0;
+    // The scale from the largest x and y of A's points, then B's (as
+    // coord_range over the two in turn).
+    float x1 = a_x1_, y1 = a_y1_;
+    for (int k = bf; k <= bl; ++k) x1 = std::max(x1, E(x_, k)), y1 = std::max(y1, E(y_, k));
+    float f = std::max(x1, y1);
+    if (!(f > 0.0f) || !std::isfinite(f)) f = 1.0f;
+    const float scale = 1000.0f / f;
+    // At the nesting's scale, A and B flatten and densify to the nesting's
+    // contours a and b (each contour's points depend on it alone; the
+    // nesting had room for all of them, so for the two), and A's edge bands
+    // are the nesting's.
+    if (nesting_ && a >= 0 && b >= 0 && scale == nesting_->scale)
+      return all_inside(nesting_->dense, b, nesting_->poly, a, 100, nesting_->bands[a]) ? 1 : 0;
+    if (!(scale == scale_ && a_made_)) {
+      // A's contour at this scale (the code of its first point is not
+      // read: a contour starts there whatever it is).
+      a_made_ = true, scale_ = scale, bands_.reset();
+      flat_.x.clear(), flat_.y.clear(), flat_.first.clear(), flat_.last.clear();
+      a_ok_ = flatten_bezier_contours(codes_, x_, y_, af, al, scale, flat_) && flat_.first.size() == 1 &&
+              dense_.build(flat_, scale);
+      a_points_ = flat_.x.size();
+      if (a_ok_) poly_ = unscaled(flat_, scale, dense_);
+    }
+    if (!a_ok_) return 0;
+    flat_.x.resize(a_points_), flat_.y.resize(a_points_), flat_.first.resize(1), flat_.last.resize(1);
+    if (!flatten_bezier_contours(codes_, x_, y_, bf, bl, scale, flat_)) return 0;
+    if (flat_.first.size() != 2 || !dense_.extend(flat_, scale, 1)) return 0;
+    return all_inside(dense_, 1, poly_, 0, 100, bands_) ? 1 : 0;
+  }
+
+ private:
+  Box box(int f, int l) const {
     Box b{1e30f, -1e30f, 1e30f, -1e30f};
     for (int k = f; k <= l; ++k)
-      b.x0 = std::min(b.x0, E(x, k)), b.x1 = std::max(b.x1, E(x, k)), b.y0 = std::min(b.y0, E(y, k)),
-      b.y1 = std::max(b.y1, E(y, k));
+      b.x0 = std::min(b.x0, E(x_, k)), b.x1 = std::max(b.x1, E(x_, k)), b.y0 = std::min(b.y0, E(y_, k)),
+      b.y1 = std::max(b.y1, E(y_, k));
     return b;
-  };
-  if (!overlap(box(af, al), box(bf, bl))) return 0;
-  // A's points, then B's, in work arrays.
-  std::vector<std::int16_t> wc;
-  std::vector<float> wx, wy;
-  for (int k = af; k <= al; ++k) wc.push_back(E(codes, k)), wx.push_back(E(x, k)), wy.push_back(E(y, k));
-  wc[0] = 12;
-  const int na = static_cast<int>(wc.size());
-  for (int k = bf; k <= bl; ++k) wc.push_back(E(codes, k)), wx.push_back(E(x, k)), wy.push_back(E(y, k));
-  wc[na] = 12;
-  const int total = static_cast<int>(wc.size());
-  float x1 = 0, y1 = 0, lo = 0;
-  coord_range(wx.data(), total, lo, x1);
-  coord_range(wy.data(), total, lo, y1);
-  float f = std::max(x1, y1);
-  if (!(f > 0.0f) || !std::isfinite(f)) f = 1.0f;
-  const float scale = 1000.0f / f;
-  Dense flat, dense;
-  if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), 1, na, scale, flat)) return 0;
-  if (!flatten_bezier_contours(wc.data(), wx.data(), wy.data(), na + 1, total, scale, flat)) return 0;
-  if (flat.first.size() != 2 || !densify_polylines(flat, scale, dense)) return 0;
-  std::unique_ptr<EdgeBands> bands;
-  return all_inside(dense, 1, unscaled(flat, scale, dense), 0, 100, bands) ? 1 : 0;
+  }
+  void take(int af, int al) {
+    af_ = af, al_ = al, a_made_ = false;
+    a_box_ = box(af, al);
+    float lo = 0;
+    coord_range(&E(x_, af), al - af + 1, lo, a_x1_);
+    coord_range(&E(y_, af), al - af + 1, lo, a_y1_);
+  }
+
+  const std::int16_t* codes_;
+  const float *x_, *y_;
+  int af_ = 0, al_ = -1;
+  Box a_box_{};
+  float a_x1_ = 0, a_y1_ = 0, scale_ = 0;
+  bool a_made_ = false, a_ok_ = false;
+  size_t a_points_ = 0;
+  Dense flat_, poly_;
+  DensePolygon dense_;
+  std::unique_ptr<EdgeBands> bands_;
+  NestingPolygons* nesting_ = nullptr;
+};
+
+}  // namespace
+
+int contour_inside(int af, int al, int bf, int bl, const std::int16_t* codes, const float* x, const float* y) {
+  return InsideTest(codes, x, y).inside(af, al, bf, bl);
 }
 
 namespace {
@@ -408,8 +612,11 @@ namespace {
 // from point 1 on and the dense polygons stay within kDensePoints in any
 // order: a contour's nesting depends only on the set of contours, so each
 // reordering carries the words over instead of measuring them again.
+// `packed`: the directory is what pack_bezier_directory gives for these
+// points, whose contours cover every point from point 1 on (it holds with
+// known_nesting).
 void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status,
-                        bool known_nesting) {
+                        bool known_nesting, NestingPolygons* nesting = nullptr, bool packed = false) {
   status = 0;
   int n = 0, last = 0;
   count_contours(dir, n, last);
@@ -439,6 +646,7 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
     auto place = [&](int c) {
       if (!placed[c]) placed[c] = true, order.push_back(c);
     };
+    InsideTest test(codes, x, y, nesting);
     for (int c = 0; c < n; ++c) {
       const bool first_part = level < 0 ? e[c].nest == 0 : e[c].nest <= level;
       if (!first_part || placed[c]) continue;
@@ -446,7 +654,7 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
       if (e[c].nest != level) continue;
       for (int d = 0; d < n; ++d)
         if (!placed[d] && e[d].nest == level + 1 &&
-            contour_inside(e[c].first, e[c].last, e[d].first, e[d].last, codes, x, y))
+            test.inside(e[c].first, e[c].last, e[d].first, e[d].last, c, d))
           place(d);
     }
     const size_t first_count = order.size();
@@ -461,6 +669,18 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
       if (!placed[c]) deeper |= e[c].nest == level + 2;
       place(c);
     }
+    // With the directory packed from these points, an order that leaves
+    // every contour in its place changes nothing: the points stay, and
+    // packing them again gives the directory they have (the nesting words
+    // carried over or measured again alike), as long as it has room for
+    // every contour.
+    bool same = (known_nesting || packed) && n <= (std::min(dir_capacity, 10000) - 2) / 6;
+    for (int k = 0; same && k < n; ++k) same = order[k] == k;
+    if (same) {
+      if (first_count == static_cast<size_t>(n) || !deeper || level > n) break;
+      continue;
+    }
+    nesting = nullptr, packed = false;  // the points move: the nesting's contours are no longer these
     int m = 0;
     for (int c : order)
       for (int k = e[c].first; k <= e[c].last; ++k) {
@@ -499,15 +719,20 @@ void pack_and_sort_contours(std::int16_t* codes, float* x, float* y, int count, 
   int st = 0;
   pack_contour_directory(codes, x, y, &count, dir, &dir_capacity, &st);
   bool known = false;
+  NestingPolygons nesting;
   if (st == 0) {
     size_t dense_points = 0;
-    refine_nesting(dir, codes, x, y, st, &dense_points);
+    refine_nesting(dir, codes, x, y, st, &dense_points, &nesting);
     int n = 0, last = 0;
     count_contours(dir, n, last);
     known = st == 0 && n >= 2 && count >= 1 && E(codes, 1) == 12 && last == count && dense_points > 0 &&
             dense_points <= static_cast<size_t>(kDensePoints);
   }
-  sort_contours_impl(dir, dir_capacity, codes, x, y, status, known);
+  // One contour: the nesting step leaves the directory as packed.
+  int n = 0, last = 0;
+  count_contours(dir, n, last);
+  const bool packed = known || (st == 0 && n == 1 && count >= 1 && E(codes, 1) == 12 && last == count);
+  sort_contours_impl(dir, dir_capacity, codes, x, y, status, known, known ? &nesting : nullptr, packed);
 }
 
 }  // namespace orl::sarvil

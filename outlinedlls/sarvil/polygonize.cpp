@@ -37,33 +37,124 @@ float angle_at(const float* cx, const float* cy, float t) {
 
 float adiff(float a, float b) { return angle_diff(&a, &b); }
 
-// The parameters at which one cubic is cut.
-std::vector<float> cut_parameters(const float* cx, const float* cy, bool corner_start) {
+// The tangent angles of one cubic, the last few kept: the gap filling asks
+// for the angle at each end of a gap, and a gap starts where the one before
+// ended.
+class Angles {
+ public:
+  Angles(const float* cx, const float* cy) : cx_(cx), cy_(cy) {}
+  float at(float t) {
+    for (int k = 0; k < n_; ++k)
+      if (t_[k] == t) return a_[k];
+    const float a = angle_at(cx_, cy_, t);
+    t_[next_] = t, a_[next_] = a;
+    next_ = (next_ + 1) % kKept, n_ = std::min(n_ + 1, kKept);
+    return a;
+  }
+
+ private:
+  static constexpr int kKept = 6;
+  const float *cx_, *cy_;
+  float t_[kKept] = {}, a_[kKept] = {};
+  int n_ = 0, next_ = 0;
+};
+
+// Whether bezier_turning's value for the cubic is surely below `limit` in
+// size, told from its legs alone. The derivative is a positive mix of the
+// three legs, so it stays in the smallest angle holding them (of width w,
+// under half a turn) and is at least 3 cos(w / 2) times the shortest leg
+// long. The float tangents bezier_turning takes lie within 5e-5 of the
+// largest coordinate of the exact ones (the weights' roundings, each far
+// below a millionth of the 12 they sum to in size, times the coordinates,
+// and the sums' roundings), so within an angle of d = 1.6 times that over
+// the least length of the exact ones; its steps between tangents of that
+// widened angle are each the short way round (a few millionths off with
+// the float pi of angle_diff), so they sum to at most w + 2 d, and 100 of
+// those roundings stay far below the margin of a thousandth.
+bool surely_turns_less(const float* cx, const float* cy, double limit) {
+  constexpr double kPi = 3.14159265358979323846;
+  double dirs[3], shortest = INFINITY, largest = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double dx = static_cast<double>(cx[k + 1]) - cx[k], dy = static_cast<double>(cy[k + 1]) - cy[k];
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0.0) || !std::isfinite(len)) return false;
+    shortest = std::min(shortest, len);
+    dirs[k] = std::atan2(dy, dx);
+  }
+  for (int k = 0; k < 4; ++k) largest = std::max({largest, std::fabs(static_cast<double>(cx[k])), std::fabs(static_cast<double>(cy[k]))});
+  std::sort(dirs, dirs + 3);
+  // The smallest angle holding the three directions leaves out the widest gap.
+  const double gap = std::max({dirs[1] - dirs[0], dirs[2] - dirs[1], dirs[0] + 2 * kPi - dirs[2]});
+  const double width = 2 * kPi - gap;
+  if (!(width < limit)) return false;
+  const double least = 3.0 * std::cos(width / 2) * shortest, off = 5e-5 * largest;
+  if (!(off < 0.25 * least)) return false;
+  const double spread = 1.6 * off / least + 1e-6;
+  return width + 2 * spread + 1e-3 < limit;
+}
+
+// The parameters at which one cubic is cut, into `out` (`ts` is scratch).
+void cut_parameters(const float* cx, const float* cy, bool corner_start, std::vector<float>& ts,
+                    std::vector<float>& out) {
   int one = 1, found = 0;
   float ti = 0;
   bezier_inflections(cx, cy, &one, &found, &ti);
-  const float a0 = angle_at(cx, cy, 0.0f), a1 = angle_at(cx, cy, 1.0f);
-  const float ai = found ? angle_at(cx, cy, ti) : 0.0f;
-  float T, h;
+  Angles angle(cx, cy);
+  const float a0 = angle.at(0.0f), a1 = angle.at(1.0f);
+  const float ai = found ? angle.at(ti) : 0.0f;
+  // T, the turning up to the inflection or of the whole curve. The whole
+  // curve's (bezier_turning, 101 arc tangents) is taken from its estimate
+  // while that decides the number of pieces and each bisection as the exact
+  // value would, and exactly otherwise.
+  float T, h, slack = 0.0f;
   if (found) {
     T = adiff(ai, a0);
     h = ti;
   } else {
-    bezier_turning(cx, cy, &one, &T);
     h = 1.0f;
+    // Under 2.5 pieces the turning cuts the curve in two whatever it is.
+    const orl::geom::TurnEstimate e = surely_turns_less(cx, cy, 2.5 * static_cast<double>(kPiece))
+                                          ? orl::geom::TurnEstimate{0.0f, 0.0f}
+                                          : orl::geom::turning_estimate(cx, cy, 1);
+    if (!(e.slack >= 0.0f) || !std::isfinite(e.value)) {  // no estimate: the exact turning
+      bezier_turning(cx, cy, &one, &T);
+    } else {
+      T = e.value, slack = e.slack;
+      if (slack > 0.0f) {
+        const double lo = (std::fabs(T) - 2.0 * slack) / kPiece, hi = (std::fabs(T) + 2.0 * slack) / kPiece;
+        // Below 2.5 pieces either value gives at most two, which cut alike;
+        // above, the sign (the bisections' direction) and the count must be
+        // sure.
+        if (hi >= 2.5 && (std::floor(lo + 0.5) != std::floor(hi + 0.5) || lo < 0.0))
+          bezier_turning(cx, cy, &one, &T), slack = 0.0f;
+      }
+    }
   }
-  std::vector<float> ts;
+  ts.clear();
   int m = static_cast<int>(round_half(std::fabs(T) / kPiece));
   if (m > 2) {
-    bool fallback = false;
-    for (int j = 1; j < m && !fallback; ++j) {
-      const float t = bisect(cx, cy, 0.0f, h, T, a0 + j * T / m);
-      if (t == 0.0f || t == h) fallback = true;
-      ts.push_back(t);
-    }
-    if (fallback) {
-      ts.clear();
-      for (int j = 1; j < m; ++j) ts.push_back(j * h / m);
+    for (;;) {
+      bool fallback = false, fragile = false;
+      for (int j = 1; j < m && !fallback; ++j) {
+        const float target = a0 + j * T / m;
+        const float t = slack > 0.0f ? orl::geom::bisect_with_slack(cx, cy, 1, 0.0f, h, T, target,
+                                                                    2.0f * static_cast<float>(j) * slack / m, &fragile)
+                                     : bisect(cx, cy, 0.0f, h, T, target);
+        if (fragile) break;
+        if (t == 0.0f || t == h) fallback = true;
+        ts.push_back(t);
+      }
+      if (fragile) {
+        bezier_turning(cx, cy, &one, &T), slack = 0.0f;
+        ts.clear();
+        m = static_cast<int>(round_half(std::fabs(T) / kPiece));
+        continue;
+      }
+      if (fallback) {
+        ts.clear();
+        for (int j = 1; j < m; ++j) ts.push_back(j * h / m);
+      }
+      break;
     }
   } else {
     m = 2;
@@ -80,11 +171,11 @@ std::vector<float> cut_parameters(const float* cx, const float* cy, bool corner_
   // Gap filling: a gap wider than the limit gets the parameter where the
   // tangent is halfway, and its second half is looked at again.
   const float limit = m > 3 ? 1.0f / m : 0.1f;
-  std::vector<float> out;
+  out.clear();
   float lo = 0.0f;
   auto fill = [&](float hi) {
     for (int guard = 0; hi - lo > limit && guard < 64; ++guard) {
-      const float al = angle_at(cx, cy, lo), ah = angle_at(cx, cy, hi);
+      const float al = angle.at(lo), ah = angle.at(hi);
       const float d = adiff(ah, al);
       float t = bisect(cx, cy, lo, hi, d, al + d / 2);
       // A bisection that found no inner place halves the gap.
@@ -100,7 +191,6 @@ std::vector<float> cut_parameters(const float* cx, const float* cy, bool corner_
     lo = t;
   }
   fill(1.0f);
-  return out;
 }
 
 // A place on a cubic segment where another segment of the character
@@ -227,6 +317,21 @@ std::map<int, std::vector<CrossPoint>> curve_crossings(const std::int16_t* dir, 
   return out;
 }
 
+// True when every point first..last lies on the line from the first point
+// through the point farthest from it (exactly, in double precision;
+// coinciding points are on one line too).
+bool on_one_line(const float* x, const float* y, int first, int last) {
+  const double x0 = E(x, first), y0 = E(y, first);
+  double dx = 0.0, dy = 0.0;
+  for (int k = first + 1; k <= last; ++k) {
+    const double ux = E(x, k) - x0, uy = E(y, k) - y0;
+    if (ux * ux + uy * uy > dx * dx + dy * dy) dx = ux, dy = uy;
+  }
+  for (int k = first + 1; k <= last; ++k)
+    if ((E(x, k) - x0) * dy - (E(y, k) - y0) * dx != 0.0) return false;
+  return true;
+}
+
 }  // namespace
 
 void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, const float* x, const float* y,
@@ -236,6 +341,7 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
   int contours = 0, lp = 0;
   count_contours(dir, contours, lp);
   const std::map<int, std::vector<CrossPoint>> crossings = curve_crossings(dir, codes, x, y);
+  std::vector<float> cuts, cut_scratch;
   const float one_f = 1.0f;
   auto add = [&](int code, float ax, float ay) {
     add_scaled_point(&capacity, &one_f, &code, &ax, &ay, &count, pc, px, py, &status);
@@ -245,11 +351,15 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
     int o, ne, first, last, st;
     get_contour_entry(dir, &c, &o, &ne, &first, &last, &st);
     if (st != 0 || last < first) continue;
+    // A closed contour of a few points without area is left out only when
+    // it is flat: its points' area is 0 and every point, control points
+    // included, lies on one line. A cusp whose control polygon crosses
+    // itself has points of area 0 while its curve encloses area.
     if (last - first <= 4) {
       float area = 0;
       int open = 0;
       polygon_area(x, y, &first, &last, &area, &open);
-      if (!open && area == 0.0f) continue;
+      if (!open && area == 0.0f && on_one_line(x, y, first, last)) continue;
     }
     int start = first;  // the contour's start point (moves past empty sections)
     bool last_added = false;
@@ -304,7 +414,8 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
                 if (std::hypot(bx - c.x, by - c.y) < 2.0f) return true;
               return false;
             };
-            for (float t : cut_parameters(cx, cy, code == 12 || code == 13)) {
+            cut_parameters(cx, cy, code == 12 || code == 13, cut_scratch, cuts);
+            for (float t : cuts) {
               for (; cross && next_cross < cross->size() && (*cross)[next_cross].t < t; ++next_cross)
                 if (!add(14, (*cross)[next_cross].x, (*cross)[next_cross].y)) return;
               float bx, by;

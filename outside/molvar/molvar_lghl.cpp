@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "outside/hiddenline/hiddenline.h"
@@ -49,7 +51,13 @@ struct GridPt {
   GridInt x, y;
 };
 
-GridInt on_grid(float v) { return static_cast<GridInt>(std::llround(static_cast<double>(v) * 64.0)); }
+// llround(v * 64) (halves away from zero) for |v| <= 1e9: v * 64 is exact
+// in double and has at most 24 significant bits, so adding a half is exact
+// too (or, below 2^-30, cannot reach a whole number) and truncation rounds.
+GridInt on_grid(float v) {
+  const double d = static_cast<double>(v) * 64.0;
+  return static_cast<GridInt>(d + (d < 0.0 ? -0.5 : 0.5));
+}
 
 // Twice the signed area of triangle a, b, c.
 Wide orient(const GridPt& a, const GridPt& b, const GridPt& c) {
@@ -108,15 +116,27 @@ bool disjoint_outline(std::int16_t* codes, float* x, float* y, int n, float* blo
     rings.push_back(r);
     i = j;
   }
-  // Every vertex its own grid place (the closing copies aside).
+  // Every vertex its own grid place (the closing copies aside): each place
+  // entered in an open-addressed table of at least twice as many slots.
   {
-    std::vector<GridPt> all;
-    all.reserve(static_cast<size_t>(n));
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(n)) slots *= 2;
+    thread_local std::vector<GridPt> table;
+    thread_local std::vector<char> used;
+    table.resize(slots), used.assign(slots, 0);
     for (const DisjointRing& r : rings)
-      for (int k = 0; k < r.size; ++k) all.push_back(g[r.first + k]);
-    std::sort(all.begin(), all.end(), [](const GridPt& a, const GridPt& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    for (size_t k = 1; k < all.size(); ++k)
-      if (all[k].x == all[k - 1].x && all[k].y == all[k - 1].y) return false;
+      for (int k = 0; k < r.size; ++k) {
+        const GridPt& p = g[r.first + k];
+        const std::uint64_t h = (static_cast<std::uint64_t>(p.x) * 0x9E3779B97F4A7C15ull) ^
+                                (static_cast<std::uint64_t>(p.y) * 0xC2B2AE3D27D4EB4Full);
+        for (size_t s = static_cast<size_t>(h >> 20) & (slots - 1);; s = (s + 1) & (slots - 1)) {
+          if (!used[s]) {
+            used[s] = 1, table[s] = p;
+            break;
+          }
+          if (table[s].x == p.x && table[s].y == p.y) return false;
+        }
+      }
   }
   // No two edges meet, neighbours apart at their shared vertex; no spike.
   struct Edge {
@@ -228,6 +248,20 @@ bool disjoint_outline(std::int16_t* codes, float* x, float* y, int n, float* blo
 
 namespace {
 
+// A hash of an exact place that agrees with float equality (0 and -0 are
+// one place), for a look-up table of places.
+struct PlaceHash {
+  std::size_t operator()(const std::pair<float, float>& p) const {
+    auto bits = [](float v) {
+      if (v == 0.0f) v = 0.0f;
+      std::uint32_t u;
+      std::memcpy(&u, &v, sizeof u);
+      return static_cast<std::uint64_t>(u);
+    };
+    return static_cast<std::size_t>(((bits(p.first) << 32) | bits(p.second)) * 0x9E3779B97F4A7C15ull >> 17);
+  }
+};
+
 void union_outline(std::int16_t* codes, float* x, float* y, float* block, int* status) {
   const int n = static_cast<int>(std::lround(block[7]));
 
@@ -239,7 +273,8 @@ void union_outline(std::int16_t* codes, float* x, float* y, float* block, int* s
     int start_order;  // -1 unless a contour starts here
     std::vector<std::pair<int, int>> at;  // (ring, vertex) of each input vertex here
   };
-  std::map<std::pair<float, float>, Info> info;
+  std::unordered_map<std::pair<float, float>, Info, PlaceHash> info;
+  info.reserve(static_cast<std::size_t>(n));
   int starts = 0;
   for (int i = 0; i < n;) {
     int j = i + 1;

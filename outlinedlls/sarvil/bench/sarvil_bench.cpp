@@ -6,10 +6,15 @@
 // change of output shows between builds. The figures of the reference
 // tools on the same glyphs come from bench/union_reference.py
 // (booleanOperations) and bench/pathkit_reference.js (Skia's path
-// simplification under node).
+// simplification under node); BM_PathkitReference runs the latter on the
+// same fonts' glyphs where node and pathkit-wasm are installed
+// (ORL_NODE_DIR, /usr/local/lib/orl-node unless set), its time the
+// script's own figure for all glyphs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +24,7 @@
 #include "outlinedlls/sarvil/character.h"
 #include "outlinedlls/sarvil/sarvil.h"
 #include "outside/contourcheck/tests/real_fonts.h"
+#include "platform/core/child_process.h"
 
 namespace {
 
@@ -129,6 +135,37 @@ void BM_SarvilFont(benchmark::State& state, const char* font) {
 }
 BENCHMARK_CAPTURE(BM_SarvilFont, DejaVuSans, "DejaVuSans")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SarvilFont, lmr10, "lmr10")->Unit(benchmark::kMillisecond);
+
+// Skia's path simplification of the same glyphs (pathkit_reference.js
+// under node, one process an iteration): the time is what the script
+// measures for all glyphs, per_glyph the same a glyph.
+void BM_PathkitReference(benchmark::State& state, const char* font) {
+  const char* dir = std::getenv("ORL_NODE_DIR");
+  const std::string modules = std::string(dir && *dir ? dir : "/usr/local/lib/orl-node") + "/node_modules";
+  std::error_code ec;
+  if (!std::filesystem::exists(modules + "/pathkit-wasm/bin/pathkit.wasm", ec)) {
+    state.SkipWithError(("no pathkit-wasm in " + modules).c_str());
+    return;
+  }
+  setenv("NODE_PATH", modules.c_str(), 1);
+  int glyphs = 0;
+  double per_glyph_us = 0;
+  for (auto _ : state) {
+    const orl::ChildRun r =
+        orl::run_child({"node", PATHKIT_SCRIPT, contourcheck::test::font_dump(font)}, orl::ChildOptions{120000, {}});
+    // "Skia path simplification: N glyphs, T us a glyph"
+    if (!r.ok() || std::sscanf(r.out.c_str(), "Skia path simplification: %d glyphs, %lf us", &glyphs, &per_glyph_us) != 2) {
+      state.SkipWithError(("node: " + (r.started ? r.err : r.error)).c_str());
+      return;
+    }
+    state.SetIterationTime(per_glyph_us * glyphs / 1e6);
+  }
+  state.counters["glyphs"] = glyphs;
+  state.counters["per_glyph"] = benchmark::Counter(
+      static_cast<double>(glyphs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_CAPTURE(BM_PathkitReference, DejaVuSans, "DejaVuSans")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PathkitReference, lmr10, "lmr10")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

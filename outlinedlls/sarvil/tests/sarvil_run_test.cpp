@@ -96,6 +96,62 @@ TEST(SarvilRun, UnsortableCharacterKeptUnchanged) {
   EXPECT_EQ(out[1].points.size(), 5);
 }
 
+// The area the contours of p enclose (non-zero winding taken as their
+// signed sum), each cubic followed by 64 chords.
+float filled_area(const Points& p) {
+  double sum = 0;
+  for (int i = 0; i < p.size(); ++i) {
+    const bool ends = i + 1 == p.size() || p.kinds[i + 1] == 12;
+    if (ends) continue;
+    auto chord = [&](float ax, float ay, float bx, float by) {
+      sum += static_cast<double>(ax) * by - static_cast<double>(bx) * ay;
+    };
+    if (p.kinds[i + 1] == 14 && i + 3 < p.size()) {
+      float px = p.x[i], py = p.y[i];
+      for (int k = 1; k <= 64; ++k) {
+        const float t = k / 64.0f, s = 1 - t;
+        const float a = s * s * s, b = 3 * s * s * t, c = 3 * s * t * t, d = t * t * t;
+        const float qx = a * p.x[i] + b * p.x[i + 1] + c * p.x[i + 2] + d * p.x[i + 3];
+        const float qy = a * p.y[i] + b * p.y[i + 1] + c * p.y[i + 2] + d * p.y[i + 3];
+        chord(px, py, qx, qy);
+        px = qx, py = qy;
+      }
+      i += 2;
+    } else {
+      chord(p.x[i], p.y[i], p.x[i + 1], p.y[i + 1]);
+    }
+  }
+  return static_cast<float>(std::fabs(sum) / 2);
+}
+
+// A contour of five points whose points enclose no area (its control
+// polygon crosses itself) while its curve does: it is not taken for a flat
+// one and left out, alone as a character's only contour or beside a square.
+// A flat one (every point on one line) still is.
+TEST(SarvilRun, FewPointsWithoutAreaKeptWhenTheCurveEnclosesArea) {
+  ScratchDir dir;
+  Points cusp;
+  cusp.add(12, 0, 0), cusp.add(14, 600, 600), cusp.add(14, 600, 0), cusp.add(15, 0, 600), cusp.add(13, 0, 0);
+  Points beside = cusp;
+  add_rect(beside, 800, 0, 1000, 600);
+  Points flat;
+  add_rect(flat, 0, 0, 300, 300);
+  flat.add(12, 500, 0), flat.add(13, 700, 0), flat.add(13, 500, 0);
+  ASSERT_EQ(write_font(dir.file("s.be"), {{1, cusp}, {2, beside}, {3, flat}}), 0);
+  RunResult r = run_sarvil(dir.file("s.be"), dir.file("t.be"));
+  EXPECT_EQ(r.status, 0);
+  auto out = read_chars(dir.file("t.be"));
+  ASSERT_EQ(out.size(), 3u);
+  const float curve = filled_area(cusp);
+  ASSERT_GT(curve, 50000);
+  EXPECT_EQ(contours(out[0].points), 1);
+  EXPECT_NEAR(filled_area(out[0].points), curve, 0.02 * curve);
+  EXPECT_EQ(contours(out[1].points), 2);
+  EXPECT_NEAR(filled_area(out[1].points), curve + 200 * 600, 0.02 * curve);
+  EXPECT_EQ(contours(out[2].points), 1);
+  EXPECT_EQ(out[2].points.size(), 5);
+}
+
 // A source that names no file: 101, and nothing is created.
 TEST(SarvilRun, MissingSource) {
   ScratchDir dir;
