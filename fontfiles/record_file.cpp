@@ -468,7 +468,9 @@ void do_save(int unit, std::int16_t* buffer, long capacity, char mode, int* stat
   f = unit_files()[unit];
   if (*status == kOk && u != nullptr && pending(*u)) {
     // A created file replaces the old one once its first save is complete.
-    if (::fsync(::fileno(f)) != 0 || std::rename(u->path.c_str(), u->target.c_str()) != 0) {
+    // Its bytes and size on disk first (as the safe writer does), so that
+    // a crash never leaves a short file in the old one's place.
+    if (::fdatasync(::fileno(f)) != 0 || std::rename(u->path.c_str(), u->target.c_str()) != 0) {
       *status = kWriteError;
     } else {
       u->path = u->target;
