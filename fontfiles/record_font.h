@@ -44,8 +44,8 @@ struct Character {
   }
 };
 
-// Words of zeros taken from the allocator already zeroed (calloc): a large
-// array comes as fresh pages that the system zeroes when they are first
+// An array of zeros taken from the allocator already zeroed (calloc): a
+// large one comes as fresh pages that the system zeroes when they are first
 // touched, so the part of a buffer a font never fills costs nothing.
 template <class T>
 class ZeroedArray {
