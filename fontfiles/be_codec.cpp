@@ -4,6 +4,7 @@
 #include "fontfiles/codec_common.h"
 
 #include <algorithm>
+#include <type_traits>
 
 using namespace orl::rws;
 using namespace orl::rws::codec;
@@ -96,45 +97,57 @@ void encode(Kind kind, float p, std::int16_t* area, int area_cap, float* header,
   const float fs = static_cast<float>(div);
   *status = kOk;
   int first = 1, c = 0;
-  for (int k = 1; k <= n; ++k) {
-    const int code = at1(codes, k);
-    int X, Y;
-    if (kind == Kind::Cn && code == 14) {
-      X = ftn::nint(-p * at1(x, k));
-      Y = ftn::nint(-p);
-    } else {
-      if (kind == Kind::Bw && div > 1) {
-        // Coded against the stored, divided minima so that decoding gives
-        // each point back within s / 2; a word of 0 would lose its sign.
-        X = std::max(1, ftn::nint(at1(x, k) / fs + s.at(9) + 1.0f));
-        Y = std::max(1, ftn::nint(at1(y, k) / fs - s.at(11) + 1.0f));
+  // One loop for CN, one for BW coded against divided minima and one for
+  // the rest, so that no test of the family is left in the loop.
+  auto points = [&](auto cn, auto divided) {
+    constexpr bool kCn = decltype(cn)::value;
+    for (int k = 1; k <= n; ++k) {
+      const int code = at1(codes, k);
+      int X, Y;
+      if (kCn && code == 14) {
+        X = ftn::nint(-p * at1(x, k));
+        Y = ftn::nint(-p);
       } else {
-        X = ftn::nint((at1(x, k) - xmin) / fs + 1.0f);
-        Y = ftn::nint((at1(y, k) - ymin) / fs + 1.0f);
+        if constexpr (decltype(divided)::value) {
+          // Coded against the stored, divided minima so that decoding gives
+          // each point back within s / 2; a word of 0 would lose its sign.
+          X = std::max(1, ftn::nint(at1(x, k) / fs + s.at(9) + 1.0f));
+          Y = std::max(1, ftn::nint(at1(y, k) / fs - s.at(11) + 1.0f));
+        } else {
+          X = ftn::nint((at1(x, k) - xmin) / fs + 1.0f);
+          Y = ftn::nint((at1(y, k) - ymin) / fs + 1.0f);
+        }
+        // The signs say the kind of point: a start has x negative, a tangent
+        // point y (and, but after a control point, x) negative, a BW anchor
+        // after a line both. Chosen without branches: the kinds follow one
+        // another as the outline goes.
+        const bool after_control = k > 1 && at1(codes, k - 1) == 14;
+        const bool both = (code == 13) & (kind == Kind::Bw);
+        const bool neg_x = (code == 12) | ((code == 15) & !kCn & !after_control) | both;
+        const bool neg_y = (code == 15) | both;
+        const int mx = -static_cast<int>(neg_x), my = -static_cast<int>(neg_y);  // all ones: negate
+        X = (X ^ mx) - mx;
+        Y = (Y ^ my) - my;
       }
-      const bool after_control = k > 1 && at1(codes, k - 1) == 14;
-      if (code == 12) {
-        X = -X;
-      } else if (code == 15) {
-        Y = -Y;
-        if (kind != Kind::Cn && !after_control) X = -X;
-      } else if (code == 13 && kind == Kind::Bw) {
-        X = -X;
-        Y = -Y;
+      area[2 * k] = ftn::to_word(X);
+      area[2 * k + 1] = ftn::to_word(Y);
+      // A contour ends before the next start or at the last point.
+      const bool ends = k == n || at1(codes, k + 1) == 12;
+      if (ends && !(kCn && code == 14)) {
+        ++c;
+        int ncv = static_cast<int>(nc), pos = 2 * first + 1, count = k - first + 1, st = 0;
+        set_contour_entry(&ncv, &c, &pos, &count, dir, &dir_cap, &st);
+        if (st != 0) *status = st;
+        first = k + 1;
       }
     }
-    area[2 * k] = ftn::to_word(X);
-    area[2 * k + 1] = ftn::to_word(Y);
-    // A contour ends before the next start or at the last point.
-    const bool ends = k == n || at1(codes, k + 1) == 12;
-    if (ends && !(kind == Kind::Cn && code == 14)) {
-      ++c;
-      int ncv = static_cast<int>(nc), pos = 2 * first + 1, count = k - first + 1, st = 0;
-      set_contour_entry(&ncv, &c, &pos, &count, dir, &dir_cap, &st);
-      if (st != 0) *status = st;
-      first = k + 1;
-    }
-  }
+  };
+  if (kind == Kind::Cn)
+    points(std::true_type{}, std::false_type{});
+  else if (kind == Kind::Bw && div > 1)
+    points(std::false_type{}, std::true_type{});
+  else
+    points(std::false_type{}, std::false_type{});
   if (s.at(4) > 32767.0f) s.at(4) = -static_cast<float>(nc);
 }
 
@@ -153,36 +166,31 @@ void decode(Kind kind, const std::int16_t* area, int area_cap, float* header, co
   const long xo = ftn::trunc_i32(s.at(9));
   const DecodeBase b = decode_start(s);
   s.at(4) = static_cast<float>(n);
-  for (long k = 1; k <= n; ++k) {
-    const std::int16_t X = area[2 * k], Y = area[2 * k + 1];
-    std::int16_t code;
-    if (kind == Kind::Cn) {
-      code = 13;
-      if (X < 0 && Y > 0)
-        code = 12;
-      else if (X > 0 && Y < 0)
-        code = 15;
-      else if (X < 0 && Y < 0)
-        code = 14;
+  // The kind of point by the signs of its words (x, then y: negative, zero,
+  // positive), looked up rather than branched on: BE and BW, then CN.
+  static constexpr std::int16_t kByBeSigns[9] = {13, 14, 12, 14, 14, 14, 15, 14, 14};
+  static constexpr std::int16_t kByCnSigns[9] = {14, 13, 12, 13, 13, 13, 15, 13, 13};
+  // One loop for each family, so that no test of the family is left in it.
+  auto points = [&](auto cn, const std::int16_t* by_signs, long x_origin) {
+    for (long k = 1; k <= n; ++k) {
+      const std::int16_t X = area[2 * k], Y = area[2 * k + 1];
+      const int signs = 3 * ((X > 0) - (X < 0) + 1) + (Y > 0) - (Y < 0) + 1;
+      const std::int16_t code = by_signs[signs];
       at1(codes, k) = code;
-      if (code == 14) {
-        at1(x, k) = static_cast<float>(X) / static_cast<float>(Y);
-        continue;
+      if constexpr (decltype(cn)::value) {
+        if (code == 14) {
+          at1(x, k) = static_cast<float>(X) / static_cast<float>(Y);
+          continue;
+        }
       }
-    } else {
-      code = 14;
-      if (X < 0 && Y > 0)
-        code = 12;
-      else if (X < 0 && Y < 0)
-        code = 13;
-      else if (X > 0 && Y < 0)
-        code = 15;
-      at1(codes, k) = code;
+      at1(x, k) = static_cast<float>((absw(X) - 1 - x_origin) * b.s);
+      at1(y, k) = static_cast<float>((absw(Y) - 1 + b.ymin) * b.s);
     }
-    const long xs = kind == Kind::Bw ? absw(X) - 1 - xo : absw(X) - 1;
-    at1(x, k) = static_cast<float>(xs * b.s);
-    at1(y, k) = static_cast<float>((absw(Y) - 1 + b.ymin) * b.s);
-  }
+  };
+  if (kind == Kind::Cn)
+    points(std::true_type{}, kByCnSigns, 0);
+  else
+    points(std::false_type{}, kByBeSigns, kind == Kind::Bw ? xo : 0);
   s.at(13) = 1.0f;
   *status = kOk;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -297,17 +297,19 @@ namespace {
 
 // Sequence numbers by actual character number (0..65534): a flat table and
 // a bit per number, so that a lookup is one access and the next or previous
-// number present a scan of bit words; no node is allocated per entry.
+// number present a scan of bit words; no node is allocated per entry. The
+// table's slots are read only where the number's bit is set, so it is left
+// unfilled: a font touches only the pages of the numbers it has.
 class NumberIndex {
  public:
   static constexpr long kSize = 65536;
   bool empty() const { return count_ == 0; }
   // The sequence number of a, or -1.
-  long find(long a) const { return in_range(a) && !seq_.empty() && has(a) ? seq_[static_cast<std::size_t>(a)] : -1; }
+  long find(long a) const { return in_range(a) && seq_ && has(a) ? seq_[static_cast<std::size_t>(a)] : -1; }
   // false when a is out of range or already present.
   bool insert(long a, long seq) {
     if (!in_range(a)) return false;
-    if (seq_.empty()) seq_.assign(kSize, -1), bits_.assign(kSize / 64, 0);
+    if (!seq_) seq_.reset(new std::int32_t[kSize]), bits_.assign(kSize / 64, 0);
     if (has(a)) return false;
     seq_[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(seq);
     bits_[static_cast<std::size_t>(a >> 6)] |= bit(a);
@@ -315,9 +317,8 @@ class NumberIndex {
     return true;
   }
   void erase(long a) {
-    if (!in_range(a) || seq_.empty() || !has(a)) return;
+    if (!in_range(a) || !seq_ || !has(a)) return;
     bits_[static_cast<std::size_t>(a >> 6)] &= ~bit(a);
-    seq_[static_cast<std::size_t>(a)] = -1;
     --count_;
   }
   void clear() {
@@ -356,9 +357,102 @@ class NumberIndex {
   static bool in_range(long a) { return a >= 0 && a < kSize; }
   static std::uint64_t bit(long a) { return std::uint64_t{1} << (a & 63); }
   bool has(long a) const { return (bits_[static_cast<std::size_t>(a >> 6)] & bit(a)) != 0; }
-  std::vector<std::int32_t> seq_;
+  std::unique_ptr<std::int32_t[]> seq_;
   std::vector<std::uint64_t> bits_;
   long count_ = 0;
+};
+
+// Entries by position: (position key, sequence number) pairs in rising
+// order in one array, with no node allocated per entry. The record layer
+// writes every record behind the others, so an entry it adds is appended;
+// one added among the others moves those behind it. An entry taken out is
+// only marked (the last ones are dropped), and the marks are squeezed out
+// once they outnumber the entries left, so that deleting the entries from
+// the first on does not move the array for each.
+class PositionIndex {
+ public:
+  using Pair = std::pair<long, long>;
+  bool empty() const { return live_ == 0; }
+  void clear() {
+    pairs_.clear();
+    gone_.clear();
+    live_ = 0;
+    head_ = 0;
+  }
+  // Every pair at once, in any order, each once.
+  void assign(std::vector<Pair> pairs) {
+    if (!std::is_sorted(pairs.begin(), pairs.end())) std::sort(pairs.begin(), pairs.end());
+    pairs_ = std::move(pairs);
+    gone_.assign(pairs_.size(), 0);
+    live_ = static_cast<long>(pairs_.size());
+    head_ = 0;
+  }
+  void insert(long pos, long seq) {
+    const Pair p{pos, seq};
+    if (pairs_.empty() || pairs_.back() < p) {
+      pairs_.push_back(p);
+      gone_.push_back(0);
+      ++live_;
+      return;
+    }
+    const std::size_t i = lower(p);
+    if (i < pairs_.size() && pairs_[i] == p) {
+      if (gone_[i]) gone_[i] = 0, ++live_;
+    } else {
+      pairs_.insert(pairs_.begin() + static_cast<std::ptrdiff_t>(i), p);
+      gone_.insert(gone_.begin() + static_cast<std::ptrdiff_t>(i), 0);
+      ++live_;
+    }
+    head_ = std::min(head_, i);
+  }
+  void erase(long pos, long seq) {
+    const Pair p{pos, seq};
+    const std::size_t i = lower(p);
+    if (i >= pairs_.size() || pairs_[i] != p || gone_[i]) return;
+    gone_[i] = 1;
+    --live_;
+    while (!gone_.empty() && gone_.back()) pairs_.pop_back(), gone_.pop_back();
+    head_ = std::min(head_, pairs_.size());
+    const long marked = static_cast<long>(pairs_.size()) - live_;
+    if (marked > 64 && marked > live_) squeeze();
+  }
+  // The first pair, or null.
+  const Pair* first() const {
+    while (head_ < pairs_.size() && gone_[head_]) ++head_;
+    return head_ < pairs_.size() ? &pairs_[head_] : nullptr;
+  }
+  // The first pair whose position lies above pos, or null.
+  const Pair* first_above(long pos) const {
+    return live_at(lower({pos, std::numeric_limits<long>::max()}), pos);
+  }
+  // The first pair of the highest position, or null.
+  const Pair* first_of_highest() const {
+    if (pairs_.empty()) return nullptr;
+    return live_at(lower({pairs_.back().first, std::numeric_limits<long>::min()}), pairs_.back().first - 1);
+  }
+
+ private:
+  std::size_t lower(const Pair& p) const {
+    return static_cast<std::size_t>(std::lower_bound(pairs_.begin(), pairs_.end(), p) - pairs_.begin());
+  }
+  // The first live pair from i on with a position above pos (the pair at i
+  // already is), or null.
+  const Pair* live_at(std::size_t i, long pos) const {
+    while (i < pairs_.size() && (gone_[i] || pairs_[i].first <= pos)) ++i;
+    return i < pairs_.size() ? &pairs_[i] : nullptr;
+  }
+  void squeeze() {
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < pairs_.size(); ++i)
+      if (!gone_[i]) pairs_[to++] = pairs_[i];
+    pairs_.resize(to);
+    gone_.assign(to, 0);
+    head_ = 0;
+  }
+  std::vector<Pair> pairs_;
+  std::vector<unsigned char> gone_;  // by pair: taken out
+  long live_ = 0;
+  mutable std::size_t head_ = 0;     // every pair before it is taken out
 };
 
 // Lookup tables of the index of a header, so that finding an entry by
@@ -394,7 +488,7 @@ struct IndexTable {
   std::int16_t count = 0, end_r = 0, end_w = 0;
   std::array<std::int16_t, 3> first{}, last{};
   NumberIndex by_number;                   // actual number -> sequence number
-  std::set<std::pair<long, long>> by_pos;  // (absolute position - pos_shift, sequence number)
+  PositionIndex by_pos;                    // (absolute position - pos_shift, sequence number)
   long pos_shift = 0;
   std::vector<int> live;                   // binary indexed tree of live sequence numbers
   long next_seq = 0;
@@ -463,11 +557,12 @@ void rebuild(IndexTable& t, const std::int16_t* hd, const HeaderLayout& l) {
   }
   t.next_seq = l.n;
   const std::int16_t* ent = hd + l.entries;
-  auto pos_hint = t.by_pos.end();
+  std::vector<PositionIndex::Pair> pairs(static_cast<std::size_t>(l.n));
   for (long k = 0; k < l.n; ++k) {
     if (!t.by_number.insert(actual_number(ent[3 * k]), k)) t.exact = false;
-    pos_hint = t.by_pos.emplace_hint(pos_hint, entry_pos(ent + 3 * k), k);
+    pairs[static_cast<std::size_t>(k)] = {entry_pos(ent + 3 * k), k};
   }
+  t.by_pos.assign(std::move(pairs));
   stamp(t, hd, l);
 }
 
@@ -592,14 +687,14 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
           return TableAnswer::Done;
         }
         // The highest position, the first entry of equal ones.
-        if (t.by_pos.empty()) return TableAnswer::Scan;
-        long top = t.by_pos.rbegin()->first;
-        auto hi_it = t.by_pos.lower_bound({top, -1});
-        long hi = t.slot(hi_it->second);
+        const PositionIndex::Pair* hi_pair = t.by_pos.first_of_highest();
+        if (hi_pair == nullptr) return TableAnswer::Scan;
+        const long top = hi_pair->first;
+        long hi = t.slot(hi_pair->second);
         if (hi < 0 || hi >= l.n || pos_key(hi) != top) return TableAnswer::Scan;
         const long seq = found;
         if (deferred) unsettle(t, l);
-        t.by_pos.erase({pos_key(k), seq});
+        t.by_pos.erase(pos_key(k), seq);
         t.by_number.erase(a);
         t.mark(seq, -1);
         remove_entry(hd, l, k, hi, t.settled);
@@ -621,10 +716,10 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
       }
       if (k >= 0) {
         const long seq = found;
-        t.by_pos.erase({pos_key(k), seq});
+        t.by_pos.erase(pos_key(k), seq);
         ent[3 * k + 1] = ftn::to_word(*record);
         ent[3 * k + 2] = ftn::to_word(*word);
-        t.by_pos.emplace(pos_key(k), seq);
+        t.by_pos.insert(pos_key(k), seq);
         *status = kOk;
         stamp(t, hd, l);
         return TableAnswer::Done;
@@ -655,7 +750,7 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
         }
         t.mark(seq, 1);
         t.by_number.insert(a, seq);
-        t.by_pos.emplace(entry_pos(hd + l.h) - t.pos_shift, seq);
+        t.by_pos.insert(entry_pos(hd + l.h) - t.pos_shift, seq);
         HeaderLayout grown;
         header_layout(hd, &grown);
         stamp(t, hd, grown);
@@ -679,10 +774,9 @@ TableAnswer table_op(int op, int* number, int* record, int* word, std::int16_t* 
     }
     case 5:
     case 9: {
-      auto it = op == 5 ? t.by_pos.begin()
-                        : t.by_pos.upper_bound({ftn::absolute_index(*record, *word) - t.pos_shift,
-                                                std::numeric_limits<long>::max()});
-      if (it == t.by_pos.end()) {
+      const PositionIndex::Pair* it =
+          op == 5 ? t.by_pos.first() : t.by_pos.first_above(ftn::absolute_index(*record, *word) - t.pos_shift);
+      if (it == nullptr) {
         *status = kNotFound;
         return TableAnswer::Done;
       }

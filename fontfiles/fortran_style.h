@@ -91,15 +91,14 @@ inline T& at1(T* p, long i) { return p[i - 1]; }
 // saturate and NaN gives 0, so that damaged input never causes undefined
 // behaviour.
 inline int nint(double v) {
-  if (!(v == v)) return 0;
   if (v > -2147483648.0 && v < 2147483647.0) {
-    // In the int range without a call: the fraction v - trunc(v) is exact.
-    int i = static_cast<int>(v);
+    // In the int range (never NaN) without a call or a branch on the
+    // fraction: v - trunc(v) is exact.
+    const int i = static_cast<int>(v);
     const double frac = v - static_cast<double>(i);
-    if (frac >= 0.5) ++i;
-    else if (frac <= -0.5) --i;
-    return i;
+    return i + static_cast<int>(frac >= 0.5) - static_cast<int>(frac <= -0.5);
   }
+  if (!(v == v)) return 0;
   double r = std::round(v);
   if (r >= 2147483647.0) return std::numeric_limits<int>::max();
   if (r <= -2147483648.0) return std::numeric_limits<int>::min();

@@ -294,18 +294,28 @@ int save_whole_safely(int unit, UnitInfo& u, const std::int16_t* buffer, long er
     if (int st = flush_image(unit, u)) return st;
   SafeFileWriter w(u.target);
   if (!w.open()) return kWriteError;
-  // The records go out in runs of kChunk, a write each.
-  constexpr long kChunk = 64;
-  std::vector<std::int16_t> chunk(static_cast<std::size_t>(std::min(er, kChunk)) * kRecordWords);
-  for (long r0 = 1; r0 <= er; r0 += kChunk) {
-    const long r1 = std::min(er, r0 + kChunk - 1);
-    for (long r = r0; r <= r1; ++r) {
-      std::int16_t* rec = chunk.data() + static_cast<std::size_t>(r - r0) * kRecordWords;
-      record_from_buffer(buffer, r, r == er ? ew : kRecordWords, rec);
-      convert(rec, kRecordWords, r, swapped);
-    }
-    if (!w.write(chunk.data(), static_cast<std::size_t>(r1 - r0 + 1) * kRecordWords * sizeof(std::int16_t)))
+  if (!swapped) {
+    // In the machine's byte order the records before the last are the
+    // buffer's words as they stand: one write of them, then the last record
+    // with its words behind the end cleared.
+    std::int16_t last[kRecordWords];
+    record_from_buffer(buffer, er, ew, last);
+    if (!w.write(buffer, static_cast<std::size_t>(er - 1) * kRecordBytes) || !w.write(last, sizeof last))
       return kWriteError;
+  } else {
+    // Swapped, the records go out in runs of kChunk, a write each.
+    constexpr long kChunk = 64;
+    std::vector<std::int16_t> chunk(static_cast<std::size_t>(std::min(er, kChunk)) * kRecordWords);
+    for (long r0 = 1; r0 <= er; r0 += kChunk) {
+      const long r1 = std::min(er, r0 + kChunk - 1);
+      for (long r = r0; r <= r1; ++r) {
+        std::int16_t* rec = chunk.data() + static_cast<std::size_t>(r - r0) * kRecordWords;
+        record_from_buffer(buffer, r, r == er ? ew : kRecordWords, rec);
+        convert(rec, kRecordWords, r, swapped);
+      }
+      if (!w.write(chunk.data(), static_cast<std::size_t>(r1 - r0 + 1) * kRecordWords * sizeof(std::int16_t)))
+        return kWriteError;
+    }
   }
   if (!w.commit()) return kWriteError;
   std::string old_path = u.path;
@@ -468,7 +478,9 @@ void do_save(int unit, std::int16_t* buffer, long capacity, char mode, int* stat
   f = unit_files()[unit];
   if (*status == kOk && u != nullptr && pending(*u)) {
     // A created file replaces the old one once its first save is complete.
-    if (::fsync(::fileno(f)) != 0 || std::rename(u->path.c_str(), u->target.c_str()) != 0) {
+    // Its bytes and size on disk first (as the safe writer does), so that
+    // a crash never leaves a short file in the old one's place.
+    if (::fdatasync(::fileno(f)) != 0 || std::rename(u->path.c_str(), u->target.c_str()) != 0) {
       *status = kWriteError;
     } else {
       u->path = u->target;

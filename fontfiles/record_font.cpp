@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "fontfiles/be_codec.h"
 #include "fontfiles/char_access.h"
@@ -26,15 +27,22 @@ std::string code2(std::string_view f) {
 }
 }  // namespace
 
+template <class T>
+ZeroedArray<T>::ZeroedArray(std::size_t n) : p_(static_cast<T*>(std::calloc(n > 0 ? n : 1, sizeof(T)))), n_(n) {
+  if (p_ == nullptr) throw std::bad_alloc();
+}
+template class ZeroedArray<std::int16_t>;
+template class ZeroedArray<float>;
+
 RecordFont::RecordFont(int unit, int capacity_words, int max_points)
     : unit_(unit),
-      buffer_(static_cast<std::size_t>(std::max(capacity_words, kRecordWords)), 0),
+      buffer_(static_cast<std::size_t>(std::max(capacity_words, kRecordWords))),
       max_points_(max_points),
-      dir_(static_cast<std::size_t>(6 * max_points + 2), 0),
-      area_(static_cast<std::size_t>(2 * max_points + 2), 0),
-      codes_(static_cast<std::size_t>(max_points), 0),
-      x_(static_cast<std::size_t>(max_points), 0.0f),
-      y_(static_cast<std::size_t>(max_points), 0.0f) {}
+      dir_(static_cast<std::size_t>(6 * max_points + 2)),
+      area_(static_cast<std::size_t>(2 * max_points + 2)),
+      codes_(static_cast<std::size_t>(max_points)),
+      x_(static_cast<std::size_t>(max_points)),
+      y_(static_cast<std::size_t>(max_points)) {}
 
 RecordFont::~RecordFont() { close(); }
 

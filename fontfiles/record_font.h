@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,27 @@ struct Character {
     y.push_back(py);
     header[kSlotPoints] = static_cast<float>(codes.size());
   }
+};
+
+// An array of zeros taken from the allocator already zeroed (calloc): a
+// large one comes as fresh pages that the system zeroes when they are first
+// touched, so the part of a buffer a font never fills costs nothing.
+template <class T>
+class ZeroedArray {
+ public:
+  explicit ZeroedArray(std::size_t n);
+  T* data() const { return p_.get(); }
+  std::size_t size() const { return n_; }
+  T* begin() const { return p_.get(); }
+  T* end() const { return p_.get() + n_; }
+  T& operator[](std::size_t i) const { return p_.get()[i]; }
+
+ private:
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::unique_ptr<T, Free> p_;
+  std::size_t n_;
 };
 
 class RecordFont {
@@ -80,12 +103,12 @@ class RecordFont {
              std::string_view format);
 
   int unit_;
-  std::vector<std::int16_t> buffer_;
+  ZeroedArray<std::int16_t> buffer_;
   char mode_ = ' ';
   int max_points_;
-  std::vector<std::int16_t> dir_, area_;
-  std::vector<std::int16_t> codes_;  // read scratch of max_points
-  std::vector<float> x_, y_;
+  ZeroedArray<std::int16_t> dir_, area_;
+  ZeroedArray<std::int16_t> codes_;  // read scratch of max_points
+  ZeroedArray<float> x_, y_;
 };
 
 }  // namespace orl::rws

@@ -5,7 +5,7 @@
 // Then the index upkeep from 1,000 characters to the 21,820 a header holds
 // (numbers spread over 1..65,000): writing new characters, and deleting and
 // re-adding every one; and a whole-file read and write of DejaVu Sans and
-// lmr10 as BE fonts, the safe save with its fsync included, beside tx
+// lmr10 as BE fonts, the safe save with its sync to disk included, beside tx
 // converting the same fonts as a process.
 #include <benchmark/benchmark.h>
 
@@ -217,8 +217,8 @@ std::string self_path() {
 }
 
 // Reads the whole BE font of DejaVu Sans or lmr10, character by character,
-// and writes every character into a new font saved safely (fsync
-// included): in the benchmark's process (argument 0) or in a process of
+// and writes every character into a new font saved safely (its sync to
+// disk included): in the benchmark's process (argument 0) or in a process of
 // its own (1), timed as tx is.
 void read_write(benchmark::State& state, const std::string& name) {
   const std::vector<Character> glyphs = dump_glyphs(name);

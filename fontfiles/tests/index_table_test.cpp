@@ -116,6 +116,46 @@ TEST(IndexTableUpkeep, DamagedIndexIsServedByScans) {
   expect_same(ops, 250);
 }
 
+// The entries by position as the record layer changes them and as others
+// may: deleting from the lowest position up (the lowest asked after each),
+// from the highest down, entries moved to places among the others and back
+// to one they left, several at one position (the highest and the lowest
+// included), and walks by position across all of it.
+TEST(IndexTableUpkeep, PositionsDeletedFromEitherEndMovedAndShared) {
+  std::vector<Op> ops;
+  auto at = [](int i) { return std::pair<int, int>{1 + i / 20, 1 + (i % 20) * 100}; };
+  for (int i = 0; i < 600; ++i) ops.push_back({3, i + 1, at(i).first, at(i).second, 0});
+  for (int i = 0; i < 250; ++i) {
+    ops.push_back({6, i + 1, 0, 0, 0});
+    ops.push_back({5, 0, 0, 0, 0});
+    if (i % 40 == 0) ops.push_back({9, 0, at(i).first, at(i).second, 0});
+  }
+  for (int i = 599; i >= 500; --i) {
+    ops.push_back({6, i + 1, 0, 0, 0});
+    ops.push_back({7, 0, 0, 0, 0});
+  }
+  // Moved among the others, to a place an entry was deleted from, and back.
+  for (int i = 300; i < 340; ++i) ops.push_back({3, i + 1, at(i - 200).first, at(i - 200).second, 0});
+  for (int i = 300; i < 320; ++i) ops.push_back({3, i + 1, at(i).first, at(i).second, 0});
+  // Three entries at the highest position, two at the lowest.
+  for (int n : {1001, 1002, 1003}) ops.push_back({3, n, 40, 2000, 0});
+  for (int n : {1004, 1005}) ops.push_back({3, n, 1, 1, 0});
+  for (int n : {1002, 1001, 1005, 1003, 1004}) {
+    ops.push_back({5, 0, 0, 0, 0});
+    ops.push_back({9, 0, 1, 1, 0});
+    ops.push_back({9, 0, 39, 2000, 0});
+    ops.push_back({6, n, 0, 0, 0});
+    ops.push_back({7, 0, 0, 0, 0});
+  }
+  for (int i = 250; i < 500; i += 3) ops.push_back({9, 0, at(i).first, at(i).second, 0});
+  // Deletes until the deleted outnumber the rest, then new entries behind.
+  for (int i = 340; i < 480; ++i) ops.push_back({6, i + 1, 0, 0, 0});
+  for (int i = 0; i < 30; ++i) ops.push_back({3, 2000 + i, 50 + i, 7, 0});
+  ops.push_back({5, 0, 0, 0, 0});
+  for (int i = 0; i < 600; i += 7) ops.push_back({9, 0, at(i).first, at(i).second, 0});
+  expect_same(ops);
+}
+
 TEST(IndexTableUpkeep, ShiftNearTheLastRecordNumber) {
   // Positions in record 32767: a shift that carries a word past 2048 wraps
   // the record number, which the tables leave to the scans.

@@ -74,7 +74,10 @@ bool SafeFileWriter::write(const void* data, std::size_t n) {
 
 bool SafeFileWriter::commit() {
   if (file_ == nullptr) return false;
-  bool ok = !failed_ && std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+  // fdatasync: the bytes and what reading them back needs (the size, the
+  // blocks) reach the disk before the rename, which is what leaves a whole
+  // file under the target's name after a crash; the times are not waited for.
+  bool ok = !failed_ && std::fflush(file_) == 0 && ::fdatasync(::fileno(file_)) == 0;
   if (!ok && error_ == 0) error_ = errno ? errno : EIO;
   if (std::fclose(file_) != 0 && ok) {
     ok = false;
