@@ -45,7 +45,7 @@ class Labeller {
       // where the control polygon crosses itself over a curve that encloses
       // an area: the contour is flat only when all of its points lie on one
       // line, control points included.
-      if (open == 0 && area == 0.0f && flat()) return;
+      if (open == 0 && area == 0.0f && points_on_one_line(x_, y_, first_, last_)) return;
     }
     const int before = *count_;
     int i = first_;
@@ -158,18 +158,6 @@ class Labeller {
   // True when every point of the contour, control points included, lies on
   // the line from its start through the point farthest from it (exactly, in
   // double precision; coinciding points are flat too).
-  bool flat() const {
-    const double x0 = x_[first_ - 1], y0 = y_[first_ - 1];
-    double dx = 0.0, dy = 0.0;
-    for (int k = first_ + 1; k <= last_; ++k) {
-      const double ux = x_[k - 1] - x0, uy = y_[k - 1] - y0;
-      if (ux * ux + uy * uy > dx * dx + dy * dy) dx = ux, dy = uy;
-    }
-    for (int k = first_ + 1; k <= last_; ++k)
-      if ((x_[k - 1] - x0) * dy - (y_[k - 1] - y0) * dx != 0.0) return false;
-    return true;
-  }
-
   void append(int label, float u, float v) {
     if (full_) return;
     int st = 0, code = label;

@@ -126,6 +126,18 @@ void point_in_contour(const float* x, const float* y, const int* pf, const int* 
   if (count % 2 == 1) *result = -1;
 }
 
+bool points_on_one_line(const float* x, const float* y, int first, int last) {
+  const double x0 = x[first - 1], y0 = y[first - 1];
+  double dx = 0.0, dy = 0.0;
+  for (int k = first + 1; k <= last; ++k) {
+    const double ux = x[k - 1] - x0, uy = y[k - 1] - y0;
+    if (ux * ux + uy * uy > dx * dx + dy * dy) dx = ux, dy = uy;
+  }
+  for (int k = first + 1; k <= last; ++k)
+    if ((x[k - 1] - x0) * dy - (y[k - 1] - y0) * dx != 0.0) return false;
+  return true;
+}
+
 void polygon_area(const float* x, const float* y, const int* pf, const int* pl, float* area, int* open) {
   const int first = *pf, last = *pl;
   *open = same_point(x, y, first, last) ? 0 : 1;

@@ -60,6 +60,11 @@ void contour_nesting(const float* x, const float* y, const int* before, std::int
 void point_in_contour(const float* x, const float* y, const int* first, const int* last, const float* px,
                       const float* py, int* result);
 void polygon_area(const float* x, const float* y, const int* first, const int* last, float* area, int* open);
+// Whether the points first..last (1-based) all lie on one line through the
+// first, exactly. A closed contour whose points have no area is flat only
+// then: a cusp whose control polygon crosses itself has area 0 too, while
+// its curve encloses area.
+bool points_on_one_line(const float* x, const float* y, int first, int last);
 void reverse_contour(const int* first, const int* last, std::int16_t* codes, float* x, float* y);
 void move_contour_start(const int* first, const int* last, std::int16_t* codes, float* x, float* y);
 void rotate_reals(const int* first, const int* last, const int* s, float* a);

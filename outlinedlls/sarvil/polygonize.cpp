@@ -317,21 +317,6 @@ std::map<int, std::vector<CrossPoint>> curve_crossings(const std::int16_t* dir, 
   return out;
 }
 
-// True when every point first..last lies on the line from the first point
-// through the point farthest from it (exactly, in double precision;
-// coinciding points are on one line too).
-bool on_one_line(const float* x, const float* y, int first, int last) {
-  const double x0 = E(x, first), y0 = E(y, first);
-  double dx = 0.0, dy = 0.0;
-  for (int k = first + 1; k <= last; ++k) {
-    const double ux = E(x, k) - x0, uy = E(y, k) - y0;
-    if (ux * ux + uy * uy > dx * dx + dy * dy) dx = ux, dy = uy;
-  }
-  for (int k = first + 1; k <= last; ++k)
-    if ((E(x, k) - x0) * dy - (E(y, k) - y0) * dx != 0.0) return false;
-  return true;
-}
-
 }  // namespace
 
 void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, const float* x, const float* y,
@@ -359,7 +344,7 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
       float area = 0;
       int open = 0;
       polygon_area(x, y, &first, &last, &area, &open);
-      if (!open && area == 0.0f && on_one_line(x, y, first, last)) continue;
+      if (!open && area == 0.0f && points_on_one_line(x, y, first, last)) continue;
     }
     int start = first;  // the contour's start point (moves past empty sections)
     bool last_added = false;
