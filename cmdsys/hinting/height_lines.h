@@ -53,6 +53,23 @@ namespace orl::cmdsys {
 int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
                           ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists);
 
+// The curve stems of round letters the analysis leaves unpaired: the sides
+// of e's bowls, c's and the bowls of ae and oe, whose inner edge is a
+// corner of the bar rather than an extremum. A side is an x extremum hinted
+// alone (VERTCURVEXTR), an anchored vertical line (ABSVERTLINE), or a
+// vertical line no x entry names that runs on into a curve. Its partner is
+// the nearest point in x on its ink side whose own ink faces it (an
+// extremum, a corner, a tangent point, with an upright edge beside it),
+// within the widest measured x stem (xsm, xcm) across and in height, the
+// line between the two through the ink alone. The partner, when no x entry
+// holds it, gets a RELVERTCURVE (an extremum) or RELVERTLINE entry from the
+// side; else the side, a lone extremum (whose VERTCURVEXTR entry gives way)
+// or an unnamed line, is placed from the partner. A reference no x entry
+// holds is anchored (ABSVERTLINE). One stem a pair of points. The ZB
+// program runs it (Type 1 stems); result 0 or the append status.
+int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                          const stems::StemLineList& xsm, const stems::StemLineList& xcm, ZiHintBlock& lists);
+
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists);
 

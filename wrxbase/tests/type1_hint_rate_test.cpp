@@ -5,8 +5,9 @@
 // hintrate): the share of psautohint's stems that are ours within 2 units,
 // and our ghosts where psautohint pairs the edge with a real one (listed in
 // test-output/wrxbase-export/hintrate-FONT.txt). The floors hold today's
-// figures (74.7 to 88.4 %; 14 to 21 ghosts, mostly at the pointed feet of
-// v, w and yen that psautohint pairs with a diagonal's end).
+// figures (78.0 to 90.1 %, the curve stems of e, c, ae and oe among them;
+// 14 to 21 ghosts, mostly at the pointed feet of v, w and yen that
+// psautohint pairs with a diagonal's end).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,9 +47,9 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
-                         ::testing::Values(Case{"DejaVuSans", 88.2, 15}, Case{"LiberationSans-Regular", 78.2, 18},
-                                           Case{"LiberationSerif-Regular", 74.5, 14},
-                                           Case{"Cantarell-Regular", 82.7, 21}),
+                         ::testing::Values(Case{"DejaVuSans", 90.0, 15}, Case{"LiberationSans-Regular", 81.6, 18},
+                                           Case{"LiberationSerif-Regular", 77.8, 14},
+                                           Case{"Cantarell-Regular", 86.2, 21}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n = i.param.font;
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
