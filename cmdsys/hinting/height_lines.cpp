@@ -540,4 +540,69 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
   return 0;
 }
 
+int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                            const stems::StemLineList& ysm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
+    return 0;
+  double widest = 0;
+  for (int32_t k = 0; k < ysm.count; ++k) widest = std::max(widest, ysm.first[k] + ysm.second[k]);
+  if (!(widest > 0)) return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  // The side of each point its ink lies on in y (ink below where the
+  // contour runs rightwards), and whether it is a vertex: both neighbours
+  // on one side of it in y.
+  std::vector<int> ink(static_cast<size_t>(pts.count), 0), vertex(static_cast<size_t>(pts.count), 0);
+  std::vector<int32_t> same(static_cast<size_t>(pts.count));
+  for (int32_t k = 0; k < pts.count; ++k) same[static_cast<size_t>(k)] = k;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    same[static_cast<size_t>(last)] = first;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last; ++k) {
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      const double dx = pts.x[next] - pts.x[prev];
+      ink[static_cast<size_t>(k)] = dx > 0 ? -1 : dx < 0 ? 1 : 0;
+      const double a = pts.y[prev] - pts.y[k], b = pts.y[next] - pts.y[k];
+      vertex[static_cast<size_t>(k)] = (a > 0 && b > 0) ? 1 : (a < 0 && b < 0) ? -1 : 0;
+    }
+  }
+  const Polygons poly{o};
+  const ZiHintList& tied = lists[RELLINEFOGL - 1];
+  const int tw = std::max<int>(tied.entry_size / 2, 1);
+  std::vector<int32_t> sides;
+  for (int e = 0; e < tied.count; ++e)
+    if (static_cast<size_t>(e * tw) < tied.entries.size()) sides.push_back(tied.entries[static_cast<size_t>(e * tw)]);
+  std::set<int32_t> moved;
+  for (int32_t k0 : sides) {
+    if (k0 < 0 || k0 >= pts.count) continue;
+    const int32_t k = same[static_cast<size_t>(k0)];
+    const int s = ink[static_cast<size_t>(k)];
+    if (s == 0) continue;
+    // The flat edge's points at its height, along its contour.
+    int32_t best = -1;
+    double best_d = 0;
+    for (int32_t r = 0; r < pts.count; ++r) {
+      if (same[static_cast<size_t>(r)] != r || ink[static_cast<size_t>(r)] != -s || vertex[static_cast<size_t>(r)] != s)
+        continue;
+      if (named.count(r) || moved.count(r)) continue;
+      const double d = (pts.y[r] - pts.y[k]) * s;
+      if (!(d > p.em / 100) || !(d <= widest)) continue;
+      // From the nearest end of the flat edge at k's height.
+      for (int32_t q : {k, k + 1 < pts.count ? k + 1 : k, k > 0 ? k - 1 : k}) {
+        if (pts.y[q] != pts.y[k] || std::fabs(pts.x[r] - pts.x[q]) > widest) continue;
+        if (!poly.clear(q, r) || !poly.inside((pts.x[q] + pts.x[r]) / 2, (pts.y[q] + pts.y[r]) / 2)) continue;
+        if (best < 0 || d < best_d) best = r, best_d = d;
+        break;
+      }
+    }
+    if (best < 0) continue;
+    moved.insert(best);
+    if (int st = hint_add_measured(best, k0, best_d, fort, ysm, RELHORIZLINE, p, lists); st != 0) return st;
+  }
+  return 0;
+}
+
 }  // namespace orl::cmdsys

@@ -70,6 +70,16 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
 int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                           const stems::StemLineList& xsm, const stems::StemLineList& xcm, ZiHintBlock& lists);
 
+// The pointed ends at a height: a flat edge tied to a height alone (a
+// RELLINEFOGL entry) whose ink ends in a vertex across it within the widest
+// measured y stem (ysm) - the apex of A, the feet of v,
+// w, V, W - gets a RELHORIZLINE entry from that vertex (a point whose two
+// neighbours lie beyond it, its ink facing the edge, joined to an end of
+// the edge through the ink alone, held by no y entry). The ZB program runs
+// it; result 0 or the append status.
+int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                            const stems::StemLineList& ysm, ZiHintBlock& lists);
+
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists);
 

@@ -5,9 +5,9 @@
 // hintrate): the share of psautohint's stems that are ours within 2 units,
 // and our ghosts where psautohint pairs the edge with a real one (listed in
 // test-output/wrxbase-export/hintrate-FONT.txt). The floors hold today's
-// figures (78.0 to 90.1 %, the curve stems of e, c, ae and oe among them;
-// 14 to 21 ghosts, mostly at the pointed feet of v, w and yen that
-// psautohint pairs with a diagonal's end).
+// figures (78.0 to 92.0 %, the curve stems of e, c, ae and oe and the
+// pointed apexes and feet of A, V, W, v and w among them;
+// 5 to 14 ghosts, at the diagonal junctions psautohint pairs with a foot).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,9 +47,9 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
-                         ::testing::Values(Case{"DejaVuSans", 90.0, 15}, Case{"LiberationSans-Regular", 81.6, 18},
+                         ::testing::Values(Case{"DejaVuSans", 91.9, 5}, Case{"LiberationSans-Regular", 83.6, 7},
                                            Case{"LiberationSerif-Regular", 77.8, 14},
-                                           Case{"Cantarell-Regular", 86.2, 21}),
+                                           Case{"Cantarell-Regular", 87.9, 13}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n = i.param.font;
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
