@@ -414,14 +414,23 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
   }
   const Polygons poly{o};
   // Whether the outline runs upright (within 27 degrees) on one side of a
-  // point: an edge across the stem, not a bar or an arm's end.
+  // point: an edge across the stem, not a bar or an arm's end. With a span
+  // of heights (lo < hi), that edge also runs beside the span
+  // over half its length at least (the inner edge of a serif beside its
+  // outer line, not the stem a serif's end line meets at a corner).
+  double span_lo = 0, span_hi = 0;
   auto steep = [&](int32_t r) {
     const int32_t c = contour_of[static_cast<size_t>(r)];
     int32_t first = 0, last = 0;
     stems::contour_point_range(o.contours.contour_last, c, first, last);
     const int32_t n = last - first;
-    for (int32_t q : {first + (r - first + n - 1) % n, first + (r - first + 1) % n})
-      if (std::fabs(pts.x[q] - pts.x[r]) * 2 <= std::fabs(pts.y[q] - pts.y[r])) return true;
+    for (int32_t q : {first + (r - first + n - 1) % n, first + (r - first + 1) % n}) {
+      if (!(std::fabs(pts.x[q] - pts.x[r]) * 2 <= std::fabs(pts.y[q] - pts.y[r]))) continue;
+      if (!(span_lo < span_hi)) return true;
+      const double lo = std::max(span_lo, std::min(pts.y[q], pts.y[r]));
+      const double hi = std::min(span_hi, std::max(pts.y[q], pts.y[r]));
+      if (hi - lo >= (span_hi - span_lo) / 2) return true;
+    }
     return false;
   };
   // The other side of the bowl: the nearest point in x on the ink side of
@@ -534,8 +543,15 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
       continue;
     if (!(std::fabs(pts.y[k + 1] - pts.y[k]) > p.value_a / 4) || named_x.count(pts.x[k])) continue;
     if (is_hinted(k) || is_hinted(k + 1)) continue;
-    if (!((pts.flags[k] | pts.flags[k + 1]) & pf::kTangent)) continue;
-    if (int s = add(k, true); s > 2) return s - 1;
+    // A line that does not run on into a curve (a serif's outer side) pairs
+    // only with an edge beside it.
+    if (!((pts.flags[k] | pts.flags[k + 1]) & pf::kTangent)) {
+      span_lo = std::min(pts.y[k], pts.y[k + 1]);
+      span_hi = std::max(pts.y[k], pts.y[k + 1]);
+    }
+    const int s = add(k, true);
+    span_lo = span_hi = 0;
+    if (s > 2) return s - 1;
   }
   return 0;
 }

@@ -57,7 +57,9 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
 // of e's bowls, c's and the bowls of ae and oe, whose inner edge is a
 // corner of the bar rather than an extremum. A side is an x extremum hinted
 // alone (VERTCURVEXTR), an anchored vertical line (ABSVERTLINE), or a
-// vertical line no x entry names that runs on into a curve. Its partner is
+// vertical line no x entry names: one that runs on into a curve, or a
+// serif's outer side, which pairs only with an edge running beside it over
+// half its length (the thin vertical serifs of E, F, T, C, S). Its partner is
 // the nearest point in x on its ink side whose own ink faces it (an
 // extremum, a corner, a tangent point, with an upright edge beside it),
 // within the widest measured x stem (xsm, xcm) across and in height, the

@@ -5,8 +5,9 @@
 // hintrate): the share of psautohint's stems that are ours within 2 units,
 // and our ghosts where psautohint pairs the edge with a real one (listed in
 // test-output/wrxbase-export/hintrate-FONT.txt). The floors hold today's
-// figures (78.0 to 92.0 %, the curve stems of e, c, ae and oe and the
-// pointed apexes and feet of A, V, W, v and w among them;
+// figures (82.9 to 92.4 %, the curve stems of e, c, ae and oe, the thin
+// vertical serifs of E, F, T, C and S and the pointed apexes and feet of
+// A, V, W, v and w among them;
 // 5 to 14 ghosts, at the diagonal junctions psautohint pairs with a foot).
 #include <gtest/gtest.h>
 
@@ -47,8 +48,8 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
-                         ::testing::Values(Case{"DejaVuSans", 91.9, 5}, Case{"LiberationSans-Regular", 83.6, 7},
-                                           Case{"LiberationSerif-Regular", 77.8, 14},
+                         ::testing::Values(Case{"DejaVuSans", 92.3, 5}, Case{"LiberationSans-Regular", 83.6, 7},
+                                           Case{"LiberationSerif-Regular", 82.7, 14},
                                            Case{"Cantarell-Regular", 87.9, 13}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n = i.param.font;
