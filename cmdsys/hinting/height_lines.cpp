@@ -621,4 +621,81 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
   return 0;
 }
 
+int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                         const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
+  double widest = 0;
+  for (const stems::StemLineList* l : {&ysm, &ycm})
+    if (l->first && l->second)
+      for (int32_t k = 0; k < l->count; ++k) widest = std::max(widest, l->first[k] + l->second[k]);
+  ZiHintList& lone = lists[HORCURVEXTR - 1];
+  const int lw = std::max<int>(lone.entry_size / 2, 1);
+  if (!(widest > 0) || lone.count <= 0 ||
+      lone.entries.size() < static_cast<size_t>(lone.count) * static_cast<size_t>(lw))
+    return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  // The side of each point its ink lies on in y (below where the contour
+  // runs rightwards); the closing point of a contour stands for its start.
+  std::vector<int> ink(static_cast<size_t>(pts.count), 0);
+  std::vector<int32_t> same(static_cast<size_t>(pts.count));
+  for (int32_t k = 0; k < pts.count; ++k) same[static_cast<size_t>(k)] = k;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    same[static_cast<size_t>(last)] = first;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last; ++k) {
+      const double dx = pts.x[first + (k - first + 1) % n] - pts.x[first + (k - first + n - 1) % n];
+      ink[static_cast<size_t>(k)] = dx > 0 ? -1 : dx < 0 ? 1 : 0;
+    }
+  }
+  auto is_named = [&](int32_t k) {
+    for (int32_t q = 0; q < pts.count; ++q)
+      if (same[static_cast<size_t>(q)] == k && named.count(q)) return true;
+    return false;
+  };
+  const Polygons poly{o};
+  std::set<std::pair<int32_t, int32_t>> made;
+  for (int e = 0; e < lone.count;) {
+    const int32_t k0 = lone.entries[static_cast<size_t>(e * lw)];
+    const int32_t k = k0 >= 0 && k0 < pts.count ? same[static_cast<size_t>(k0)] : -1;
+    const int s = k >= 0 ? ink[static_cast<size_t>(k)] : 0;
+    int32_t best = -1;
+    double best_d = 0;
+    for (int32_t r = 0; s != 0 && r < pts.count; ++r) {
+      if (same[static_cast<size_t>(r)] != r || ink[static_cast<size_t>(r)] != -s || !(pts.flags[r] & pf::kYExtremum))
+        continue;
+      const double d = (pts.y[r] - pts.y[k]) * s;
+      if (!(d > p.em / 100) || !(d <= widest) || !(std::fabs(pts.x[r] - pts.x[k]) <= widest)) continue;
+      if (best >= 0 && !(d + std::fabs(pts.x[r] - pts.x[k]) / 1000 < best_d)) continue;
+      if (!poly.clear(k, r) || !poly.inside((pts.x[k] + pts.x[r]) / 2, (pts.y[k] + pts.y[r]) / 2)) continue;
+      best = r, best_d = d + std::fabs(pts.x[r] - pts.x[k]) / 1000;
+    }
+    if (best < 0 || made.count({std::min(k, best), std::max(k, best)})) {
+      ++e;
+      continue;
+    }
+    made.insert({std::min(k, best), std::max(k, best)});
+    // The partner, held by an entry of its own, places the lone extremum,
+    // which gives up its lone entry; an unheld partner is placed from it.
+    const bool held = is_named(best);
+    const int32_t moved = held ? k0 : best, reference = held ? best : k0;
+    if (int st = hint_add_measured(moved, reference, std::fabs(pts.y[best] - pts.y[k]), fort, ycm, RELHORCURVE, p,
+                                   lists);
+        st != 0)
+      return st;
+    if (!held) {
+      ++e;
+      continue;
+    }
+    const auto from = lone.entries.begin() + static_cast<std::ptrdiff_t>(e * lw);
+    const auto end = lone.entries.begin() + static_cast<std::ptrdiff_t>(lone.count * lw);
+    std::fill(std::copy(from + lw, end, from), end, 0);
+    --lone.count;
+  }
+  return 0;
+}
+
 }  // namespace orl::cmdsys

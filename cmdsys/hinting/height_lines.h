@@ -77,10 +77,21 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
 // measured y stem (ysm) - the apex of A, the feet of v,
 // w, V, W - gets a RELHORIZLINE entry from that vertex (a point whose two
 // neighbours lie beyond it, its ink facing the edge, joined to an end of
-// the edge through the ink alone, held by no y entry). The ZB program runs
-// it; result 0 or the append status.
+// the edge through the ink alone, held by no y entry). Result 0 or the
+// append status.
 int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                             const stems::StemLineList& ysm, ZiHintBlock& lists);
+
+// The horizontal curve stems the analysis leaves unpaired: a y extremum
+// hinted alone (HORCURVEXTR: the inner edge of a tail, of a bowl's top or
+// foot) and the nearest y extremum on its ink side whose own ink faces it,
+// within the widest measured y stem (ysm, ycm) across and aside, the line
+// between the two through the ink alone. A partner held by a y entry of
+// its own (a zone-tied overshoot) places the lone extremum, whose
+// HORCURVEXTR entry gives way to a RELHORCURVE entry; an unheld partner is
+// placed from it. One stem a pair of points; result 0 or the append status.
+int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                         const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists);
 
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists);

@@ -5,10 +5,11 @@
 // hintrate): the share of psautohint's stems that are ours within 2 units,
 // and our ghosts where psautohint pairs the edge with a real one (listed in
 // test-output/wrxbase-export/hintrate-FONT.txt). The floors hold today's
-// figures (82.9 to 92.4 %, the curve stems of e, c, ae and oe, the thin
-// vertical serifs of E, F, T, C and S and the pointed apexes and feet of
-// A, V, W, v and w among them;
-// 5 to 14 ghosts, at the diagonal junctions psautohint pairs with a foot).
+// figures (83.1 to 92.6 %, the curve stems of e, c, ae and oe, the thin
+// vertical serifs of E, F, T, C and S, the pointed apexes and feet of A, V,
+// W, v and w and the inner edges of tails among them; 5 to 13 ghosts, at
+// the diagonal junctions psautohint pairs with a foot and at its stems
+// wider than any stem of the font).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,9 +49,9 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
-                         ::testing::Values(Case{"DejaVuSans", 92.3, 5}, Case{"LiberationSans-Regular", 83.6, 7},
-                                           Case{"LiberationSerif-Regular", 82.7, 14},
-                                           Case{"Cantarell-Regular", 87.9, 13}),
+                         ::testing::Values(Case{"DejaVuSans", 92.5, 5}, Case{"LiberationSans-Regular", 83.8, 6},
+                                           Case{"LiberationSerif-Regular", 82.9, 13},
+                                           Case{"Cantarell-Regular", 88.3, 11}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n = i.param.font;
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
