@@ -319,7 +319,7 @@ namespace orl::cmdsys {
 namespace {
 
 // The points of the x-direction entries other than a lone extremum's.
-constexpr int kXKinds[] = {ABSVERTLINE, RELVERTLINE, RELVERTCURVE, RELVERTPOINT, VERTPEAK, VERTCOUNTER};
+constexpr int kXKinds[] = {ABSVERTLINE, RELVERTLINE, RELVERTCURVE, RELVERTPOINT, HORPEAK, VERTCOUNTER};
 
 // The polygons of a character's contours (ZK points lie on the outline).
 struct Polygons {
@@ -415,9 +415,9 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
   const Polygons poly{o};
   // Whether the outline runs upright (within 27 degrees) on one side of a
   // point: an edge across the stem, not a bar or an arm's end. With a span
-  // of heights (lo < hi), that edge also runs beside the span
-  // over half its length at least (the inner edge of a serif beside its
-  // outer line, not the stem a serif's end line meets at a corner).
+  // of heights (lo < hi), that edge also runs beside the span over a third
+  // of its length at least (the inner edge of a serif beside its outer
+  // line, not the stem a serif's end line meets at a corner).
   double span_lo = 0, span_hi = 0;
   auto steep = [&](int32_t r) {
     const int32_t c = contour_of[static_cast<size_t>(r)];
@@ -429,7 +429,7 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
       if (!(span_lo < span_hi)) return true;
       const double lo = std::max(span_lo, std::min(pts.y[q], pts.y[r]));
       const double hi = std::min(span_hi, std::max(pts.y[q], pts.y[r]));
-      if (hi - lo >= (span_hi - span_lo) / 2) return true;
+      if (hi - lo >= (span_hi - span_lo) / 3) return true;
     }
     return false;
   };
@@ -557,7 +557,7 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
 }
 
 int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
-                            const stems::StemLineList& ysm, ZiHintBlock& lists) {
+                            const stems::StemLineList& ysm, ZiHintBlock& lists, bool overshoots) {
   const stems::StemPointSet& pts = o.points;
   if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
     return 0;
@@ -591,6 +591,30 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
   std::vector<int32_t> sides;
   for (int e = 0; e < tied.count; ++e)
     if (static_cast<size_t>(e * tw) < tied.entries.size()) sides.push_back(tied.entries[static_cast<size_t>(e * tw)]);
+  // The level top or foot of a contour that overshoots a height (A's apex
+  // above the cap height) and that no y entry names, anchored when it pairs.
+  std::set<int32_t> free;
+  for (int32_t c = 0; overshoots && c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    double lo = pts.y[first], hi = pts.y[first];
+    for (int32_t k = first; k <= last; ++k) lo = std::min(lo, pts.y[k]), hi = std::max(hi, pts.y[k]);
+    for (int32_t k = first; k < last; ++k) {
+      if (k > 32767 || pts.y[k] != pts.y[k + 1] || (pts.y[k] != lo && pts.y[k] != hi)) continue;
+      if (!(pts.flags[k] & pf::kHorizontalLine) || !(pts.flags[k + 1] & pf::kHorizontalLine)) continue;
+      if (named.count(k) || named.count(k + 1) || !(std::fabs(pts.x[k + 1] - pts.x[k]) >= p.value_a / 4)) continue;
+      bool near = false;
+      const stems::StemZoneTable& z = p.y_zones;
+      for (int32_t j = 0; j < z.count && !near; ++j)
+        near = (z.flags[j] & (pts.y[k] == hi ? zf::kTop : zf::kBottom)) &&
+               (pts.y[k] == hi ? pts.y[k] > z.zones[j].grid : pts.y[k] < z.zones[j].grid) &&
+               std::fabs(pts.y[k] - z.zones[j].grid) <= p.em / 50;
+      if (!near) continue;
+      sides.push_back(k);
+      free.insert(k);
+    }
+  }
   std::set<int32_t> moved;
   for (int32_t k0 : sides) {
     if (k0 < 0 || k0 >= pts.count) continue;
@@ -616,6 +640,10 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
     }
     if (best < 0) continue;
     moved.insert(best);
+    if (free.count(k0)) {
+      const int16_t anchor[4] = {static_cast<int16_t>(k0), 0, 0, 0};
+      if (int st = zi_hint_append(lists[ABSHORIZLINE - 1], anchor); st != 0) return st;
+    }
     if (int st = hint_add_measured(best, k0, best_d, fort, ysm, RELHORIZLINE, p, lists); st != 0) return st;
   }
   return 0;

@@ -59,8 +59,8 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
 // alone (VERTCURVEXTR), an anchored vertical line (ABSVERTLINE), or a
 // vertical line no x entry names: one that runs on into a curve, or a
 // serif's outer side, which pairs only with an edge running beside it over
-// half its length (the thin vertical serifs of E, F, T, C, S). Its partner is
-// the nearest point in x on its ink side whose own ink faces it (an
+// a third of its length (the thin vertical serifs of E, F, T, C, S). Its
+// partner is the nearest point in x on its ink side whose own ink faces it (an
 // extremum, a corner, a tangent point, with an upright edge beside it),
 // within the widest measured x stem (xsm, xcm) across and in height, the
 // line between the two through the ink alone. The partner, when no x entry
@@ -77,10 +77,13 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
 // measured y stem (ysm) - the apex of A, the feet of v,
 // w, V, W - gets a RELHORIZLINE entry from that vertex (a point whose two
 // neighbours lie beyond it, its ink facing the edge, joined to an end of
-// the edge through the ink alone, held by no y entry). Result 0 or the
-// append status.
+// the edge through the ink alone, held by no y entry). With overshoots
+// (the ZB program), the level top or foot of a contour that overshoots a
+// height by at most 1/50 em and that no y entry names (a pointed A's apex)
+// is such an edge too, anchored (ABSHORIZLINE) when it pairs. Result 0 or
+// the append status.
 int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
-                            const stems::StemLineList& ysm, ZiHintBlock& lists);
+                            const stems::StemLineList& ysm, ZiHintBlock& lists, bool overshoots = false);
 
 // The horizontal curve stems the analysis leaves unpaired: a y extremum
 // hinted alone (HORCURVEXTR: the inner edge of a tail, of a bowl's top or
