@@ -482,6 +482,20 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
     if (ink[static_cast<size_t>(side)] == 0) return 0;
     const int32_t r = partner(side);
     if (r < 0 || made.count({std::min(side, r), std::max(side, r)})) return 0;
+    // A stem whose edges lie within 2/1000 em of one there is no other.
+    const double lo = std::min(pts.x[side], pts.x[r]), hi = std::max(pts.x[side], pts.x[r]), near = p.em / 500;
+    for (int kind : {RELVERTLINE, RELVERTCURVE}) {
+      const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+      const int w = l.entry_size / 2;
+      for (int e = 0; w >= 2 && e < l.count; ++e) {
+        const size_t at = static_cast<size_t>(e * w);
+        if (at + 1 >= l.entries.size()) break;
+        const int32_t a = l.entries[at], b = l.entries[at + 1];
+        if (a < 0 || b < 0 || a >= pts.count || b >= pts.count) continue;
+        if (std::fabs(std::min(pts.x[a], pts.x[b]) - lo) <= near && std::fabs(std::max(pts.x[a], pts.x[b]) - hi) <= near)
+          return 0;
+      }
+    }
     int32_t moved = r, reference = k;
     if (is_hinted(r)) {
       if (!may_move_k) return 0;
@@ -536,6 +550,25 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
   for (int32_t k : anchored)
     if (k >= 0 && k < pts.count)
       if (int s = add(k, false); s > 2) return s - 1;
+  // The corners where a contour turns in x, leaving upright (a tilde's
+  // ends), that no x entry names.
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last; ++k) {
+      if (k > 32767 || !(pts.flags[k] & (pf::kCorner | pf::kStart)) || is_hinted(k)) continue;
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      const double a = pts.x[prev] - pts.x[k], b = pts.x[next] - pts.x[k];
+      if (!((a > 0 && b > 0) || (a < 0 && b < 0))) continue;
+      bool upright = false;
+      for (int32_t q : {prev, next})
+        upright = upright || std::fabs(pts.x[q] - pts.x[k]) * 4 <= std::fabs(pts.y[q] - pts.y[k]);
+      if (!upright) continue;
+      if (int s = add(k, true); s > 2) return s - 1;
+    }
+  }
   // The vertical lines no x entry names, where they run on into a curve.
   for (int32_t k = 0; k + 1 < pts.count; ++k) {
     if (k > 32767 || contour_of[static_cast<size_t>(k)] < 0 || contour_of[static_cast<size_t>(k + 1)] < 0) continue;

@@ -55,9 +55,11 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
 
 // The curve stems of round letters the analysis leaves unpaired: the sides
 // of e's bowls, c's and the bowls of ae and oe, whose inner edge is a
-// corner of the bar rather than an extremum. A side is an x extremum hinted
-// alone (VERTCURVEXTR), an anchored vertical line (ABSVERTLINE), or a
-// vertical line no x entry names: one that runs on into a curve, or a
+// corner of the bar rather than an extremum, and the ends of a tilde. A
+// side is an x extremum hinted alone (VERTCURVEXTR), an anchored vertical
+// line (ABSVERTLINE), a corner where a contour turns in x leaving upright
+// (within 1 in 4) that no x entry names, or a vertical line no x entry
+// names: one that runs on into a curve, or a
 // serif's outer side, which pairs only with an edge running beside it over
 // a third of its length (the thin vertical serifs of E, F, T, C, S). Its
 // partner is the nearest point in x on its ink side whose own ink faces it (an
@@ -67,7 +69,8 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
 // holds it, gets a RELVERTCURVE (an extremum) or RELVERTLINE entry from the
 // side; else the side, a lone extremum (whose VERTCURVEXTR entry gives way)
 // or an unnamed line, is placed from the partner. A reference no x entry
-// holds is anchored (ABSVERTLINE). One stem a pair of points. The ZB
+// holds is anchored (ABSVERTLINE). One stem a pair of points, none within
+// 2/1000 em of a stem there is at both edges. The ZB
 // program runs it (Type 1 stems); result 0 or the append status.
 int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                           const stems::StemLineList& xsm, const stems::StemLineList& xcm, ZiHintBlock& lists);
