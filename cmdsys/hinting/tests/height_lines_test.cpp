@@ -335,6 +335,18 @@ TEST(UnpairedCurveStems, PointedEndsBowlSidesAndBowlEnds) {
     EXPECT_TRUE(h.entries(RELVERTLINE).empty()) << "wider than the widest stem";
   }
   {
+    SCOPED_TRACE("a stroke's end, turning in x at a corner and leaving upright, pairs with the facing corner");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{0, 0, 0}, {60, 1500, 1}, {1500, 3000, 0}, {4000, 3000, 0}, {4000, 1500, 0}, {1400, 1500, 0},
+               {1335, 0, 0}});
+    g.flags[1] = pf::kCurve;
+    g.run();
+    ASSERT_EQ(hints_from_bowl_sides(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSVERTLINE), (std::vector<int16_t>{0})) << "the unheld reference anchored";
+    EXPECT_EQ(g.entries(RELVERTLINE), (std::vector<int16_t>{6, 0, 0}));
+  }
+  {
     SCOPED_TRACE("a cup's inner foot, hinted alone, is placed from its zone-tied overshoot");
     Pairs g;
     init_lists(g.lists);
