@@ -467,10 +467,12 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
     stems::contour_point_range(o.contours.contour_last, c, first, last);
     if (first >= 0 && last < pts.count && last - first >= 3) same[static_cast<size_t>(last)] = first;
   }
+  // Held points by the point they stand for.
+  std::vector<char> held(static_cast<size_t>(pts.count), 0);
+  for (int32_t q : hinted)
+    if (q >= 0 && q < pts.count) held[static_cast<size_t>(same[static_cast<size_t>(q)])] = 1;
   auto is_hinted = [&](int32_t k) {
-    for (int32_t q = 0; q < pts.count; ++q)
-      if (same[static_cast<size_t>(q)] == k && hinted.count(q)) return true;
-    return false;
+    return k >= 0 && k < pts.count && held[static_cast<size_t>(same[static_cast<size_t>(k)])];
   };
   // A stem between a hinted side k and its partner: the partner, when no x
   // entry holds it, is placed from k; else k, a lone extremum or an
@@ -481,7 +483,7 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
     const int32_t side = same[static_cast<size_t>(k)];
     if (ink[static_cast<size_t>(side)] == 0) return 0;
     const int32_t r = partner(side);
-    if (r < 0 || made.count({std::min(side, r), std::max(side, r)})) return 0;
+    if (r < 0 || r > 32767 || k > 32767 || made.count({std::min(side, r), std::max(side, r)})) return 0;
     // A stem whose edges lie within 2/1000 em of one there is no other.
     const double lo = std::min(pts.x[side], pts.x[r]), hi = std::max(pts.x[side], pts.x[r]), near = p.em / 500;
     for (int kind : {RELVERTLINE, RELVERTCURVE}) {
@@ -492,7 +494,8 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
         if (at + 1 >= l.entries.size()) break;
         const int32_t a = l.entries[at], b = l.entries[at + 1];
         if (a < 0 || b < 0 || a >= pts.count || b >= pts.count) continue;
-        if (std::fabs(std::min(pts.x[a], pts.x[b]) - lo) <= near && std::fabs(std::max(pts.x[a], pts.x[b]) - hi) <= near)
+        if (std::fabs(std::min(pts.x[a], pts.x[b]) - lo) <= near &&
+            std::fabs(std::max(pts.x[a], pts.x[b]) - hi) <= near)
           return 0;
       }
     }
@@ -504,13 +507,13 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
     made.insert({std::min(side, r), std::max(side, r)});
     // A reference no x entry holds is anchored first.
     if (!is_hinted(reference)) {
-      if (int s = zi_hint_append(lists[ABSVERTLINE - 1], std::array<int16_t, 4>{static_cast<int16_t>(reference), 0, 0, 0}.data());
-          s != 0)
+      const std::array<int16_t, 4> anchor{static_cast<int16_t>(reference), 0, 0, 0};
+      if (int s = zi_hint_append(lists[ABSVERTLINE - 1], anchor.data()); s != 0)
         return s + 1;
-      hinted.insert(reference);
+      held[static_cast<size_t>(same[static_cast<size_t>(reference)])] = 1;
     }
     named.insert(moved);
-    hinted.insert(moved);
+    held[static_cast<size_t>(same[static_cast<size_t>(moved)])] = 1;
     named_x.insert(pts.x[moved]);
     const bool curve_moved = (pts.flags[moved] & pf::kXExtremum) != 0;
     const bool curve = curve_moved || (pts.flags[reference] & pf::kXExtremum);
@@ -546,7 +549,8 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
   const int aw = std::max<int>(anchors.entry_size / 2, 1);
   std::vector<int32_t> anchored;
   for (int e = 0; e < anchors.count; ++e)
-    if (static_cast<size_t>(e * aw) < anchors.entries.size()) anchored.push_back(anchors.entries[static_cast<size_t>(e * aw)]);
+    if (static_cast<size_t>(e * aw) < anchors.entries.size())
+      anchored.push_back(anchors.entries[static_cast<size_t>(e * aw)]);
   for (int32_t k : anchored)
     if (k >= 0 && k < pts.count)
       if (int s = add(k, false); s > 2) return s - 1;
@@ -671,7 +675,7 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
         break;
       }
     }
-    if (best < 0) continue;
+    if (best < 0 || best > 32767 || k0 > 32767) continue;
     moved.insert(best);
     if (free.count(k0)) {
       const int16_t anchor[4] = {static_cast<int16_t>(k0), 0, 0, 0};
@@ -734,7 +738,7 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
       if (!poly.clear(k, r) || !poly.inside((pts.x[k] + pts.x[r]) / 2, (pts.y[k] + pts.y[r]) / 2)) continue;
       best = r, best_d = d + std::fabs(pts.x[r] - pts.x[k]) / 1000;
     }
-    if (best < 0 || made.count({std::min(k, best), std::max(k, best)})) {
+    if (best < 0 || best > 32767 || k0 > 32767 || made.count({std::min(k, best), std::max(k, best)})) {
       ++e;
       continue;
     }
