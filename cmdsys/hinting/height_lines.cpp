@@ -471,6 +471,28 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
   std::vector<char> held(static_cast<size_t>(pts.count), 0);
   for (int32_t q : hinted)
     if (q >= 0 && q < pts.count) held[static_cast<size_t>(same[static_cast<size_t>(q)])] = 1;
+  // The references of line stems.
+  std::vector<char> line_ref(static_cast<size_t>(pts.count), 0);
+  {
+    const ZiHintList& l = lists[RELVERTLINE - 1];
+    const int w = l.entry_size / 2;
+    for (int e = 0; w >= 2 && e < l.count; ++e) {
+      const size_t at = static_cast<size_t>(e * w) + 1;
+      if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count)
+        line_ref[static_cast<size_t>(same[static_cast<size_t>(l.entries[at])])] = 1;
+    }
+  }
+  // The points held as line edges: anchored.
+  std::vector<char> line_edge(static_cast<size_t>(pts.count), 0);
+  {
+    const ZiHintList& l = lists[ABSVERTLINE - 1];
+    const int w = std::max<int>(l.entry_size / 2, 1);
+    for (int e = 0; e < l.count; ++e) {
+      const size_t at = static_cast<size_t>(e * w);
+      if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count)
+        line_edge[static_cast<size_t>(same[static_cast<size_t>(l.entries[at])])] = 1;
+    }
+  }
   auto is_hinted = [&](int32_t k) {
     return k >= 0 && k < pts.count && held[static_cast<size_t>(same[static_cast<size_t>(k)])];
   };
@@ -499,29 +521,37 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
           return 0;
       }
     }
-    int32_t moved = r, reference = k;
+    // The entries name a contour's start, never its closing point.
+    int32_t moved = r, reference = side;
     if (is_hinted(r)) {
       if (!may_move_k) return 0;
-      moved = k, reference = r;
+      moved = side, reference = r;
     }
+    const size_t ms = static_cast<size_t>(same[static_cast<size_t>(moved)]);
+    const size_t rs = static_cast<size_t>(same[static_cast<size_t>(reference)]);
+    const bool anchor_reference = !is_hinted(reference);
+    // A line stem runs from an edge the TrueType instructions hold as a
+    // line (an anchor); from any other it is a curve stem. A line stem's
+    // reference stays a line edge: it is never a curve stem's moved edge.
+    const bool line = !(pts.flags[moved] & pf::kXExtremum) && (anchor_reference || line_edge[rs]);
+    if (!line && line_ref[ms]) return 0;
     made.insert({std::min(side, r), std::max(side, r)});
     // A reference no x entry holds is anchored first.
-    if (!is_hinted(reference)) {
+    if (anchor_reference) {
       const std::array<int16_t, 4> anchor{static_cast<int16_t>(reference), 0, 0, 0};
       if (int s = zi_hint_append(lists[ABSVERTLINE - 1], anchor.data()); s != 0)
         return s + 1;
-      held[static_cast<size_t>(same[static_cast<size_t>(reference)])] = 1;
+      held[rs] = line_edge[rs] = 1;
     }
     named.insert(moved);
-    held[static_cast<size_t>(same[static_cast<size_t>(moved)])] = 1;
+    held[ms] = 1;
     named_x.insert(pts.x[moved]);
-    const bool curve_moved = (pts.flags[moved] & pf::kXExtremum) != 0;
-    const bool curve = curve_moved || (pts.flags[reference] & pf::kXExtremum);
+    const bool curve = (pts.flags[moved] & pf::kXExtremum) || (pts.flags[reference] & pf::kXExtremum);
     if (int s = hint_add_measured(moved, reference, std::fabs(pts.x[r] - pts.x[k]), fort, curve ? xcm : xsm,
-                                  curve_moved ? RELVERTCURVE : RELVERTLINE, p, lists);
+                                  line ? RELVERTLINE : RELVERTCURVE, p, lists);
         s != 0)
       return s + 1;
-    return moved == k ? 2 : 1;
+    return moved == side ? 2 : 1;
   };
   // The lone extrema: one that is moved from its partner gives up its lone
   // entry.
@@ -721,6 +751,16 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
       if (same[static_cast<size_t>(q)] == k && named.count(q)) return true;
     return false;
   };
+  std::set<int32_t> line_ref;
+  {
+    const ZiHintList& l = lists[RELHORIZLINE - 1];
+    const int w = l.entry_size / 2;
+    for (int e = 0; w >= 2 && e < l.count; ++e) {
+      const size_t at = static_cast<size_t>(e * w) + 1;
+      if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count)
+        line_ref.insert(same[static_cast<size_t>(l.entries[at])]);
+    }
+  }
   const Polygons poly{o};
   std::set<std::pair<int32_t, int32_t>> made;
   for (int e = 0; e < lone.count;) {
@@ -742,10 +782,16 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
       ++e;
       continue;
     }
-    made.insert({std::min(k, best), std::max(k, best)});
     // The partner, held by an entry of its own, places the lone extremum,
-    // which gives up its lone entry; an unheld partner is placed from it.
+    // which gives up its lone entry; an unheld partner is placed from it. A
+    // line stem's reference keeps its lone entry (the TrueType instructions
+    // take it as the line's edge).
     const bool held = is_named(best);
+    if (held && line_ref.count(k)) {
+      ++e;
+      continue;
+    }
+    made.insert({std::min(k, best), std::max(k, best)});
     const int32_t moved = held ? k0 : best, reference = held ? best : k0;
     if (int st = hint_add_measured(moved, reference, std::fabs(pts.y[best] - pts.y[k]), fort, ycm, RELHORCURVE, p,
                                    lists);

@@ -321,7 +321,9 @@ TEST(UnpairedCurveStems, PointedEndsBowlSidesAndBowlEnds) {
     g.add(VERTCURVEXTR, {1});
     g.run();
     ASSERT_EQ(hints_from_bowl_sides(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
-    EXPECT_EQ(g.entries(RELVERTLINE), (std::vector<int16_t>{4, 1, 0})) << "the corner placed from the extremum";
+    EXPECT_EQ(g.entries(RELVERTCURVE), (std::vector<int16_t>{4, 1, 0}))
+        << "the corner placed from the extremum, a curve stem: its reference is no line edge";
+    EXPECT_TRUE(g.entries(RELVERTLINE).empty());
     EXPECT_EQ(g.entries(VERTCURVEXTR), (std::vector<int16_t>{1}));
     Pairs h;
     init_lists(h.lists);
@@ -332,7 +334,7 @@ TEST(UnpairedCurveStems, PointedEndsBowlSidesAndBowlEnds) {
     h.add(VERTCURVEXTR, {1});
     h.run();
     ASSERT_EQ(hints_from_bowl_sides(h.o, h.p, h.fort, h.ysm, h.ysm, h.lists), 0);
-    EXPECT_TRUE(h.entries(RELVERTLINE).empty()) << "wider than the widest stem";
+    EXPECT_TRUE(h.entries(RELVERTCURVE).empty()) << "wider than the widest stem";
   }
   {
     SCOPED_TRACE("a stroke's end, turning in x at a corner and leaving upright, pairs with the facing corner");
