@@ -471,10 +471,12 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
   std::vector<char> held(static_cast<size_t>(pts.count), 0);
   for (int32_t q : hinted)
     if (q >= 0 && q < pts.count) held[static_cast<size_t>(same[static_cast<size_t>(q)])] = 1;
-  // The references of line stems.
+  // The references of line stems in either direction (the TrueType
+  // instructions take an extremum as a line's edge only while it moves with
+  // no curve stem).
   std::vector<char> line_ref(static_cast<size_t>(pts.count), 0);
-  {
-    const ZiHintList& l = lists[RELVERTLINE - 1];
+  for (int kind : {RELVERTLINE, RELHORIZLINE}) {
+    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
     const int w = l.entry_size / 2;
     for (int e = 0; w >= 2 && e < l.count; ++e) {
       const size_t at = static_cast<size_t>(e * w) + 1;
@@ -752,8 +754,8 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
     return false;
   };
   std::set<int32_t> line_ref;
-  {
-    const ZiHintList& l = lists[RELHORIZLINE - 1];
+  for (int kind : {RELHORIZLINE, RELVERTLINE}) {
+    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
     const int w = l.entry_size / 2;
     for (int e = 0; w >= 2 && e < l.count; ++e) {
       const size_t at = static_cast<size_t>(e * w) + 1;
@@ -783,16 +785,16 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
       continue;
     }
     // The partner, held by an entry of its own, places the lone extremum,
-    // which gives up its lone entry; an unheld partner is placed from it. A
-    // line stem's reference keeps its lone entry (the TrueType instructions
-    // take it as the line's edge).
+    // which gives up its lone entry; an unheld partner is placed from it.
+    // A line stem's reference is never moved by a curve stem (the TrueType
+    // instructions take it as the line's edge only while it moves alone).
     const bool held = is_named(best);
-    if (held && line_ref.count(k)) {
+    const int32_t moved = held ? k0 : best, reference = held ? best : k0;
+    if (line_ref.count(same[static_cast<size_t>(moved)])) {
       ++e;
       continue;
     }
     made.insert({std::min(k, best), std::max(k, best)});
-    const int32_t moved = held ? k0 : best, reference = held ? best : k0;
     if (int st = hint_add_measured(moved, reference, std::fabs(pts.y[best] - pts.y[k]), fort, ycm, RELHORCURVE, p,
                                    lists);
         st != 0)

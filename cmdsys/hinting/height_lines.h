@@ -62,19 +62,21 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
 // names: one that runs on into a curve, or a
 // serif's outer side, which pairs only with an edge running beside it over
 // a third of its length (the thin vertical serifs of E, F, T, C, S). Its
-// partner is the nearest point in x on its ink side whose own ink faces it (an
-// extremum, a corner, a tangent point, with an upright edge beside it),
+// partner is the nearest point in x on its ink side whose own ink faces it
+// (an extremum, a corner, a tangent point, with an upright edge beside it),
 // within the widest measured x stem (xsm, xcm) across and in height, the
 // line between the two through the ink alone. The partner, when no x entry
 // holds it, is placed from the side; else the side, a lone extremum (whose
-// VERTCURVEXTR entry gives way, unless a line stem takes it as reference)
-// or an unnamed line, is placed from the partner. A reference no x entry
-// holds is anchored (ABSVERTLINE). The entry is a RELVERTLINE one when the
-// moved point is no extremum and the reference is anchored, else a
-// RELVERTCURVE one (the TrueType instructions take a line stem's reference
-// only as an anchored or line edge). One stem a pair of points, none within
-// 2/1000 em of a stem there is at both edges. The ZB
-// program runs it (Type 1 stems); result 0 or the append status.
+// VERTCURVEXTR entry gives way) or an unnamed line, is placed from the
+// partner. A reference no x entry holds is anchored (ABSVERTLINE). The
+// entry is a RELVERTLINE one when the moved point is no extremum and the
+// reference is anchored, else a RELVERTCURVE one; a point a line stem of
+// either direction takes as reference is never a curve stem's moved point
+// (the TrueType instructions take a line's reference only as an anchored
+// edge or an extremum moving alone). One stem a pair of points, none within
+// 2/1000 em of a stem there is at both edges. The ZB program runs it (Type
+// 1 stems and the TrueType instructions made from ZB); result 0 or the
+// append status.
 int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                           const stems::StemLineList& xsm, const stems::StemLineList& xcm, ZiHintBlock& lists);
 
@@ -97,8 +99,9 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
 // within the widest measured y stem (ysm, ycm) across and aside, the line
 // between the two through the ink alone. A partner held by a y entry of
 // its own (a zone-tied overshoot) places the lone extremum, whose
-// HORCURVEXTR entry gives way to a RELHORCURVE entry (unless a line stem
-// takes the extremum as reference); an unheld partner is placed from it.
+// HORCURVEXTR entry gives way to a RELHORCURVE entry; an unheld partner is
+// placed from it. A point a line stem of either direction takes as
+// reference is never the moved point.
 // One stem a pair of points; result 0 or the append status.
 int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                          const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists);
