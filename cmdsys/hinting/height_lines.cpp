@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <array>
 #include <set>
 #include <vector>
 
@@ -307,6 +308,505 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
     const double d = std::fabs(e.y - pts.y[to]);
     if (int s = hint_add_measured(e.point, to, d, fort, ysm, RELHORIZLINE, p, lists); s != 0) return s;
     named_y.insert(e.y);
+  }
+  return 0;
+}
+
+}  // namespace orl::cmdsys
+
+namespace orl::cmdsys {
+
+namespace {
+
+// The points of the x-direction entries other than a lone extremum's.
+constexpr int kXKinds[] = {ABSVERTLINE, RELVERTLINE, RELVERTCURVE, RELVERTPOINT, HORPEAK, VERTCOUNTER};
+
+// The polygons of a character's contours (ZK points lie on the outline).
+struct Polygons {
+  const stems::StemOutline& o;
+  // Whether the open segment from point a to point b crosses no contour
+  // segment other than those that end in a or b.
+  bool clear(int32_t a, int32_t b) const {
+    const stems::StemPointSet& pts = o.points;
+    const double ax = pts.x[a], ay = pts.y[a], bx = pts.x[b], by = pts.y[b];
+    auto side = [](double px, double py, double qx, double qy, double rx, double ry) {
+      return (qx - px) * (ry - py) - (qy - py) * (rx - px);
+    };
+    for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+      int32_t first = 0, last = 0;
+      stems::contour_point_range(o.contours.contour_last, c, first, last);
+      if (first < 0 || last >= pts.count || last - first < 2) continue;
+      for (int32_t j = first; j < last; ++j) {
+        const int32_t k = j + 1;
+        const bool ends_a = j == a || k == a || (k == last && a == first) || (j == first && a == last);
+        const bool ends_b = j == b || k == b || (k == last && b == first) || (j == first && b == last);
+        if (ends_a || ends_b) continue;
+        const double d1 = side(ax, ay, bx, by, pts.x[j], pts.y[j]), d2 = side(ax, ay, bx, by, pts.x[k], pts.y[k]);
+        const double d3 = side(pts.x[j], pts.y[j], pts.x[k], pts.y[k], ax, ay);
+        const double d4 = side(pts.x[j], pts.y[j], pts.x[k], pts.y[k], bx, by);
+        if (((d1 > 0) != (d2 > 0) || d1 == 0 || d2 == 0) && ((d3 > 0) != (d4 > 0))) return false;
+      }
+    }
+    return true;
+  }
+  // Whether a point lies in the ink (even-odd rule).
+  bool inside(double x, double y) const {
+    const stems::StemPointSet& pts = o.points;
+    bool in = false;
+    for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+      int32_t first = 0, last = 0;
+      stems::contour_point_range(o.contours.contour_last, c, first, last);
+      if (first < 0 || last >= pts.count || last - first < 2) continue;
+      for (int32_t j = first; j < last; ++j) {
+        const double y0 = pts.y[j], y1 = pts.y[j + 1];
+        if ((y0 > y) == (y1 > y)) continue;
+        if (pts.x[j] + (y - y0) / (y1 - y0) * (pts.x[j + 1] - pts.x[j]) > x) in = !in;
+      }
+    }
+    return in;
+  }
+};
+
+}  // namespace
+
+int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                          const stems::StemLineList& xsm, const stems::StemLineList& xcm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
+  double widest = 0;
+  for (const stems::StemLineList* l : {&xsm, &xcm})
+    if (l->first && l->second)
+      for (int32_t k = 0; k < l->count; ++k) widest = std::max(widest, l->first[k] + l->second[k]);
+  if (!(widest > 0)) return 0;
+  ZiHintList& lone = lists[VERTCURVEXTR - 1];
+  const int lw = std::max<int>(lone.entry_size / 2, 1);
+  if (lone.count < 0 || lone.entries.size() < static_cast<size_t>(lone.count) * static_cast<size_t>(lw)) return 0;
+  std::set<int32_t> named;
+  std::set<double> named_x;
+  for (int kind : kXKinds) {
+    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+    const int w = l.entry_size / 2;
+    for (int e = 0; e < l.count; ++e)
+      for (int i = 0; i < std::min(w, 2); ++i) {
+        const size_t at = static_cast<size_t>(e * w + i);
+        if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count) {
+          named.insert(l.entries[at]);
+          if (i == 0) named_x.insert(pts.x[l.entries[at]]);
+        }
+      }
+  }
+  // Each point's contour, and the side of it its ink lies on in x: the
+  // contours run with their ink on the right (outer contours clockwise), so
+  // ink lies at +x where the contour runs upwards.
+  std::vector<int32_t> contour_of(static_cast<size_t>(pts.count), -1);
+  std::vector<int> ink(static_cast<size_t>(pts.count), 0);
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    const int32_t n = last - first;  // the last point repeats the first
+    for (int32_t k = first; k < last; ++k) {
+      contour_of[static_cast<size_t>(k)] = c;
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      const double dy = pts.y[next] - pts.y[prev];
+      ink[static_cast<size_t>(k)] = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+    }
+  }
+  const Polygons poly{o};
+  // Whether the outline runs upright (within 27 degrees) on one side of a
+  // point: an edge across the stem, not a bar or an arm's end. With a span
+  // of heights (lo < hi), that edge also runs beside the span over a third
+  // of its length at least (the inner edge of a serif beside its outer
+  // line, not the stem a serif's end line meets at a corner).
+  double span_lo = 0, span_hi = 0;
+  auto steep = [&](int32_t r) {
+    const int32_t c = contour_of[static_cast<size_t>(r)];
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    const int32_t n = last - first;
+    for (int32_t q : {first + (r - first + n - 1) % n, first + (r - first + 1) % n}) {
+      if (!(std::fabs(pts.x[q] - pts.x[r]) * 2 <= std::fabs(pts.y[q] - pts.y[r]))) continue;
+      if (!(span_lo < span_hi)) return true;
+      const double lo = std::max(span_lo, std::min(pts.y[q], pts.y[r]));
+      const double hi = std::min(span_hi, std::max(pts.y[q], pts.y[r]));
+      if (hi - lo >= (span_hi - span_lo) / 3) return true;
+    }
+    return false;
+  };
+  // The other side of the bowl: the nearest point in x on the ink side of
+  // k whose own ink faces k (an extremum, a corner, a tangent point), within
+  // the widest stem in x and in height, joined to k through the ink alone.
+  auto partner = [&](int32_t k) -> int32_t {
+    const int s = ink[static_cast<size_t>(k)];
+    std::vector<std::pair<double, int32_t>> near;
+    for (int32_t r = 0; r < pts.count; ++r) {
+      if (contour_of[static_cast<size_t>(r)] < 0 || ink[static_cast<size_t>(r)] != -s) continue;
+      if (!(pts.flags[r] & (pf::kXExtremum | pf::kStart | pf::kCorner | pf::kTangent)) || !steep(r)) continue;
+      const double d = (pts.x[r] - pts.x[k]) * s;
+      if (!(d > p.em / 100) || !(d <= widest) || !(std::fabs(pts.y[r] - pts.y[k]) <= widest)) continue;
+      near.push_back({d + std::fabs(pts.y[r] - pts.y[k]) / 1000, r});
+    }
+    std::sort(near.begin(), near.end());
+    for (const auto& [d, r] : near)
+      if (poly.clear(k, r) && poly.inside((pts.x[k] + pts.x[r]) / 2, (pts.y[k] + pts.y[r]) / 2)) return r;
+    return -1;
+  };
+  // Every point an x entry names, a lone extremum's and an anchor's too.
+  std::set<int32_t> hinted = named;
+  for (int kind : {VERTCURVEXTR, ABSVERTLINE}) {
+    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+    const int w = std::max<int>(l.entry_size / 2, 1);
+    for (int e = 0; e < l.count; ++e)
+      if (static_cast<size_t>(e * w) < l.entries.size()) hinted.insert(l.entries[static_cast<size_t>(e * w)]);
+  }
+  // The closing point of a contour stands for its start.
+  std::vector<int32_t> same(static_cast<size_t>(pts.count));
+  for (int32_t k = 0; k < pts.count; ++k) same[static_cast<size_t>(k)] = k;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first >= 0 && last < pts.count && last - first >= 3) same[static_cast<size_t>(last)] = first;
+  }
+  // Held points by the point they stand for.
+  std::vector<char> held(static_cast<size_t>(pts.count), 0);
+  for (int32_t q : hinted)
+    if (q >= 0 && q < pts.count) held[static_cast<size_t>(same[static_cast<size_t>(q)])] = 1;
+  // The references of line stems in either direction (the TrueType
+  // instructions take an extremum as a line's edge only while it moves with
+  // no curve stem).
+  std::vector<char> line_ref(static_cast<size_t>(pts.count), 0);
+  for (int kind : {RELVERTLINE, RELHORIZLINE}) {
+    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+    const int w = l.entry_size / 2;
+    for (int e = 0; w >= 2 && e < l.count; ++e) {
+      const size_t at = static_cast<size_t>(e * w) + 1;
+      if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count)
+        line_ref[static_cast<size_t>(same[static_cast<size_t>(l.entries[at])])] = 1;
+    }
+  }
+  // The points held as line edges: anchored.
+  std::vector<char> line_edge(static_cast<size_t>(pts.count), 0);
+  {
+    const ZiHintList& l = lists[ABSVERTLINE - 1];
+    const int w = std::max<int>(l.entry_size / 2, 1);
+    for (int e = 0; e < l.count; ++e) {
+      const size_t at = static_cast<size_t>(e * w);
+      if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count)
+        line_edge[static_cast<size_t>(same[static_cast<size_t>(l.entries[at])])] = 1;
+    }
+  }
+  auto is_hinted = [&](int32_t k) {
+    return k >= 0 && k < pts.count && held[static_cast<size_t>(same[static_cast<size_t>(k)])];
+  };
+  // A stem between a hinted side k and its partner: the partner, when no x
+  // entry holds it, is placed from k; else k, a lone extremum or an
+  // unhinted line, is placed from the partner. 1 when made, 0 when not,
+  // else the append status + 1.
+  std::set<std::pair<int32_t, int32_t>> made;
+  auto add = [&](int32_t k, bool may_move_k) -> int {
+    const int32_t side = same[static_cast<size_t>(k)];
+    if (ink[static_cast<size_t>(side)] == 0) return 0;
+    const int32_t r = partner(side);
+    if (r < 0 || r > 32767 || k > 32767 || made.count({std::min(side, r), std::max(side, r)})) return 0;
+    // A stem whose edges lie within 2/1000 em of one there is no other.
+    const double lo = std::min(pts.x[side], pts.x[r]), hi = std::max(pts.x[side], pts.x[r]), near = p.em / 500;
+    for (int kind : {RELVERTLINE, RELVERTCURVE}) {
+      const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+      const int w = l.entry_size / 2;
+      for (int e = 0; w >= 2 && e < l.count; ++e) {
+        const size_t at = static_cast<size_t>(e * w);
+        if (at + 1 >= l.entries.size()) break;
+        const int32_t a = l.entries[at], b = l.entries[at + 1];
+        if (a < 0 || b < 0 || a >= pts.count || b >= pts.count) continue;
+        if (std::fabs(std::min(pts.x[a], pts.x[b]) - lo) <= near &&
+            std::fabs(std::max(pts.x[a], pts.x[b]) - hi) <= near)
+          return 0;
+      }
+    }
+    // The entries name a contour's start, never its closing point.
+    int32_t moved = r, reference = side;
+    if (is_hinted(r)) {
+      if (!may_move_k) return 0;
+      moved = side, reference = r;
+    }
+    const size_t ms = static_cast<size_t>(same[static_cast<size_t>(moved)]);
+    const size_t rs = static_cast<size_t>(same[static_cast<size_t>(reference)]);
+    const bool anchor_reference = !is_hinted(reference);
+    // A line stem runs from an edge the TrueType instructions hold as a
+    // line (an anchor); from any other it is a curve stem. A line stem's
+    // reference stays a line edge: it is never a curve stem's moved edge.
+    const bool line = !(pts.flags[moved] & pf::kXExtremum) && (anchor_reference || line_edge[rs]);
+    if (!line && line_ref[ms]) return 0;
+    made.insert({std::min(side, r), std::max(side, r)});
+    // A reference no x entry holds is anchored first.
+    if (anchor_reference) {
+      const std::array<int16_t, 4> anchor{static_cast<int16_t>(reference), 0, 0, 0};
+      if (int s = zi_hint_append(lists[ABSVERTLINE - 1], anchor.data()); s != 0)
+        return s + 1;
+      held[rs] = line_edge[rs] = 1;
+    }
+    named.insert(moved);
+    held[ms] = 1;
+    named_x.insert(pts.x[moved]);
+    const bool curve = (pts.flags[moved] & pf::kXExtremum) || (pts.flags[reference] & pf::kXExtremum);
+    if (int s = hint_add_measured(moved, reference, std::fabs(pts.x[r] - pts.x[k]), fort, curve ? xcm : xsm,
+                                  line ? RELVERTLINE : RELVERTCURVE, p, lists);
+        s != 0)
+      return s + 1;
+    return moved == side ? 2 : 1;
+  };
+  // The lone extrema: one that is moved from its partner gives up its lone
+  // entry.
+  for (int e = 0; e < lone.count;) {
+    const int32_t k = lone.entries[static_cast<size_t>(e * lw)];
+    if (k < 0 || k >= pts.count || named.count(k)) {
+      ++e;
+      continue;
+    }
+    const int s = add(k, true);
+    if (s > 2) return s - 1;
+    if (s != 2) {
+      ++e;
+      continue;
+    }
+    const auto from = lone.entries.begin() + static_cast<std::ptrdiff_t>(e * lw);
+    const auto end = lone.entries.begin() + static_cast<std::ptrdiff_t>(lone.count * lw);
+    std::fill(std::copy(from + lw, end, from), end, 0);
+    --lone.count;
+  }
+  // The anchored lines (e's outer side at the bar's end, which the
+  // analysis anchors and links the terminal to): their partner is placed
+  // from them.
+  const ZiHintList& anchors = lists[ABSVERTLINE - 1];
+  const int aw = std::max<int>(anchors.entry_size / 2, 1);
+  std::vector<int32_t> anchored;
+  for (int e = 0; e < anchors.count; ++e)
+    if (static_cast<size_t>(e * aw) < anchors.entries.size())
+      anchored.push_back(anchors.entries[static_cast<size_t>(e * aw)]);
+  for (int32_t k : anchored)
+    if (k >= 0 && k < pts.count)
+      if (int s = add(k, false); s > 2) return s - 1;
+  // The corners where a contour turns in x, leaving upright (a tilde's
+  // ends), that no x entry names.
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last; ++k) {
+      if (k > 32767 || !(pts.flags[k] & (pf::kCorner | pf::kStart)) || is_hinted(k)) continue;
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      const double a = pts.x[prev] - pts.x[k], b = pts.x[next] - pts.x[k];
+      if (!((a > 0 && b > 0) || (a < 0 && b < 0))) continue;
+      bool upright = false;
+      for (int32_t q : {prev, next})
+        upright = upright || std::fabs(pts.x[q] - pts.x[k]) * 4 <= std::fabs(pts.y[q] - pts.y[k]);
+      if (!upright) continue;
+      if (int s = add(k, true); s > 2) return s - 1;
+    }
+  }
+  // The vertical lines no x entry names, where they run on into a curve.
+  for (int32_t k = 0; k + 1 < pts.count; ++k) {
+    if (k > 32767 || contour_of[static_cast<size_t>(k)] < 0 || contour_of[static_cast<size_t>(k + 1)] < 0) continue;
+    if (!(pts.flags[k] & pf::kVerticalLine) || !(pts.flags[k + 1] & pf::kVerticalLine) || pts.x[k] != pts.x[k + 1])
+      continue;
+    if (!(std::fabs(pts.y[k + 1] - pts.y[k]) > p.value_a / 4) || named_x.count(pts.x[k])) continue;
+    if (is_hinted(k) || is_hinted(k + 1)) continue;
+    // A line that does not run on into a curve (a serif's outer side) pairs
+    // only with an edge beside it.
+    if (!((pts.flags[k] | pts.flags[k + 1]) & pf::kTangent)) {
+      span_lo = std::min(pts.y[k], pts.y[k + 1]);
+      span_hi = std::max(pts.y[k], pts.y[k + 1]);
+    }
+    const int s = add(k, true);
+    span_lo = span_hi = 0;
+    if (s > 2) return s - 1;
+  }
+  return 0;
+}
+
+int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                            const stems::StemLineList& ysm, ZiHintBlock& lists, bool overshoots) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
+    return 0;
+  double widest = 0;
+  for (int32_t k = 0; k < ysm.count; ++k) widest = std::max(widest, ysm.first[k] + ysm.second[k]);
+  if (!(widest > 0)) return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  // The side of each point its ink lies on in y (ink below where the
+  // contour runs rightwards), and whether it is a vertex: both neighbours
+  // on one side of it in y.
+  std::vector<int> ink(static_cast<size_t>(pts.count), 0), vertex(static_cast<size_t>(pts.count), 0);
+  std::vector<int32_t> same(static_cast<size_t>(pts.count));
+  for (int32_t k = 0; k < pts.count; ++k) same[static_cast<size_t>(k)] = k;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    same[static_cast<size_t>(last)] = first;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last; ++k) {
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      const double dx = pts.x[next] - pts.x[prev];
+      ink[static_cast<size_t>(k)] = dx > 0 ? -1 : dx < 0 ? 1 : 0;
+      const double a = pts.y[prev] - pts.y[k], b = pts.y[next] - pts.y[k];
+      vertex[static_cast<size_t>(k)] = (a > 0 && b > 0) ? 1 : (a < 0 && b < 0) ? -1 : 0;
+    }
+  }
+  const Polygons poly{o};
+  const ZiHintList& tied = lists[RELLINEFOGL - 1];
+  const int tw = std::max<int>(tied.entry_size / 2, 1);
+  std::vector<int32_t> sides;
+  for (int e = 0; e < tied.count; ++e)
+    if (static_cast<size_t>(e * tw) < tied.entries.size()) sides.push_back(tied.entries[static_cast<size_t>(e * tw)]);
+  // The level top or foot of a contour that overshoots a height (A's apex
+  // above the cap height) and that no y entry names, anchored when it pairs.
+  std::set<int32_t> free;
+  for (int32_t c = 0; overshoots && c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    double lo = pts.y[first], hi = pts.y[first];
+    for (int32_t k = first; k <= last; ++k) lo = std::min(lo, pts.y[k]), hi = std::max(hi, pts.y[k]);
+    for (int32_t k = first; k < last; ++k) {
+      if (k > 32767 || pts.y[k] != pts.y[k + 1] || (pts.y[k] != lo && pts.y[k] != hi)) continue;
+      if (!(pts.flags[k] & pf::kHorizontalLine) || !(pts.flags[k + 1] & pf::kHorizontalLine)) continue;
+      if (named.count(k) || named.count(k + 1) || !(std::fabs(pts.x[k + 1] - pts.x[k]) >= p.value_a / 4)) continue;
+      bool near = false;
+      const stems::StemZoneTable& z = p.y_zones;
+      for (int32_t j = 0; j < z.count && !near; ++j)
+        near = (z.flags[j] & (pts.y[k] == hi ? zf::kTop : zf::kBottom)) &&
+               (pts.y[k] == hi ? pts.y[k] > z.zones[j].grid : pts.y[k] < z.zones[j].grid) &&
+               std::fabs(pts.y[k] - z.zones[j].grid) <= p.em / 50;
+      if (!near) continue;
+      sides.push_back(k);
+      free.insert(k);
+    }
+  }
+  std::set<int32_t> moved;
+  for (int32_t k0 : sides) {
+    if (k0 < 0 || k0 >= pts.count) continue;
+    const int32_t k = same[static_cast<size_t>(k0)];
+    const int s = ink[static_cast<size_t>(k)];
+    if (s == 0) continue;
+    // The flat edge's points at its height, along its contour.
+    int32_t best = -1;
+    double best_d = 0;
+    for (int32_t r = 0; r < pts.count; ++r) {
+      if (same[static_cast<size_t>(r)] != r || ink[static_cast<size_t>(r)] != -s || vertex[static_cast<size_t>(r)] != s)
+        continue;
+      if (named.count(r) || moved.count(r)) continue;
+      const double d = (pts.y[r] - pts.y[k]) * s;
+      if (!(d > p.em / 100) || !(d <= widest)) continue;
+      // From the nearest end of the flat edge at k's height.
+      for (int32_t q : {k, k + 1 < pts.count ? k + 1 : k, k > 0 ? k - 1 : k}) {
+        if (pts.y[q] != pts.y[k] || std::fabs(pts.x[r] - pts.x[q]) > widest) continue;
+        if (!poly.clear(q, r) || !poly.inside((pts.x[q] + pts.x[r]) / 2, (pts.y[q] + pts.y[r]) / 2)) continue;
+        if (best < 0 || d < best_d) best = r, best_d = d;
+        break;
+      }
+    }
+    if (best < 0 || best > 32767 || k0 > 32767) continue;
+    moved.insert(best);
+    if (free.count(k0)) {
+      const int16_t anchor[4] = {static_cast<int16_t>(k0), 0, 0, 0};
+      if (int st = zi_hint_append(lists[ABSHORIZLINE - 1], anchor); st != 0) return st;
+    }
+    if (int st = hint_add_measured(best, k0, best_d, fort, ysm, RELHORIZLINE, p, lists); st != 0) return st;
+  }
+  return 0;
+}
+
+int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                         const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
+  double widest = 0;
+  for (const stems::StemLineList* l : {&ysm, &ycm})
+    if (l->first && l->second)
+      for (int32_t k = 0; k < l->count; ++k) widest = std::max(widest, l->first[k] + l->second[k]);
+  ZiHintList& lone = lists[HORCURVEXTR - 1];
+  const int lw = std::max<int>(lone.entry_size / 2, 1);
+  if (!(widest > 0) || lone.count <= 0 ||
+      lone.entries.size() < static_cast<size_t>(lone.count) * static_cast<size_t>(lw))
+    return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  // The side of each point its ink lies on in y (below where the contour
+  // runs rightwards); the closing point of a contour stands for its start.
+  std::vector<int> ink(static_cast<size_t>(pts.count), 0);
+  std::vector<int32_t> same(static_cast<size_t>(pts.count));
+  for (int32_t k = 0; k < pts.count; ++k) same[static_cast<size_t>(k)] = k;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    same[static_cast<size_t>(last)] = first;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last; ++k) {
+      const double dx = pts.x[first + (k - first + 1) % n] - pts.x[first + (k - first + n - 1) % n];
+      ink[static_cast<size_t>(k)] = dx > 0 ? -1 : dx < 0 ? 1 : 0;
+    }
+  }
+  auto is_named = [&](int32_t k) {
+    for (int32_t q = 0; q < pts.count; ++q)
+      if (same[static_cast<size_t>(q)] == k && named.count(q)) return true;
+    return false;
+  };
+  std::set<int32_t> line_ref;
+  for (int kind : {RELHORIZLINE, RELVERTLINE}) {
+    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+    const int w = l.entry_size / 2;
+    for (int e = 0; w >= 2 && e < l.count; ++e) {
+      const size_t at = static_cast<size_t>(e * w) + 1;
+      if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count)
+        line_ref.insert(same[static_cast<size_t>(l.entries[at])]);
+    }
+  }
+  const Polygons poly{o};
+  std::set<std::pair<int32_t, int32_t>> made;
+  for (int e = 0; e < lone.count;) {
+    const int32_t k0 = lone.entries[static_cast<size_t>(e * lw)];
+    const int32_t k = k0 >= 0 && k0 < pts.count ? same[static_cast<size_t>(k0)] : -1;
+    const int s = k >= 0 ? ink[static_cast<size_t>(k)] : 0;
+    int32_t best = -1;
+    double best_d = 0;
+    for (int32_t r = 0; s != 0 && r < pts.count; ++r) {
+      if (same[static_cast<size_t>(r)] != r || ink[static_cast<size_t>(r)] != -s || !(pts.flags[r] & pf::kYExtremum))
+        continue;
+      const double d = (pts.y[r] - pts.y[k]) * s;
+      if (!(d > p.em / 100) || !(d <= widest) || !(std::fabs(pts.x[r] - pts.x[k]) <= widest)) continue;
+      if (best >= 0 && !(d + std::fabs(pts.x[r] - pts.x[k]) / 1000 < best_d)) continue;
+      if (!poly.clear(k, r) || !poly.inside((pts.x[k] + pts.x[r]) / 2, (pts.y[k] + pts.y[r]) / 2)) continue;
+      best = r, best_d = d + std::fabs(pts.x[r] - pts.x[k]) / 1000;
+    }
+    if (best < 0 || best > 32767 || k0 > 32767 || made.count({std::min(k, best), std::max(k, best)})) {
+      ++e;
+      continue;
+    }
+    // The partner, held by an entry of its own, places the lone extremum,
+    // which gives up its lone entry; an unheld partner is placed from it.
+    // A line stem's reference is never moved by a curve stem (the TrueType
+    // instructions take it as the line's edge only while it moves alone).
+    const bool held = is_named(best);
+    const int32_t moved = held ? k0 : best, reference = held ? best : k0;
+    if (line_ref.count(same[static_cast<size_t>(moved)])) {
+      ++e;
+      continue;
+    }
+    made.insert({std::min(k, best), std::max(k, best)});
+    if (int st = hint_add_measured(moved, reference, std::fabs(pts.y[best] - pts.y[k]), fort, ycm, RELHORCURVE, p,
+                                   lists);
+        st != 0)
+      return st;
+    if (!held) {
+      ++e;
+      continue;
+    }
+    const auto from = lone.entries.begin() + static_cast<std::ptrdiff_t>(e * lw);
+    const auto end = lone.entries.begin() + static_cast<std::ptrdiff_t>(lone.count * lw);
+    std::fill(std::copy(from + lw, end, from), end, 0);
+    --lone.count;
   }
   return 0;
 }

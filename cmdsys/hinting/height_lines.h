@@ -53,6 +53,59 @@ namespace orl::cmdsys {
 int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
                           ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists);
 
+// The curve stems of round letters the analysis leaves unpaired: the sides
+// of e's bowls, c's and the bowls of ae and oe, whose inner edge is a
+// corner of the bar rather than an extremum, and the ends of a tilde. A
+// side is an x extremum hinted alone (VERTCURVEXTR), an anchored vertical
+// line (ABSVERTLINE), a corner where a contour turns in x leaving upright
+// (within 1 in 4) that no x entry names, or a vertical line no x entry
+// names: one that runs on into a curve, or a
+// serif's outer side, which pairs only with an edge running beside it over
+// a third of its length (the thin vertical serifs of E, F, T, C, S). Its
+// partner is the nearest point in x on its ink side whose own ink faces it
+// (an extremum, a corner, a tangent point, with an upright edge beside it),
+// within the widest measured x stem (xsm, xcm) across and in height, the
+// line between the two through the ink alone. The partner, when no x entry
+// holds it, is placed from the side; else the side, a lone extremum (whose
+// VERTCURVEXTR entry gives way) or an unnamed line, is placed from the
+// partner. A reference no x entry holds is anchored (ABSVERTLINE). The
+// entry is a RELVERTLINE one when the moved point is no extremum and the
+// reference is anchored, else a RELVERTCURVE one; a point a line stem of
+// either direction takes as reference is never a curve stem's moved point
+// (the TrueType instructions take a line's reference only as an anchored
+// edge or an extremum moving alone). One stem a pair of points, none within
+// 2/1000 em of a stem there is at both edges. The ZB program runs it (Type
+// 1 stems and the TrueType instructions made from ZB); result 0 or the
+// append status.
+int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                          const stems::StemLineList& xsm, const stems::StemLineList& xcm, ZiHintBlock& lists);
+
+// The pointed ends at a height: a flat edge tied to a height alone (a
+// RELLINEFOGL entry) whose ink ends in a vertex across it within the widest
+// measured y stem (ysm) - the apex of A, the feet of v,
+// w, V, W - gets a RELHORIZLINE entry from that vertex (a point whose two
+// neighbours lie beyond it, its ink facing the edge, joined to an end of
+// the edge through the ink alone, held by no y entry). With overshoots
+// (the ZB program), the level top or foot of a contour that overshoots a
+// height by at most 1/50 em and that no y entry names (a pointed A's apex)
+// is such an edge too, anchored (ABSHORIZLINE) when it pairs. Result 0 or
+// the append status.
+int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                            const stems::StemLineList& ysm, ZiHintBlock& lists, bool overshoots = false);
+
+// The horizontal curve stems the analysis leaves unpaired: a y extremum
+// hinted alone (HORCURVEXTR: the inner edge of a tail, of a bowl's top or
+// foot) and the nearest y extremum on its ink side whose own ink faces it,
+// within the widest measured y stem (ysm, ycm) across and aside, the line
+// between the two through the ink alone. A partner held by a y entry of
+// its own (a zone-tied overshoot) places the lone extremum, whose
+// HORCURVEXTR entry gives way to a RELHORCURVE entry; an unheld partner is
+// placed from it. A point a line stem of either direction takes as
+// reference is never the moved point.
+// One stem a pair of points; result 0 or the append status.
+int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                         const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists);
+
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists);
 

@@ -5,8 +5,11 @@
 // hintrate): the share of psautohint's stems that are ours within 2 units,
 // and our ghosts where psautohint pairs the edge with a real one (listed in
 // test-output/wrxbase-export/hintrate-FONT.txt). The floors hold today's
-// figures (74.7 to 88.4 %; 14 to 21 ghosts, mostly at the pointed feet of
-// v, w and yen that psautohint pairs with a diagonal's end).
+// figures (85.0 to 94.0 %, the curve stems of e, c, ae and oe, the ends
+// of tildes, the thin vertical serifs of E, F, T, C and S, the pointed
+// apexes and feet of A, V, W, v and w and the inner edges of tails among
+// them; 5 to 12 ghosts, at the diagonal junctions psautohint pairs with a
+// foot and at its stems wider than any stem of the font).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,9 +49,9 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
-                         ::testing::Values(Case{"DejaVuSans", 88.2, 15}, Case{"LiberationSans-Regular", 78.2, 18},
-                                           Case{"LiberationSerif-Regular", 74.5, 14},
-                                           Case{"Cantarell-Regular", 82.7, 21}),
+                         ::testing::Values(Case{"DejaVuSans", 93.9, 5}, Case{"LiberationSans-Regular", 85.8, 6},
+                                           Case{"LiberationSerif-Regular", 84.9, 12},
+                                           Case{"Cantarell-Regular", 88.6, 9}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n = i.param.font;
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());

@@ -291,16 +291,20 @@ TEST(WrxBaseExport, Lmr10KeyGlyphMainStemsAgreeWithPsautohint) {
 //   place of one that shares an edge with it or overlaps it (H's 192-unit
 //   spans of stem and serif, n's 63-unit left stem at the arch and its
 //   top-left serif 400 to 431 instead of the arch 419 to 442).
-// Every other stem agrees within 2 units, but for one difference stated
+// Every other stem agrees within 2 units, but for two differences stated
 // here: E's bar serif (x 423 to 448, y 221 to 486) has no vertical stem of
 // ours; its left edge is only the vertical tangent ends of two curves, and
-// the stem analysis gives it no pair.
+// the stem analysis gives it no pair. The foot of E's top-right barb (x 599
+// to 624 at 455, both sides running up near upright from its two corners)
+// is a vertical stem of ours, as the barbs of Liberation Serif's E are of
+// psautohint's; psautohint leaves lmr10's alone.
 TEST(WrxBaseExport, Lmr10KeyGlyphStemsAgreeWithPsautohint) {
   if (converted("lmr10.be").empty() || !fs::exists(kTx) || !fs::exists("/usr/bin/psautohint"))
     GTEST_SKIP() << "lmr10, tx or psautohint is not installed";
   const Export& t1 = exported("lmr10.be", 1);
   ASSERT_FALSE(t1.path.empty());
-  const Verdict v = oracle({"hintclass", t1.path, kTx, kRoot + "psautohint-key/", "E:v:423:25"});
+  const Verdict v = oracle({"hintclass", t1.path, kTx, kRoot + "psautohint-key/", "E:v:423:25",
+                            "E:v:599:25"});
   std::ofstream(kRoot + "hints-classified.txt") << v.text;
   EXPECT_TRUE(v.ok) << v.text.substr(v.text.find("\nE:") + 1);
   std::cout << tail(v.text, 2);

@@ -124,12 +124,11 @@ TEST_P(ZiStems, BarsAndSerifsOfTheFontsOwnHintsArePlaced) {
 // gives, or gives only (b), the high end (694); the spurs of b and d (72 to
 // 114, 87 to 118), E's bar serif (455 to 486) and x's second serif stems
 // (31 to 62, 369 to 400, beside its 0 to 31 and 400 to 431) have no stem of
-// ours. Cantarell's A has no stem from its apex to the
-// crossing (623 to 694), and the two extrema of its l's terminal (-6 and 58)
-// are hinted each on its own, not as a stem.
+// ours. Every stem of Cantarell's is placed (A's apex, 623 to 694, and its
+// l's tail, -6 to 58, among them).
 INSTANTIATE_TEST_SUITE_P(
     Fonts, ZiStems,
-    ::testing::Values(Case{"Cantarell-Regular", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {"A:623:694", "l:-6:58"}},
+    ::testing::Values(Case{"Cantarell-Regular", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {}},
                       Case{"lmroman10-regular", "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf",
                            {"l:652:694", "d:652:694", "b:652:694", "b:72:114", "d:87:118", "E:455:486", "x:31:62",
                             "x:369:400"}}),

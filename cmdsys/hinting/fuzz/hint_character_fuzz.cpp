@@ -160,6 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (s == 0) s = hints_from_point_flags(o, *c->hints, pairs->fort, pairs->fogl, j.p, L[3], L[2], L[4]);
       if (s == 0) s = hints_from_height_lines(o, j.p, pairs->fogl, *c->hints);
       if (s == 0) s = hints_from_flat_pairs(o, j.p, &pairs->fogl, pairs->fort, L[1], *c->hints);
+      if (s == 0) s = hints_from_bowl_ends(o, j.p, pairs->fort, L[1], L[3], *c->hints);
+      if (s == 0) s = hints_from_pointed_ends(o, j.p, pairs->fort, L[1], *c->hints);
+      if (s == 0) s = hints_from_bowl_sides(o, j.p, pairs->fort, L[0], L[2], *c->hints);
       std::uint32_t code = 65;
       if (s == 0 && zi_char_access(3, *j.zi, *c, code) == 0) {
         auto back = zi_char_new(1, 1);

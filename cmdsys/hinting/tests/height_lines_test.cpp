@@ -1,7 +1,8 @@
 // Lone flat edges on the font's heights: one RELLINEFOGL entry per height a
 // character touches, none where the height is already hinted, the edge too
 // short, off the height, an extremum or an excluded corner, or the height
-// unflagged; bad entries and short height lists are no trouble.
+// unflagged; bad entries and short height lists are no trouble. The
+// unpaired stems: flat pairs, pointed ends, bowl sides and bowl ends.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -281,6 +282,86 @@ TEST(FlatPairs, SerifThicknessesBarsAndFeet) {
     g.bind();
     EXPECT_EQ(hints_from_flat_pairs(g.o, g.p, &g.fogl, g.fort, g.ysm, g.lists), 0);
     EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+  }
+}
+
+// Stems the analysis leaves unpaired across a bowl or at a pointed end: a
+// V's foot and its crotch, a bowl side whose inner edge is a corner, a
+// cup's inner foot over its zone-tied overshoot.
+TEST(UnpairedCurveStems, PointedEndsBowlSidesAndBowlEnds) {
+  {
+    SCOPED_TRACE("a V's flat foot on the baseline pairs with the crotch above it");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{600, 0, 0}, {0, 7000, 0}, {1000, 7000, 0}, {1500, 1335, 0}, {2000, 7000, 0}, {3000, 7000, 0},
+               {2400, 0, 0}});
+    g.run();
+    ASSERT_EQ(hints_from_pointed_ends(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(RELLINEFOGL), (std::vector<int16_t>{6, 2}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{3, 6, 0}));
+  }
+  {
+    SCOPED_TRACE("a crotch beyond the widest stem, and a rectangle's foot, stay alone");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{600, 0, 0}, {0, 7000, 0}, {1000, 7000, 0}, {1500, 3000, 0}, {2000, 7000, 0}, {3000, 7000, 0},
+               {2400, 0, 0}});
+    g.stem(4000, 1400, 10935);
+    g.run();
+    ASSERT_EQ(hints_from_pointed_ends(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+  }
+  {
+    SCOPED_TRACE("a bowl's outer extremum pairs with the corner of its inner edge");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{3000, 0, 0}, {0, 3000, 1}, {3000, 6000, 0}, {3000, 3600, 0}, {1335, 3600, 0}, {1335, 2400, 0},
+               {3000, 2400, 0}});
+    g.flags[1] = pf::kCurve | pf::kXMin;
+    g.add(VERTCURVEXTR, {1});
+    g.run();
+    ASSERT_EQ(hints_from_bowl_sides(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(RELVERTCURVE), (std::vector<int16_t>{4, 1, 0}))
+        << "the corner placed from the extremum, a curve stem: its reference is no line edge";
+    EXPECT_TRUE(g.entries(RELVERTLINE).empty());
+    EXPECT_EQ(g.entries(VERTCURVEXTR), (std::vector<int16_t>{1}));
+    Pairs h;
+    init_lists(h.lists);
+    h.widths = {465, 600, 0};
+    h.contour({{3000, 0, 0}, {0, 3000, 1}, {3000, 6000, 0}, {3000, 3600, 0}, {1335, 3600, 0}, {1335, 2400, 0},
+               {3000, 2400, 0}});
+    h.flags[1] = pf::kCurve | pf::kXMin;
+    h.add(VERTCURVEXTR, {1});
+    h.run();
+    ASSERT_EQ(hints_from_bowl_sides(h.o, h.p, h.fort, h.ysm, h.ysm, h.lists), 0);
+    EXPECT_TRUE(h.entries(RELVERTCURVE).empty()) << "wider than the widest stem";
+  }
+  {
+    SCOPED_TRACE("a stroke's end, turning in x at a corner and leaving upright, pairs with the facing corner");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{0, 0, 0}, {60, 1500, 1}, {1500, 3000, 0}, {4000, 3000, 0}, {4000, 1500, 0}, {1400, 1500, 0},
+               {1335, 0, 0}});
+    g.flags[1] = pf::kCurve;
+    g.run();
+    ASSERT_EQ(hints_from_bowl_sides(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSVERTLINE), (std::vector<int16_t>{0})) << "the unheld reference anchored";
+    EXPECT_EQ(g.entries(RELVERTLINE), (std::vector<int16_t>{6, 0, 0}));
+  }
+  {
+    SCOPED_TRACE("a cup's inner foot, hinted alone, is placed from its zone-tied overshoot");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{0, 6000, 0}, {1000, 6000, 0}, {1000, 1500, 0}, {1500, 1245, 1}, {2000, 1500, 0}, {2000, 6000, 0},
+               {3000, 6000, 0}, {3000, 1000, 0}, {1500, -90, 1}, {0, 1000, 0}});
+    g.flags[3] = pf::kCurve | pf::kYMin;
+    g.flags[8] = pf::kCurve | pf::kYMin;
+    g.add(HORCURVEXTR, {3});
+    g.add(RELCURVFOGL, {8, 2});
+    g.run();
+    ASSERT_EQ(hints_from_bowl_ends(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(RELHORCURVE), (std::vector<int16_t>{3, 8, 0}));
+    EXPECT_TRUE(g.entries(HORCURVEXTR).empty()) << "the lone entry gives way to the stem";
   }
 }
 
