@@ -63,6 +63,8 @@ constexpr Allowance kMovedByThePasses[] = {
     {"Cantarell-Thin.otf", 18706, 2.6},
     {"lmroman10-regular.otf", 656, 3.9},
     {"lmroman10-italic.otf", 656, 4.0},
+    {"lmr10.pfb", 656, 3.9},
+    {"lmri10.pfb", 656, 4.0},
 };
 
 class ZkImportFont : public ::testing::TestWithParam<std::string> {};
