@@ -36,6 +36,10 @@
 #include "import/cff/tx_dump.h"
 #include "outside/contourcheck/records.h"
 
+namespace orl::outline {
+class RefitLabelling;
+}
+
 namespace orl::rws {
 class RecordFont;
 }
@@ -125,6 +129,10 @@ struct BezkContext {
   std::vector<float> char_header;          // RwsCharHeader words 0..16 (m = 3)
   std::vector<std::int16_t> contour_header;  // ContourDirectory
   int contour_words_used = 0;  // words written since the last reset: a reset clears only these
+  // The BE to ZK labelling with its refit (convert_be_to_zk), made when
+  // first needed and kept for the glyphs after (it remembers the contours
+  // it labelled).
+  std::unique_ptr<orl::outline::RefitLabelling> refit;
 
   // Output font.
   std::unique_ptr<orl::rws::RecordFont> out_font;

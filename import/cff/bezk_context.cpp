@@ -9,6 +9,7 @@
 #include "fontfiles/record_font.h"
 #include "import/cff/bezk.h"
 #include "import/cff_table.h"
+#include "outline/refit_labelling.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "import/cff/bezk.h"
 #include "import/impimp.h"
 #include "outline/curve_prep.h"
+#include "outline/refit_labelling.h"
 
 namespace {
 
@@ -261,10 +262,19 @@ int convert_be_to_zk(BezkContext* c) {
       old_y(c->y.begin(), c->y.begin() + c->point_count);
   std::vector<std::int16_t> old_codes(c->codes.begin(), c->codes.begin() + c->point_count);
   const int old_count = c->point_count;
-  const float factor = 1.0f;
+  // Labelled as the BE to ZK conversion labels, and refit the same way:
+  // every cubic whose ZK points, stored in whole units of the body size,
+  // fit back farther than the fitting tolerance gets more curve points.
+  const float factor = static_cast<float>(c->bodysize > 0 ? c->bodysize : 15000) / 15000.0f;
   int zn = 0, st = 0;
-  be_points_to_zk(c->contour_header.data(), &factor, c->codes.data(), c->x.data(), c->y.data(), zc.data(), zx.data(),
-                  zy.data(), &cap, &zn, &st);
+  try {
+    if (!c->refit) c->refit = std::make_unique<orl::outline::RefitLabelling>();
+  } catch (const std::bad_alloc&) {
+    bezk_message(c, "[ERROR] no memory for BE to ZK conversion\n");
+    return c->status = kBezkNoMemory;
+  }
+  st = c->refit->label(c->contour_header.data(), c->codes.data(), c->x.data(), c->y.data(), factor, zc.data(),
+                       zx.data(), zy.data(), cap, zn);
   if (st == 0) {
     orl::outline::merge_near_points(zn, zc.data(), zx.data(), zy.data(), 1.0f);
     std::swap(c->x, zx);

@@ -243,13 +243,10 @@ class Conversion {
   int write_zk(int number) {
     ImportOutline& out = work_.outline;
     int count = 0, first = 0;
-    for (int c = 0; c < font_.contour_count; ++c) {
-      const int n = out.contours[static_cast<std::size_t>(c)].count;
-      const int st = be_contour_to_zk(font_.points, first, first + n - 1, out.zk.data(), kImportZkPoints, count);
-      if (st != 0) return st;
-      first += n;
-    }
-    finish_zk_outline(out, count, font_.contour_count, number, body_);
+    for (int c = 0; c < font_.contour_count; ++c) first += out.contours[static_cast<std::size_t>(c)].count;
+    if (const int labelled = label_zk_outline(font_.points, first, body_, out.zk.data(), kImportZkPoints, count))
+      return labelled;
+    finish_zk_outline(out, count, font_.contour_count, number, body_, false);
     count = out.header[7];
     for (int k = 0; k < count; ++k) {
       work_.codes[static_cast<std::size_t>(k)] = out.zk[static_cast<std::size_t>(k)].code;

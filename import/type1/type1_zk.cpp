@@ -4,8 +4,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
 
+#include "import/truetype/contour_directory.h"
 #include "outline/bez_angles.h"
+#include "outline/conv_geometry.h"
+#include "outline/refit_labelling.h"
 
 namespace {
 
@@ -465,12 +472,13 @@ void points_bbox(const ImportPoint* zk, int first, int last, int* xmin, int* xma
   }
 }
 
-void finish_zk_outline(ImportOutline& outline, int count, int contours, int number, int body_size) {
+void finish_zk_outline(ImportOutline& outline, int count, int contours, int number, int body_size,
+                       bool choose_starts) {
   auto& h = outline.header;
   ImportPoint* zk = outline.zk.data();
   count = merge_identical_points(zk, count);
   h[7] = static_cast<std::int16_t>(count);
-  choose_contour_starts(zk, count);
+  if (choose_starts) choose_contour_starts(zk, count);
   h[3] = static_cast<std::int16_t>(static_cast<std::uint16_t>(number));
   const double divisor = h[16] != 0 ? h[16] : 1;
   auto scaled = [&](int w) {
@@ -489,4 +497,68 @@ void finish_zk_outline(ImportOutline& outline, int count, int contours, int numb
   h[14] = static_cast<std::int16_t>(ymin);
   h[15] = static_cast<std::int16_t>(ymax);
   (void)contours;
+}
+
+int label_zk_outline(const ImportPoint* points, int point_count, int body_size, ImportPoint* zk, int capacity,
+                     int& count) {
+  if (point_count <= 0) return 0;
+  constexpr float kBody = 15000.0f;
+  const float body = static_cast<float>(body_size > 0 ? body_size : 1000);
+  const float up = kBody / body, factor = body / kBody;
+  // The work space of one thread, kept from glyph to glyph: the refit
+  // remembers the contours it labelled (accents met again).
+  struct Work {
+    orl::outline::RefitLabelling refit;
+    std::vector<std::int16_t> codes, dir, zc;
+    std::vector<float> x, y, zx, zy;
+  };
+  thread_local std::unique_ptr<Work> w;
+  int n = point_count;
+  const int zk_cap = std::max(3 * n, 30000);
+  try {
+    if (!w) w = std::make_unique<Work>();
+    w->codes.assign(static_cast<std::size_t>(n), 0);
+    w->x.assign(static_cast<std::size_t>(n), 0.0f);
+    w->y.assign(static_cast<std::size_t>(n), 0.0f);
+    w->dir.assign(static_cast<std::size_t>(2 + 6 * (n + 1)), 0);
+    w->zc.assign(static_cast<std::size_t>(zk_cap), 0);
+    w->zx.assign(static_cast<std::size_t>(zk_cap), 0.0f);
+    w->zy.assign(static_cast<std::size_t>(zk_cap), 0.0f);
+  } catch (const std::bad_alloc&) {
+    return kZkListFull;
+  }
+  for (int k = 0; k < n; ++k) {
+    w->codes[static_cast<std::size_t>(k)] = points[k].code;
+    w->x[static_cast<std::size_t>(k)] = points[k].x;
+    w->y[static_cast<std::size_t>(k)] = points[k].y;
+  }
+  // The directory the BE import stores (touching contours joined), and the
+  // points at 15000 units per body, as the BE to ZK conversion reads them.
+  int st = 0;
+  const int dir_cap = static_cast<int>(w->dir.size());
+  be_contour_directory(w->codes.data(), w->x.data(), w->y.data(), &n, w->dir.data(), &dir_cap, &st);
+  if (st != 0) return kZkListFull;
+  for (int k = 0; k < n; ++k) {
+    w->x[static_cast<std::size_t>(k)] *= up;
+    w->y[static_cast<std::size_t>(k)] *= up;
+  }
+  int zn = 0;
+  st = w->refit.label(w->dir.data(), w->codes.data(), w->x.data(), w->y.data(), factor, w->zc.data(), w->zx.data(),
+                      w->zy.data(), zk_cap, zn);
+  if (st != 0) return kZkListFull;
+  // Rounded as the refit rounds them: x counted from the minimum, which is
+  // then put back in whole units.
+  float xo = 0.0f, xmax = 0.0f;
+  orl::outline::geom::coord_min_max(w->zc.data(), w->zx.data(), zn, xo, xmax);
+  const int xshift = orl::outline::geom::nint(xo * factor);
+  for (int k = 0; k < zn; ++k) {
+    if (count >= capacity) return kZkListFull;
+    const auto i = static_cast<std::size_t>(k);
+    const int px = orl::outline::geom::nint(w->zx[i] * factor - xo * factor) + xshift, py = orl::outline::geom::nint(w->zy[i] * factor);
+    zk[count].x = static_cast<std::int16_t>(std::clamp(px, -32768, 32767));
+    zk[count].y = static_cast<std::int16_t>(std::clamp(py, -32768, 32767));
+    zk[count].code = w->zc[i];
+    ++count;
+  }
+  return 0;
 }

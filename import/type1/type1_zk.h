@@ -34,7 +34,21 @@
 constexpr int kZkListFull = 3012;
 
 int be_contour_to_zk(const ImportPoint* points, int a, int b, ImportPoint* zk, int capacity, int& count);
-void finish_zk_outline(ImportOutline& outline, int count, int contours, int number, int body_size);
+void finish_zk_outline(ImportOutline& outline, int count, int contours, int number, int body_size,
+                       bool choose_starts = true);
+
+// The glyph's BE points [0, point_count) labelled into ZK as the BE to ZK
+// conversion labels the BE import of the glyph, and refit the same way
+// (outline/refit_labelling.h): at 15000 units per body, every cubic whose
+// ZK points, stored in whole units of `body_size`, fit back farther than
+// the fitting tolerance gets more curve points. The ZK points are stored
+// rounded as that refit saw them (x counted from their minimum), each
+// contour starting where the labelling put its start; finish the outline
+// with finish_zk_outline(..., false). Status 0, or kZkListFull (nothing
+// written beyond the capacity; also when the labelling's work space cannot
+// be had).
+int label_zk_outline(const ImportPoint* points, int point_count, int body_size, ImportPoint* zk, int capacity,
+                     int& count);
 
 // The routines of the conversion, exposed for their tests.
 double joint_angle(const ImportPoint* points, int i, int j);

@@ -110,6 +110,8 @@ TEST(WrxBaseProgram, RealConversionsToBeAndZk) {
       {kDejaVu, "be", "DejaVuSans.be"},
       {kDejaVu, "zk", "DejaVuSans.zk"},
       {kCantarell, "be", "Cantarell-Regular.be"},
+      {kPfb, "zk", "lmr10.zk"},
+      {kCantarell, "zk", "Cantarell-Regular.zk"},
   };
   const std::string src = fresh_dir("real/src");
   for (const std::string& f : {kPfb, kAfm, kDejaVu, kCantarell}) fs::copy_file(f, src + fs::path(f).filename().string());

@@ -55,5 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   if (count > kImportZkPoints) std::abort();
   finish_zk_outline(outline, count, font.contour_count, 65, 15000);
+  // The ZK import's labelling of the same points, through the refit.
+  count = 0;
+  if (label_zk_outline(points.data(), first, 15000, outline.zk.data(), kImportZkPoints, count) != 0) return 0;
+  if (count > kImportZkPoints) std::abort();
+  finish_zk_outline(outline, count, font.contour_count, 65, 15000, false);
   return 0;
 }

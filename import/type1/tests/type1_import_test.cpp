@@ -766,7 +766,7 @@ TEST(Type1Import, LatinModernIntoZkSkipsOnlyGlyphsBeyond16Bits) {
   for (const char* name : {"lmr10", "lmex10"}) {
     SCOPED_TRACE(name);
     int result = -1;
-    // Compared with the finished ZK lists as the sampler leaves them.
+    // Compared with the finished ZK lists as the labelling leaves them.
     impimp_set_identity(1);
     LmImport m = import_lm(dir, name, "zk", 15000, &result);
     impimp_set_identity(0);
@@ -796,15 +796,10 @@ TEST(Type1Import, LatinModernIntoZkSkipsOnlyGlyphsBeyond16Bits) {
       ASSERT_EQ(lf.interpret(g), 0);
       if (apply_font_matrix(lf.points.data(), 15, 0, 0, 15, 0, 0, lf.font.point_count) != 0) continue;
       int count = 0, first = 0;
-      for (int c = 0; c < lf.font.contour_count; ++c) {
-        const int n = lf.outline.contours[static_cast<std::size_t>(c)].count;
-        ASSERT_EQ(be_contour_to_zk(lf.points.data(), first, first + n - 1, lf.outline.zk.data(), kImportZkPoints,
-                                   count),
-                  0);
-        first += n;
-      }
+      for (int c = 0; c < lf.font.contour_count; ++c) first += lf.outline.contours[static_cast<std::size_t>(c)].count;
+      ASSERT_EQ(label_zk_outline(lf.points.data(), first, 15000, lf.outline.zk.data(), kImportZkPoints, count), 0);
       const char* gname = lf.font.charstrings[static_cast<std::size_t>(g)].name;
-      finish_zk_outline(lf.outline, count, lf.font.contour_count, m.numbers[gname], 15000);
+      finish_zk_outline(lf.outline, count, lf.font.contour_count, m.numbers[gname], 15000, false);
       const auto& h = lf.outline.header;
       Character c;
       int n = m.numbers[gname];
