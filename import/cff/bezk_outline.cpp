@@ -246,6 +246,19 @@ int convert_be_to_zk(BezkContext* c) {
   if (!c) return kBezkInvalid;
   if (check_outline(c, "convert_be_to_zk", "BE outline to convert to ZK")) return c->status;
   if (c->point_count == 0) return c->status = 0;
+  // The BE passes first (directions, order, joins, double points), so that
+  // the ZK points are labelled, and their refit checked, in the directions
+  // the ZK passes keep: a ZK contour reversed after its refit fits back
+  // otherwise than the refit measured it (4 units on a brace at 1000 units).
+  if (!impimp_identity()) {
+    int n = c->point_count;
+    if (impimp_passes(c->contour_header.data(), static_cast<int>(c->contour_header.size()), c->codes.data(),
+                      c->x.data(), c->y.data(), &n, c->point_capacity, "be") == 0) {
+      c->point_count = std::clamp(n, 0, c->point_capacity);
+      c->points_used = std::max(c->points_used, c->point_count);
+      note_contour_words(c, true);
+    }
+  }
   std::vector<float> zx, zy;
   std::vector<std::int16_t> zc;
   const int cap = std::max(3 * c->point_count, kBezkPointBlock);

@@ -112,12 +112,11 @@ inline std::vector<FontResult> measure(const Importer& import, const orl::test::
   return out;
 }
 
-// Every character within kMaxDeviation (or the bound `allowed` gives its
-// number), every contour kept; the count and the worst character printed.
-inline void expect_within(const FontResult& r, const std::string& what, const std::map<int, double>& allowed = {}) {
+// Every character within kMaxDeviation, every contour kept; the count and
+// the worst character printed.
+inline void expect_within(const FontResult& r, const std::string& what) {
   for (const Measured& m : r.all) {
-    const auto a = allowed.find(m.number);
-    EXPECT_LE(m.max, a == allowed.end() ? kMaxDeviation : a->second) << what << ": character " << m.number << " near (" << m.where.x << ", "
+    EXPECT_LE(m.max, kMaxDeviation) << what << ": character " << m.number << " near (" << m.where.x << ", "
                                     << m.where.y << ")";
     EXPECT_TRUE(m.contours_kept) << what << ": character " << m.number << " keeps every contour";
   }

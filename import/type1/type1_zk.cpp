@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "import/impimp.h"
 #include "import/truetype/contour_directory.h"
 #include "outline/bez_angles.h"
 #include "outline/conv_geometry.h"
@@ -538,6 +539,11 @@ int label_zk_outline(const ImportPoint* points, int point_count, int body_size, 
   const int dir_cap = static_cast<int>(w->dir.size());
   be_contour_directory(w->codes.data(), w->x.data(), w->y.data(), &n, w->dir.data(), &dir_cap, &st);
   if (st != 0) return kZkListFull;
+  // The BE passes first (directions, order, joins, double points), so that
+  // the ZK points are labelled, and their refit checked, in the directions
+  // the ZK passes keep: a ZK contour reversed after its refit fits back
+  // otherwise than the refit measured it (4 units on a brace at 1000 units).
+  impimp_passes(w->dir.data(), dir_cap, w->codes.data(), w->x.data(), w->y.data(), &n, n, "be");
   for (int k = 0; k < n; ++k) {
     w->x[static_cast<std::size_t>(k)] *= up;
     w->y[static_cast<std::size_t>(k)] *= up;

@@ -1,4 +1,4 @@
-// Every allowed font of each import format imported straight to ZK, at
+// Every test font of each import format imported straight to ZK, at
 // 15000 units an em and at the 1000 of the batch conversion, measured
 // against the same font imported to BE at 15000 (zk_import_measure.h):
 // every character, converted back to BE, within 2 units of the BE import
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -50,23 +49,6 @@ std::vector<std::string> fonts() {
   return out;
 }
 
-// Characters that the improvement passes run on every imported ZK
-// character move farther than the labelling's tolerance (without the
-// passes they are within 2 units): a brace's tip, a partial differential's
-// bowl; by font file name, character number and the bound they keep.
-struct Allowance {
-  const char* font;
-  int number;
-  double bound;
-};
-constexpr Allowance kMovedByThePasses[] = {
-    {"Cantarell-Thin.otf", 18706, 2.6},
-    {"lmroman10-regular.otf", 656, 3.9},
-    {"lmroman10-italic.otf", 656, 4.0},
-    {"lmr10.pfb", 656, 3.9},
-    {"lmri10.pfb", 656, 4.0},
-};
-
 class ZkImportFont : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ZkImportFont, EveryCharacterWithinTwoUnitsNoContourLost) {
@@ -77,12 +59,9 @@ TEST_P(ZkImportFont, EveryCharacterWithinTwoUnitsNoContourLost) {
       [&](const std::string& out, const char* format, int units) { return import_font(font, out, format, units); },
       dir, {zk_import::kUnits, 1000});
   const std::string name = fs::path(font).filename().string();
-  std::map<int, double> allowed;
-  for (const Allowance& a : kMovedByThePasses)
-    if (name == a.font) allowed[a.number] = a.bound;
   for (std::size_t k = 0; k < r.size(); ++k) {
     EXPECT_GT(r[k].characters, 100);
-    zk_import::expect_within(r[k], name + (k == 0 ? ", ZK at 15000" : ", ZK at 1000"), allowed);
+    zk_import::expect_within(r[k], name + (k == 0 ? ", ZK at 15000" : ", ZK at 1000"));
   }
 }
 

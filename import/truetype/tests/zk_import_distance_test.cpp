@@ -1,8 +1,8 @@
 // A small TrueType font imported straight to ZK, at 15000 units an em and
 // at the 1000 of the batch conversion, measured against the same font
 // imported to BE at 15000 (zk_import_measure.h): built with fontTools'
-// FontBuilder, it holds the shapes whose labelling once strayed. Every
-// allowed font of each format is measured the same way by the whole-font
+// FontBuilder, it holds the shapes whose labelling once strayed. Every test
+// font of each format is measured the same way by the whole-font
 // tests (import/tests/whole/zk_import_font_test.cpp).
 #include <gtest/gtest.h>
 

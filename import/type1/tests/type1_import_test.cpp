@@ -766,10 +766,14 @@ TEST(Type1Import, LatinModernIntoZkSkipsOnlyGlyphsBeyond16Bits) {
   for (const char* name : {"lmr10", "lmex10"}) {
     SCOPED_TRACE(name);
     int result = -1;
-    // Compared with the finished ZK lists as the labelling leaves them.
-    impimp_set_identity(1);
+    // Compared with the finished ZK lists as the labelling leaves them:
+    // the passes stay off (also those the labelling runs first) until the
+    // comparison is done.
+    struct PassesOff {
+      PassesOff() { impimp_set_identity(1); }
+      ~PassesOff() { impimp_set_identity(0); }
+    } passes_off;
     LmImport m = import_lm(dir, name, "zk", 15000, &result);
-    impimp_set_identity(0);
     ASSERT_EQ(result, 0);
     for (auto& e : m.errors) EXPECT_NE(e.find("16-bit coordinate range at body size 15000"), std::string::npos) << e;
     if (std::string(name) == "lmr10") {
