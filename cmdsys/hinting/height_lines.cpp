@@ -367,6 +367,38 @@ struct Polygons {
   }
 };
 
+// For each point of a character: the point it stands for (the closing
+// point of a contour stands for its start), the side its ink lies on in y
+// (-1 below, where the contour runs rightwards; 1 above), and whether it is
+// a vertex (both neighbours above it: 1; both below: -1). Contours of
+// fewer than three sides are left as they are.
+struct PointSides {
+  std::vector<int32_t> same;
+  std::vector<int> ink, vertex;
+};
+
+PointSides point_sides(const stems::StemOutline& o) {
+  const stems::StemPointSet& pts = o.points;
+  const size_t count = static_cast<size_t>(pts.count > 0 ? pts.count : 0);
+  PointSides s{std::vector<int32_t>(count), std::vector<int>(count, 0), std::vector<int>(count, 0)};
+  for (int32_t k = 0; k < pts.count; ++k) s.same[static_cast<size_t>(k)] = k;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    s.same[static_cast<size_t>(last)] = first;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last; ++k) {
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      const double dx = pts.x[next] - pts.x[prev];
+      s.ink[static_cast<size_t>(k)] = dx > 0 ? -1 : dx < 0 ? 1 : 0;
+      const double a = pts.y[prev] - pts.y[k], b = pts.y[next] - pts.y[k];
+      s.vertex[static_cast<size_t>(k)] = (a > 0 && b > 0) ? 1 : (a < 0 && b < 0) ? -1 : 0;
+    }
+  }
+  return s;
+}
+
 }  // namespace
 
 int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
@@ -460,13 +492,7 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
       if (static_cast<size_t>(e * w) < l.entries.size()) hinted.insert(l.entries[static_cast<size_t>(e * w)]);
   }
   // The closing point of a contour stands for its start.
-  std::vector<int32_t> same(static_cast<size_t>(pts.count));
-  for (int32_t k = 0; k < pts.count; ++k) same[static_cast<size_t>(k)] = k;
-  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
-    int32_t first = 0, last = 0;
-    stems::contour_point_range(o.contours.contour_last, c, first, last);
-    if (first >= 0 && last < pts.count && last - first >= 3) same[static_cast<size_t>(last)] = first;
-  }
+  const std::vector<int32_t> same = point_sides(o).same;
   // Held points by the point they stand for.
   std::vector<char> held(static_cast<size_t>(pts.count), 0);
   for (int32_t q : hinted)
@@ -634,26 +660,12 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
   for (int32_t k = 0; k < ysm.count; ++k) widest = std::max(widest, ysm.first[k] + ysm.second[k]);
   if (!(widest > 0)) return 0;
   const std::set<int32_t> named = named_points(pts, lists);
-  // The side of each point its ink lies on in y (ink below where the
-  // contour runs rightwards), and whether it is a vertex: both neighbours
-  // on one side of it in y.
-  std::vector<int> ink(static_cast<size_t>(pts.count), 0), vertex(static_cast<size_t>(pts.count), 0);
-  std::vector<int32_t> same(static_cast<size_t>(pts.count));
-  for (int32_t k = 0; k < pts.count; ++k) same[static_cast<size_t>(k)] = k;
-  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
-    int32_t first = 0, last = 0;
-    stems::contour_point_range(o.contours.contour_last, c, first, last);
-    if (first < 0 || last >= pts.count || last - first < 3) continue;
-    same[static_cast<size_t>(last)] = first;
-    const int32_t n = last - first;
-    for (int32_t k = first; k < last; ++k) {
-      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
-      const double dx = pts.x[next] - pts.x[prev];
-      ink[static_cast<size_t>(k)] = dx > 0 ? -1 : dx < 0 ? 1 : 0;
-      const double a = pts.y[prev] - pts.y[k], b = pts.y[next] - pts.y[k];
-      vertex[static_cast<size_t>(k)] = (a > 0 && b > 0) ? 1 : (a < 0 && b < 0) ? -1 : 0;
-    }
-  }
+  // The side of each point its ink lies on in y, whether it is a vertex,
+  // and the point it stands for.
+  const PointSides sides_of = point_sides(o);
+  const std::vector<int>& ink = sides_of.ink;
+  const std::vector<int>& vertex = sides_of.vertex;
+  const std::vector<int32_t>& same = sides_of.same;
   const Polygons poly{o};
   const ZiHintList& tied = lists[RELLINEFOGL - 1];
   const int tw = std::max<int>(tied.entry_size / 2, 1);
@@ -732,22 +744,11 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
       lone.entries.size() < static_cast<size_t>(lone.count) * static_cast<size_t>(lw))
     return 0;
   const std::set<int32_t> named = named_points(pts, lists);
-  // The side of each point its ink lies on in y (below where the contour
-  // runs rightwards); the closing point of a contour stands for its start.
-  std::vector<int> ink(static_cast<size_t>(pts.count), 0);
-  std::vector<int32_t> same(static_cast<size_t>(pts.count));
-  for (int32_t k = 0; k < pts.count; ++k) same[static_cast<size_t>(k)] = k;
-  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
-    int32_t first = 0, last = 0;
-    stems::contour_point_range(o.contours.contour_last, c, first, last);
-    if (first < 0 || last >= pts.count || last - first < 3) continue;
-    same[static_cast<size_t>(last)] = first;
-    const int32_t n = last - first;
-    for (int32_t k = first; k < last; ++k) {
-      const double dx = pts.x[first + (k - first + 1) % n] - pts.x[first + (k - first + n - 1) % n];
-      ink[static_cast<size_t>(k)] = dx > 0 ? -1 : dx < 0 ? 1 : 0;
-    }
-  }
+  // The side of each point its ink lies on in y; the closing point of a
+  // contour stands for its start.
+  const PointSides sides_of = point_sides(o);
+  const std::vector<int>& ink = sides_of.ink;
+  const std::vector<int32_t>& same = sides_of.same;
   auto is_named = [&](int32_t k) {
     for (int32_t q = 0; q < pts.count; ++q)
       if (same[static_cast<size_t>(q)] == k && named.count(q)) return true;
