@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -68,6 +69,15 @@ int height_index(double y, const stems::StemParams& p, const ZiValuePairs& fogl)
       return index;
   }
   return -1;
+}
+
+// The widest stem of the given stem lists (0 when they hold none).
+double widest_stem(std::initializer_list<const stems::StemLineList*> stem_lists) {
+  double widest = 0;
+  for (const stems::StemLineList* l : stem_lists)
+    if (l->first && l->second)
+      for (int32_t k = 0; k < l->count; ++k) widest = std::max(widest, l->first[k] + l->second[k]);
+  return widest;
 }
 
 }  // namespace
@@ -189,8 +199,7 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
       !ysm.second)
     return 0;
   // The widest horizontal stem the font's measured widths allow.
-  double widest = 0;
-  for (int32_t k = 0; k < ysm.count; ++k) widest = std::max(widest, ysm.first[k] + ysm.second[k]);
+  const double widest = widest_stem({&ysm});
   std::set<int32_t> named = named_points(pts, lists);
   std::set<double> named_y;
   for (int32_t pt : named) named_y.insert(pts.y[pt]);
@@ -405,10 +414,7 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
                           const stems::StemLineList& xsm, const stems::StemLineList& xcm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
   if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
-  double widest = 0;
-  for (const stems::StemLineList* l : {&xsm, &xcm})
-    if (l->first && l->second)
-      for (int32_t k = 0; k < l->count; ++k) widest = std::max(widest, l->first[k] + l->second[k]);
+  const double widest = widest_stem({&xsm, &xcm});
   if (!(widest > 0)) return 0;
   ZiHintList& lone = lists[VERTCURVEXTR - 1];
   const int lw = std::max<int>(lone.entry_size / 2, 1);
@@ -656,8 +662,7 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
   const stems::StemPointSet& pts = o.points;
   if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
     return 0;
-  double widest = 0;
-  for (int32_t k = 0; k < ysm.count; ++k) widest = std::max(widest, ysm.first[k] + ysm.second[k]);
+  const double widest = widest_stem({&ysm});
   if (!(widest > 0)) return 0;
   const std::set<int32_t> named = named_points(pts, lists);
   // The side of each point its ink lies on in y, whether it is a vertex,
@@ -734,10 +739,7 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
                          const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
   if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
-  double widest = 0;
-  for (const stems::StemLineList* l : {&ysm, &ycm})
-    if (l->first && l->second)
-      for (int32_t k = 0; k < l->count; ++k) widest = std::max(widest, l->first[k] + l->second[k]);
+  const double widest = widest_stem({&ysm, &ycm});
   ZiHintList& lone = lists[HORCURVEXTR - 1];
   const int lw = std::max<int>(lone.entry_size / 2, 1);
   if (!(widest > 0) || lone.count <= 0 ||
