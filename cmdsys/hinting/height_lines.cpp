@@ -80,6 +80,15 @@ double widest_stem(std::initializer_list<const stems::StemLineList*> stem_lists)
   return widest;
 }
 
+// Takes entry e of a list of w-word entries out, the entries behind it
+// moving up and the freed words cleared.
+void remove_entry(ZiHintList& l, int e, int w) {
+  const auto from = l.entries.begin() + static_cast<std::ptrdiff_t>(e) * w;
+  const auto end = l.entries.begin() + static_cast<std::ptrdiff_t>(l.count) * w;
+  std::fill(std::copy(from + w, end, from), end, 0);
+  --l.count;
+}
+
 }  // namespace
 
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
@@ -252,10 +261,7 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
     for (int a = 0; a < anchors.count && anchor < 0; ++a)
       if (anchors.entries[static_cast<size_t>(a) * aw] == point) anchor = a;
     if (anchor < 0) return false;
-    const auto from = anchors.entries.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(anchor) * aw);
-    const auto end = anchors.entries.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(anchors.count) * aw);
-    std::fill(std::copy(from + static_cast<std::ptrdiff_t>(aw), end, from), end, 0);
-    --anchors.count;
+    remove_entry(anchors, anchor, static_cast<int>(aw));
     return true;
   };
   for (int k = 0; fogl && w >= 3 && k < line_stems.count; ++k) {
@@ -601,10 +607,7 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
       ++e;
       continue;
     }
-    const auto from = lone.entries.begin() + static_cast<std::ptrdiff_t>(e * lw);
-    const auto end = lone.entries.begin() + static_cast<std::ptrdiff_t>(lone.count * lw);
-    std::fill(std::copy(from + lw, end, from), end, 0);
-    --lone.count;
+    remove_entry(lone, e, lw);
   }
   // The anchored lines (e's outer side at the bar's end, which the
   // analysis anchors and links the terminal to): their partner is placed
@@ -806,10 +809,7 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
       ++e;
       continue;
     }
-    const auto from = lone.entries.begin() + static_cast<std::ptrdiff_t>(e * lw);
-    const auto end = lone.entries.begin() + static_cast<std::ptrdiff_t>(lone.count * lw);
-    std::fill(std::copy(from + lw, end, from), end, 0);
-    --lone.count;
+    remove_entry(lone, e, lw);
   }
   return 0;
 }
