@@ -86,9 +86,14 @@ std::vector<Vec> cubic_polyline(const Vec* q, int pieces) {
 // The quadratic pieces written from `first` on (scaled output, read back in
 // source units), starting at `start`, as a polyline of 16 chords a piece.
 std::vector<Vec> quadratic_polyline(const OutputSink& out, int32_t first, Vec start) {
+  // Drawn through the points as the glyph stores them, rounded to whole
+  // output units: the rounding adds up to a third of a unit at 1000 an em
+  // to what the fit keeps to, and that is judged too.
+  auto stored = [&](float x, float y) { return Vec{std::round(x) / out.scale, std::round(y) / out.scale}; };
+  start = stored(start.x * out.scale, start.y * out.scale);
   std::vector<Vec> poly{start};
   Vec cur = start;
-  auto at = [&](int32_t k) { return Vec{out.x[k] / out.scale, out.y[k] / out.scale}; };
+  auto at = [&](int32_t k) { return stored(out.x[k], out.y[k]); };
   for (int32_t k = first; k < out.count; ++k) {
     if (out.codes[k] != 14) {
       poly.push_back(at(k));

@@ -215,12 +215,12 @@ constexpr double kMaxDeviation = 2.0;
 // body), as the conversion pipeline writes it into its jobs by default.
 constexpr float kTrueTypeTolerance = 25.0f;
 // Deviation allowed to the TrueType outlines, in units at 1000 per em. From
-// BE: 2 units and the rounding to whole units of the output (the largest is
-// 2.012, lmbx10, "OE": the fit reaches the tolerance, 1.67 units, and the
-// rounding adds a third of a unit). From ZK: the curve through the ZK points
+// BE: the fit is judged through the points rounded as the glyph stores them
+// (before, the rounding added up to a third of a unit to the tolerance's
+// 1.67: lmbx10 "OE" reached 2.012). From ZK: the curve through the ZK points
 // keeps within 1.77 units of the source (lmtt10, "c"); the quadratics keep
 // to 3/5 of the tolerance, and the largest is 1.944 (lmtcso10, "oslash").
-constexpr double kTrueTypeFromBe = 2.1;
+constexpr double kTrueTypeFromBe = 2.0;
 constexpr double kTrueTypeFromZk = 2.0;
 
 // Every character of a font written as a BE font at the font's own units,
