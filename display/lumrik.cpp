@@ -313,30 +313,12 @@ void Lumrik::DisplayBESelContour(CDC* dc, ZKCharData* ch, DisplayMode mode, COLO
     CharView v(ch);
     for (const ContourRange& c : v.contours) {
       if (c.count <= 0 || !v.HasSelected(c)) continue;
-      const int F = c.first, E = c.first + c.count, L = E - 1;
+      const int F = c.first, L = c.first + c.count - 1;
       if (Molvar_IsContourSelected(ch, c.index) != 0 || mode != DisplayOutline || whole != 0) {
         pieces.push_back({F, L});
         continue;
       }
-      int m = F;
-      for (int o = F; o < E;) {
-        if (!v.Selected(o)) {
-          ++o;
-          continue;
-        }
-        int t = F, u = L;
-        const int r = GetSectionIndex(ch, &t, &u, o);
-        if (t < m) t = m;
-        m = u;
-        pieces.push_back({t, u});
-        if (r > 1) {
-          if (o == F + 1) pieces.push_back({std::max(F, L - 3), L});
-          else pieces.push_back({F, std::min(L, F + 3)});
-        }
-        if (u + 1 < E && u > o) o = u;
-        else if (u + 1 < E) ++o;
-        else break;
-      }
+      SelectedSections(*this, ch, v, F, L, false, [&](int first, int last) { pieces.push_back({first, last}); });
     }
   }
   if (pieces.size() > static_cast<std::size_t>(plindo::kDisplayMaxPolygons)) return;

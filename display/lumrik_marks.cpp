@@ -412,25 +412,7 @@ void Lumrik::ShowBeContourMarks(CDC* dc, ZKCharData* ch, int contour, COLORREF s
     if (whole != 0 || !some || Molvar_IsContourSelected(ch, contour) != 0) {
       ranges.push_back({F, L});
     } else {
-      int m = F;
-      for (int o = F; o <= L;) {
-        if (!v.Selected(o)) {
-          ++o;
-          continue;
-        }
-        int t = F, u = L;
-        const int r = GetSectionIndex(ch, &t, &u, o);
-        if (t < m) t = m;
-        m = u;
-        ranges.push_back({t, u});
-        if (r > 1) {
-          if (o == F + 1) ranges.push_back({std::max(F, L - 3), L});
-          else ranges.push_back({F, std::min(L, F + 3)});
-        }
-        // A selected end of the range gets its own sections next.
-        const int next = (u + 1 < L) ? u : u + 1;
-        o = next > o ? next : o + 1;
-      }
+      SelectedSections(*this, ch, v, F, L, true, [&](int first, int last) { ranges.push_back({first, last}); });
     }
   }
   for (const Range& r : ranges) {

@@ -315,6 +315,37 @@ inline void Draw(CDC* dc, const Polygons& g, int mode, bool polylineEach) {
   }
 }
 
+// The sections of the contour points F..L that hold its selected points,
+// as the drawing of a partly selected contour takes them: at each selected
+// point the section GetSectionIndex finds there (begun no earlier than the
+// last one ended), and where it joins the last point to the first, the
+// first or the last few points as well. The walk goes on from the
+// section's end. `last_end_apart`: a section that ends one point before L
+// moves the walk to L itself, so a selected L gets its own sections next.
+template <class Add>
+inline void SelectedSections(Lumrik& lumrik, ZKCharData* ch, const CharView& v, int F, int L,
+                             bool last_end_apart, Add add) {
+  int m = F;
+  for (int o = F; o <= L;) {
+    if (!v.Selected(o)) {
+      ++o;
+      continue;
+    }
+    int t = F, u = L;
+    const int r = lumrik.GetSectionIndex(ch, &t, &u, o);
+    if (t < m) t = m;
+    m = u;
+    add(t, u);
+    if (r > 1) {
+      if (o == F + 1) add(std::max(F, L - 3), L);
+      else add(F, std::min(L, F + 3));
+    }
+    if (u >= L) break;
+    const int next = last_end_apart && u + 1 == L ? L : u;
+    o = next > o ? next : o + 1;
+  }
+}
+
 // Contours in level order; `minPoints` skips shorter ones.
 // Levels 0 up to the contour count (claimed, which may be far larger than
 // the table): by the levels present, so a claimed count costs nothing.
