@@ -92,6 +92,14 @@ class FontAdminTest : public FontWindowTest {
     return dynamic_cast<FontAdminFrm*>(view->m_pFontAdminFrame);
   }
 
+  // A synthetic font of `n` characters with a layout of `n` square rows,
+  // opened in a font window (`view`), and that window's administration.
+  FontAdminFrm* OpenAdminOfSquares(int n, CGlimretView** view) {
+    WriteLayout(LayoutPath(), SquareRows(n));
+    Open(SyntheticFont(n), view);
+    return OpenAdmin(*view);
+  }
+
   // Sets the client area to cx x cy (the window snaps it afterwards).
   static void SetClient(CWnd* w, int cx, int cy) {
     CRect o, c;

@@ -66,10 +66,8 @@ class AdminFrameTest : public FontAdminTest {};
 
 TEST_F(AdminFrameTest, ClientAreaSnapsToWholeCells) {
   orl::MessageBoxRecorder boxes;
-  WriteLayout(LayoutPath(), SquareRows(40));
   CGlimretView* view = nullptr;
-  Open(SyntheticFont(40), &view);
-  FontAdminFrm* w = OpenAdmin(view);
+  FontAdminFrm* w = OpenAdminOfSquares(40, &view);
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(boxes.boxes().empty());
   const struct {
@@ -100,10 +98,8 @@ TEST_F(AdminFrameTest, ClientAreaSnapsToWholeCells) {
 
 TEST_F(AdminFrameTest, KeysSelectColumnsRowsAndCells) {
   orl::MessageBoxRecorder boxes;
-  WriteLayout(LayoutPath(), SquareRows(40));
   CGlimretView* view = nullptr;
-  Open(SyntheticFont(40), &view);
-  FontAdminFrm* w = OpenAdmin(view);
+  FontAdminFrm* w = OpenAdminOfSquares(40, &view);
   ASSERT_NE(w, nullptr);
   SetClient(w, 480, 765);
   auto key = [&](UINT vk) { w->SendMessage(WM_KEYDOWN, vk, 0); };
@@ -138,10 +134,8 @@ TEST_F(AdminFrameTest, KeysSelectColumnsRowsAndCells) {
 
 TEST_F(AdminFrameTest, MouseSelectsTogglesAndDragsFromTheAnchor) {
   orl::MessageBoxRecorder boxes;
-  WriteLayout(LayoutPath(), SquareRows(40));
   CGlimretView* view = nullptr;
-  Open(SyntheticFont(40), &view);
-  FontAdminFrm* w = OpenAdmin(view);
+  FontAdminFrm* w = OpenAdminOfSquares(40, &view);
   ASSERT_NE(w, nullptr);
   SetClient(w, 480, 765);
   Click(w, 5);
@@ -173,10 +167,8 @@ TEST_F(AdminFrameTest, MouseSelectsTogglesAndDragsFromTheAnchor) {
 
 TEST_F(AdminFrameTest, ScrollingMovesTheFirstRowWithinTheRange) {
   orl::MessageBoxRecorder boxes;
-  WriteLayout(LayoutPath(), SquareRows(4));
   CGlimretView* view = nullptr;
-  Open(SyntheticFont(4), &view);
-  FontAdminFrm* w = OpenAdmin(view);
+  FontAdminFrm* w = OpenAdminOfSquares(4, &view);
   ASSERT_NE(w, nullptr);
   SetClient(w, 480, 450);  // range 0..7
   auto scroll = [&](int code, int pos = 0) { w->SendMessage(WM_VSCROLL, MAKEWPARAM(code, pos), 0); };
@@ -287,10 +279,8 @@ TEST_F(AdminFrameTest, DoubleClickOpensTheCharacterOrCreatesAnEmptyOne) {
 
 TEST_F(AdminFrameTest, ChaFileChoosesTheFirstKnownPageOfTheNewLayout) {
   orl::MessageBoxRecorder boxes;
-  WriteLayout(LayoutPath(), SquareRows(6));
   CGlimretView* view = nullptr;
-  Open(SyntheticFont(6), &view);
-  FontAdminFrm* w = OpenAdmin(view);
+  FontAdminFrm* w = OpenAdminOfSquares(6, &view);
   ASSERT_NE(w, nullptr);
   // A layout without ANNumLat1: "MAC-QDNumber" comes before "Brenno-Number".
   const std::string mac = programDir + "/mac.cha";

@@ -304,10 +304,8 @@ TEST_F(AdminPaintTest, CellsShowTheirStateAndThePaintedThumbnail) {
 // Page" label has the ink it has in a wide window.
 TEST_F(AdminPaintTest, TheControlRowStaysWholeAtEverySize) {
   orl::MessageBoxRecorder boxes;
-  WriteLayout(LayoutPath(), SquareRows(4));
   CGlimretView* view = nullptr;
-  Open(SyntheticFont(4), &view);
-  FontAdminFrm* w = OpenAdmin(view);
+  FontAdminFrm* w = OpenAdminOfSquares(4, &view);
   ASSERT_NE(w, nullptr);
   struct Ink {
     int left = 9999, right = -1;
@@ -396,10 +394,8 @@ TEST_F(AdminPaintTest, AnOutlinePastThirtyThousandConvertedPointsLeavesAWhiteBox
 
 TEST_F(AdminPaintTest, NothingIsDrawnBeforeTheDocumentIsSet) {
   orl::MessageBoxRecorder boxes;
-  WriteLayout(LayoutPath(), SquareRows(4));
   CGlimretView* view = nullptr;
-  Open(SyntheticFont(4), &view);
-  FontAdminFrm* w = OpenAdmin(view);
+  FontAdminFrm* w = OpenAdminOfSquares(4, &view);
   ASSERT_NE(w, nullptr);
   SetClient(w, 180, 180);
   w->SetDocumentWindow(nullptr, nullptr);
