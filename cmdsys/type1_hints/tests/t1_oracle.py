@@ -26,12 +26,11 @@ import sys
 
 from fontTools.misc import eexec
 from fontTools.misc.psCharStrings import T1CharString, T1OutlineExtractor
-from fontTools.pens.areaPen import AreaPen
 
 # The pen that writes outlines as BE points is the contour checker tests' own.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "outside",
                                 "contourcheck", "tests"))
-from dump_glyphs import BEPen  # noqa: E402
+from dump_glyphs import BEPen, be_contour_area  # noqa: E402
 
 
 def charstring(path):
@@ -119,18 +118,7 @@ def areas(path):
         else:
             contours[-1].append((int(f[0]), (float(f[1]), float(f[2]))))
     for c in contours:
-        pen = AreaPen()
-        pen.moveTo(c[0][1])
-        i = 1
-        while i < len(c):
-            if c[i][0] == 14:
-                pen.curveTo(c[i][1], c[i + 1][1], c[i + 2][1])
-                i += 3
-            else:
-                pen.lineTo(c[i][1])
-                i += 1
-        pen.closePath()
-        print(pen.value)
+        print(be_contour_area(c))
 
 
 def extremes(path):

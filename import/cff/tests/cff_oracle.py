@@ -10,13 +10,18 @@
   cff_oracle.py vtm FONT BODY     the VTM lines the import writes
   cff_oracle.py cha FONT          a layout table numbering the glyphs 1..n
 """
+import os
 import re
 import subprocess
 import sys
 
-from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
+
+# The area of a BE contour is the contour checker tests' own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "outside",
+                                "contourcheck", "tests"))
+from dump_glyphs import be_contour_area  # noqa: E402
 
 TX = "/usr/libexec/afdko/tx"
 
@@ -58,18 +63,8 @@ def outline(path):
                 continue
             if c[-1][1] != c[0][1]:
                 c.append((13, c[0][1]))
-            pen = AreaPen()
-            pen.moveTo(c[0][1])
-            i = 1
-            while i < len(c):
-                if c[i][0] == 14:
-                    pen.curveTo(c[i][1], c[i + 1][1], c[i + 2][1])
-                    i += 3
-                else:
-                    pen.lineTo(c[i][1])
-                    i += 1
-            pen.closePath()
-            kept.append((c, (pen.value > 0) - (pen.value < 0)))
+            a = be_contour_area(c)
+            kept.append((c, (a > 0) - (a < 0)))
         w, l = mtx[gid]
         print("G", gid, name, w, l, len(kept))
         for c, sign in kept:

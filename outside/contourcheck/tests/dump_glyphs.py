@@ -19,6 +19,7 @@ usage: dump_glyphs.py FONT OUT
 """
 import sys
 
+from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.reverseContourPen import ReverseContourPen
 
@@ -89,6 +90,23 @@ def inside(ring, p):
 
 def area(ring):
     return abs(sum(ring[i - 1][0] * ring[i][1] - ring[i][0] * ring[i - 1][1] for i in range(len(ring)))) / 2
+
+
+def be_contour_area(contour):
+    """The signed area (fontTools' AreaPen) of one BE contour given as
+    [(code, (x, y)), ...], its cubics (code 14 control points) exact."""
+    pen = AreaPen()
+    pen.moveTo(contour[0][1])
+    i = 1
+    while i < len(contour):
+        if contour[i][0] == 14:
+            pen.curveTo(contour[i][1], contour[i + 1][1], contour[i + 2][1])
+            i += 3
+        else:
+            pen.lineTo(contour[i][1])
+            i += 1
+    pen.closePath()
+    return pen.value
 
 
 def nesting_order(points):
