@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gui/gdi.h"
@@ -83,5 +84,9 @@ inline COLORREF FromQRgb(QRgb v) { return RGB(qRed(v), qGreen(v), qBlue(v)); }
 QFont DcFont(const CDC& dc);
 // The state of a DC, for the layer (control colours).
 const DcState& StateOf(const CDC& dc);
+
+// A control or menu text without its mnemonic prefixes: "&x" marks x, "&&"
+// is a '&'.
+std::string WithoutPrefixes(const std::string& s);
 
 }  // namespace orl::gui

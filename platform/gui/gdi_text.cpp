@@ -43,7 +43,7 @@ QFont DcFont(const CDC& dc) {
 
 const orl::gui::DcState& orl::gui::StateOf(const CDC& dc) { return *dc.m_state; }
 
-static std::string StripPrefix(const std::string& s) {
+std::string orl::gui::WithoutPrefixes(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '&') {
@@ -112,7 +112,7 @@ int CDC::DrawText(const std::string& text, LPRECT rect, UINT format) {
   QRect d = DeviceRect(s, rect->left, rect->top, rect->right, rect->bottom);
   QFont font = orl::gui::DcFont(*this);
   QFontMetrics fm(font);
-  QString qs = QString::fromStdString((format & DT_NOPREFIX) ? text : StripPrefix(text));
+  QString qs = QString::fromStdString((format & DT_NOPREFIX) ? text : orl::gui::WithoutPrefixes(text));
   int flags = 0;
   flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
   if (format & DT_SINGLELINE) {

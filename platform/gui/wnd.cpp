@@ -34,6 +34,7 @@
 #include "platform/gui/wincalls.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialog.h"
+#include "platform/gui/gdi_internal.h"
 #include "platform/gui/msgbox.h"
 #include "platform/gui/wnd_internal.h"
 
@@ -532,19 +533,6 @@ void CWnd::BringWindowToTop() {
 // Texts ------------------------------------------------------------
 namespace {
 
-// Mnemonic prefixes: "&x" marks x, "&&" is a '&'.
-QString WithoutPrefixes(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '&') {
-      if (i + 1 < s.size() && s[i + 1] == '&') out += '&', ++i;
-      continue;
-    }
-    out += s[i];
-  }
-  return QString::fromStdString(out);
-}
-
 std::string ToCrLf(const QString& text) {
   std::string s = text.toStdString(), out;
   for (char c : s) {
@@ -589,7 +577,7 @@ void SetTextNow(CWnd* c, LPCTSTR text) {
       break;
     case ControlKind::kStatic:
       if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull())
-        l->setText((info->style & SS_NOPREFIX) ? QString::fromStdString(t) : WithoutPrefixes(t));
+        l->setText(QString::fromStdString((info->style & SS_NOPREFIX) ? t : orl::gui::WithoutPrefixes(t)));
       break;
     case ControlKind::kEdit:
       static_cast<QLineEdit*>(w)->setText(QString::fromStdString(t));
