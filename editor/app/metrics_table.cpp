@@ -449,13 +449,7 @@ void CMetricsTableDlg::OnPaint() {
     CDialog::OnPaint();
     return;
   }
-  // Minimised: the icon in the middle of the client area.
-  CPaintDC dc(this);
-  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-  CRect r;
-  GetClientRect(&r);
-  dc.DrawIcon((r.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2, (r.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2,
-              m_hIcon);
+  PaintMinimised(m_hIcon);
 }
 
 HCURSOR CMetricsTableDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }

@@ -272,13 +272,7 @@ void CWRXBaseDlg::OnPaint() {
     CDialog::OnPaint();
     return;
   }
-  CPaintDC dc(this);
-  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-  CRect r;
-  GetClientRect(&r);
-  const int x = (r.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2;
-  const int y = (r.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2;
-  dc.DrawIcon(x, y, m_hIcon);
+  PaintMinimised(m_hIcon);
 }
 
 HCURSOR CWRXBaseDlg::OnQueryDragIcon() { return m_hIcon; }

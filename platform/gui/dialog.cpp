@@ -496,6 +496,15 @@ void CDialog::OnOK() {
   EndDialog(IDOK);
 }
 
+void CDialog::PaintMinimised(HICON icon) {
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+  CRect r;
+  GetClientRect(&r);
+  dc.DrawIcon((r.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2, (r.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2,
+              icon);
+}
+
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -82,6 +82,9 @@ class CDialog : public CWnd {
   // Dialog units to pixels with this dialog's base units.
   void MapDialogRect(LPRECT r) const;
   BOOL IsModal() const;
+  // What a minimised dialog paints: its background erased as an icon's and
+  // `icon` in the middle of the client area (for OnPaint while IsIconic).
+  void PaintMinimised(HICON icon);
 
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
