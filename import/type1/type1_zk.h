@@ -1,5 +1,11 @@
 // Cubic Bézier contours of an interpreted Type 1 glyph to ZK points.
 //
+// The import labels a glyph with label_zk_outline (below), which the refit
+// holds to the fitting tolerance. be_contour_to_zk is the sampler of one
+// contour by tangent angle; the import no longer calls it (its points can
+// lie many units off the curve, 28 at 1000 an em in lmr10), the tests and
+// the charstring fuzz target still run it:
+//
 //   int count = 0;
 //   for each closed contour [a, b] of the glyph (b its closing point):
 //     st = be_contour_to_zk(points, a, b, outline.zk.data(), 60000, count);
