@@ -17,8 +17,12 @@ int main(int argc, char** argv) {
     }
   if (!wrxbase::ParseArguments(args, theApp.request, theApp.parse_error) && theApp.parse_error.empty())
     theApp.parse_error = "bad command line";
-  // A command-line batch needs no display: without one (and without a
-  // platform chosen) the program runs on the offscreen platform.
+  // A batch that shows no window, and a bad command line, run without the
+  // window system.
+  if (!theApp.parse_error.empty() || !wrxbase::NeedsWindow(theApp.request))
+    return theApp.RunWithoutWindow(argc, argv);
+  // An export with its dialog needs no display either: without one (and
+  // without a platform chosen) the program runs on the offscreen platform.
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!display || !*display) && (!wayland || !*wayland) && !std::getenv("QT_QPA_PLATFORM"))

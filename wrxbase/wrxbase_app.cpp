@@ -122,6 +122,8 @@ bool ParseArguments(const std::vector<std::string>& args, BatchRequest& r, std::
   return true;
 }
 
+bool NeedsWindow(const BatchRequest& r) { return !r.batch || (r.export_mode && !r.skip_dialog); }
+
 CWrxBaseTool::CWrxBaseTool(const BatchRequest* request) : CWRXBaseDlg(kBaseDialogTemplate), request_(request) {}
 
 void CWrxBaseTool::CreateFileFilters() {
@@ -200,11 +202,21 @@ void CWrxBaseTool::EndFile(int beginFileResult) {
 CWrxBaseApp::CWrxBaseApp() : CWinApp(nullptr) {}
 
 BOOL CWrxBaseApp::InitInstance() {
+  exit_code_ = RunProgram(true);
+  return FALSE;
+}
+
+int CWrxBaseApp::RunWithoutWindow(int argc, char** argv) {
+  AfxInitProgram(argc, argv);
+  exit_code_ = RunProgram(false);
+  return ExitInstance();
+}
+
+int CWrxBaseApp::RunProgram(bool window) {
   orl::SetAppName("WRX Base");
   if (!parse_error.empty()) {
     std::fprintf(stderr, "wrxbase: %s\n", parse_error.c_str());
-    exit_code_ = 2;
-    return FALSE;
+    return 2;
   }
   if (request.batch && !request.to.empty()) {
     // The output folder is made when it does not exist; a run never writes
@@ -214,8 +226,7 @@ BOOL CWrxBaseApp::InitInstance() {
     if (!std::filesystem::is_directory(request.to)) {
       std::fprintf(stderr, "wrxbase: cannot make the output folder %s%s%s\n", request.to.c_str(),
                    ec ? ": " : "", ec ? ec.message().c_str() : "");
-      exit_code_ = 2;
-      return FALSE;
+      return 2;
     }
   }
   ConversionPipeline::Install();
@@ -230,11 +241,15 @@ BOOL CWrxBaseApp::InitInstance() {
   }
   CWrxBaseTool tool(&request);
   m_pMainWnd = &tool;
-  tool.DoModal();
+  if (window) {
+    tool.DoModal();
+  } else {
+    tool.InitWithoutWindow();
+    tool.RunRequest();
+  }
   m_pMainWnd = nullptr;
-  exit_code_ = request.batch && tool.failed_files() > 0 ? 1 : 0;
   ConversionPipeline::Uninstall();
-  return FALSE;
+  return request.batch && tool.failed_files() > 0 ? 1 : 0;
 }
 
 int CWrxBaseApp::ExitInstance() {

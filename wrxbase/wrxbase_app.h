@@ -7,12 +7,16 @@
 //     layout: --layout CHA --key KEY | --standard
 //
 // A batch from the command line fills selector A, sets the mode, the output
-// directory and the export settings, runs RunBatch in the opened dialog,
-// prints the listing on standard output and ends with status 1 when a file
+// directory and the export settings, runs RunBatch, prints the listing on
+// standard output and ends with status 1 when a file
 // failed or was not written (2 for a bad command line or an output
 // directory that cannot be made, which is made when missing). Questions of the batch are answered
 // "Cancel" (nothing is overwritten without --overwrite) and printed on
-// standard error.
+// standard error. A batch that shows no dialog (a conversion, an export
+// with --skip-dialog) runs without the window system: no Qt GUI
+// application, no window, no font database (CWrxBaseApp::RunWithoutWindow);
+// an export that shows the Export Fonts dialog runs in the opened tool
+// dialog, on the offscreen platform when there is no display.
 #pragma once
 
 #include <string>
@@ -43,6 +47,10 @@ const char* Usage();
 // they do not form a request.
 bool ParseArguments(const std::vector<std::string>& args, BatchRequest& request, std::string& error);
 
+// True when the request shows a window: the tool dialog (no batch) or the
+// Export Fonts dialog (an export without --skip-dialog).
+bool NeedsWindow(const BatchRequest& request);
+
 class CWrxBaseTool : public CWRXBaseDlg {
  public:
   explicit CWrxBaseTool(const BatchRequest* request = nullptr);
@@ -52,12 +60,13 @@ class CWrxBaseTool : public CWRXBaseDlg {
   int BeginBatch() override;
   int ProcessFile() override;
   void EndFile(int beginFileResult) override;
+  // The request's batch, its listing printed on standard output.
+  void RunRequest();
 
  protected:
   BOOL OnInitDialog() override;
 
  private:
-  void RunRequest();
   const BatchRequest* request_;
   int failed_ = 0;
   int result_ = 0;
@@ -68,12 +77,18 @@ class CWrxBaseApp : public CWinApp {
   CWrxBaseApp();
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // The program without the window system, for a request that shows no
+  // window (a bad command line, or a batch for which NeedsWindow is false):
+  // the program's status.
+  int RunWithoutWindow(int argc, char** argv);
 
   BatchRequest request;
   std::string parse_error;
   bool parsed = false;
 
  private:
+  // The command line's run or the dialog; the program's status.
+  int RunProgram(bool window);
   int exit_code_ = 0;
 };
 

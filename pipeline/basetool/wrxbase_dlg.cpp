@@ -99,14 +99,24 @@ BOOL CWRXBaseDlg::OnInitDialog() {
   SetIcon(m_hIcon, FALSE);
   m_pLogList = std::make_unique<CLogList>(this, kIdResultList, kIdSaveListing, kIdPrintListing, kIdViewListing,
                                           nullptr);
-  CreateFileFilters();
-  CreatePathSelectors();
-  CreateLayoutSelector();
-  InitToolName();
+  CreateItems();
   SetWindowText(m_strToolName);
   // The listing buttons stay disabled until a first listing has ended.
   EnableControls();
   return TRUE;
+}
+
+void CWRXBaseDlg::CreateItems() {
+  CreateFileFilters();
+  CreatePathSelectors();
+  CreateLayoutSelector();
+  InitToolName();
+}
+
+void CWRXBaseDlg::InitWithoutWindow() {
+  // The listing bound to no control: its text only.
+  m_pLogList = std::make_unique<CLogList>(this, -1, -1, -1, -1, nullptr);
+  CreateItems();
 }
 
 void CWRXBaseDlg::CreateFileFilters() {

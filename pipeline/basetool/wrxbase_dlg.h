@@ -132,6 +132,13 @@ class CWRXBaseDlg : public CDialog {
   virtual void EndBatch(int beginBatchResult);
   virtual void SetListingStringIds();
 
+  // Makes the dialog items and the tool's name as OnInitDialog does, for a
+  // batch run without the dialog's window (a command line): no window, no
+  // control, the listing kept as text only (m_pLogList->Text()). RunBatch
+  // then needs no GUI application; its questions go to the message-box
+  // hook (platform/core/msgbox.h).
+  void InitWithoutWindow();
+
   // ---- settings ----
   void LoadSettings();
   void SetSettingsFileName(const char* name);
@@ -272,6 +279,9 @@ class CWRXBaseDlg : public CDialog {
   int Ask(UINT id, UINT type, const char* arg1 = nullptr);
   // Enables a control when the template has it.
   void EnableItem(int id, bool enable);
+  // The filters, the selectors and the tool's name (OnInitDialog and
+  // InitWithoutWindow).
+  void CreateItems();
   // Empties input selector A.
   void EmptySelectorA();
   // The batch-start and batch-end time stamp line.

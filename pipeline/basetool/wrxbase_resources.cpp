@@ -104,5 +104,7 @@ void RegisterBaseToolResources() {
                   .Add(Bitmap(134, kIdLogo, 7, 279)));
   }
   RegisterLogoBitmap();
-  if (FindIcon(128) == nullptr) AddIcon(128, text_image(32, 32, 22, "Z", QImage::Format_ARGB32));
+  // Drawn in a font: only once a GUI application exists (a command-line
+  // batch has none).
+  if (FindIcon(128) == nullptr) AddDrawnIcon(128, [] { return text_image(32, 32, 22, "Z", QImage::Format_ARGB32); });
 }

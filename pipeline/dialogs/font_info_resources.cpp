@@ -252,21 +252,24 @@ void RegisterFontInfoDialogs() {
 }
 
 // The suite's name in white on a navy gradient, 114 x 25 pixels, 256
-// colours.
+// colours; drawn in a font, so only once a GUI application exists (a
+// command-line batch has none).
 void RegisterLogoBitmap() {
   if (orl::res::FindBitmap(kExportLogoId) != nullptr) return;
-  QImage img(114, 25, QImage::Format_RGB32);
-  QPainter p(&img);
-  QLinearGradient g(0, 0, 114, 0);
-  g.setColorAt(0, QColor(0, 0, 128));
-  g.setColorAt(1, QColor(90, 140, 220));
-  p.fillRect(img.rect(), g);
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setPixelSize(14);
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("TVX Zandrel"));
-  p.end();
-  orl::res::AddBitmap(kExportLogoId, img.convertToFormat(QImage::Format_Indexed8), 8);
+  orl::res::AddDrawnBitmap(kExportLogoId, [] {
+    QImage img(114, 25, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 114, 0);
+    g.setColorAt(0, QColor(0, 0, 128));
+    g.setColorAt(1, QColor(90, 140, 220));
+    p.fillRect(img.rect(), g);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(14);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("TVX Zandrel"));
+    p.end();
+    return img.convertToFormat(QImage::Format_Indexed8);
+  }, 8);
 }

@@ -99,6 +99,7 @@ void EnsureApplication(int argc, char** argv) {
         QCoreApplication::instance()->installEventFilter(new FallbackFilter);
       }
     }
+    orl::res::DrawPendingImages();
     return;
   }
   static int s_argc = 1;
@@ -113,6 +114,7 @@ void EnsureApplication(int argc, char** argv) {
   }
   auto* app = new OrlApplication(*argcRef, argvRef);
   app->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+  orl::res::DrawPendingImages();
 }
 
 namespace {
@@ -447,6 +449,19 @@ int AfxWinMain(int argc, char** argv) {
   CWinApp* app = ProgramApp();
   if (!app) return -1;
   orl::gui::EnsureApplication(argc, argv);
+  AfxInitProgram(argc, argv);
+  orl::gui::InstallQtMessageBoxes();
+  if (!app->InitInstance()) {
+    int code = app->ExitInstance();
+    orl::gui::ProcessEvents();
+    return code;
+  }
+  return app->Run();
+}
+
+void AfxInitProgram(int argc, char** argv) {
+  CWinApp* app = ProgramApp();
+  if (!app) return;
   app->m_argc = argc;
   app->m_argv = argv;
   static std::string exeName, cmdLine;
@@ -460,11 +475,4 @@ int AfxWinMain(int argc, char** argv) {
   if (!app->m_pszAppName) app->m_pszAppName = exeName.c_str();
   QCoreApplication::setApplicationName(QString::fromStdString(app->m_pszAppName));
   orl::SetAppName(app->m_pszAppName);
-  orl::gui::InstallQtMessageBoxes();
-  if (!app->InitInstance()) {
-    int code = app->ExitInstance();
-    orl::gui::ProcessEvents();
-    return code;
-  }
-  return app->Run();
 }

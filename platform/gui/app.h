@@ -18,6 +18,9 @@
 // of the window, each parent, and the main window.
 //
 // Tests and tools without AfxWinMain call orl::gui::EnsureApplication().
+// A program part that needs no window (a command-line batch) may run
+// without any Qt GUI application: AfxInitProgram names the program, message
+// boxes go to the core's hook (msgbox.h), and windows are never made.
 #pragma once
 
 #include <string>
@@ -220,6 +223,11 @@ const char* AfxGetAppName();
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 int AfxWinMain(int argc, char** argv);
+// What AfxWinMain gives the program's application object besides the Qt
+// application: its arguments, executable name, command line and name. A
+// program that runs a task without windows (no Qt GUI application, no
+// font database) calls it in place of AfxWinMain.
+void AfxInitProgram(int argc, char** argv);
 // Ends the program's message loop (Run) with `code` once the current
 // message is handled; asked before the loop runs, the loop ends as soon as
 // it starts. The end of the main window asks for it (code 0).

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -33,6 +34,30 @@ std::map<std::string, Registry>& Registries() {
 
 // Where resources are registered: the current module's registry.
 Registry& Reg() { return Registries()[orl::CurrentResourceModule()]; }
+
+// A drawn image that waits for the GUI application.
+struct PendingImage {
+  std::string module;
+  UINT id;
+  bool icon;
+  int bitsPerPixel;
+  std::function<QImage()> make;
+};
+std::vector<PendingImage>& Pending() {
+  static std::vector<PendingImage> pending;
+  return pending;
+}
+bool GuiReady() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+// A resource registered again with an image no longer waits for its drawing.
+void DropPending(UINT id, bool icon) {
+  const std::string& module = orl::CurrentResourceModule();
+  std::erase_if(Pending(), [&](const PendingImage& p) { return p.id == id && p.icon == icon && p.module == module; });
+}
+void SetIconImage(std::unique_ptr<OrlIconData>& slot, const QImage& image) {
+  if (!slot) slot = std::make_unique<OrlIconData>();
+  // Handles stay valid: a replaced icon keeps its handle.
+  slot->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 
 // A lookup: the current library's own resources, then the program's.
 template <typename Map>
@@ -143,7 +168,43 @@ const DialogTemplate* FindDialog(UINT id) {
 }
 
 void AddBitmap(UINT id, QImage image, int bitsPerPixel) {
+  DropPending(id, false);
   Reg().bitmaps[id] = BitmapResource{std::move(image), bitsPerPixel};
+}
+
+void AddDrawnBitmap(UINT id, std::function<QImage()> make, int bitsPerPixel) {
+  if (GuiReady()) {
+    AddBitmap(id, make(), bitsPerPixel);
+    return;
+  }
+  DropPending(id, false);
+  Reg().bitmaps[id] = BitmapResource{QImage(), bitsPerPixel};
+  Pending().push_back({orl::CurrentResourceModule(), id, false, bitsPerPixel, std::move(make)});
+}
+
+void AddDrawnIcon(UINT id, std::function<QImage()> make) {
+  if (GuiReady()) {
+    AddIcon(id, make());
+    return;
+  }
+  DropPending(id, true);
+  auto& slot = Reg().icons[id];
+  if (!slot) slot = std::make_unique<OrlIconData>();
+  Pending().push_back({orl::CurrentResourceModule(), id, true, 0, std::move(make)});
+}
+
+void DrawPendingImages() {
+  if (Pending().empty() || !GuiReady()) return;
+  std::vector<PendingImage> pending = std::move(Pending());
+  Pending().clear();
+  for (PendingImage& p : pending) {
+    Registry& reg = Registries()[p.module];
+    if (p.icon) {
+      SetIconImage(reg.icons[p.id], p.make());
+    } else {
+      reg.bitmaps[p.id] = BitmapResource{p.make(), p.bitsPerPixel};
+    }
+  }
 }
 
 bool AddBitmapFile(UINT id, const std::string& path, int bitsPerPixel) {
@@ -154,18 +215,18 @@ bool AddBitmapFile(UINT id, const std::string& path, int bitsPerPixel) {
 }
 
 const BitmapResource* FindBitmap(UINT id) {
+  DrawPendingImages();
   auto* e = Lookup(&Registry::bitmaps, id);
   return e ? &e->second : nullptr;
 }
 
 void AddIcon(UINT id, QImage image) {
-  auto& slot = Reg().icons[id];
-  if (!slot) slot = std::make_unique<OrlIconData>();
-  // Handles stay valid: a replaced icon keeps its handle.
-  slot->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  DropPending(id, true);
+  SetIconImage(Reg().icons[id], image);
 }
 
 HICON FindIcon(UINT id) {
+  DrawPendingImages();
   auto* e = Lookup(&Registry::icons, id);
   return e ? e->second.get() : nullptr;
 }
@@ -202,6 +263,7 @@ HCURSOR FindCursor(const std::string& name) {
 }
 
 void ClearAll() {
+  Pending().clear();
   for (auto& [module, reg] : Registries()) {
     reg.dialogs.clear();
     reg.bitmaps.clear();

@@ -30,6 +30,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,15 @@ bool AddBitmapFile(UINT id, const std::string& path, int bitsPerPixel = 24);
 const BitmapResource* FindBitmap(UINT id);
 void AddIcon(UINT id, QImage image);
 HICON FindIcon(UINT id);
+// A bitmap or icon drawn by `make` (a text drawn in a font needs the
+// window system's font database): drawn at once when a GUI application
+// exists, else when the program makes one (AfxWinMain) or at the first
+// lookup after that. The resource and its handle exist from now on, so a
+// program that runs without windows never draws it.
+void AddDrawnBitmap(UINT id, std::function<QImage()> make, int bitsPerPixel = 24);
+void AddDrawnIcon(UINT id, std::function<QImage()> make);
+// Draws the images that wait for the GUI application (none without one).
+void DrawPendingImages();
 // Cursor resources, by number or by name ("ZOOMIN"), with the hot spot in
 // the image; handles stay valid when a cursor is replaced. Null when there
 // is none.

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pipeline/dialogs/font_info_dialogs.h"
@@ -37,6 +39,47 @@ std::string read_file(const std::string& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Environment variables set (a null value: removed) for the life of the
+// object, then put back.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(std::vector<std::pair<std::string, const char*>> vars) {
+    for (const auto& [name, value] : vars) {
+      const char* old = std::getenv(name.c_str());
+      saved_.push_back({name, old ? old : "", old != nullptr});
+      if (value != nullptr) {
+        ::setenv(name.c_str(), value, 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  ~ScopedEnv() {
+    for (const Saved& v : saved_) {
+      if (v.set) {
+        ::setenv(v.name.c_str(), v.value.c_str(), 1);
+      } else {
+        ::unsetenv(v.name.c_str());
+      }
+    }
+  }
+
+ private:
+  struct Saved {
+    std::string name, value;
+    bool set;
+  };
+  std::vector<Saved> saved_;
+};
+
+// The program as a child, with the environment as it is.
+orl::ChildRun bare(std::vector<std::string> args) {
+  args.insert(args.begin(), kProgram);
+  orl::ChildOptions o;
+  o.time_limit_ms = 240000;
+  return orl::run_child(args, o);
 }
 
 orl::ChildRun run(std::vector<std::string> args) {
@@ -211,22 +254,8 @@ TEST(WrxBaseProgram, AnExistingExportIsNotOverwrittenUnlessAsked) {
 // font there and sums the batch up in one line.
 TEST(WrxBaseProgram, HelpAndABatchWithoutADisplayIntoANewFolder) {
   if (!fs::exists(kPfb)) GTEST_SKIP() << kPfb << " not installed";
-  struct Saved {
-    std::string name, value;
-    bool set;
-  };
-  std::vector<Saved> saved;
-  for (const char* n : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* v = std::getenv(n);
-    saved.push_back({n, v ? v : "", v != nullptr});
-    ::unsetenv(n);
-  }
-  auto bare = [](std::vector<std::string> args) {
-    args.insert(args.begin(), kProgram);
-    orl::ChildOptions o;
-    o.time_limit_ms = 240000;
-    return orl::run_child(args, o);
-  };
+  std::optional<ScopedEnv> no_display(std::in_place, std::vector<std::pair<std::string, const char*>>{
+                                          {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}});
   const orl::ChildRun help = bare({"--help"});
   ASSERT_TRUE(help.started) << help.error;
   EXPECT_EQ(help.exit_code, 0) << help.err;
@@ -240,13 +269,65 @@ TEST(WrxBaseProgram, HelpAndABatchWithoutADisplayIntoANewFolder) {
   fs::copy_file(kAfm, dir + "lmr10.afm");
   const std::string out = dir + "new/folder";
   const orl::ChildRun r = bare({"--convert", "be", "--to", out, "--standard", dir + "lmr10.pfb"});
-  for (const Saved& v : saved)
-    if (v.set) ::setenv(v.name.c_str(), v.value.c_str(), 1);
+  no_display.reset();
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.signal, 0) << r.err;
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_TRUE(fs::exists(out + "/lmr10.be")) << r.out;
   EXPECT_NE(r.out.find("= 1 file done, 1 corrected, 0 failed"), std::string::npos) << r.out;
+}
+
+// A batch that shows no dialog (a conversion, an export with
+// --skip-dialog, and a bad command line) never starts the window system:
+// with no display and a window platform that cannot start, where a
+// program that makes its GUI application ends at once (status 134), each
+// runs to its usual end, and nothing reads the font configuration (with
+// its file missing, fontconfig would say so on standard error).
+TEST(WrxBaseProgram, ABatchWithoutADialogNeedsNoWindowSystem) {
+  if (!fs::exists(kPfb)) GTEST_SKIP() << kPfb << " not installed";
+  const std::string dir = fresh_dir("nowindows");
+  fs::copy_file(kPfb, dir + "lmr10.pfb");
+  fs::copy_file(kAfm, dir + "lmr10.afm");
+  const std::string fonts_conf = dir + "no-fonts.conf";
+  const ScopedEnv env({{"DISPLAY", nullptr},
+                       {"WAYLAND_DISPLAY", nullptr},
+                       {"QT_QPA_PLATFORM", "no-such-platform"},
+                       {"FONTCONFIG_FILE", fonts_conf.c_str()}});
+  auto no_window_system = [](const orl::ChildRun& r) {
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.err.find("qt.qpa"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Fontconfig"), std::string::npos) << r.err;
+  };
+
+  const orl::ChildRun convert = bare({"--convert", "be", "--to", dir + "be", "--standard", dir + "lmr10.pfb"});
+  ASSERT_TRUE(convert.started) << convert.error;
+  no_window_system(convert);
+  EXPECT_EQ(convert.exit_code, 0) << convert.out << convert.err;
+  EXPECT_NE(convert.out.find("= 1 file done, 1 corrected, 0 failed"), std::string::npos) << convert.out;
+  ASSERT_TRUE(fs::exists(dir + "be/lmr10.be")) << convert.out;
+
+  for (const char* format : {"0", "1"}) {
+    const orl::ChildRun e = bare({"--export", format, "--to", dir + "out" + format, "--standard", "--skip-dialog",
+                                  dir + "be/lmr10.be"});
+    ASSERT_TRUE(e.started) << e.error;
+    no_window_system(e);
+    EXPECT_EQ(e.exit_code, 0) << format << "\n" << e.out << e.err;
+    EXPECT_NE(e.out.find("= 1 file done, 0 failed"), std::string::npos) << e.out;
+  }
+  EXPECT_TRUE(fs::exists(dir + "out0/lmr10.ttf"));
+  EXPECT_TRUE(fs::exists(dir + "out1/lmr10.pfb"));
+  EXPECT_TRUE(fs::exists(dir + "out1/lmr10.afm"));
+
+  // A second export, refused: the batch's question goes to standard error.
+  const orl::ChildRun again = bare({"--export", "1", "--to", dir + "out1", "--standard", "--skip-dialog",
+                                    dir + "be/lmr10.be"});
+  no_window_system(again);
+  EXPECT_EQ(again.exit_code, 1) << again.out << again.err;
+  EXPECT_NE(again.err.find("[WRX Base]"), std::string::npos) << again.err;
+
+  const orl::ChildRun wrong = bare({"--convert", "ttf", "--to", dir, dir + "lmr10.pfb"});
+  no_window_system(wrong);
+  EXPECT_EQ(wrong.exit_code, 2) << wrong.err;
 }
 
 }  // namespace
