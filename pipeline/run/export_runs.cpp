@@ -531,8 +531,8 @@ int ConversionPipeline::WriteHintCommandFile(std::string font, const FontInfoRec
   const std::string common = "sgr 4\npgr " + std::to_string(r) + "," + std::to_string(r) + "\n" +
                              format("pto %5.1f\n", record.StemTolerance) + "psh 1.0\nfli 11\nfst 1\n" +
                              format("pbm %5.1f\n", record.MinStemLength / 100.0);
-  std::string text = typ + "chs " + std::to_string(kStatisticsGroup) + "\nppa 13\n" + common + (record.IgnoreBaselines != 0 ? "fhl 1\n" : "fhl 0\n") +
-                     "run\nchi\n";
+  std::string text = typ + "chs " + std::to_string(kStatisticsGroup) + "\nppa 13\n" + common +
+                     (record.IgnoreBaselines != 0 ? "fhl 1\n" : "fhl 0\n") + "run\nchi\n";
   text += typ + (truetype != 0 ? "ppa 25\n" : "ppa 24\n") + "chs " + std::to_string(hinted_group) + "\n" + common +
           (record.IgnoreBaselines != 0 ? "fhl 1\n" : "") + "run\nend\n";
   return write_text_file(command_file, text);
