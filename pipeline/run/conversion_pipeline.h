@@ -201,9 +201,12 @@ class ConversionPipeline {
   // ---- the steps of an export run (work files relative to the work
   // directory, which is the current directory while they run) ----
   // The character group files and hint parameter file, "all.bf" with
-  // `all_group` (every character when empty); 0, or 1 when one cannot be
-  // written (listed).
-  int WriteGroupFiles(std::string work_dir, const FontInfoRecord& record, const std::string& all_group = {});
+  // `all_group` (every character when empty), and the fifth group "all.bw"
+  // with `written_group` when given (the characters the hinting run hints
+  // with the stem widths measured over "all.bf"); 0, or 1 when one cannot
+  // be written (listed).
+  int WriteGroupFiles(std::string work_dir, const FontInfoRecord& record, const std::string& all_group = {},
+                      const std::string& written_group = {});
   // The text of the group file "all.bf" for exporting the BE or ZK `font`
   // with `layout`: ranges ("chg") of the font's characters that the layout
   // names (its BrennoNum, BrennoComp and BrennoVNum values) or that the
@@ -216,13 +219,17 @@ class ConversionPipeline {
   static std::string ExportCharacterGroup(const std::string& font, const std::string& layout,
                                           std::vector<int>* read = nullptr);
   static void RemoveGroupFiles(std::string work_dir);
-  // The two-block command file of one autohinting run; 0 or 1 (listed).
+  // The two-block command file of one autohinting run (statistics of
+  // group 3, "all.bf", then hinting of `hinted_group`: 3, or 5 for
+  // "all.bw"); 0 or 1 (listed).
   int WriteHintCommandFile(std::string font, const FontInfoRecord& record, std::string command_file, int zi,
-                           int truetype);
+                           int truetype, int hinted_group = 3);
   // Autohinting of `font` into `hinted`; 0 or 1. `target` (cmdsys::kPathLength
   // characters) receives the hinted typeface's path.
-  int RunZBHinting(std::string font, FontInfoRecord& record, std::string hinted, char* target, int truetype);
-  int RunZIHinting(std::string font, FontInfoRecord& record, std::string hinted, char* target, int truetype);
+  int RunZBHinting(std::string font, FontInfoRecord& record, std::string hinted, char* target, int truetype,
+                   int hinted_group = 3);
+  int RunZIHinting(std::string font, FontInfoRecord& record, std::string hinted, char* target, int truetype,
+                   int hinted_group = 3);
   // The job files of the generators; 0 or 1 (listed). `zi` picks the
   // typeface extension ".zi" (1) or ".zb" (0).
   int WriteTrueTypeJobFile(std::string typeface, std::string key, const FontInfoRecord& record, std::string job,
@@ -256,13 +263,15 @@ class ConversionPipeline {
   PipelineEngines::Message sink();
   // Export run helpers (export_runs.cpp).
   int run_hinting(const std::string& font, FontInfoRecord& record, const std::string& hinted, char* target,
-                  int truetype, int zi);
+                  int truetype, int zi, int hinted_group);
   int hint_export_font(const std::string& font, FontInfoRecord& record, int zk, int truetype,
-                       const std::string& hinted, char* target, std::string& typeface);
+                       const std::string& hinted, char* target, std::string& typeface, int hinted_group);
   int ask_overwrite(const std::vector<std::string>& targets, bool& refused);
   int stage_in(const std::string& source, int zk, FontInfoRecord& record, const std::string& w,
                const std::string& ext, const std::string& vtm, const std::string& work,
-               const std::string& hinted_layout);  // its characters hinted; empty: every character
+               const std::string& hinted_layout,  // its characters hinted; empty: every character
+               bool measure_every,                // the stem widths measured over every character
+               int& hinted_group);                // the group the hinting run hints
   int write_text_file(const std::string& path, const std::string& text);
   int fill_iofile(const char* title, const std::string& command, const std::string& parameter, bool units);
   int engine_messages(const char* title);

@@ -406,6 +406,12 @@ constexpr const char* kAllCharacters = "chi\ncha\nend\n";
 // character the hinting takes when its file names none).
 constexpr std::pair<int, int> kMeasureRanges[] = {{101, 126}, {304, 326}, {1701, 1794}};
 constexpr int kWhiteCharacter = 313, kKeyCharacter = 101, kDefaultKeyCharacter = 109;
+// The group numbers in "groups.da": the statistics run measures the stem
+// widths of "all.bf" (third) into its stem data "all.pa"; the hinting run
+// hints "all.bf" too, or "all.bw" (fifth) when that is written: the
+// characters an export writes under the statistics group's name, so that
+// their hints follow the widths measured over every character.
+constexpr int kStatisticsGroup = 3, kWrittenGroup = 5;
 
 // The characters whose heights the TrueType generator reads from the hinted
 // typeface for the control values of an editable font (besides the
@@ -483,7 +489,7 @@ std::string ConversionPipeline::ExportCharacterGroup(const std::string& font, co
 }
 
 int ConversionPipeline::WriteGroupFiles(std::string work_dir, const FontInfoRecord& record,
-                                        const std::string& all_group) {
+                                        const std::string& all_group, const std::string& written_group) {
   const float s = static_cast<float>(record.Bodysize) / 15000.0f;
   std::string prep = "tvx\n";
   for (const char* k : {"xsm", "ysm", "xcm", "ycm", "slm"})
@@ -494,14 +500,17 @@ int ConversionPipeline::WriteGroupFiles(std::string work_dir, const FontInfoReco
   for (const auto& [first, last] : kMeasureRanges)
     measure += "chg " + std::to_string(first) + "," + std::to_string(last) + "\n";
   measure += "end\n";
-  const std::pair<const char*, std::string> files[] = {
-      {"groups.da", "typ ,measure.bf,\nrun\ntyp ,white.bf,\nrun\ntyp ,all.bf,\nrun\ntyp ,keychar.bf,\nrun\nend\n"},
+  std::string groups = "typ ,measure.bf,\nrun\ntyp ,white.bf,\nrun\ntyp ,all.bf,\nrun\ntyp ,keychar.bf,\nrun\n";
+  if (!written_group.empty()) groups += "typ ,all.bw,\nrun\n";
+  std::vector<std::pair<const char*, std::string>> files = {
+      {"groups.da", groups + "end\n"},
       {"measure.bf", measure},
       {"white.bf", "chi\nchs " + std::to_string(kWhiteCharacter) + "\nend\n"},
       {"all.bf", all_group.empty() ? std::string(kAllCharacters) : all_group},
       {"keychar.bf", "chi\nchs " + std::to_string(kKeyCharacter) + "\nend\n"},
       {"prep.bf", prep},
   };
+  if (!written_group.empty()) files.emplace_back("all.bw", written_group);
   for (const auto& [name, text] : files)
     if (write_text_file(work_dir + name, text) != 0) return 1;
   return 0;
@@ -509,12 +518,12 @@ int ConversionPipeline::WriteGroupFiles(std::string work_dir, const FontInfoReco
 
 void ConversionPipeline::RemoveGroupFiles(std::string work_dir) {
   if (work_dir.empty()) return;
-  for (const char* name : {"groups.da", "measure.bf", "white.bf", "all.bf", "keychar.bf", "prep.bf"})
+  for (const char* name : {"groups.da", "measure.bf", "white.bf", "all.bf", "keychar.bf", "prep.bf", "all.bw"})
     remove_file(work_dir + name);
 }
 
 int ConversionPipeline::WriteHintCommandFile(std::string font, const FontInfoRecord& record,
-                                             std::string command_file, int zi, int truetype) {
+                                             std::string command_file, int zi, int truetype, int hinted_group) {
   const std::string s = file_part(font);
   const std::string h = without_ext(s) + (zi != 0 ? ".zi" : ".zb");
   const int r = truetype != 0 ? record.RasterSize : 1000;
@@ -522,19 +531,19 @@ int ConversionPipeline::WriteHintCommandFile(std::string font, const FontInfoRec
   const std::string common = "sgr 4\npgr " + std::to_string(r) + "," + std::to_string(r) + "\n" +
                              format("pto %5.1f\n", record.StemTolerance) + "psh 1.0\nfli 11\nfst 1\n" +
                              format("pbm %5.1f\n", record.MinStemLength / 100.0);
-  std::string text = typ + "chs 3\nppa 13\n" + common + (record.IgnoreBaselines != 0 ? "fhl 1\n" : "fhl 0\n") +
-                     "run\nchi\n";
-  text += typ + (truetype != 0 ? "ppa 25\n" : "ppa 24\n") + "chs 3\n" + common +
+  std::string text = typ + "chs " + std::to_string(kStatisticsGroup) + "\nppa 13\n" + common +
+                     (record.IgnoreBaselines != 0 ? "fhl 1\n" : "fhl 0\n") + "run\nchi\n";
+  text += typ + (truetype != 0 ? "ppa 25\n" : "ppa 24\n") + "chs " + std::to_string(hinted_group) + "\n" + common +
           (record.IgnoreBaselines != 0 ? "fhl 1\n" : "") + "run\nend\n";
   return write_text_file(command_file, text);
 }
 
 int ConversionPipeline::run_hinting(const std::string& font, FontInfoRecord& record, const std::string& hinted,
-                                    char* target, int truetype, int zi) {
+                                    char* target, int truetype, int zi, int hinted_group) {
   // The command file beside the font, named relative to the work directory.
   const std::string command = without_ext(file_part(font)) + ".bef";
   const std::string command_path = current_dir() + command;
-  if (WriteHintCommandFile(font, record, command_path, zi, truetype) != 0) {
+  if (WriteHintCommandFile(font, record, command_path, zi, truetype, hinted_group) != 0) {
     remove_file(command_path);
     return 1;
   }
@@ -555,13 +564,13 @@ int ConversionPipeline::run_hinting(const std::string& font, FontInfoRecord& rec
 }
 
 int ConversionPipeline::RunZBHinting(std::string font, FontInfoRecord& record, std::string hinted, char* target,
-                                     int truetype) {
-  return run_hinting(font, record, hinted, target, truetype, 0);
+                                     int truetype, int hinted_group) {
+  return run_hinting(font, record, hinted, target, truetype, 0, hinted_group);
 }
 
 int ConversionPipeline::RunZIHinting(std::string font, FontInfoRecord& record, std::string hinted, char* target,
-                                     int truetype) {
-  return run_hinting(font, record, hinted, target, truetype, 1);
+                                     int truetype, int hinted_group) {
+  return run_hinting(font, record, hinted, target, truetype, 1, hinted_group);
 }
 
 // ---- the generation steps ----
@@ -865,13 +874,22 @@ int ConversionPipeline::ask_overwrite(const std::vector<std::string>& targets, b
 
 int ConversionPipeline::stage_in(const std::string& source, int zk, FontInfoRecord& record, const std::string& w,
                                  const std::string& ext, const std::string& vtm, const std::string& work,
-                                 const std::string& hinted_layout) {
+                                 const std::string& hinted_layout, bool measure_every, int& hinted_group) {
   CopyKerningSource(record, work);
   int status = 0;
   const std::string font = w + ext;
   // Only the characters the hinting reads are brought to 15000 units.
   std::vector<int> hinted;
-  const std::string all_group = hinted_layout.empty() ? std::string() : ExportCharacterGroup(source, hinted_layout, &hinted);
+  std::string all_group = hinted_layout.empty() ? std::string() : ExportCharacterGroup(source, hinted_layout, &hinted);
+  // Measured over every character, hinted over the group: the whole font
+  // at 15000 units, the group in the written group file.
+  std::string written_group;
+  hinted_group = kStatisticsGroup;
+  if (measure_every && !all_group.empty() && all_group != kAllCharacters) {
+    written_group.swap(all_group);
+    hinted.clear();
+    hinted_group = kWrittenGroup;
+  }
   if (record.Bodysize == 15000) {
     status = copy_file(source, font);
   } else {
@@ -883,7 +901,7 @@ int ConversionPipeline::stage_in(const std::string& source, int zk, FontInfoReco
     record.Rescale(15000);
     status = record.WriteVtm((w + ".vtm").c_str());
   }
-  if (status == 0) status = WriteGroupFiles(work, record, all_group);
+  if (status == 0) status = WriteGroupFiles(work, record, all_group, written_group);
   return status;
 }
 
@@ -893,10 +911,11 @@ int ConversionPipeline::stage_in(const std::string& source, int zk, FontInfoReco
 // (cmdsys::kPathLength characters), or the hinted file itself when it
 // names none.
 int ConversionPipeline::hint_export_font(const std::string& font, FontInfoRecord& record, int zk, int truetype,
-                                         const std::string& hinted, char* target, std::string& typeface) {
+                                         const std::string& hinted, char* target, std::string& typeface,
+                                         int hinted_group) {
   list("+ autohinting process is being started");
-  const int status = zk != 0 ? RunZIHinting(font, record, hinted, target, truetype)
-                             : RunZBHinting(font, record, hinted, target, truetype);
+  const int status = zk != 0 ? RunZIHinting(font, record, hinted, target, truetype, hinted_group)
+                             : RunZBHinting(font, record, hinted, target, truetype, hinted_group);
   list(status != 0 ? "*** error: autohinting process failed ***" : "- autohinting process has been finished");
   if (status != 0) return status;
   typeface = target;
@@ -973,7 +992,8 @@ int ConversionPipeline::ExportTrueType(std::string source, std::string layout, s
     // Only the characters the font is made of are hinted: the others would
     // be hinted for nothing and would weigh in the font's stem widths and
     // control values.
-    if (status == 0) status = stage_in(source, zk, record, names.w, names.ext, vtm, names.work, layout);
+    int group = kStatisticsGroup;
+    if (status == 0) status = stage_in(source, zk, record, names.w, names.ext, vtm, names.work, layout, false, group);
     EngineBlocks blocks;
     if (status == 0 && !blocks.ok()) {
       list(text_of(295));
@@ -982,7 +1002,7 @@ int ConversionPipeline::ExportTrueType(std::string source, std::string layout, s
     char target[cs::kPathLength] = {};
     hinted = names.w + (zk != 0 ? ".zi" : ".zb");
     std::string typeface;
-    if (status == 0) status = hint_export_font(names.w + names.ext, record, zk, 1, hinted, target, typeface);
+    if (status == 0) status = hint_export_font(names.w + names.ext, record, zk, 1, hinted, target, typeface, group);
     if (status == 0) {
       list("+ TrueType conversion is being started");
       status = RunTrueTypeGeneration(typeface, layout, key, opentype, record, names.w + ".ttf", target, zk);
@@ -1039,11 +1059,14 @@ int ConversionPipeline::ExportType1(std::string source, std::string layout, std:
     std::vector<std::string> targets = {output};
     if (opentype == 0) targets.insert(targets.end(), {out_pfm, out_afm});
     if (ask_overwrite(targets, refused) != 0) status = -1;
-    // Every character is hinted: the stem analysis fits these outlines to
-    // the font's stem widths, and the Type 1 and OpenType-CFF exports of
-    // one font (two standard layouts) keep one outline only when the widths
-    // are measured over the same characters.
-    if (status == 0) status = stage_in(source, zk, record, names.w, names.ext, vtm, names.work, {});
+    // Only the characters the font is made of are hinted, with the stem
+    // widths measured over every character: the stem analysis fits these
+    // outlines to the font's widths, so the Type 1 and OpenType-CFF exports
+    // of one font (two standard layouts) and an export of the whole font
+    // keep one outline and one set of hints for every character only when
+    // the widths are measured over the same characters.
+    int group = kStatisticsGroup;
+    if (status == 0) status = stage_in(source, zk, record, names.w, names.ext, vtm, names.work, layout, true, group);
     EngineBlocks blocks;
     if (status == 0 && !blocks.ok()) {
       list(text_of(295));
@@ -1052,7 +1075,7 @@ int ConversionPipeline::ExportType1(std::string source, std::string layout, std:
     char target[cs::kPathLength] = {};
     hinted = names.w + (zk != 0 ? ".zi" : ".zb");
     std::string typeface;
-    if (status == 0) status = hint_export_font(names.w + names.ext, record, zk, 0, hinted, target, typeface);
+    if (status == 0) status = hint_export_font(names.w + names.ext, record, zk, 0, hinted, target, typeface, group);
     if (status == 0) {
       list("+ T1 conversion is being started");
       status = RunType1Generation(typeface, layout, key, record, names.w + ".pfb", zk);

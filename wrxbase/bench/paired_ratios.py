@@ -1,15 +1,19 @@
 #!/usr/bin/python3
-"""Runs wrxbase_import_bench in rounds and prints, for every font on all
-cores and pinned to one core, the ratios of the import to tx -t1 in the same
-round (wall time and processor time per glyph): median and range.
+"""Runs wrxbase_import_bench (or wrxbase_type1_bench) in rounds and prints,
+for every font on all cores and pinned to one core, the ratios of the
+program's run to the reference tool's in the same round (tx -t1 for the
+import, psautohint for the Type 1 export; wall time and processor time per
+glyph): median and range.
 
     paired_ratios.py BUILD/bin/wrxbase_import_bench [ROUNDS] [MIN_TIME]
+    paired_ratios.py BUILD/bin/wrxbase_type1_bench [ROUNDS] [MIN_TIME]
 
 WRXBASE_BENCH_BIN (with LD_LIBRARY_PATH for its libraries) measures another
 build of the program.
 
-Within a round each import runs right before tx on the same font, so a pair
-shares the machine's load; the rounds alternate the two in turn."""
+Within a round each run of the program comes right before the reference
+tool's on the same font, so a pair shares the machine's load; the rounds
+alternate the two in turn."""
 import json
 import statistics
 import subprocess
@@ -25,8 +29,8 @@ def one_round(bench, min_time):
             continue
         label = b["label"]
         pinned = label.endswith(" pinned")
-        tool = "tx" if " tx -t1" in label else "wrxbase"
-        font = label.split(" wrxbase ")[0].split(" tx -t1")[0]
+        tool = "tx" if " tx -t1" in label or " psautohint" in label else "wrxbase"
+        font = label.split(" wrxbase ")[0].split(" tx -t1")[0].split(" psautohint")[0]
         runs[(font, pinned, tool)] = (b["per_glyph"], b["cpu_per_glyph"])
     return runs
 
@@ -52,7 +56,7 @@ def main():
         return "%.2fx (%.2f-%.2f)" % (statistics.median(values), min(values), max(values))
 
     print("%-18s %-9s %-24s %-24s %s" % ("font", "cores", "wall ratio", "processor ratio",
-                                         "per glyph us: wrxbase wall/cpu, tx wall/cpu (medians)"))
+                                         "per glyph us: wrxbase wall/cpu, reference wall/cpu (medians)"))
     for (font, pinned), (wall, cpu) in sorted(ratios.items(), key=lambda kv: (kv[0][1], kv[0][0])):
         ours = absolute[(font, pinned, "wrxbase")]
         tx = absolute[(font, pinned, "tx")]

@@ -8,6 +8,7 @@ export_oracle.py hints PFB TX WORKDIR             stems against psautohint on th
 export_oracle.py hintclass PFB TX WORKDIR [G:K:E:W...]  every stem difference with psautohint classified
 export_oracle.py blues PFB SOURCE VTM             the BlueValues by the zone rule, against the source's
 export_oracle.py analysis PFB DUMP LAYOUT UNITS SOURCE  the PFB's points are the analysed typeface's
+export_oracle.py samehints FONT WHOLE TX           every glyph of FONT has WHOLE's outline and hints
 
 Each prints its findings, then "ok" when the font passes.
 """
@@ -221,6 +222,47 @@ def cffeq(pfb, otf, tx):
     for n in bad:
         print('differs', n)
     return not bad and len(a) > 0
+
+
+def glyph_dumps(tx, path):
+    """Each glyph's lines of `tx -dump -6` (outline, stems and hint
+    replacements in drawing order, subroutines expanded) without its index
+    and code, and the lines of the Private dict."""
+    r = subprocess.run([tx, '-dump', '-6', path], capture_output=True, text=True)
+    glyphs, name = {}, None
+    for line in r.stdout.splitlines():
+        m = re.match(r'^glyph\[\d+\] \{([^,]+),', line)
+        if m:
+            name = m.group(1)
+            glyphs[name] = []
+        elif name is not None:
+            glyphs[name].append(line.strip())
+    d = subprocess.run([tx, '-dump', '-0', path], capture_output=True, text=True)
+    private, inside = [], False
+    for line in d.stdout.splitlines():
+        if line.startswith('##'):
+            inside = line.startswith('## Private')
+        elif inside:
+            private.append(line)
+    return r.returncode or d.returncode, glyphs, private
+
+
+def samehints(font, whole, tx):
+    """Every glyph of `font` is in `whole` with the same outline and hints,
+    and the two Private dicts (zones, standard stems, stem snaps) agree."""
+    c1, a, pa = glyph_dumps(tx, font)
+    c2, b, pb = glyph_dumps(tx, whole)
+    if c1 or c2:
+        print('tx failed', c1, c2)
+        return False
+    bad = [n for n in a if n not in b or a[n] != b[n]]
+    print('compared %d glyphs of %d' % (len(a), len(b)))
+    for n in bad[:20]:
+        print('differs', n)
+    for x, y in zip(pa, pb):
+        if x != y:
+            print('private differs: %s | %s' % (x, y))
+    return not bad and len(a) > 0 and pa == pb
 
 
 def ttcurves(ttf, source, tolerance):
@@ -1023,6 +1065,8 @@ def main():
         ok = hintrate(sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5]), int(sys.argv[6]))
     elif cmd == 'zistems':
         ok = zistems(sys.argv[2], sys.argv[3], sys.argv[4:])
+    elif cmd == 'samehints':
+        ok = samehints(sys.argv[2], sys.argv[3], sys.argv[4])
     elif cmd == 'blues':
         ok = blues(sys.argv[2], sys.argv[3], sys.argv[4])
     else:

@@ -236,6 +236,7 @@ class ExportRun : public ::testing::Test {
     if (messages == what) write_file(title, std::string("first line\nsecond\0line\n", 23));
     if (what == "bezb" || what == "zi1") {
       for (const auto& g : kGroupFiles) seen[g[0]] = read_file(g[0]);
+      seen["all.bw"] = exists("all.bw") ? read_file("all.bw") : std::string("(none)");
       work_blocks_set = cs::workblk.block[0] != nullptr && cs::workblk.block[9] != nullptr &&
                         cs::workblk.capacity[1] == 300000;
     }
@@ -452,25 +453,55 @@ TEST_F(ExportRun, TheTrueTypeExportsHintOnlyTheCharactersTheyWrite) {
   EXPECT_EQ(ConversionPipeline::ExportCharacterGroup(dir + "bare.be", layout, &read), ranges);
   EXPECT_TRUE(read.empty());
 
-  // The TrueType run (OpenType-TT's too) hints the ranges and brings only
-  // those characters to 15000 units; Type 1 and OpenType-CFF every
-  // character (their outlines follow the stem widths).
+  // The TrueType run (OpenType-TT's too) measures and hints the ranges and
+  // brings only those characters to 15000 units.
   record.Bodysize = 1000;
   in_dialog([&] {
     ConversionPipeline p(dlg, fakes());
     ASSERT_EQ(p.ExportTrueType(source, layout, "ANNumLat1", vtm, 0, 0, record, dir + "out/f.ttf", work), 0);
     EXPECT_EQ(seen["all.bf"], ranges);
+    EXPECT_EQ(seen["all.bw"], "(none)");
     EXPECT_EQ(converted, (std::vector<int>{101, 102, 103, 150, 505, 702, 999}));
-    for (int opentype : {0, 1}) {
-      record.Bodysize = 1000;
-      seen.erase("all.bf");
-      ConversionPipeline q(dlg, fakes());
-      ASSERT_EQ(q.ExportType1(source, layout, "ANNumLat1", vtm, record, 0, opentype,
-                              dir + (opentype ? "out/f.otf" : "out/f.pfb"), work),
-                0);
-      EXPECT_EQ(seen["all.bf"], every) << opentype;
-      EXPECT_TRUE(converted.empty()) << opentype;
-    }
+  });
+}
+
+TEST_F(ExportRun, TheType1ExportsHintOnlyTheCharactersTheyWrite) {
+  // The Type 1 and OpenType-CFF runs, from BE and from ZK: the statistics
+  // run measures every character ("all.bf", group 3, the whole font at
+  // 15000 units), the hinting run hints the ranges ("all.bw", group 5,
+  // whose stem data is the statistics run's "all.pa"). A layout naming
+  // every character hints every one, as before.
+  write_be_font(source, {101, 102, 103, 150, 505, 700, 701, 702, 999});
+  const std::string layout =
+      layout_file(dir + "some.cha", "101;A;;;65;65\n102;B;;;66;66\n999;D;150;;68;68\n998;E;;702;69;69\n");
+  const std::string whole =
+      layout_file(dir + "all.cha", "101;A;;;65;65\n102;B;;;66;66\n103;C;;;67;67\n700;D;701;;68;68\n999;E;;702;69;69\n"
+                                   "150;F;;;70;70\n505;G;;;71;71\n");
+  const std::string ranges = "chi\nchg 101,102\nchg 150,505\nchg 702,999\nend\n";
+  const std::string every = "chi\ncha\nend\n";
+  const std::string groups = "typ ,measure.bf,\nrun\ntyp ,white.bf,\nrun\ntyp ,all.bf,\nrun\ntyp ,keychar.bf,\nrun\n";
+  in_dialog([&] {
+    for (int zk : {0, 1})
+      for (int opentype : {0, 1})
+        for (const std::string& cha : {layout, whole}) {
+          SCOPED_TRACE(std::to_string(zk) + " " + std::to_string(opentype) + " " + cha);
+          record.Bodysize = 1000;
+          seen.clear();
+          converted = {-1};
+          ConversionPipeline q(dlg, fakes());
+          ASSERT_EQ(q.ExportType1(source, cha, "ANNumLat1", vtm, record, zk, opentype,
+                                  dir + (opentype ? "out/f.otf" : "out/f.pfb"), work),
+                    0);
+          const bool some = cha == layout;
+          EXPECT_EQ(seen["groups.da"], groups + (some ? "typ ,all.bw,\nrun\nend\n" : "end\n"));
+          EXPECT_EQ(seen["all.bf"], every);
+          EXPECT_EQ(seen["all.bw"], some ? ranges : "(none)");
+          EXPECT_TRUE(converted.empty()) << "every character at 15000 units";
+          const std::string command = seen[zk ? "zi1" : "bezb"];
+          EXPECT_NE(command.find("chs 3\nppa 13\n"), std::string::npos) << command;
+          EXPECT_NE(command.find(some ? "ppa 24\nchs 5\n" : "ppa 24\nchs 3\n"), std::string::npos) << command;
+          EXPECT_TRUE(files_in(work).empty()) << ::testing::PrintToString(files_in(work));
+        }
   });
 }
 
