@@ -352,7 +352,7 @@ int ConversionPipeline::ProcessFile() {
   const int status = dlg_.m_bExportMode != 0 ? RunExport() : RunConversion(dlg_.GetConversionKind());
   // A failing step keeps what was at the output path before the run: the
   // engines wrote under temporary names, which are gone now.
-  if (status != 0) list_id(230);
+  if (status != 0 && status != kUnsupportedSource) list_id(230);
   return status;
 }
 
@@ -368,9 +368,10 @@ void ConversionPipeline::list_layout_lines(const CString& layout, const CString&
 int ConversionPipeline::RunConversion(int kind) {
   const int standardAtEntry = dlg_.m_bUseStandardLayout;
   if (kind < 0 || kind > 13) {
-    // Nothing is converted, so nothing of an earlier run is removed.
+    // Nothing is converted, so nothing of an earlier run is removed; the
+    // file counts as failed, since nothing asked for was written.
     list_id(113);
-    return 0;
+    return kUnsupportedSource;
   }
   CString layout = dlg_.m_strLayoutPath, key = dlg_.m_strEncodingKey;
   CWRXBaseDlg::GetStandardLayout(layout, key, dlg_.m_bUseStandardLayout, 0, kind);
@@ -546,7 +547,7 @@ int ConversionPipeline::RunExport() {
     case 2: case 3: status = ExportType1(source, lay, k, vtm, record, zk, 0, output, work); break;
     case 4: case 5: status = ExportType1(source, lay, k, vtm, record, zk, 1, output, work); break;
     case 6: case 7: status = ExportTrueType(source, lay, k, vtm, zk, 1, record, output, work); break;
-    default: list_id(113); break;
+    default: list_id(113); status = kUnsupportedSource; break;
   }
   if (status == 0 && dlg_.m_bCancel == 0 && !record.KerningSource.IsEmpty() &&
       GetKerningFileName(record) == "featkern.txt" && kind >= 0 && kind <= 3)

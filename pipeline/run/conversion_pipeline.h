@@ -167,8 +167,13 @@ class ConversionPipeline {
 
   PipelineEngines& Engines() { return engines_; }
 
-  // The per-file operation: 0 done, skipped, cancelled or no step for the
-  // kind; else the first failing step's status (1 for a failed layout check).
+  // The status of a source no step converts or exports (a ZI file, a
+  // TrueType font given to an export): the file is not done.
+  static constexpr int kUnsupportedSource = 113;
+
+  // The per-file operation: 0 done, skipped or cancelled; kUnsupportedSource
+  // for a source no step takes; else the first failing step's status (1 for
+  // a failed layout check).
   int ProcessFile();
   // Conversion mode with a given conversion kind (0..14).
   int RunConversion(int kind);

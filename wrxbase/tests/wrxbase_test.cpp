@@ -231,6 +231,18 @@ TEST(WrxBaseProgram, ExportOfADamagedFontFailsAndKeepsTheRecordAndTheOldExport) 
   EXPECT_EQ(read_file(dir + "out/f.pfb"), "old export");
 }
 
+// An export takes BE and ZK fonts only: a TrueType font given to it is
+// named failed, and the run says it wrote nothing.
+TEST(WrxBaseProgram, AnExportOfAFontNoStepTakesFails) {
+  const std::string dir = fresh_dir("unsupported");
+  const orl::ChildRun r = run({"--export", "0", "--to", dir + "out", "--standard", "--skip-dialog", kDejaVu});
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("*** sorry, conversion of unknown format not supported ***"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("= 0 files done, 1 failed: \"" + kDejaVu + "\""), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir + "out/DejaVuSans.ttf"));
+}
+
 // Without --overwrite the batch answers the overwrite question with Cancel:
 // nothing is touched and the batch stops.
 TEST(WrxBaseProgram, AnExistingExportIsNotOverwrittenUnlessAsked) {

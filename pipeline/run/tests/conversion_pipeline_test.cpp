@@ -255,7 +255,7 @@ TEST_F(Pipeline, CheckOnlyAndUnknownKindTouchNothing) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"*** error: check only flag set for font conversion ***"}));
     dlg.m_bCheckOnly = 0;
     dlg.m_pLogList->Begin();
-    EXPECT_EQ(p.ProcessFile(), 0);  // a ZI source: kind 14
+    EXPECT_EQ(p.ProcessFile(), ConversionPipeline::kUnsupportedSource);  // a ZI source: kind 14
     EXPECT_EQ(listing(), (std::vector<std::string>{"*** sorry, conversion of unknown format not supported ***"}));
     EXPECT_TRUE(calls.empty());
     for (const char* ext : {".be", ".vtm", ".tfm", ".par"}) EXPECT_EQ(read_file(dir + "out" + ext), "old");
@@ -387,7 +387,7 @@ TEST_F(PipelineExport, EveryExportKindRunsItsStep) {
       calls.clear();
       dlg.m_pLogList->Begin();
       ConversionPipeline p(dlg, fakes());
-      EXPECT_EQ(p.ProcessFile(), 0);
+      EXPECT_EQ(p.ProcessFile(), *c.call ? 0 : ConversionPipeline::kUnsupportedSource);
       std::vector<std::string> want = {"+ do font export dialog ", "- font export dialog done",
                                        "* output directory is \"" + dir + "target/\"",
                                        std::string("* export format is \"") + c.format_name + "\""};
