@@ -660,8 +660,11 @@ void add_white_stems(ZiFile* file, std::uint32_t& code, std::int32_t& contours, 
   StemRefList href, vref;
   get_hint_arrays(*a, arrays, 1, href, vref);
   const int m = static_cast<int>(arrays.codes.size());
-  // Room for the stream and the point records from the character's size.
-  std::vector<std::uint8_t> stream(std::max<std::size_t>(100000, static_cast<std::size_t>(m) * 24 + 1024), 0);
+  // Room for the stream from the character's size: a point record takes at
+  // most 9 bytes, so this always holds the stream (the stream's length word
+  // caps it at 64 KB anyway); zeroing a fixed 100 KB for every character was
+  // most of the run's memory clearing.
+  std::vector<std::uint8_t> stream(static_cast<std::size_t>(m) * 24 + 1024, 0);
   std::vector<std::int16_t> xo(std::max(m, 1)), yo(std::max(m, 1));
   const int ist = intbs2extbs(arrays.x.data(), arrays.y.data(), arrays.flags.data(), arrays.refs.data(), m,
                               stream.data(), stream.size(), -4, m > 251 ? 2 : 0, xo.data(), yo.data());
