@@ -119,19 +119,18 @@ TEST_P(ZiStems, BarsAndSerifsOfTheFontsOwnHintsArePlaced) {
   std::cout << tail(v.text, 2);
 }
 
-// The stated differences: Latin Modern's slanted ascender tops (l, d, b)
-// are hinted from the top's low end (652 to 683), where the font also
-// gives, or gives only (b), the high end (694); the spurs of b and d (72 to
-// 114, 87 to 118), E's bar serif (455 to 486) and x's second serif stems
-// (31 to 62, 369 to 400, beside its 0 to 31 and 400 to 431) have no stem of
-// ours. Every stem of Cantarell's is placed (A's apex, 623 to 694, and its
-// l's tail, -6 to 58, among them).
+// The stated differences: the spurs of b and d (Latin Modern's hints from
+// where a stem's side ends into the bowl, 72 to 114 and 87 to 118) have no
+// stem of ours. Placed among the others: both ends of the slanted ascender
+// tops of l, d, b (652 to 683 and 694), E's hint from its top barb's foot to
+// the bar serif's top (455 to 486), x's serif brackets (31 to 62, 369 to
+// 400); every stem of Cantarell's (A's apex, 623 to 694, and its l's tail,
+// -6 to 58, among them).
 INSTANTIATE_TEST_SUITE_P(
     Fonts, ZiStems,
     ::testing::Values(Case{"Cantarell-Regular", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {}},
                       Case{"lmroman10-regular", "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf",
-                           {"l:652:694", "d:652:694", "b:652:694", "b:72:114", "d:87:118", "E:455:486", "x:31:62",
-                            "x:369:400"}}),
+                           {"b:72:114", "d:87:118"}}),
     [](const ::testing::TestParamInfo<Case>& i) {
       std::string n = i.param.font;
       n.erase(std::remove(n.begin(), n.end(), '-'), n.end());

@@ -1,0 +1,207 @@
+#include "cmdsys/hinting/serif_ends.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "cmdsys/hint_builders.h"
+#include "cmdsys/hinting/height_lines.h"
+#include "stems/point_routines.h"
+
+namespace orl::cmdsys {
+
+namespace {
+
+namespace pf = stems::pf;
+
+// The ring of one contour: its points first .. last - 1 (the closing point
+// repeats the first), stepping on past either end.
+struct Ring {
+  int32_t first = 0, last = 0;
+  int32_t next(int32_t i) const { return i + 1 < last ? i + 1 : first; }
+  int32_t prev(int32_t i) const { return i > first ? i - 1 : last - 1; }
+  int32_t size() const { return last - first; }
+};
+
+// The ring holding point i; size 0 when none does.
+Ring ring_of(const stems::StemOutline& o, int32_t i) {
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    Ring r;
+    stems::contour_point_range(o.contours.contour_last, c, r.first, r.last);
+    if (i >= r.first && i <= r.last) {
+      if (r.first < 0 || r.last >= o.points.count || r.last - r.first < 2) return {};
+      return r;
+    }
+  }
+  return {};
+}
+
+// The point words of the entries of one list (word w of each entry).
+template <class F>
+void for_each_entry(const ZiHintBlock& lists, int kind, F f) {
+  const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+  const int w = l.entry_size / 2;
+  if (w <= 0) return;
+  for (int e = 0; e < l.count; ++e) {
+    const size_t at = static_cast<size_t>(e) * static_cast<size_t>(w);
+    if (at + static_cast<size_t>(w) > l.entries.size()) break;
+    f(&l.entries[at], w);
+  }
+}
+
+struct Names {
+  std::set<int32_t> points;
+  std::set<double> ys;
+  bool has(const stems::StemPointSet& pts, int32_t k) const { return points.count(k) || ys.count(pts.y[k]); }
+  void add(const stems::StemPointSet& pts, int32_t k) {
+    points.insert(k);
+    ys.insert(pts.y[k]);
+  }
+};
+
+// The other ends of slanted serif tops and feet.
+int slanted_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                 const stems::StemLineList& ysm, double widest, Names& names, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  std::vector<std::pair<int32_t, int32_t>> stems_of_analysis;
+  for_each_entry(lists, RELHORIZLINE, [&](const int16_t* e, int w) {
+    if (w >= 2) stems_of_analysis.emplace_back(e[0], e[1]);
+  });
+  const double least = p.value_a / 4, apart = p.em / 500;
+  for (const auto& [m, r] : stems_of_analysis) {
+    if (m < 0 || r < 0 || m >= pts.count || r >= pts.count) continue;
+    const Ring ring = ring_of(o, m);
+    if (ring.size() < 2 || (pts.flags[m] & pf::kCurve)) continue;
+    const int32_t at = m == ring.last ? ring.first : m;
+    for (const int32_t n : {ring.prev(at), ring.next(at)}) {
+      if (n > 32767 || (pts.flags[n] & pf::kCurve) || names.has(pts, n)) continue;
+      const double dx = std::fabs(pts.x[n] - pts.x[m]), dy = std::fabs(pts.y[n] - pts.y[m]);
+      if (dx < least || dy * 5 > dx || !(dy > apart)) continue;
+      // The thick end: on the same side of the reference as the moved end,
+      // farther from it (a cupped foot's middle, nearer, is no end).
+      const double d = pts.y[n] - pts.y[r], dm = pts.y[m] - pts.y[r];
+      if (d * dm <= 0 || !(std::fabs(d) > std::fabs(dm)) || !(std::fabs(d) <= widest)) continue;
+      if (int s = hint_add_measured(n, r, std::fabs(d), fort, ysm, RELHORIZLINE, p, lists); s != 0) return s;
+      names.add(pts, n);
+    }
+  }
+  return 0;
+}
+
+// The ends of serif brackets: lone x extrema reached from a stem's edge.
+int bracket_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                 const stems::StemLineList& ysm, double widest, Names& names, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  // The edges of the line stems, by y, with the stem's width.
+  std::map<double, std::pair<int32_t, double>> edges;
+  for_each_entry(lists, RELHORIZLINE, [&](const int16_t* e, int w) {
+    if (w < 2 || e[0] < 0 || e[1] < 0 || e[0] >= pts.count || e[1] >= pts.count) return;
+    const double width = std::fabs(pts.y[e[0]] - pts.y[e[1]]);
+    for (const int16_t k : {e[0], e[1]}) {
+      auto [at, fresh] = edges.emplace(pts.y[k], std::make_pair(int32_t{k}, width));
+      if (!fresh && width < at->second.second) at->second = {k, width};
+    }
+  });
+  std::vector<int32_t> extrema;
+  for_each_entry(lists, VERTCURVEXTR, [&](const int16_t* e, int) { extrema.push_back(e[0]); });
+  for (const int32_t v : extrema) {
+    if (v < 0 || v >= pts.count || names.has(pts, v)) continue;
+    const Ring ring = ring_of(o, v);
+    if (ring.size() < 2) continue;
+    const int32_t start = v == ring.last ? ring.first : v;
+    int32_t ref = -1;
+    double best = 0;
+    for (int way = 0; way < 2; ++way) {
+      int32_t k = start;
+      int sense = 0;
+      for (int32_t steps = 0; steps < ring.size(); ++steps) {
+        const int32_t k2 = way ? ring.next(k) : ring.prev(k);
+        const double dy = pts.y[k2] - pts.y[k];
+        const int s = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+        if (s != 0 && sense != 0 && s != sense) break;
+        if (s != 0) sense = s;
+        const double d = std::fabs(pts.y[k2] - pts.y[v]);
+        if (!(d <= widest)) break;
+        // A bracket runs no deeper than a quarter more than its serif is
+        // thick (the noise extrema of a long stroke's side lie farther).
+        if (const auto hit = edges.find(pts.y[k2]); hit != edges.end() && d > 0) {
+          if (d <= hit->second.second * 1.25 && (ref < 0 || d < best)) ref = hit->second.first, best = d;
+          break;
+        }
+        k = k2;
+      }
+    }
+    if (ref < 0) continue;
+    if (int s = hint_add_measured(v, ref, best, fort, ysm, RELHORCURVE, p, lists); s != 0) return s;
+    names.add(pts, v);
+  }
+  return 0;
+}
+
+// A level line of a contour: ink below it when it runs rightwards (outer
+// contours run clockwise).
+struct Level {
+  int32_t point = -1;
+  double y = 0, x0 = 0, x1 = 0;
+  bool ink_below = false;
+};
+
+// Lone level edges facing each other across a stem width.
+int facing_lone_edges(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
+                      ZiValuePairs& fort, const stems::StemLineList& ysm, double widest, Names& names,
+                      ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  const double least = p.value_a / 4;
+  std::vector<Level> levels;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 2) continue;
+    for (int32_t j = first; j < last && j < 32767; ++j) {
+      const int32_t k = j + 1;
+      if ((pts.flags[j] & pf::kCurve) || (pts.flags[k] & pf::kCurve) || pts.y[j] != pts.y[k]) continue;
+      if (!(std::fabs(pts.x[k] - pts.x[j]) >= least) || names.has(pts, j) || names.has(pts, k)) continue;
+      levels.push_back({j, pts.y[j], std::min(pts.x[j], pts.x[k]), std::max(pts.x[j], pts.x[k]), pts.x[k] > pts.x[j]});
+    }
+  }
+  for (const Level& lo : levels) {
+    if (lo.ink_below || names.ys.count(lo.y)) continue;
+    const Level* up = nullptr;
+    for (const Level& u : levels) {
+      if (!u.ink_below || !(u.y > lo.y) || !(u.y - lo.y <= widest) || names.ys.count(u.y)) continue;
+      const double gap = std::max(u.x0, lo.x0) - std::min(u.x1, lo.x1);
+      if (gap <= 0 || gap > p.em / 4) continue;
+      if (!up || u.y < up->y) up = &u;
+    }
+    if (!up) continue;
+    const int index = fogl ? y_height_index(lo.y, p, *fogl) : -1;
+    const int16_t anchor[2] = {static_cast<int16_t>(lo.point), static_cast<int16_t>(index)};
+    if (int s = zi_hint_append(lists[(index >= 0 ? RELLINEFOGL : ABSHORIZLINE) - 1], anchor); s != 0) return s;
+    names.add(pts, lo.point);
+    if (int s = hint_add_measured(up->point, lo.point, up->y - lo.y, fort, ysm, RELHORIZLINE, p, lists); s != 0)
+      return s;
+    names.add(pts, up->point);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int hints_from_serif_ends(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
+                          ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last ||
+      ysm.count <= 0 || !ysm.first || !ysm.second)
+    return 0;
+  const double widest = widest_measured_stem(ysm);
+  Names names;
+  names.points = y_named_points(pts, lists);
+  for (int32_t k : names.points) names.ys.insert(pts.y[k]);
+  if (int s = slanted_ends(o, p, fort, ysm, widest, names, lists); s != 0) return s;
+  if (int s = bracket_ends(o, p, fort, ysm, widest, names, lists); s != 0) return s;
+  return facing_lone_edges(o, p, fogl, fort, ysm, widest, names, lists);
+}
+
+}  // namespace orl::cmdsys
