@@ -104,10 +104,18 @@ int bracket_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValu
       if (!fresh && width < at->second.second) at->second = {k, width};
     }
   });
+  // The TrueType instructions take a line stem's reference only as an
+  // anchored edge or an extremum moving alone: such a point is never moved
+  // by a curve stem.
+  std::set<int32_t> line_references;
+  for (const int kind : {RELHORIZLINE, RELVERTLINE})
+    for_each_entry(lists, kind, [&](const int16_t* e, int w) {
+      if (w >= 2) line_references.insert(e[1]);
+    });
   std::vector<int32_t> extrema;
   for_each_entry(lists, VERTCURVEXTR, [&](const int16_t* e, int) { extrema.push_back(e[0]); });
   for (const int32_t v : extrema) {
-    if (v < 0 || v >= pts.count || names.has(pts, v)) continue;
+    if (v < 0 || v >= pts.count || names.has(pts, v) || line_references.count(v)) continue;
     const Ring ring = ring_of(o, v);
     if (ring.size() < 2) continue;
     const int32_t start = v == ring.last ? ring.first : v;

@@ -1,24 +1,25 @@
 // The horizontal stems of a serif face's serif ends that the analysis and
-// the other hint builders leave out: zi1 runs it last, for a font whose key
-// character has serifs (a serif-foot height limit, StemParams::value_b).
+// the other hint builders leave out; zi1 runs it after them.
 //
 //   hints_from_serif_ends(o, params, fogl, fort, ysm, lists)
 //
 // Three kinds of edge, each placed as a horizontal stem:
 //
-// - The other end of a slanted serif top or foot. A RELHORIZLINE entry that
-//   moves one end of a straight edge running at most 1 in 5 (the wedge top
-//   of an ascender, l, b, d, k) places only that end; the edge's other end,
-//   when it lies more than 2/1000 em farther from or nearer to the entry's
-//   reference and no y entry names it, gets a RELHORIZLINE entry from the
-//   same reference (within the widest measured y stem), so the whole top
-//   keeps its thickness over the serif's base.
+// - The thick end of a slanted serif top or foot. A RELHORIZLINE entry
+//   that moves one end of a straight edge running at most 1 in 5 (the wedge
+//   top of an ascender, l, b, d, k) places only that end; the edge's other
+//   end, when it lies farther from the entry's reference (by more than
+//   2/1000 em, within the widest measured y stem) and no y entry names it,
+//   gets a RELHORIZLINE entry from the same reference, so the whole top
+//   keeps its thickness over the serif's base. A cupped foot's middle,
+//   nearer the reference, is no such end.
 // - The end of a serif's bracket. An x extremum hinted alone (VERTCURVEXTR)
 //   that no y entry names, reached along its contour, y running one way all
-//   along, from the edge of a horizontal stem (a point at the y of a point
-//   named by an ABSHORIZLINE, RELLINEFOGL or RELHORIZLINE entry) within
-//   the widest measured y stem: the notch where a diagonal stroke leaves a
-//   foot or top serif (x). It gets a RELHORCURVE entry from the named point.
+//   along, from an edge of a RELHORIZLINE entry no more than a quarter
+//   deeper than that stem is thick: the notch where a diagonal stroke
+//   leaves a foot or top serif (x, A). It gets a RELHORCURVE entry from the
+//   edge's point (the thinnest stem's, where two share the height); an
+//   extremum a line stem of either direction takes as reference is left.
 // - Two lone level edges facing across a stem width: a level line with ink
 //   above and one with ink below it, higher and within the widest measured
 //   y stem, not sharing any of their width, no farther apart across than a
