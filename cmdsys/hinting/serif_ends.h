@@ -3,7 +3,7 @@
 //
 //   hints_from_serif_ends(o, params, fogl, fort, ysm, lists)
 //
-// Three kinds of edge, each placed as a horizontal stem:
+// Four kinds of edge, each placed as a horizontal stem:
 //
 // - The thick end of a slanted serif top or foot. A RELHORIZLINE entry
 //   that moves one end of a straight edge running at most 1 in 5 (the wedge
@@ -20,6 +20,12 @@
 //   leaves a foot or top serif (x, A). It gets a RELHORCURVE entry from the
 //   edge's point (the thinnest stem's, where two share the height); an
 //   extremum a line stem of either direction takes as reference is left.
+// - A stem's spur. The two sides of a RELVERTLINE entry, each a straight
+//   vertical line running at its foot into a curve (the bowl on one side,
+//   the foot's bracket on the other, d), their feet held by no y entry and
+//   apart by a measured y stem width (ysm): the higher foot gets a
+//   RELHORCURVE entry from the lower, unless a line stem takes it as
+//   reference.
 // - Two lone level edges facing across a stem width: a level line with ink
 //   above and one with ink below it, higher and within the widest measured
 //   y stem, not sharing any of their width, no farther apart across than a

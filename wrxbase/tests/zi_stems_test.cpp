@@ -119,18 +119,19 @@ TEST_P(ZiStems, BarsAndSerifsOfTheFontsOwnHintsArePlaced) {
   std::cout << tail(v.text, 2);
 }
 
-// The stated differences: the spurs of b and d (Latin Modern's hints from
-// where a stem's side ends into the bowl, 72 to 114 and 87 to 118) have no
-// stem of ours. Placed among the others: both ends of the slanted ascender
-// tops of l, d, b (652 to 683 and 694), E's hint from its top barb's foot to
-// the bar serif's top (455 to 486), x's serif brackets (31 to 62, 369 to
-// 400); every stem of Cantarell's (A's apex, 623 to 694, and its l's tail,
-// -6 to 58, among them).
+// The stated differences: b's spur (Latin Modern's hint from where the
+// stem's inner side ends, 114, to where its bracket meets the bowl, 72, a
+// joint of two curves the ZK outline does not keep as a point of its own)
+// has no stem of ours. Placed among the others: both ends of the slanted
+// ascender tops of l, d, b (652 to 683 and 694), d's spur (87 to 118), E's
+// hint from its top barb's foot to the bar serif's top (455 to 486), x's
+// serif brackets (31 to 62, 369 to 400); every stem of Cantarell's (A's
+// apex, 623 to 694, and its l's tail, -6 to 58, among them).
 INSTANTIATE_TEST_SUITE_P(
     Fonts, ZiStems,
     ::testing::Values(Case{"Cantarell-Regular", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {}},
                       Case{"lmroman10-regular", "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf",
-                           {"b:72:114", "d:87:118"}}),
+                           {"b:72:114"}}),
     [](const ::testing::TestParamInfo<Case>& i) {
       std::string n = i.param.font;
       n.erase(std::remove(n.begin(), n.end(), '-'), n.end());

@@ -1,7 +1,8 @@
 // The serif ends zi1 places after the other builders: the thick end of a
-// slanted serif top, the end of a serif's bracket, a barb's foot facing a
-// bar serif's top; and the shapes that must stay as they were (a cupped
-// foot's middle, a steep edge, a deep extremum, edges sharing their width).
+// slanted serif top, the end of a serif's bracket, a stem's spur, a barb's
+// foot facing a bar serif's top; and the shapes that must stay as they were
+// (a cupped foot's middle, a steep edge, a deep extremum, a foot's two
+// brackets, edges sharing their width).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -207,6 +208,49 @@ TEST(SerifEnds, ABarbsFootAndABarSerifsTopAreOneStem) {
     g.add(ABSHORIZLINE, {3});
     g.run();
     EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+  }
+}
+
+// A stem whose left side runs into its bowl at `left` high and whose right
+// side runs into its foot's bracket at 1305 (d's spur).
+std::vector<std::array<double, 3>> spur(double left) {
+  return {{1000, left, 0}, {1000, 9000, 0}, {1465, 9000, 0}, {1465, 1305, 0}, {1600, 800, 1},
+          {2000, 500, 1},  {2000, 0, 0},    {800, 0, 0},     {900, 1500, 1}};
+}
+
+TEST(SerifEnds, TheFeetOfAStemsSidesEndingIntoCurvesAreOneStem) {
+  {
+    SCOPED_TRACE("the sides' feet a measured stem apart: the higher placed from the lower");
+    Outline g;
+    g.contour(spur(1770));
+    g.add(RELVERTLINE, {0, 2, -1});
+    g.run();
+    EXPECT_EQ(g.entries(RELHORCURVE), (std::vector<int16_t>{0, 3, 0}));
+  }
+  {
+    SCOPED_TRACE("feet apart by no measured width: two brackets of a foot, not a spur");
+    Outline g;
+    g.contour(spur(1550));
+    g.add(RELVERTLINE, {0, 2, -1});
+    g.run();
+    EXPECT_TRUE(g.entries(RELHORCURVE).empty());
+  }
+  {
+    SCOPED_TRACE("the higher foot is a line stem's reference");
+    Outline g;
+    g.contour(spur(1770));
+    g.add(RELVERTLINE, {2, 0, -1});
+    g.run();
+    EXPECT_TRUE(g.entries(RELHORCURVE).empty());
+  }
+  {
+    SCOPED_TRACE("a side standing on a hinted foot");
+    Outline g;
+    g.contour(spur(1770));
+    g.add(RELVERTLINE, {0, 2, -1});
+    g.add(ABSHORIZLINE, {3});
+    g.run();
+    EXPECT_TRUE(g.entries(RELHORCURVE).empty());
   }
 }
 
