@@ -1,6 +1,7 @@
 #include "cmdsys/hinting/serif_ends.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -67,17 +68,37 @@ struct Names {
   }
 };
 
-// The other ends of slanted serif tops and feet.
-int slanted_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
-                 const stems::StemLineList& ysm, double widest, Names& names, ZiHintBlock& lists) {
+// Whether the TrueType instructions hold a stem's moved point at least a
+// pixel from its reference: they round a stem whose moved point is a left
+// edge (LEFTSPOT) above its reference, or a right edge (RIGHTSPOT) below
+// it, with a minimum distance, and every other one to the nearest pixel.
+bool held_a_pixel_off(const stems::StemOutline& o, const ZiHintBlock& lists, int32_t moved, int32_t reference) {
+  auto in = [&](int kind) {
+    bool found = false;
+    for_each_entry(lists, kind, [&](const int16_t* e, int) {
+      found = found || canonical(o, e[0]) == canonical(o, moved);
+    });
+    return found;
+  };
+  const bool above = o.points.y[moved] > o.points.y[reference];
+  const bool right = in(RIGHTSPOT), left = !right && in(LEFTSPOT);
+  return (above && left) || (!above && right);
+}
+
+// The thick ends of slanted serif tops and feet. The thick end takes the
+// thin end's stem width (its FORT index): the instructions then round both
+// ends alike at small sizes, the top staying level, and keep the slant
+// where the measured distance leaves the width's cut-in.
+int slanted_ends(const stems::StemOutline& o, const stems::StemParams& p, double widest, Names& names,
+                 ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  std::vector<std::pair<int32_t, int32_t>> stems_of_analysis;
+  std::vector<std::array<int32_t, 3>> stems_of_analysis;
   for_each_entry(lists, RELHORIZLINE, [&](const int16_t* e, int w) {
-    if (w >= 2) stems_of_analysis.emplace_back(e[0], e[1]);
+    if (w >= 3) stems_of_analysis.push_back({e[0], e[1], e[2]});
   });
   const double least = p.value_a / 4, apart = p.em / 500;
-  for (const auto& [m, r] : stems_of_analysis) {
-    if (m < 0 || r < 0 || m >= pts.count || r >= pts.count) continue;
+  for (const auto& [m, r, width] : stems_of_analysis) {
+    if (m < 0 || r < 0 || m >= pts.count || r >= pts.count || width < 0) continue;
     const Ring ring = ring_of(o, m);
     if (ring.size() < 2 || (pts.flags[m] & pf::kCurve)) continue;
     const int32_t at = m == ring.last ? ring.first : m;
@@ -89,7 +110,12 @@ int slanted_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValu
       // farther from it (a cupped foot's middle, nearer, is no end).
       const double d = pts.y[n] - pts.y[r], dm = pts.y[m] - pts.y[r];
       if (d * dm <= 0 || !(std::fabs(d) > std::fabs(dm)) || !(std::fabs(d) <= widest)) continue;
-      if (int s = hint_add_measured(n, r, std::fabs(d), fort, ysm, RELHORIZLINE, p, lists); s != 0) return s;
+      // An end the instructions hold a pixel off while the other end may
+      // round onto its reference would step by a pixel: left to
+      // interpolation.
+      if (held_a_pixel_off(o, lists, n, r) != held_a_pixel_off(o, lists, m, r)) continue;
+      const int16_t entry[3] = {static_cast<int16_t>(n), static_cast<int16_t>(r), static_cast<int16_t>(width)};
+      if (int s = zi_hint_append(lists[RELHORIZLINE - 1], entry); s != 0) return s;
       names.add(pts, n);
     }
   }
@@ -276,7 +302,7 @@ int hints_from_serif_ends(const stems::StemOutline& o, const stems::StemParams& 
   Names names;
   names.points = y_named_points(pts, lists);
   for (int32_t k : names.points) names.ys.insert(pts.y[k]);
-  if (int s = slanted_ends(o, p, fort, ysm, widest, names, lists); s != 0) return s;
+  if (int s = slanted_ends(o, p, widest, names, lists); s != 0) return s;
   if (int s = bracket_ends(o, p, fort, ysm, widest, names, lists); s != 0) return s;
   if (int s = side_feet(o, p, fort, ysm, widest, names, lists); s != 0) return s;
   return facing_lone_edges(o, p, fogl, fort, ysm, widest, names, lists);

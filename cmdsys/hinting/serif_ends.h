@@ -7,12 +7,18 @@
 //
 // - The thick end of a slanted serif top or foot. A RELHORIZLINE entry
 //   that moves one end of a straight edge running at most 1 in 5 (the wedge
-//   top of an ascender, l, b, d, k) places only that end; the edge's other
-//   end, when it lies farther from the entry's reference (by more than
-//   2/1000 em, within the widest measured y stem) and no y entry names it,
-//   gets a RELHORIZLINE entry from the same reference, so the whole top
-//   keeps its thickness over the serif's base. A cupped foot's middle,
-//   nearer the reference, is no such end.
+//   top of an ascender, a spur's slanted foot, d) places only that end; the
+//   edge's other end, when it lies farther from the entry's reference (by
+//   more than 2/1000 em, within the widest measured y stem) and no y entry
+//   names it, gets a RELHORIZLINE entry from the same reference with the
+//   same stem width (FORT index): the instructions round both ends alike,
+//   so the edge stays level at small sizes and keeps its slant where the
+//   measured distance leaves the width's cut-in. Left out: a thin end's
+//   stem of no measured width, and a thick end that the instructions would
+//   hold at least a pixel from the reference while the thin end may round
+//   onto it (a moved point that is a left edge above its reference or a
+//   right edge below it, LEFTSPOT / RIGHTSPOT), which would step the edge
+//   by a pixel. A cupped foot's middle, nearer the reference, is no end.
 // - The end of a serif's bracket. An x extremum hinted alone (VERTCURVEXTR)
 //   that no y entry names, reached along its contour, y running one way all
 //   along, from an edge of a RELHORIZLINE entry no more than a quarter

@@ -119,19 +119,24 @@ TEST_P(ZiStems, BarsAndSerifsOfTheFontsOwnHintsArePlaced) {
   std::cout << tail(v.text, 2);
 }
 
-// The stated differences: b's spur (Latin Modern's hint from where the
-// stem's inner side ends, 114, to where its bracket meets the bowl, 72, a
-// joint of two curves the ZK outline does not keep as a point of its own)
-// has no stem of ours. Placed among the others: both ends of the slanted
-// ascender tops of l, d, b (652 to 683 and 694), d's spur (87 to 118), E's
-// hint from its top barb's foot to the bar serif's top (455 to 486), x's
-// serif brackets (31 to 62, 369 to 400); every stem of Cantarell's (A's
-// apex, 623 to 694, and its l's tail, -6 to 58, among them).
+// The stated differences: Latin Modern's slanted ascender tops (l, d, b)
+// are hinted from the top's low end (652 to 683), where the font also
+// gives, or gives only (b), the high end (694): the high end is a left edge
+// of the stem in x, which the TrueType instructions hold at least a pixel
+// above the serif's foot, while the low end's 31-unit stem rounds onto it
+// below 16 ppem, so a stem to the high end would step the top by a pixel.
+// b's spur (the font's hint from where the stem's inner side ends, 114, to
+// where its bracket meets the bowl, 72, a joint of two curves the ZK
+// outline keeps no point of its own for) has no stem of ours. Placed among
+// the others: d's spur (87 to 118), E's hint from its top barb's foot to
+// the bar serif's top (455 to 486), x's serif brackets (31 to 62, 369 to
+// 400); every stem of Cantarell's (A's apex, 623 to 694, and its l's tail,
+// -6 to 58, among them).
 INSTANTIATE_TEST_SUITE_P(
     Fonts, ZiStems,
     ::testing::Values(Case{"Cantarell-Regular", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {}},
                       Case{"lmroman10-regular", "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf",
-                           {"b:72:114"}}),
+                           {"l:652:694", "d:652:694", "b:652:694", "b:72:114"}}),
     [](const ::testing::TestParamInfo<Case>& i) {
       std::string n = i.param.font;
       n.erase(std::remove(n.begin(), n.end(), '-'), n.end());

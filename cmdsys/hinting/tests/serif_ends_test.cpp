@@ -81,40 +81,71 @@ std::vector<std::array<double, 3>> wedge_top(double top, double right) {
 
 TEST(SerifEnds, TheThickEndOfASlantedTopIsPlacedFromTheSerifsFoot) {
   {
-    SCOPED_TRACE("the top's high end from the foot the low end is placed from");
+    SCOPED_TRACE("the top's high end from the foot the low end is placed from, with the low end's width");
+    Outline g;
+    g.contour(wedge_top(10245, 10410));
+    g.add(ABSHORIZLINE, {0});
+    g.add(RELHORIZLINE, {1, 0, 3});
+    g.run();
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 0, 3, 2, 0, 3}));
+    EXPECT_EQ(g.fort.count, 0) << "no width of its own";
+  }
+  {
+    SCOPED_TRACE("both ends left edges: held alike, placed");
+    Outline g;
+    g.contour(wedge_top(10245, 10410));
+    g.add(ABSHORIZLINE, {0});
+    g.add(RELHORIZLINE, {1, 0, 3});
+    g.add(LEFTSPOT, {1});
+    g.add(LEFTSPOT, {2});
+    g.run();
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 0, 3, 2, 0, 3}));
+  }
+  {
+    SCOPED_TRACE("the high end a left edge, the low end not: held a pixel off alone, it would step");
+    Outline g;
+    g.contour(wedge_top(10245, 10410));
+    g.add(ABSHORIZLINE, {0});
+    g.add(RELHORIZLINE, {1, 0, 3});
+    g.add(LEFTSPOT, {2});
+    g.run();
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 0, 3}));
+  }
+  {
+    SCOPED_TRACE("the low end's stem of no measured width: the ends would round apart");
     Outline g;
     g.contour(wedge_top(10245, 10410));
     g.add(ABSHORIZLINE, {0});
     g.add(RELHORIZLINE, {1, 0, -1});
     g.run();
-    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 0, -1, 2, 0, -1}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 0, -1}));
   }
   {
     SCOPED_TRACE("the high end is the one placed: the low end is nearer, no end to place");
     Outline g;
     g.contour(wedge_top(10245, 10410));
     g.add(ABSHORIZLINE, {0});
-    g.add(RELHORIZLINE, {2, 0, -1});
+    g.add(RELHORIZLINE, {2, 0, 3});
     g.run();
-    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{2, 0, -1}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{2, 0, 3}));
   }
   {
     SCOPED_TRACE("steeper than 1 in 5: a stroke, not a serif top");
     Outline g;
     g.contour(wedge_top(10245, 10245 + 500));
     g.add(ABSHORIZLINE, {0});
-    g.add(RELHORIZLINE, {1, 0, -1});
+    g.add(RELHORIZLINE, {1, 0, 3});
     g.run();
-    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 0, -1}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 0, 3}));
   }
   {
     SCOPED_TRACE("ends within 2/1000 em of each other: the one stem stands for both");
     Outline g;
     g.contour(wedge_top(10245, 10270));
     g.add(ABSHORIZLINE, {0});
-    g.add(RELHORIZLINE, {1, 0, -1});
+    g.add(RELHORIZLINE, {1, 0, 3});
     g.run();
-    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 0, -1}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{1, 0, 3}));
   }
   {
     SCOPED_TRACE("a cupped foot's middle, nearer the serif's top than the foot's corners");
@@ -124,6 +155,15 @@ TEST(SerifEnds, TheThickEndOfASlantedTopIsPlacedFromTheSerifsFoot) {
     g.add(RELHORIZLINE, {3, 1, 0});
     g.run();
     EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{3, 1, 0}));
+  }
+  {
+    SCOPED_TRACE("a slanted foot's low end, farther below the serif's top");
+    Outline g;
+    g.contour({{0, 0, 0}, {0, 465, 0}, {3000, 465, 0}, {3000, -165, 0}});
+    g.add(ABSHORIZLINE, {1});
+    g.add(RELHORIZLINE, {0, 1, 0});
+    g.run();
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{0, 1, 0, 3, 1, 0}));
   }
 }
 
@@ -257,8 +297,8 @@ TEST(SerifEnds, TheFeetOfAStemsSidesEndingIntoCurvesAreOneStem) {
 TEST(SerifEnds, BadEntriesAndEmptyOutlinesAreNoTrouble) {
   Outline g;
   g.contour(wedge_top(10245, 10410));
-  g.add(RELHORIZLINE, {99, -3, -1});
-  g.add(RELHORIZLINE, {1, 77, -1});
+  g.add(RELHORIZLINE, {99, -3, 0});
+  g.add(RELHORIZLINE, {1, 77, 0});
   g.add(VERTCURVEXTR, {-1});
   g.add(VERTCURVEXTR, {500});
   g.last[0] = 99;  // a contour past the points
