@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -122,127 +121,6 @@ int slanted_ends(const stems::StemOutline& o, const stems::StemParams& p, double
   return 0;
 }
 
-// The ends of serif brackets: lone x extrema reached from a stem's edge.
-int bracket_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
-                 const stems::StemLineList& ysm, double widest, Names& names, ZiHintBlock& lists) {
-  const stems::StemPointSet& pts = o.points;
-  // The edges of the line stems, by y, with the stem's width.
-  std::map<double, std::pair<int32_t, double>> edges;
-  for_each_entry(lists, RELHORIZLINE, [&](const int16_t* e, int w) {
-    if (w < 2 || e[0] < 0 || e[1] < 0 || e[0] >= pts.count || e[1] >= pts.count) return;
-    const double width = std::fabs(pts.y[e[0]] - pts.y[e[1]]);
-    for (const int16_t k : {e[0], e[1]}) {
-      auto [at, fresh] = edges.emplace(pts.y[k], std::make_pair(int32_t{k}, width));
-      if (!fresh && width < at->second.second) at->second = {k, width};
-    }
-  });
-  // The TrueType instructions take a line stem's reference only as an
-  // anchored edge or an extremum moving alone: such a point is never moved
-  // by a curve stem.
-  std::set<int32_t> line_references;
-  for (const int kind : {RELHORIZLINE, RELVERTLINE})
-    for_each_entry(lists, kind, [&](const int16_t* e, int w) {
-      if (w >= 2) line_references.insert(canonical(o, e[1]));
-    });
-  std::vector<int32_t> extrema;
-  for_each_entry(lists, VERTCURVEXTR, [&](const int16_t* e, int) { extrema.push_back(e[0]); });
-  for (const int32_t v : extrema) {
-    if (v < 0 || v >= pts.count || names.has(pts, v) || line_references.count(canonical(o, v))) continue;
-    const Ring ring = ring_of(o, v);
-    if (ring.size() < 2) continue;
-    const int32_t start = v == ring.last ? ring.first : v;
-    int32_t ref = -1;
-    double best = 0;
-    for (int way = 0; way < 2; ++way) {
-      int32_t k = start;
-      int sense = 0;
-      for (int32_t steps = 0; steps < ring.size(); ++steps) {
-        const int32_t k2 = way ? ring.next(k) : ring.prev(k);
-        const double dy = pts.y[k2] - pts.y[k];
-        const int s = dy > 0 ? 1 : dy < 0 ? -1 : 0;
-        if (s != 0 && sense != 0 && s != sense) break;
-        if (s != 0) sense = s;
-        const double d = std::fabs(pts.y[k2] - pts.y[v]);
-        if (!(d <= widest)) break;
-        // A bracket runs no deeper than a quarter more than its serif is
-        // thick (the noise extrema of a long stroke's side lie farther).
-        if (const auto hit = edges.find(pts.y[k2]); hit != edges.end() && d > 0) {
-          if (d <= hit->second.second * 1.25 && (ref < 0 || d < best)) ref = hit->second.first, best = d;
-          break;
-        }
-        k = k2;
-      }
-    }
-    if (ref < 0) continue;
-    if (int s = hint_add_measured(v, ref, best, fort, ysm, RELHORCURVE, p, lists); s != 0) return s;
-    names.add(pts, v);
-  }
-  return 0;
-}
-
-// The foot of a straight vertical side through point q: the lowest point of
-// the vertical line q lies on, when the contour runs on from it into a
-// curve; -1 else.
-int32_t side_foot(const stems::StemOutline& o, int32_t q) {
-  const stems::StemPointSet& pts = o.points;
-  const Ring ring = ring_of(o, q);
-  if (ring.size() < 2) return -1;
-  const int32_t start = q == ring.last ? ring.first : q;
-  auto vertical = [&](int32_t a, int32_t b) {
-    return !(pts.flags[a] & pf::kCurve) && !(pts.flags[b] & pf::kCurve) && std::fabs(pts.x[a] - pts.x[b]) <= 0.5 &&
-           pts.y[a] != pts.y[b];
-  };
-  int32_t foot = start;
-  bool on_line = false;
-  for (int way = 0; way < 2; ++way) {
-    int32_t k = start;
-    for (int32_t steps = 0; steps < ring.size(); ++steps) {
-      const int32_t k2 = way ? ring.next(k) : ring.prev(k);
-      if (!vertical(k, k2)) break;
-      on_line = true;
-      if (pts.y[k2] < pts.y[foot]) foot = k2;
-      k = k2;
-    }
-  }
-  if (!on_line) return -1;
-  // Beyond the foot, away from the line, the contour curves.
-  for (const int32_t beyond : {ring.prev(foot), ring.next(foot)})
-    if (!vertical(foot, beyond) && (pts.flags[beyond] & pf::kCurve)) return foot;
-  return -1;
-}
-
-// The feet of a vertical stem's two sides that end into curves at
-// different heights (a spur, where the stem runs into its bowl, d).
-int side_feet(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
-              const stems::StemLineList& ysm, double widest, Names& names, ZiHintBlock& lists) {
-  const stems::StemPointSet& pts = o.points;
-  std::vector<std::pair<int32_t, int32_t>> sides;
-  std::set<int32_t> line_references;
-  for (const int kind : {RELHORIZLINE, RELVERTLINE})
-    for_each_entry(lists, kind, [&](const int16_t* e, int w) {
-      if (w < 2) return;
-      line_references.insert(canonical(o, e[1]));
-      if (kind == RELVERTLINE) sides.emplace_back(e[0], e[1]);
-    });
-  const double apart = p.em / 500;
-  for (const auto& [m, r] : sides) {
-    if (m < 0 || r < 0 || m >= pts.count || r >= pts.count) continue;
-    const int32_t a = side_foot(o, m), b = side_foot(o, r);
-    if (a < 0 || b < 0 || names.has(pts, a) || names.has(pts, b)) continue;
-    const int32_t high = pts.y[a] > pts.y[b] ? a : b, low = high == a ? b : a;
-    const double d = pts.y[high] - pts.y[low];
-    if (!(d > apart) || !(d <= widest) || line_references.count(canonical(o, high))) continue;
-    // As thick as a measured stem: the brackets of a stem's foot, ending a
-    // little apart, are no spur.
-    double matched = d, tolerance = 0;
-    if (hint_match_width(ysm, matched, tolerance) != 0) continue;
-    if (int s = hint_add_measured(high, low, d, fort, ysm, RELHORCURVE, p, lists); s != 0) return s;
-    names.add(pts, high);
-    names.add(pts, low);
-  }
-  return 0;
-}
-
 // A level line of a contour: ink below it when it runs rightwards (outer
 // contours run clockwise).
 struct Level {
@@ -278,7 +156,10 @@ int facing_lone_edges(const stems::StemOutline& o, const stems::StemParams& p, c
       if (gap <= 0 || gap > p.em / 4) continue;
       if (!up || u.y < up->y) up = &u;
     }
-    if (!up) continue;
+    // Apart by a measured stem width: the instructions then round the pair
+    // as they round the font's stems of that width.
+    double matched = up ? up->y - lo.y : 0, tolerance = 0;
+    if (!up || hint_match_width(ysm, matched, tolerance) != 0) continue;
     const int index = fogl ? y_height_index(lo.y, p, *fogl) : -1;
     const int16_t anchor[2] = {static_cast<int16_t>(lo.point), static_cast<int16_t>(index)};
     if (int s = zi_hint_append(lists[(index >= 0 ? RELLINEFOGL : ABSHORIZLINE) - 1], anchor); s != 0) return s;
@@ -303,8 +184,6 @@ int hints_from_serif_ends(const stems::StemOutline& o, const stems::StemParams& 
   names.points = y_named_points(pts, lists);
   for (int32_t k : names.points) names.ys.insert(pts.y[k]);
   if (int s = slanted_ends(o, p, widest, names, lists); s != 0) return s;
-  if (int s = bracket_ends(o, p, fort, ysm, widest, names, lists); s != 0) return s;
-  if (int s = side_feet(o, p, fort, ysm, widest, names, lists); s != 0) return s;
   return facing_lone_edges(o, p, fogl, fort, ysm, widest, names, lists);
 }
 

@@ -3,7 +3,7 @@
 //
 //   hints_from_serif_ends(o, params, fogl, fort, ysm, lists)
 //
-// Four kinds of edge, each placed as a horizontal stem:
+// Two kinds of edge, each placed as a horizontal stem:
 //
 // - The thick end of a slanted serif top or foot. A RELHORIZLINE entry
 //   that moves one end of a straight edge running at most 1 in 5 (the wedge
@@ -19,28 +19,16 @@
 //   onto it (a moved point that is a left edge above its reference or a
 //   right edge below it, LEFTSPOT / RIGHTSPOT), which would step the edge
 //   by a pixel. A cupped foot's middle, nearer the reference, is no end.
-// - The end of a serif's bracket. An x extremum hinted alone (VERTCURVEXTR)
-//   that no y entry names, reached along its contour, y running one way all
-//   along, from an edge of a RELHORIZLINE entry no more than a quarter
-//   deeper than that stem is thick: the notch where a diagonal stroke
-//   leaves a foot or top serif (x, A). It gets a RELHORCURVE entry from the
-//   edge's point (the thinnest stem's, where two share the height); an
-//   extremum a line stem of either direction takes as reference is left.
-// - A stem's spur. The two sides of a RELVERTLINE entry, each a straight
-//   vertical line running at its foot into a curve (the bowl on one side,
-//   the foot's bracket on the other, d), their feet held by no y entry and
-//   apart by a measured y stem width (ysm): the higher foot gets a
-//   RELHORCURVE entry from the lower, unless a line stem takes it as
-//   reference.
 // - Two lone level edges facing across a stem width: a level line with ink
-//   above and one with ink below it, higher and within the widest measured
-//   y stem, not sharing any of their width, no farther apart across than a
+//   above and one with ink below it, higher by a measured y stem width
+//   (ysm), the nearest such, not sharing any of their width, no farther apart across than a
 //   quarter em, neither at a y that an entry names (a barb's foot facing a
 //   bar serif's top, E). The lower is anchored (ABSHORIZLINE; RELLINEFOGL
 //   on a height) and the upper placed from it (RELHORIZLINE).
 //
-// Widths are matched against ysm for the FORT index as the other builders
-// do. Result 0, or the append status when a list cannot grow.
+// The facing pair's width is matched against ysm for its FORT index as the
+// other builders do. Result 0, or the append status when a list cannot
+// grow.
 #pragma once
 
 #include "fontfiles/zi_char.h"

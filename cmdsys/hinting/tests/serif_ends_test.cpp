@@ -1,8 +1,7 @@
 // The serif ends zi1 places after the other builders: the thick end of a
-// slanted serif top, the end of a serif's bracket, a stem's spur, a barb's
-// foot facing a bar serif's top; and the shapes that must stay as they were
-// (a cupped foot's middle, a steep edge, a deep extremum, a foot's two
-// brackets, edges sharing their width).
+// slanted serif top or foot, a barb's foot facing a bar serif's top; and the
+// shapes that must stay as they were (a cupped foot's middle, a steep edge,
+// an end the instructions would round apart, edges sharing their width).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -167,55 +166,14 @@ TEST(SerifEnds, TheThickEndOfASlantedTopIsPlacedFromTheSerifsFoot) {
   }
 }
 
-// A foot serif (0 to 465) whose bracket curves up into a diagonal stroke,
-// turning in x at `turn` high.
-std::vector<std::array<double, 3>> bracket(double turn) {
-  return {{0, 0, 0},         {0, 465, 0},     {400, 480, 1},    {600, 600, 1},   {650, turn, 1},
-          {620, turn + 200, 1}, {900, 4000, 0}, {1500, 4000, 0}, {2000, 465, 0}, {2400, 465, 0},
-          {2400, 0, 0}};
-}
-
-TEST(SerifEnds, ABracketsEndIsPlacedFromItsSerifsEdge) {
-  {
-    SCOPED_TRACE("the x extremum where the bracket leaves the serif's top");
-    Outline g;
-    g.contour(bracket(930));
-    g.add(ABSHORIZLINE, {0});
-    g.add(RELHORIZLINE, {1, 0, -1});
-    g.add(VERTCURVEXTR, {4});
-    g.run();
-    EXPECT_EQ(g.entries(RELHORCURVE), (std::vector<int16_t>{4, 1, 0}));
-    ASSERT_EQ(g.fort.count, 1);
-    EXPECT_EQ(g.fort.first[0], 465);
-  }
-  {
-    SCOPED_TRACE("farther from the serif's top than a quarter more than the serif is thick");
-    Outline g;
-    g.contour(bracket(1100));
-    g.add(ABSHORIZLINE, {0});
-    g.add(RELHORIZLINE, {1, 0, -1});
-    g.add(VERTCURVEXTR, {4});
-    g.run();
-    EXPECT_TRUE(g.entries(RELHORCURVE).empty());
-  }
-  {
-    SCOPED_TRACE("an extremum a y entry holds keeps its entry alone");
-    Outline g;
-    g.contour(bracket(930));
-    g.add(ABSHORIZLINE, {0});
-    g.add(RELHORIZLINE, {1, 0, -1});
-    g.add(VERTCURVEXTR, {4});
-    g.add(HORCURVEXTR, {4});
-    g.run();
-    EXPECT_TRUE(g.entries(RELHORCURVE).empty());
-  }
-}
-
 // A barb hanging from an arm (its foot at 6825, ink above) and a bar serif
 // standing up to 7290 (ink below), `apart` across from each other.
-void barb_and_serif(Outline& g, double serif_right) {
+void barb_and_serif(Outline& g, double serif_right, double serif_top = 7290) {
   g.contour({{8000, 6825, 0}, {8000, 10200, 0}, {8400, 10200, 0}, {8400, 6825, 0}});
-  g.contour({{serif_right - 400, 3300, 0}, {serif_right - 400, 7290, 0}, {serif_right, 7290, 0}, {serif_right, 3300, 0}});
+  g.contour({{serif_right - 400, 3300, 0},
+             {serif_right - 400, serif_top, 0},
+             {serif_right, serif_top, 0},
+             {serif_right, 3300, 0}});
 }
 
 TEST(SerifEnds, ABarbsFootAndABarSerifsTopAreOneStem) {
@@ -235,6 +193,14 @@ TEST(SerifEnds, ABarbsFootAndABarSerifsTopAreOneStem) {
     EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
   }
   {
+    SCOPED_TRACE("apart by no measured stem width");
+    Outline g;
+    barb_and_serif(g, 6200, 7500);
+    g.run();
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+    EXPECT_TRUE(g.entries(ABSHORIZLINE).empty());
+  }
+  {
     SCOPED_TRACE("more than a quarter em apart across");
     Outline g;
     barb_and_serif(g, 4000);
@@ -251,56 +217,11 @@ TEST(SerifEnds, ABarbsFootAndABarSerifsTopAreOneStem) {
   }
 }
 
-// A stem whose left side runs into its bowl at `left` high and whose right
-// side runs into its foot's bracket at 1305 (d's spur).
-std::vector<std::array<double, 3>> spur(double left) {
-  return {{1000, left, 0}, {1000, 9000, 0}, {1465, 9000, 0}, {1465, 1305, 0}, {1600, 800, 1},
-          {2000, 500, 1},  {2000, 0, 0},    {800, 0, 0},     {900, 1500, 1}};
-}
-
-TEST(SerifEnds, TheFeetOfAStemsSidesEndingIntoCurvesAreOneStem) {
-  {
-    SCOPED_TRACE("the sides' feet a measured stem apart: the higher placed from the lower");
-    Outline g;
-    g.contour(spur(1770));
-    g.add(RELVERTLINE, {0, 2, -1});
-    g.run();
-    EXPECT_EQ(g.entries(RELHORCURVE), (std::vector<int16_t>{0, 3, 0}));
-  }
-  {
-    SCOPED_TRACE("feet apart by no measured width: two brackets of a foot, not a spur");
-    Outline g;
-    g.contour(spur(1550));
-    g.add(RELVERTLINE, {0, 2, -1});
-    g.run();
-    EXPECT_TRUE(g.entries(RELHORCURVE).empty());
-  }
-  {
-    SCOPED_TRACE("the higher foot is a line stem's reference");
-    Outline g;
-    g.contour(spur(1770));
-    g.add(RELVERTLINE, {2, 0, -1});
-    g.run();
-    EXPECT_TRUE(g.entries(RELHORCURVE).empty());
-  }
-  {
-    SCOPED_TRACE("a side standing on a hinted foot");
-    Outline g;
-    g.contour(spur(1770));
-    g.add(RELVERTLINE, {0, 2, -1});
-    g.add(ABSHORIZLINE, {3});
-    g.run();
-    EXPECT_TRUE(g.entries(RELHORCURVE).empty());
-  }
-}
-
 TEST(SerifEnds, BadEntriesAndEmptyOutlinesAreNoTrouble) {
   Outline g;
   g.contour(wedge_top(10245, 10410));
   g.add(RELHORIZLINE, {99, -3, 0});
   g.add(RELHORIZLINE, {1, 77, 0});
-  g.add(VERTCURVEXTR, {-1});
-  g.add(VERTCURVEXTR, {500});
   g.last[0] = 99;  // a contour past the points
   g.run();
   EXPECT_EQ(g.entries(RELHORIZLINE).size(), 6u);
