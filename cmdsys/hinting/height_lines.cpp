@@ -815,3 +815,15 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
 }
 
 }  // namespace orl::cmdsys
+
+namespace orl::cmdsys {
+
+std::set<int32_t> y_named_points(const stems::StemPointSet& pts, const ZiHintBlock& lists) {
+  return named_points(pts, lists);
+}
+
+int y_height_index(double y, const stems::StemParams& p, const ZiValuePairs& fogl) { return height_index(y, p, fogl); }
+
+double widest_measured_stem(const stems::StemLineList& l) { return widest_stem({&l}); }
+
+}  // namespace orl::cmdsys

@@ -25,6 +25,8 @@
 // a list cannot grow.
 #pragma once
 
+#include <set>
+
 #include "fontfiles/zi_char.h"
 #include "fontfiles/zi_file.h"
 #include "stems/stem_records.h"
@@ -108,5 +110,17 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
 
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists);
+
+}  // namespace orl::cmdsys
+
+namespace orl::cmdsys {
+
+// The points named by the y-direction entries of a character (line, curve,
+// peak, serif and counter entries), for the builders that run after these.
+std::set<int32_t> y_named_points(const stems::StemPointSet& pts, const ZiHintBlock& lists);
+// The FOGL index of the flagged y zone whose grid value y rounds to, or -1.
+int y_height_index(double y, const stems::StemParams& p, const ZiValuePairs& fogl);
+// The widest stem of a measured stem list (width and tolerance; 0 when empty).
+double widest_measured_stem(const stems::StemLineList& l);
 
 }  // namespace orl::cmdsys

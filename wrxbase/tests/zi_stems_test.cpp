@@ -119,18 +119,30 @@ TEST_P(ZiStems, BarsAndSerifsOfTheFontsOwnHintsArePlaced) {
   std::cout << tail(v.text, 2);
 }
 
-// The stated differences: Latin Modern's slanted ascender tops (l, d, b)
-// are hinted from the top's low end (652 to 683), where the font also
-// gives, or gives only (b), the high end (694); the spurs of b and d (72 to
-// 114, 87 to 118), E's bar serif (455 to 486) and x's second serif stems
-// (31 to 62, 369 to 400, beside its 0 to 31 and 400 to 431) have no stem of
-// ours. Every stem of Cantarell's is placed (A's apex, 623 to 694, and its
-// l's tail, -6 to 58, among them).
+// The stated differences, each left to interpolation because the TrueType
+// instructions, rounding Latin Modern's 31-unit serif thickness to nothing
+// below 16 ppem, would place it farther from its design position than
+// interpolation does:
+// - the high ends (694) of the slanted ascender tops of l, d, b, hinted
+//   from the top's low end (652 to 683): the high end is a left edge of the
+//   stem in x, which the instructions hold at least a pixel above the
+//   serif's foot while the low end rounds onto it, so the top would step by
+//   a pixel at 10-15 ppem;
+// - the spurs of b and d (72 to 114, 87 to 118: where the stem's sides run
+//   into the bowl and the bracket; b's 72 a joint of two curves the ZK
+//   outline keeps no point of its own for) and x's serif brackets (31 to
+//   62, 369 to 400, beside its 0 to 31 and 400 to 431), whose points lie on
+//   no edge the instructions round: a stem from them rounds its depth like
+//   the serif's, to nothing or to a pixel, where interpolation keeps them
+//   within a third of a pixel.
+// Placed among the others: E's hint from its top barb's foot to the bar
+// serif's top (455 to 486); every stem of Cantarell's (A's apex, 623 to
+// 694, and its l's tail, -6 to 58, among them).
 INSTANTIATE_TEST_SUITE_P(
     Fonts, ZiStems,
     ::testing::Values(Case{"Cantarell-Regular", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", {}},
                       Case{"lmroman10-regular", "/usr/share/texmf/fonts/opentype/public/lm/lmroman10-regular.otf",
-                           {"l:652:694", "d:652:694", "b:652:694", "b:72:114", "d:87:118", "E:455:486", "x:31:62",
+                           {"l:652:694", "d:652:694", "b:652:694", "b:72:114", "d:87:118", "x:31:62",
                             "x:369:400"}}),
     [](const ::testing::TestParamInfo<Case>& i) {
       std::string n = i.param.font;

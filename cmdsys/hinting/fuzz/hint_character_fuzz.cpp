@@ -24,6 +24,7 @@
 #include "cmdsys/hint_setup.h"
 #include "cmdsys/hinting/char_steps.h"
 #include "cmdsys/hinting/height_lines.h"
+#include "cmdsys/hinting/serif_ends.h"
 #include "cmdsys/messages.h"
 #include "cmdsys/terminal.h"
 #include "cmdsys/units.h"
@@ -163,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (s == 0) s = hints_from_bowl_ends(o, j.p, pairs->fort, L[1], L[3], *c->hints);
       if (s == 0) s = hints_from_pointed_ends(o, j.p, pairs->fort, L[1], *c->hints);
       if (s == 0) s = hints_from_bowl_sides(o, j.p, pairs->fort, L[0], L[2], *c->hints);
+      if (s == 0) s = hints_from_serif_ends(o, j.p, &pairs->fogl, pairs->fort, L[1], *c->hints);
       std::uint32_t code = 65;
       if (s == 0 && zi_char_access(3, *j.zi, *c, code) == 0) {
         auto back = zi_char_new(1, 1);
