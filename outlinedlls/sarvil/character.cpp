@@ -5,6 +5,7 @@
 
 #include "fontfiles/char_record.h"
 #include "outlinedlls/common/font_pass.h"
+#include "outlinedlls/sarvil/plain.h"
 
 namespace orl::sarvil {
 
@@ -20,7 +21,7 @@ PolygonArrays RunArrays::polygon() {
 
 Target RunArrays::target() { return Target{tcodes_.data(), tx_.data(), ty_.data(), kCapacity, 0}; }
 
-CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arrays) {
+CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arrays, bool keep_plain) {
   CharacterFigures fig;
   BeWorkBuffers& b = *c.buffers;
   outlinedlls::report(c.progress, "Converting Character %d", c.number);
@@ -64,7 +65,11 @@ CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arr
   }
   Target tgt = arrays.target();
   Source src{b.directory, b.kinds, b.x, b.y, points};
-  remove_hidden_lines(src, arrays.polygon(), tgt, st, &fig.polygon_points);
+  // A character whose contours neither cross nor touch keeps them.
+  if (keep_plain && keep_plain_outline(src, s, tgt))
+    fig.plain = true;
+  else
+    remove_hidden_lines(src, arrays.polygon(), tgt, st, &fig.polygon_points);
   if (st != 0) {
     outlinedlls::report(c.progress, "Error during calculation of hidden lines: %d", st);
     fig.status = st;
