@@ -316,6 +316,12 @@ bool keep_plain_outline(const Source& src, float scale, Target& tgt) {
   // wrong way.
   thread_local std::vector<char> reverse;
   reverse.assign(contours.size(), 0);
+  // around[c * count + j]: whether contour c lies inside contour j (its
+  // winding number there is not 0); nest[c]: inside how many.
+  const int nc = static_cast<int>(contours.size());
+  thread_local std::vector<char> around;
+  thread_local std::vector<int> nest;
+  around.assign(static_cast<size_t>(nc) * nc, 0), nest.assign(nc, 0);
   for (size_t c = 0; c < contours.size(); ++c) {
     const Contour& k = contours[c];
     bool found = false;
@@ -323,28 +329,37 @@ bool keep_plain_outline(const Source& src, float scale, Target& tgt) {
     for (int s = k.begin; s < k.end && !found; ++s) {
       const Pt p = sections[s].q.p0;
       found = true, outside = 0;
+      std::fill(around.begin() + static_cast<long>(c) * nc, around.begin() + static_cast<long>(c + 1) * nc, 0);
       for (size_t j = 0; j < contours.size() && found; ++j) {
         Contour& o = contours[j];
         if (j == c || p.x < o.box.x0 || p.x > o.box.x1 || p.y < o.box.y0 || p.y > o.box.y1) continue;
         if (o.flat_end < 0) flatten(o, sections, flat);
         const Pt* poly = flat.data() + o.flat_begin;
         const int size = o.flat_end - o.flat_begin;
-        if (!farther_than(poly, size, p, 1.01 * o.flat_error + margin_of(o.box))) found = false;
-        else outside += winding(poly, size, p);
+        if (!farther_than(poly, size, p, 1.01 * o.flat_error + margin_of(o.box))) {
+          found = false;
+        } else {
+          const int w = winding(poly, size, p);
+          outside += w;
+          around[c * nc + j] = w != 0;
+        }
       }
     }
     if (!found) return false;
+    for (int j = 0; j < nc; ++j) nest[c] += around[c * nc + j];
     const int inside = outside + (k.area > 0 ? 1 : -1);
     if ((outside == 0) == (inside == 0)) return false;  // no border of the filled outline
     // Outer contours clockwise, holes counter-clockwise.
     reverse[c] = outside == 0 ? k.area > 0 : k.area < 0;
   }
-  // The contours in the directory's order, each from its own start.
+  // The contours in the ordering's order, each from its own start.
   int total = 0;
   for (const Contour& k : contours) total += k.last - k.first + 1;
   if (total > tgt.capacity) return false;
+  const std::vector<int> placed =
+      order_by_nesting(nc, nest.data(), [&](int a, int b) { return around[static_cast<size_t>(b) * nc + a] != 0; });
   tgt.count = 0;
-  for (size_t c = 0; c < contours.size(); ++c) {
+  for (int c : placed) {
     const Contour& k = contours[c];
     for (int j = 0; j <= k.last - k.first; ++j) {
       const int i = j == 0 || j == k.last - k.first || !reverse[c] ? k.first + j : k.last - j;

@@ -186,6 +186,28 @@ bool is_source(const Points& out, const Points& src, int* turned) {
   return true;
 }
 
+// The contours' start points of `p` after the ordering step, as written.
+std::vector<std::pair<float, float>> sorted_starts(const Points& p, int body) {
+  std::vector<std::int16_t> kinds(p.kinds.begin(), p.kinds.end()), dir(6002);
+  std::vector<float> x(p.x.begin(), p.x.end()), y(p.y.begin(), p.y.end());
+  int st = 0;
+  orl::sarvil::pack_and_sort_contours(kinds.data(), x.data(), y.data(), p.size(), dir.data(), 6002, st);
+  Points sorted;
+  for (int i = 0; i < p.size(); ++i) sorted.add(kinds[i], x[i], y[i]);
+  const Points w = as_written(sorted, body);
+  std::vector<std::pair<float, float>> out;
+  for (int i = 0; i < w.size(); ++i)
+    if (w.kinds[i] == 12) out.push_back({w.x[i], w.y[i]});
+  return out;
+}
+
+std::vector<std::pair<float, float>> starts(const Points& p) {
+  std::vector<std::pair<float, float>> out;
+  for (int i = 0; i < p.size(); ++i)
+    if (p.kinds[i] == 12) out.push_back({p.x[i], p.y[i]});
+  return out;
+}
+
 // ---- made-up characters ----
 
 struct Case {
@@ -315,8 +337,9 @@ const std::vector<Font>& fonts() {
   return f;
 }
 
-// Each character that keeps its contours is its source as written, its
-// filled area (signed, so the senses too) the whole step's; the figures:
+// Each character that keeps its contours is its source as written, in the
+// ordering step's order, its filled area (signed, so the senses too) the
+// whole step's; the figures:
 // how many such characters the whole step changes and how far its output
 // lies from the source.
 TEST_P(PlainFonts, KeptCharactersAreTheirSource) {
@@ -338,6 +361,7 @@ TEST_P(PlainFonts, KeptCharactersAreTheirSource) {
     ++plain;
     const Points written = as_written(src, f.body);
     EXPECT_TRUE(is_source(r.out, written, &turned)) << f.name << " " << g.name;
+    EXPECT_EQ(starts(r.out), sorted_starts(src, f.body)) << f.name << " " << g.name << ": not the ordering's order";
     w.run(src, f.body, false);
     if (w.out.kinds == r.out.kinds && w.out.x == r.out.x && w.out.y == r.out.y) continue;
     ++changed;
