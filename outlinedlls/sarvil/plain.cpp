@@ -19,10 +19,16 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Sorts the few values of a (at most four) in place.
+void sort_few(double* a, int n) {
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && a[j] < a[j - 1]; --j) std::swap(a[j], a[j - 1]);
+}
+
 // The smallest angle holding the nonzero directions of dirs (n of them,
 // atan2 values): 2 pi less the widest gap between neighbours.
 double angle_span(double* dirs, int n) {
-  std::sort(dirs, dirs + n);
+  sort_few(dirs, n);
   double gap = dirs[0] + 2 * kPi - dirs[n - 1];
   for (int k = 1; k < n; ++k) gap = std::max(gap, dirs[k] - dirs[k - 1]);
   return 2 * kPi - gap;
@@ -41,7 +47,7 @@ bool apart_at_shared_end(const Cubic& a, const Cubic& b, Pt p) {
     for (const auto& c : {q.p0, q.p1, q.p2, q.p3})
       if (c.x != p.x || c.y != p.y) dirs[n++] = std::atan2(c.y - p.y, c.x - p.x);
     if (n == 0) return false;
-    std::sort(dirs, dirs + n);
+    sort_few(dirs, n);
     // The smallest arc holding every direction leaves out the widest gap.
     double gap = dirs[0] + 2 * kPi - dirs[n - 1];
     from = dirs[0];
