@@ -297,6 +297,9 @@ bool keep_plain_outline(const Source& src, float scale, Target& tgt) {
   order.resize(n);
   for (int i = 0; i < n; ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](int a, int b) { return sections[a].box.x0 < sections[b].box.x0; });
+  // Halvings of the whole character, so that a character of many close
+  // sections costs a bounded time before it takes the whole step.
+  int halvings = 1 << 18;
   for (int oi = 0; oi < n; ++oi) {
     const Section& a = sections[order[oi]];
     for (int oj = oi + 1; oj < n && sections[order[oj]].box.x0 <= a.box.x1; ++oj) {
@@ -314,8 +317,10 @@ bool keep_plain_outline(const Source& src, float scale, Target& tgt) {
           continue;
         }
       }
-      int budget = 4000;
+      int budget = std::min(4000, halvings);
+      const int given = budget;
       if (!apart(a.q, a.line, b.q, b.line, 40, budget)) return false;
+      halvings -= given - budget;
     }
   }
   // The winding on each side of each contour, and whether it turns the
