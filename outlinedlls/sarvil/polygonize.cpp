@@ -294,8 +294,7 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
   int contours = 0, lp = 0;
   count_contours(dir, contours, lp);
   const std::map<int, std::vector<CrossPoint>> crossings = curve_crossings(dir, codes, x, y);
-  // Kept from character to character, so that they allocate once.
-  thread_local std::vector<float> cuts, cut_scratch;
+  std::vector<float> cuts, cut_scratch;
   const float one_f = 1.0f;
   auto add = [&](int code, float ax, float ay) {
     add_scaled_point(&capacity, &one_f, &code, &ax, &ay, &count, pc, px, py, &status);
@@ -336,8 +335,8 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
             float corner = 0;
             if (k == first) {
               // Points last - 2, last - 1, the start, and the three after it.
-              std::int16_t wc[6] = {};
-              float wx[6] = {}, wy[6] = {};
+              std::vector<std::int16_t> wc(6, 0);
+              std::vector<float> wx(6, 0.0f), wy(6, 0.0f);
               const int from[6] = {last - 2, last - 1, last, first + 1, first + 2, first + 3};
               for (int j = 0; j < 6; ++j) {
                 const int q = from[j];
@@ -346,7 +345,7 @@ void polygonize_contours(const std::int16_t* dir, const std::int16_t* codes, con
               }
               wx[2] = cx[0], wy[2] = cy[0], wx[3] = cx[1], wy[3] = cy[1], wx[4] = cx[2], wy[4] = cy[2];
               int at = 3;
-              corner_angle(wc, wx, wy, &at, &at, &corner);
+              corner_angle(wc.data(), wx.data(), wy.data(), &at, &at, &corner);
             } else {
               corner_angle(codes, x, y, &k, &k, &corner);
             }
