@@ -106,6 +106,16 @@ Box box_of(const Cubic& q) {
 // Whether the cubic moves strictly forward along some direction (its
 // nonzero legs lie in an open half plane): then it meets itself nowhere.
 bool forward_only(const Cubic& q) {
+  // Most often the chord is such a direction (by a margin over the
+  // products' roundings).
+  const Pt chord = q.p3 - q.p0;
+  bool along = true;
+  int nonzero = 0;
+  for (const Pt& l : {q.p1 - q.p0, q.p2 - q.p1, q.p3 - q.p2})
+    if (l.x != 0 || l.y != 0)
+      ++nonzero,
+          along &= contourcheck::dot(chord, l) > 1e-9 * (std::fabs(chord.x * l.x) + std::fabs(chord.y * l.y));
+  if (along && nonzero > 0) return true;
   double dirs[3];
   int n = 0;
   for (const Pt& l : {q.p1 - q.p0, q.p2 - q.p1, q.p3 - q.p2})
