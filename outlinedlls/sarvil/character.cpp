@@ -5,6 +5,7 @@
 
 #include "fontfiles/char_record.h"
 #include "outlinedlls/common/font_pass.h"
+#include "outlinedlls/sarvil/plain.h"
 
 namespace orl::sarvil {
 
@@ -20,7 +21,7 @@ PolygonArrays RunArrays::polygon() {
 
 Target RunArrays::target() { return Target{tcodes_.data(), tx_.data(), ty_.data(), kCapacity, 0}; }
 
-CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arrays) {
+CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arrays, bool keep_plain) {
   CharacterFigures fig;
   BeWorkBuffers& b = *c.buffers;
   outlinedlls::report(c.progress, "Converting Character %d", c.number);
@@ -49,22 +50,39 @@ CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arr
   int contours = 0, points = 0, st = 0;
   count_contours(b.directory, contours, points);
   points = std::clamp(points, 0, read_count);
-  pack_and_sort_contours(b.kinds, b.x, b.y, points, b.directory, b.directory_capacity, st);
-  if (st != 0) {
-    outlinedlls::report(c.progress, "Error in sorting contours: %d", st);
-    fig.status = st;
-    restore();
-    return fig;
-  }
   const std::int16_t body = c.source_header != nullptr ? c.source_header[60] : 0;
   const float s = body > 0 ? 15000.0f / static_cast<float>(body) : 1.0f;
-  for (int i = 0; i < read_count; ++i) {
-    b.x[i] = round_half(b.x[i] * s);
-    b.y[i] = round_half(b.y[i] * s);
-  }
   Target tgt = arrays.target();
-  Source src{b.directory, b.kinds, b.x, b.y, points};
-  remove_hidden_lines(src, arrays.polygon(), tgt, st, &fig.polygon_points);
+  // A character whose contours neither cross nor touch keeps them, in the
+  // order the ordering step gives (taken from their exact nesting), and
+  // takes neither the ordering's nesting on dense polygons nor the
+  // hidden-line step. It is tested on its points scaled as below and a
+  // directory packed from them; one the ordering cannot take (too many
+  // points) goes the whole way and fails there.
+  if (keep_plain && points <= kSortPoints) {
+    thread_local std::vector<float> sx, sy;
+    thread_local std::vector<std::int16_t> pdir;
+    sx.resize(points), sy.resize(points), pdir.resize(b.directory_capacity);
+    for (int i = 0; i < points; ++i) sx[i] = round_half(b.x[i] * s), sy[i] = round_half(b.y[i] * s);
+    int count = points, cap = b.directory_capacity, pst = 0;
+    pack_contour_directory(b.kinds, sx.data(), sy.data(), &count, pdir.data(), &cap, &pst);
+    fig.plain = pst == 0 && keep_plain_outline(Source{pdir.data(), b.kinds, sx.data(), sy.data(), points}, s, tgt);
+  }
+  if (!fig.plain) {
+    pack_and_sort_contours(b.kinds, b.x, b.y, points, b.directory, b.directory_capacity, st);
+    if (st != 0) {
+      outlinedlls::report(c.progress, "Error in sorting contours: %d", st);
+      fig.status = st;
+      restore();
+      return fig;
+    }
+    for (int i = 0; i < read_count; ++i) {
+      b.x[i] = round_half(b.x[i] * s);
+      b.y[i] = round_half(b.y[i] * s);
+    }
+    Source src{b.directory, b.kinds, b.x, b.y, points};
+    remove_hidden_lines(src, arrays.polygon(), tgt, st, &fig.polygon_points);
+  }
   if (st != 0) {
     outlinedlls::report(c.progress, "Error during calculation of hidden lines: %d", st);
     fig.status = st;

@@ -27,12 +27,15 @@ class RunArrays {
 struct CharacterFigures {
   int status = 0;          // of the sorting or hidden-line step
   int polygon_points = 0;  // what lghl_ returned
+  bool plain = false;      // kept its contours (keep_plain_outline)
 };
 
 // Runs the steps on the character in c.buffers (source header in
 // c.source_header) and leaves the result there, its directory packed and
 // its header slots recomputed. A character whose sorting or hidden-line
-// step fails is left as it was read.
-CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arrays);
+// step fails is left as it was read. A character whose contours neither
+// cross nor touch keeps them (keep_plain_outline) unless keep_plain is
+// false, which the tests use to compare with the whole step.
+CharacterFigures convert_character(outlinedlls::PassCharacter& c, RunArrays& arrays, bool keep_plain = true);
 
 }  // namespace orl::sarvil

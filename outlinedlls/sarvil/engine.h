@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace orl::sarvil {
 
@@ -51,6 +53,17 @@ void refine_bezier_nesting(std::int16_t* dir, int dir_capacity, const std::int16
 // Each contour followed by the contours directly inside it; every contour
 // is placed exactly once. Status 1 over 10000 points.
 void sort_contours(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status);
+// One level of sort_contours' ordering of n contours (level -1 first, then
+// 0, 1, ...): nest[c] is contour c's nesting, inside(c, d) whether contour
+// d lies inside contour c. `order` receives the new order (the contours by
+// their present number), first_count how many the level's first part
+// placed, deeper whether contours two levels down remain.
+void order_level(int n, int level, const int* nest, const std::function<bool(int, int)>& inside,
+                 std::vector<int>& order, size_t& first_count, bool& deeper);
+// The order sort_contours gives the contours of a nesting known once and
+// for all (nest and inside by the contours' first numbers): element k is
+// the contour that comes k-th.
+std::vector<int> order_by_nesting(int n, const int* nest, const std::function<bool(int, int)>& inside);
 // pack_bezier_directory of the count points, then sort_contours: the same
 // directory and order, the nesting measured once.
 void pack_and_sort_contours(std::int16_t* codes, float* x, float* y, int count, std::int16_t* dir, int dir_capacity,

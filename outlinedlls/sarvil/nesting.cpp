@@ -615,6 +615,56 @@ namespace {
 // `packed`: the directory is what pack_bezier_directory gives for these
 // points, whose contours cover every point from point 1 on (it holds with
 // known_nesting).
+}  // namespace
+
+void order_level(int n, int level, const int* nest, const std::function<bool(int, int)>& inside,
+                 std::vector<int>& order, size_t& first_count, bool& deeper) {
+  order.clear();
+  std::vector<bool> placed(n, false);
+  auto place = [&](int c) {
+    if (!placed[c]) placed[c] = true, order.push_back(c);
+  };
+  for (int c = 0; c < n; ++c) {
+    const bool first_part = level < 0 ? nest[c] == 0 : nest[c] <= level;
+    if (!first_part || placed[c]) continue;
+    place(c);
+    if (nest[c] != level) continue;
+    for (int d = 0; d < n; ++d)
+      if (!placed[d] && nest[d] == level + 1 && inside(c, d)) place(d);
+  }
+  first_count = order.size();
+  deeper = false;
+  for (int c = 0; c < n; ++c)
+    if (!placed[c] && nest[c] > level + 1) {
+      deeper |= nest[c] == level + 2;
+      place(c);
+    }
+  // Contours no rule placed keep their place after the second part.
+  for (int c = 0; c < n; ++c) {
+    if (!placed[c]) deeper |= nest[c] == level + 2;
+    place(c);
+  }
+}
+
+std::vector<int> order_by_nesting(int n, const int* nest, const std::function<bool(int, int)>& inside) {
+  // cur[k]: the contour now k-th; each level reorders the present places.
+  std::vector<int> cur(n), next(n), order, here(n);
+  for (int k = 0; k < n; ++k) cur[k] = k;
+  for (int level = -1;; ++level) {
+    for (int k = 0; k < n; ++k) here[k] = nest[cur[k]];
+    size_t first_count = 0;
+    bool deeper = false;
+    order_level(n, level, here.data(), [&](int c, int d) { return inside(cur[c], cur[d]); }, order, first_count,
+                deeper);
+    for (int k = 0; k < n; ++k) next[k] = cur[order[k]];
+    cur.swap(next);
+    if (first_count == static_cast<size_t>(n) || !deeper || level > n) break;
+  }
+  return cur;
+}
+
+namespace {
+
 void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes, float* x, float* y, int& status,
                         bool known_nesting, NestingPolygons* nesting = nullptr, bool packed = false) {
   status = 0;
@@ -639,36 +689,17 @@ void sort_contours_impl(std::int16_t* dir, int dir_capacity, std::int16_t* codes
   };
   static std::int16_t wc[kSortPoints];
   static float wx[kSortPoints], wy[kSortPoints];
+  std::vector<int> order, nest(n);
   for (int level = -1;; ++level) {
     const std::vector<Entry> e = entries();
-    std::vector<int> order;
-    std::vector<bool> placed(n, false);
-    auto place = [&](int c) {
-      if (!placed[c]) placed[c] = true, order.push_back(c);
-    };
+    for (int c = 0; c < n; ++c) nest[c] = e[c].nest;
     InsideTest test(codes, x, y, nesting);
-    for (int c = 0; c < n; ++c) {
-      const bool first_part = level < 0 ? e[c].nest == 0 : e[c].nest <= level;
-      if (!first_part || placed[c]) continue;
-      place(c);
-      if (e[c].nest != level) continue;
-      for (int d = 0; d < n; ++d)
-        if (!placed[d] && e[d].nest == level + 1 &&
-            test.inside(e[c].first, e[c].last, e[d].first, e[d].last, c, d))
-          place(d);
-    }
-    const size_t first_count = order.size();
+    size_t first_count = 0;
     bool deeper = false;
-    for (int c = 0; c < n; ++c)
-      if (!placed[c] && e[c].nest > level + 1) {
-        deeper |= e[c].nest == level + 2;
-        place(c);
-      }
-    // Contours no rule placed keep their place after the second part.
-    for (int c = 0; c < n; ++c) {
-      if (!placed[c]) deeper |= e[c].nest == level + 2;
-      place(c);
-    }
+    order_level(
+        n, level, nest.data(),
+        [&](int c, int d) { return test.inside(e[c].first, e[c].last, e[d].first, e[d].last, c, d) != 0; }, order,
+        first_count, deeper);
     // With the directory packed from these points, an order that leaves
     // every contour in its place changes nothing: the points stay, and
     // packing them again gives the directory they have (the nesting words

@@ -10,6 +10,7 @@
 #include "fontfiles/geometry.h"
 #include "outline/curve_prep.h"
 #include "outlinedlls/sarvil/engine.h"
+#include "outlinedlls/sarvil/plain.h"
 #include "outside/molvar/molvar_lghl.h"
 #include "outside/outlinegeom/geom.h"
 
@@ -199,39 +200,6 @@ void cut_parameters(const float* cx, const float* cy, bool corner_start, std::ve
 struct CrossPoint {
   float t, x, y;
 };
-
-// Whether two cubics that share the end point p can meet nowhere else: the
-// control points of each lie in an angle at p under 180 degrees, and the
-// two angles are apart (by a margin of a millionth of a radian). Each
-// curve lies in the hull of its controls, so their only common point is p,
-// which is within a unit of both curves' ends.
-bool apart_at_shared_end(const outlinegeom::Cubic& a, const outlinegeom::Cubic& b, outlinegeom::Pt p) {
-  constexpr double kPi = 3.14159265358979323846, kMargin = 1e-6;
-  // The angle of the directions from p to a curve's controls: its first
-  // direction and its extent counter-clockwise; false when it reaches 180
-  // degrees or every control is p.
-  auto angle_of = [&](const outlinegeom::Cubic& q, double& from, double& extent) {
-    double dirs[4];
-    int n = 0;
-    for (const auto& c : {q.p0, q.p1, q.p2, q.p3})
-      if (c.x != p.x || c.y != p.y) dirs[n++] = std::atan2(c.y - p.y, c.x - p.x);
-    if (n == 0) return false;
-    std::sort(dirs, dirs + n);
-    // The smallest arc holding every direction leaves out the widest gap.
-    double gap = dirs[0] + 2 * kPi - dirs[n - 1];
-    from = dirs[0];
-    for (int k = 1; k < n; ++k)
-      if (dirs[k] - dirs[k - 1] > gap) gap = dirs[k] - dirs[k - 1], from = dirs[k];
-    extent = 2 * kPi - gap;
-    return extent < kPi - kMargin;
-  };
-  double fa, ea, fb, eb;
-  if (!angle_of(a, fa, ea) || !angle_of(b, fb, eb)) return false;
-  // b's arc starts after a's ends and ends before a's starts again.
-  const double start = std::remainder(fb - fa, 2 * kPi) < 0 ? std::remainder(fb - fa, 2 * kPi) + 2 * kPi
-                                                             : std::remainder(fb - fa, 2 * kPi);
-  return start > ea + kMargin && start + eb < 2 * kPi - kMargin;
-}
 
 // The exact crossings (double precision) of the character's cubic
 // segments with its other segments, by the segment's first point. Where

@@ -84,7 +84,7 @@ void BM_SarvilGlyphs(benchmark::State& state) {
       int n = static_cast<int>(g->kinds.size()), starts = 0;
       for (int i = 0; i < n; ++i) starts += g->kinds[i] == 12;
       auto before = w.run(*g);
-      if (starts > 1 && before.status == 0 && w.kinds[0] == 12) {
+      if (starts > 1 && before.status == 0 && !before.plain && w.kinds[0] == 12) {
         int after = 0;
         for (int i = 0; i < 30000 && i < before.polygon_points; ++i) after += w.arrays.polygon().codes[i] == 12;
         if (after < starts) cut.push_back(g);
