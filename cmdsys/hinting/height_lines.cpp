@@ -815,3 +815,126 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
 }
 
 }  // namespace orl::cmdsys
+
+namespace orl::cmdsys {
+
+int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                           const stems::StemLineList& ysm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
+    return 0;
+  const double widest = widest_stem({&ysm});
+  if (!(widest > 0) || !(p.em > 0)) return 0;
+  // The points of the y entries; an x peak (HORPEAK: an arm's end at the
+  // side of a circumflex) holds nothing in y.
+  std::set<int32_t> named = named_points(pts, lists);
+  {
+    const ZiHintList& peaks = lists[HORPEAK - 1];
+    const int w = std::max<int>(peaks.entry_size / 2, 1);
+    std::set<int32_t> held;
+    for (const YKind& k : kYKinds) {
+      if (k.kind == HORPEAK) continue;
+      const ZiHintList& l = lists[static_cast<size_t>(k.kind - 1)];
+      const int lw = l.entry_size / 2;
+      for (int e = 0; e < l.count; ++e)
+        for (int i = 0; i < k.n && k.words[i] < lw; ++i)
+          if (static_cast<size_t>(e * lw + k.words[i]) < l.entries.size())
+            held.insert(l.entries[static_cast<size_t>(e * lw + k.words[i])]);
+    }
+    for (int e = 0; e < peaks.count; ++e)
+      if (static_cast<size_t>(e * w) < peaks.entries.size() && !held.count(peaks.entries[static_cast<size_t>(e * w)]))
+        named.erase(peaks.entries[static_cast<size_t>(e * w)]);
+  }
+  // An accent lies wholly above the lowest top zone (the x-height).
+  double x_height = 0;
+  bool tops = false;
+  for (int32_t j = 0; j < p.y_zones.count; ++j)
+    if ((p.y_zones.flags[j] & zf::kTop) && p.y_zones.zones[j].grid > 0 && (!tops || p.y_zones.zones[j].grid < x_height))
+      x_height = p.y_zones.zones[j].grid, tops = true;
+  if (!tops) return 0;
+  const Polygons poly{o};
+  const double least = p.value_a / 4, level = p.em / 100, cut = p.em / 40;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    const int32_t n = last - first;  // the last point repeats the first
+    auto at = [&](int32_t k) { return first + ((k - first) % n + n) % n; };
+    bool free = true;
+    double lo = pts.y[first], hi = pts.y[first];
+    for (int32_t k = first; k <= last; ++k) {
+      free = free && !named.count(k);
+      lo = std::min(lo, pts.y[k]);
+      hi = std::max(hi, pts.y[k]);
+    }
+    if (!free || !(hi - lo > level) || !(lo > x_height)) continue;
+    // The level edge of the contour at height h (its top or its foot): its
+    // first point, or -1.
+    auto level_edge = [&](double h) {
+      for (int32_t k = first; k < last; ++k)
+        if (pts.y[k] == h && pts.y[k + 1] == h && std::fabs(pts.x[k + 1] - pts.x[k]) >= least) return k;
+      return int32_t{-1};
+    };
+    // A point of the contour at height h other than those of the edge from
+    // e (the top's or foot's far end for the extent).
+    auto other_at = [&](double h) {
+      for (int32_t k = first; k < last; ++k)
+        if (pts.y[k] == h) return k;
+      return int32_t{-1};
+    };
+    int32_t moved = -1, reference = -1, extent = -1;
+    double width = 0;
+    // A circumflex's or a caron's apex: a level top (foot) and the vertex
+    // across its ink, the notch between the accent's two arms, whose
+    // neighbours (past a short level run) lie beyond it away from the edge.
+    for (const double h : {hi, lo}) {
+      const int32_t e = level_edge(h);
+      if (e < 0 || moved >= 0) continue;
+      const double s = h == hi ? -1 : 1;  // from the edge towards its ink
+      double best = 0;
+      for (int32_t r = first; r < last; ++r) {
+        const double d = (pts.y[r] - h) * s;
+        if (!(d > p.em / 100) || !(d <= widest) || named.count(r)) continue;
+        int32_t a = r, b = r;
+        for (int i = 0; i < n && pts.y[at(a - 1)] == pts.y[r] && std::fabs(pts.x[at(a - 1)] - pts.x[r]) <= level; ++i)
+          a = at(a - 1);
+        for (int i = 0; i < n && pts.y[at(b + 1)] == pts.y[r] && std::fabs(pts.x[at(b + 1)] - pts.x[r]) <= level; ++i)
+          b = at(b + 1);
+        if (!((pts.y[at(a - 1)] - pts.y[r]) * s > 0 && (pts.y[at(b + 1)] - pts.y[r]) * s > 0)) continue;
+        bool through = false;
+        for (int32_t q : {e, e + 1})
+          through = through || (poly.clear(q, r) && poly.inside((pts.x[q] + pts.x[r]) / 2, (pts.y[q] + pts.y[r]) / 2));
+        if (!through || (moved >= 0 && !(d < best))) continue;
+        moved = r, reference = e, best = d, width = d;
+      }
+      if (moved >= 0) extent = other_at(h == hi ? lo : hi);
+    }
+    // An acute's or a grave's tip: the contour's top ending in a short
+    // upright cut, whose two corners are the stem.
+    for (int32_t k = first; moved < 0 && k < last; ++k) {
+      if (pts.y[k] != hi || pts.flags[k] & pf::kCurve) continue;
+      for (const int32_t q : {at(k - 1), at(k + 1)}) {
+        const int32_t other = q == at(k - 1) ? at(k + 1) : at(k - 1);
+        const double d = hi - pts.y[q];
+        if (pts.x[q] != pts.x[k] || (pts.flags[q] & pf::kCurve) || !(d > 0) || !(d <= cut)) continue;
+        if (pts.y[other] != hi || !(std::fabs(pts.x[other] - pts.x[k]) >= least)) continue;
+        moved = q, reference = k, width = d;
+        break;
+      }
+    }
+    if (moved < 0) continue;
+    const int16_t anchor[4] = {static_cast<int16_t>(reference), 0, 0, 0};
+    if (int st = zi_hint_append(lists[ABSHORIZLINE - 1], anchor); st != 0) return st;
+    if (int st = hint_add_measured(moved, reference, width, fort, ysm, RELHORIZLINE, p, lists); st != 0) return st;
+    // The apex's accent keeps its whole height as well: its far end placed
+    // from the level edge.
+    if (extent >= 0 && extent != moved && pts.y[extent] != pts.y[reference])
+      if (int st = hint_add_measured(extent, reference + 1 < last ? reference + 1 : reference,
+                                     std::fabs(pts.y[extent] - pts.y[reference]), fort, ysm, RELHORIZLINE, p, lists);
+          st != 0)
+        return st;
+  }
+  return 0;
+}
+
+}  // namespace orl::cmdsys

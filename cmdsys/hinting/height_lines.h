@@ -106,6 +106,19 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
 int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                          const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists);
 
+// The ends of an accent that no y entry names (the ZB program): the apex
+// of a circumflex or a caron, a level top or foot whose ink ends in the
+// notch between the two arms across it (a vertex past a level run of at
+// most 1/100 em, within the widest measured y stem, joined to the edge
+// through the ink alone), and the tip of an acute or a grave, the contour's
+// top ending in an upright cut of at most 1/40 em, whose corners are the
+// stem. The edge is anchored (ABSHORIZLINE) and the other point placed
+// from it (RELHORIZLINE); an apex's accent keeps its whole height as a
+// second stem from the edge to the contour's far end. Result 0 or the
+// append status.
+int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                           const stems::StemLineList& ysm, ZiHintBlock& lists);
+
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists);
 

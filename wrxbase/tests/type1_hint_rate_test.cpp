@@ -5,11 +5,12 @@
 // hintrate): the share of psautohint's stems that are ours within 2 units,
 // and our ghosts where psautohint pairs the edge with a real one (listed in
 // test-output/wrxbase-export/hintrate-FONT.txt). The floors hold today's
-// figures (85.0 to 94.0 %, the curve stems of e, c, ae and oe, the ends
+// figures (88.5 to 95.2 %, the curve stems of e, c, ae and oe, the ends
 // of tildes, the thin vertical serifs of E, F, T, C and S, the pointed
-// apexes and feet of A, V, W, v and w and the inner edges of tails among
-// them; 5 to 12 ghosts, at the diagonal junctions psautohint pairs with a
-// foot and at its stems wider than any stem of the font).
+// apexes and feet of A, V, W, v and w, the inner edges of tails and the
+// apexes of circumflexes and carons and the tips of acutes and graves
+// among them; 5 to 12 ghosts, at the diagonal junctions psautohint pairs
+// with a foot and at its stems wider than any stem of the font).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,9 +50,9 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
-                         ::testing::Values(Case{"DejaVuSans", 93.9, 5}, Case{"LiberationSans-Regular", 85.8, 6},
-                                           Case{"LiberationSerif-Regular", 84.9, 12},
-                                           Case{"Cantarell-Regular", 88.6, 9}),
+                         ::testing::Values(Case{"DejaVuSans", 95.1, 5}, Case{"LiberationSans-Regular", 90.0, 6},
+                                           Case{"LiberationSerif-Regular", 88.4, 12},
+                                           Case{"Cantarell-Regular", 89.9, 9}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n = i.param.font;
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());

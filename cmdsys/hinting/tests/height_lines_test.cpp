@@ -365,5 +365,80 @@ TEST(UnpairedCurveStems, PointedEndsBowlSidesAndBowlEnds) {
   }
 }
 
+// The ends of accents no y entry names, above the x-height (8203): a
+// circumflex's apex over its notch and its whole height, a caron's foot
+// under its notch, an acute's tip cut upright; none below the x-height, on
+// a named contour or past the widest stem.
+TEST(AccentEnds, ApexesTipsAndWhatStaysAlone) {
+  // A circumflex (em 15000): arms' feet at 8800, level top 1500 wide at
+  // 10900, its notch a 15-unit level run at 10000.
+  const std::vector<std::array<double, 3>> circumflex = {
+      {0, 8800, 0},     {800, 8800, 0},   {2400, 10000, 0}, {2415, 10000, 0}, {4000, 8800, 0},
+      {4800, 8800, 0},  {3150, 10900, 0}, {1650, 10900, 0}};
+  {
+    SCOPED_TRACE("a circumflex: the apex over its notch, and its whole height");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(circumflex);
+    g.run();
+    ASSERT_EQ(hints_from_accent_ends(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSHORIZLINE), (std::vector<int16_t>{6}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{2, 6, -1, 0, 7, -1}))
+        << "the notch placed from the top (900, within the widest stem), the feet from the top's other point";
+  }
+  {
+    SCOPED_TRACE("a caron: its level foot and the notch above it");
+    Pairs g;
+    init_lists(g.lists);
+    std::vector<std::array<double, 3>> caron;
+    for (auto it = circumflex.rbegin(); it != circumflex.rend(); ++it)
+      caron.push_back({(*it)[0], 8800 + 10900 - (*it)[1], 0});
+    g.contour(caron);
+    g.run();
+    ASSERT_EQ(hints_from_accent_ends(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    const std::vector<int16_t> stems = g.entries(RELHORIZLINE);
+    ASSERT_EQ(stems.size(), 6u);
+    EXPECT_EQ(g.y[static_cast<size_t>(stems[0])], 9700) << "the notch";
+    EXPECT_EQ(g.y[static_cast<size_t>(stems[1])], 8800) << "from the foot";
+    EXPECT_EQ(g.y[static_cast<size_t>(stems[3])], 10900) << "the whole height";
+  }
+  {
+    SCOPED_TRACE("an acute: the corners of its tip's upright cut, no whole height");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{500, 8800, 0}, {1200, 8800, 0}, {3600, 10830, 0}, {3600, 11040, 0}, {2100, 11040, 0},
+               {500, 8950, 0}});
+    g.run();
+    ASSERT_EQ(hints_from_accent_ends(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSHORIZLINE), (std::vector<int16_t>{3}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{2, 3, -1}));
+  }
+  {
+    SCOPED_TRACE("the same shapes below the x-height, on a named contour, or a notch past the widest stem");
+    Pairs g;
+    init_lists(g.lists);
+    std::vector<std::array<double, 3>> low;
+    for (const auto& q : circumflex) low.push_back({q[0], q[1] - 6000, 0});
+    g.contour(low);
+    g.run();
+    ASSERT_EQ(hints_from_accent_ends(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty()) << "below the x-height (a guillemet, a dollar's end)";
+    Pairs h;
+    init_lists(h.lists);
+    h.contour(circumflex);
+    h.add(HORCURVEXTR, {0});
+    h.run();
+    ASSERT_EQ(hints_from_accent_ends(h.o, h.p, h.fort, h.ysm, h.lists), 0);
+    EXPECT_TRUE(h.entries(RELHORIZLINE).empty()) << "a y entry names a point of the contour";
+    Pairs w;
+    init_lists(w.lists);
+    w.widths = {465, 600, 0};
+    w.contour(circumflex);
+    w.run();
+    ASSERT_EQ(hints_from_accent_ends(w.o, w.p, w.fort, w.ysm, w.lists), 0);
+    EXPECT_TRUE(w.entries(RELHORIZLINE).empty()) << "the notch 900 below the top, past the widest stem";
+  }
+}
+
 }  // namespace
 }  // namespace orl::cmdsys
