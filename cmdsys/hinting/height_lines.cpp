@@ -818,6 +818,164 @@ int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p
 
 namespace orl::cmdsys {
 
+namespace {
+
+// The far corner of a square cut at point k, the end of a straight edge (a
+// serif's or an accent tip's end cut square). For a y stem (across_x
+// false) the edge is level and the cut upright; for an x stem the edge is
+// upright and the cut level. k's one neighbour lies along the edge at
+// least `least` and twice the cut away, the other q across it within
+// `limit`, after which the outline leaves the cut's line. -1 when k ends no
+// such cut. first..last is k's contour (last repeating first).
+int32_t square_cut(const stems::StemPointSet& pts, int32_t first, int32_t last, int32_t k, double least,
+                   double limit, bool across_x = false) {
+  const int32_t n = last - first;
+  if (n < 3 || k < first || k >= last || (pts.flags[k] & pf::kCurve)) return -1;
+  const double* s = across_x ? pts.x : pts.y;  // across the stem
+  const double* t = across_x ? pts.y : pts.x;  // along the edge
+  auto at = [&](int32_t i) { return first + ((i - first) % n + n) % n; };
+  for (const int32_t q : {at(k - 1), at(k + 1)}) {
+    const int32_t other = q == at(k - 1) ? at(k + 1) : at(k - 1);
+    const int32_t beyond = q == at(k - 1) ? at(q - 1) : at(q + 1);
+    const double d = std::fabs(s[q] - s[k]);
+    if (t[q] != t[k] || (pts.flags[q] & pf::kCurve) || !(d > 0) || !(d <= limit)) continue;
+    const double along = std::fabs(t[other] - t[k]);
+    if (s[other] != s[k] || !(along >= least) || !(d * 2 <= along)) continue;
+    if (t[beyond] == t[q]) continue;
+    return q;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int hints_from_end_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                        const stems::StemLineList& ysm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
+    return 0;
+  const double widest = widest_stem({&ysm});
+  if (!(widest > 0) || !(p.em > 0)) return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  const Polygons poly{o};
+  const double least = p.value_a / 4, near = p.em / 500;
+  // The flat edges tied to a height (RELLINEFOGL), by their height.
+  std::set<double> tied;
+  {
+    const ZiHintList& l = lists[RELLINEFOGL - 1];
+    const int w = std::max<int>(l.entry_size / 2, 1);
+    for (int e = 0; e < l.count; ++e) {
+      const size_t at = static_cast<size_t>(e * w);
+      if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count) tied.insert(pts.y[l.entries[at]]);
+    }
+  }
+  if (tied.empty()) return 0;
+  // Whether a y stem there is has both edges within 2/1000 em of a and b.
+  auto stem_there = [&](double a, double b) {
+    for (int kind : {RELHORIZLINE, RELHORCURVE, RELHORPOINT}) {
+      const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+      const int w = l.entry_size / 2;
+      for (int e = 0; w >= 2 && e < l.count; ++e) {
+        const size_t at = static_cast<size_t>(e * w);
+        if (at + 1 >= l.entries.size()) break;
+        const int32_t u = l.entries[at], v = l.entries[at + 1];
+        if (u < 0 || v < 0 || u >= pts.count || v >= pts.count) continue;
+        const double lo = std::min(pts.y[u], pts.y[v]), hi = std::max(pts.y[u], pts.y[v]);
+        if (std::fabs(lo - std::min(a, b)) <= near && std::fabs(hi - std::max(a, b)) <= near) return true;
+      }
+    }
+    return false;
+  };
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    for (int32_t k = first; k < last; ++k) {
+      if (!tied.count(pts.y[k])) continue;
+      const int32_t q = square_cut(pts, first, last, k, least, widest);
+      if (q < 0 || named.count(q) || (q == first && named.count(last)) || stem_there(pts.y[k], pts.y[q])) continue;
+      // The cut bounds the ink of the edge's end: just inside it, between
+      // its corners, lies ink.
+      const int32_t n = last - first;
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      const int32_t other = prev == q ? next : prev;
+      const double step = std::min(least, std::fabs(pts.x[other] - pts.x[k]) / 2);
+      const double x = pts.x[k] + (pts.x[other] > pts.x[k] ? step : -step);
+      if (!poly.inside(x, (pts.y[k] + pts.y[q]) / 2)) continue;
+      if (int st = hint_add_measured(q, k, std::fabs(pts.y[q] - pts.y[k]), fort, ysm, RELHORIZLINE, p, lists);
+          st != 0)
+        return st;
+      tied.erase(pts.y[k]);
+    }
+  }
+  return 0;
+}
+
+int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                          const stems::StemLineList& xsm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !xsm.first || !xsm.second)
+    return 0;
+  const double widest = widest_stem({&xsm});
+  if (!(widest > 0)) return 0;
+  // The points of the x entries, a lone extremum's and an anchor's too,
+  // and their x.
+  std::set<int32_t> named;
+  std::set<double> named_x;
+  for (int kind : kXKinds) {
+    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+    const int w = std::max<int>(l.entry_size / 2, 1);
+    for (int e = 0; e < l.count; ++e)
+      for (int i = 0; i < std::min(w, 2); ++i) {
+        const size_t at = static_cast<size_t>(e * w + i);
+        if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count) {
+          named.insert(l.entries[at]);
+          named_x.insert(pts.x[l.entries[at]]);
+        }
+      }
+  }
+  for (int kind : {VERTCURVEXTR}) {
+    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+    const int w = std::max<int>(l.entry_size / 2, 1);
+    for (int e = 0; e < l.count; ++e) {
+      const size_t at = static_cast<size_t>(e * w);
+      if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count) {
+        named.insert(l.entries[at]);
+        named_x.insert(pts.x[l.entries[at]]);
+      }
+    }
+  }
+  const Polygons poly{o};
+  const double least = p.value_a / 4;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last; ++k) {
+      if (named_x.count(pts.x[k]) || named.count(k) || (k == first && named.count(last))) continue;
+      const int32_t q = square_cut(pts, first, last, k, least, widest, true);
+      if (q < 0 || named_x.count(pts.x[q]) || named.count(q) || (q == first && named.count(last))) continue;
+      // The cut bounds the ink of the edge's end.
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      const int32_t other = prev == q ? next : prev;
+      const double step = std::min(least, std::fabs(pts.y[other] - pts.y[k]) / 2);
+      const double y = pts.y[k] + (pts.y[other] > pts.y[k] ? step : -step);
+      if (!poly.inside((pts.x[k] + pts.x[q]) / 2, y)) continue;
+      const std::array<int16_t, 4> anchor{static_cast<int16_t>(k), 0, 0, 0};
+      if (int st = zi_hint_append(lists[ABSVERTLINE - 1], anchor.data()); st != 0) return st;
+      if (int st = hint_add_measured(q, k, std::fabs(pts.x[q] - pts.x[k]), fort, xsm, RELVERTLINE, p, lists);
+          st != 0)
+        return st;
+      named.insert(k);
+      named.insert(q);
+      named_x.insert(pts.x[k]);
+      named_x.insert(pts.x[q]);
+    }
+  }
+  return 0;
+}
+
 int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                            const stems::StemLineList& ysm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
@@ -912,15 +1070,9 @@ int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams&
     // An acute's or a grave's tip: the contour's top ending in a short
     // upright cut, whose two corners are the stem.
     for (int32_t k = first; moved < 0 && k < last; ++k) {
-      if (pts.y[k] != hi || pts.flags[k] & pf::kCurve) continue;
-      for (const int32_t q : {at(k - 1), at(k + 1)}) {
-        const int32_t other = q == at(k - 1) ? at(k + 1) : at(k - 1);
-        const double d = hi - pts.y[q];
-        if (pts.x[q] != pts.x[k] || (pts.flags[q] & pf::kCurve) || !(d > 0) || !(d <= cut)) continue;
-        if (pts.y[other] != hi || !(std::fabs(pts.x[other] - pts.x[k]) >= least)) continue;
-        moved = q, reference = k, width = d;
-        break;
-      }
+      if (pts.y[k] != hi) continue;
+      if (const int32_t q = square_cut(pts, first, last, k, least, cut); q >= 0)
+        moved = q, reference = k, width = hi - pts.y[q];
     }
     if (moved < 0) continue;
     const int16_t anchor[4] = {static_cast<int16_t>(reference), 0, 0, 0};

@@ -106,6 +106,26 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
 int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                          const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists);
 
+// The end cuts of flat edges tied to a height (RELLINEFOGL): a level edge
+// on a height whose end turns into a short upright cut, within the widest
+// measured y stem (ysm), across ink (a wedge serif's square end at the
+// x-height, n's and m's top left serif), gets the cut as a stem: its far
+// corner, named by no y entry, placed from the edge's corner
+// (RELHORIZLINE), unless a y stem there is has both edges within 2/1000 em
+// of it. One stem a height. Result 0 or the append status.
+int hints_from_end_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                        const stems::StemLineList& ysm, ZiHintBlock& lists);
+
+// The square ends of thin vertical serifs (the ZB program, before
+// hints_from_bowl_sides): an upright line that no x entry names whose end
+// turns into a short level cut, within the widest measured x stem (xsm)
+// and at most half the line's length, across ink (the serif at the end of
+// E's middle arm), gets the cut as a stem: the line's corner anchored
+// (ABSVERTLINE) and the cut's far corner placed from it (RELVERTLINE).
+// Result 0 or the append status.
+int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                          const stems::StemLineList& xsm, ZiHintBlock& lists);
+
 // The ends of an accent that no y entry names (the ZB program): the apex
 // of a circumflex or a caron, a level top or foot whose ink ends in the
 // notch between the two arms across it (a vertex past a level run of at

@@ -51,7 +51,7 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
                          ::testing::Values(Case{"DejaVuSans", 95.1, 5}, Case{"LiberationSans-Regular", 90.0, 6},
-                                           Case{"LiberationSerif-Regular", 88.4, 12},
+                                           Case{"LiberationSerif-Regular", 90.3, 10},
                                            Case{"Cantarell-Regular", 89.9, 9}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n = i.param.font;
