@@ -976,6 +976,62 @@ int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& 
   return 0;
 }
 
+int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                            const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
+  const double widest = widest_stem({&ysm, &ycm});
+  if (!(widest > 0) || !(p.em > 0)) return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  const PointSides sides_of = point_sides(o);
+  const std::vector<int>& ink = sides_of.ink;
+  const std::vector<int32_t>& same = sides_of.same;
+  const Polygons poly{o};
+  // The corners where an upright line meets a stroke leaving within 1 in 5
+  // of level: the corner, and the line's side of it.
+  std::vector<int32_t> joins;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last; ++k) {
+      if ((pts.flags[k] & pf::kCurve) || named.count(k) || (k == first && named.count(last))) continue;
+      if (ink[static_cast<size_t>(k)] == 0) continue;
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      bool upright = false, level = false;
+      for (const int32_t q : {prev, next}) {
+        const double dx = std::fabs(pts.x[q] - pts.x[k]), dy = std::fabs(pts.y[q] - pts.y[k]);
+        if (dx == 0 && dy > 0 && !(pts.flags[q] & pf::kCurve)) upright = true;
+        else if (dx > 0 && dy * 5 <= dx) level = true;
+      }
+      if (upright && level) joins.push_back(k);
+    }
+  }
+  std::set<int32_t> used;
+  for (const int32_t k : joins) {
+    if (used.count(k)) continue;
+    const int s = ink[static_cast<size_t>(k)];
+    int32_t best = -1;
+    double best_d = 0;
+    for (const int32_t r : joins) {
+      if (r == k || used.count(r) || ink[static_cast<size_t>(r)] != -s || pts.x[r] != pts.x[k]) continue;
+      if (same[static_cast<size_t>(r)] == same[static_cast<size_t>(k)]) continue;
+      const double d = (pts.y[r] - pts.y[k]) * s;
+      if (!(d > p.em / 100) || !(d <= widest) || (best >= 0 && !(d < best_d))) continue;
+      if (!poly.clear(k, r) || !poly.inside(pts.x[k], (pts.y[k] + pts.y[r]) / 2)) continue;
+      best = r, best_d = d;
+    }
+    if (best < 0) continue;
+    used.insert(k);
+    used.insert(best);
+    const int16_t anchor[4] = {static_cast<int16_t>(k), 0, 0, 0};
+    if (int st = zi_hint_append(lists[ABSHORIZLINE - 1], anchor); st != 0) return st;
+    if (int st = hint_add_measured(best, k, best_d, fort, ycm, RELHORIZLINE, p, lists); st != 0) return st;
+  }
+  return 0;
+}
+
 int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                            const stems::StemLineList& ysm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;

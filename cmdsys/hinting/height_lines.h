@@ -126,6 +126,17 @@ int hints_from_end_cuts(const stems::StemOutline& o, const stems::StemParams& p,
 int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                           const stems::StemLineList& xsm, ZiHintBlock& lists);
 
+// The joins of a nearly level stroke into an upright line that the
+// analysis leaves unpaired (the ZB program): two corners on one upright x
+// (the bowl's top of Cantarell's a meeting its stem, outside and inside),
+// each between a line running straight up or down and a stroke leaving it
+// within 1 in 5 of level, facing each other across ink in y within the
+// widest measured y stem (ysm, ycm), named by no y entry, on different
+// contours. The upper or first corner is anchored (ABSHORIZLINE) and the
+// other placed from it (RELHORIZLINE). Result 0 or the append status.
+int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                            const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists);
+
 // The ends of an accent that no y entry names (the ZB program): the apex
 // of a circumflex or a caron, a level top or foot whose ink ends in the
 // notch between the two arms across it (a vertex past a level run of at
