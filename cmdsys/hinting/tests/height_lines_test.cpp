@@ -165,7 +165,8 @@ struct Pairs : Glyph {
     last.push_back(static_cast<int32_t>(x.size()) - 1);
     contour_flags.push_back(cf::kFilled | cf::kNegative);
   }
-  void run() {
+  // The outline bound and the measured widths set, no step run.
+  void setup() {
     bind();
     p.em = 15000;
     ysm.count = 2;
@@ -173,6 +174,9 @@ struct Pairs : Glyph {
     ysm.first = widths.data();
     ysm.second = halves.data();
     ysm.third = steps.data();
+  }
+  void run() {
+    setup();
     ASSERT_EQ(hints_from_height_lines(o, p, fogl, lists), 0);
     ASSERT_EQ(hints_from_flat_pairs(o, p, &fogl, fort, ysm, lists), 0);
   }
@@ -437,6 +441,101 @@ TEST(AccentEnds, ApexesTipsAndWhatStaysAlone) {
     w.run();
     ASSERT_EQ(hints_from_accent_ends(w.o, w.p, w.fort, w.ysm, w.lists), 0);
     EXPECT_TRUE(w.entries(RELHORIZLINE).empty()) << "the notch 900 below the top, past the widest stem";
+  }
+}
+
+// Square cuts and stroke joins the analysis leaves unpaired: a wedge
+// serif's upright end under a flat edge tied to the x-height (8203), a thin
+// vertical serif's level end, and a bowl's top stroke meeting its stem
+// outside and inside; none where the cut is long beside its edge, the line
+// already held, or the corners on one contour.
+TEST(CutsAndJoins, SerifEndsAndStrokeJoins) {
+  // A wedge serif at the x-height: the top 2000 long, cut upright 330 down
+  // at its left end, the wedge's underside steeper than 1 in 5.
+  const std::vector<std::array<double, 3>> wedge = {{0, 7873, 0}, {0, 8203, 0},    {2000, 8203, 0},
+                                                    {2000, 0, 0}, {1200, 0, 0},     {1200, 7000, 0}};
+  {
+    SCOPED_TRACE("a wedge serif's upright end under the tied x-height");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(wedge);
+    g.run();
+    ASSERT_EQ(g.entries(RELLINEFOGL).size(), 4u) << "the top and the foot tied to their heights";
+    ASSERT_EQ(hints_from_end_cuts(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{0, 1, -1}));
+  }
+  {
+    SCOPED_TRACE("a cut longer than half its edge (a quote's top), and an untied edge, stay alone");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{0, 7873, 0}, {0, 8203, 0}, {600, 8203, 0}, {600, 0, 0}, {300, 0, 0}, {300, 7000, 0}});
+    g.run();
+    ASSERT_EQ(hints_from_end_cuts(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+    Pairs h;
+    init_lists(h.lists);
+    std::vector<std::array<double, 3>> low;
+    for (const auto& q : wedge) low.push_back({q[0], q[1] == 0 ? 0 : q[1] - 1000, 0});
+    h.contour(low);
+    h.run();
+    ASSERT_EQ(hints_from_end_cuts(h.o, h.p, h.fort, h.ysm, h.lists), 0);
+    EXPECT_TRUE(h.entries(RELHORIZLINE).empty()) << "the top on no height";
+  }
+  // A thin vertical serif: its outer line at 6450, cut level 465 at its
+  // foot and head, the inner sides slanting to the arm.
+  const std::vector<std::array<double, 3>> serif = {{5760, 4680, 0}, {5985, 3480, 0}, {6450, 3480, 0},
+                                                    {6450, 6495, 0}, {5985, 6495, 0}, {5760, 5325, 0}};
+  {
+    SCOPED_TRACE("a thin vertical serif's level end: one stem from the anchored outer line");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(serif);
+    g.setup();
+    ASSERT_EQ(hints_from_serif_cuts(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSVERTLINE), (std::vector<int16_t>{2}));
+    EXPECT_EQ(g.entries(RELVERTLINE), (std::vector<int16_t>{1, 2, 0})) << "465 wide, the first measured width";
+  }
+  {
+    SCOPED_TRACE("the outer line already held in x");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(serif);
+    g.add(ABSVERTLINE, {3});
+    g.setup();
+    ASSERT_EQ(hints_from_serif_cuts(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_TRUE(g.entries(RELVERTLINE).empty());
+  }
+  // A bowl's top stroke meeting the stem at 5340: the outer corner at 4215,
+  // the counter's at 3390, each between the stem's line and a stroke
+  // leaving nearly level.
+  auto join = [](Pairs& g, bool one_contour) {
+    g.contour({{0, 0, 0}, {0, 4000, 0}, {2100, 4185, 1}, {5340, 4215, 0}, {5340, 4695, 0}, {6555, 4695, 0},
+               {6555, 0, 0}});
+    if (!one_contour) g.contour({{1500, 1500, 0}, {5340, 1500, 0}, {5340, 3390, 0}, {2895, 3375, 1}, {1500, 3000, 1}});
+    g.setup();
+  };
+  {
+    SCOPED_TRACE("a bowl's top stroke at its stem: the counter's corner placed from the outer one");
+    Pairs g;
+    init_lists(g.lists);
+    join(g, false);
+    ASSERT_EQ(hints_from_stroke_joins(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSHORIZLINE), (std::vector<int16_t>{3}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{10, 3, -1}));
+  }
+  {
+    SCOPED_TRACE("no facing corner on another contour, or the corner already held in y");
+    Pairs g;
+    init_lists(g.lists);
+    join(g, true);
+    ASSERT_EQ(hints_from_stroke_joins(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+    Pairs h;
+    init_lists(h.lists);
+    h.add(HORCURVEXTR, {10});
+    join(h, false);
+    ASSERT_EQ(hints_from_stroke_joins(h.o, h.p, h.fort, h.ysm, h.ysm, h.lists), 0);
+    EXPECT_TRUE(h.entries(RELHORIZLINE).empty());
   }
 }
 
