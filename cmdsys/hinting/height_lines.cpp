@@ -1032,6 +1032,59 @@ int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams
   return 0;
 }
 
+int hints_from_level_apexes(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
+                            ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
+    return 0;
+  const double widest = widest_stem({&ysm});
+  if (!(widest > 0) || !(p.em > 0)) return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  const PointSides sides_of = point_sides(o);
+  const std::vector<int>& ink = sides_of.ink;
+  const std::vector<int>& vertex = sides_of.vertex;
+  const std::vector<int32_t>& same = sides_of.same;
+  const Polygons poly{o};
+  std::set<int32_t> moved;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    for (int32_t k = first; k < last; ++k) {
+      // A short level edge on a height, whose ends both turn away from its
+      // ink (an apex's top, not a step of a longer edge).
+      if (pts.y[k] != pts.y[k + 1] || (pts.flags[k] & pf::kCurve) || (pts.flags[k + 1] & pf::kCurve)) continue;
+      const double along = std::fabs(pts.x[k + 1] - pts.x[k]);
+      if (!(along >= p.em / 100) || named.count(k) || named.count(k + 1)) continue;
+      const int s = ink[static_cast<size_t>(same[static_cast<size_t>(k)])];
+      if (s == 0 || vertex[static_cast<size_t>(k)] != 0) continue;
+      const int index = height_index(pts.y[k], p, fogl);
+      if (index < 0) continue;
+      int32_t best = -1;
+      double best_d = 0;
+      for (int32_t r = 0; r < pts.count; ++r) {
+        if (same[static_cast<size_t>(r)] != r || ink[static_cast<size_t>(r)] != -s ||
+            vertex[static_cast<size_t>(r)] != s || named.count(r) || moved.count(r))
+          continue;
+        const double d = (pts.y[r] - pts.y[k]) * s;
+        if (!(d > p.em / 100) || !(d <= widest)) continue;
+        if (!(std::min(pts.x[k], pts.x[k + 1]) <= pts.x[r] && pts.x[r] <= std::max(pts.x[k], pts.x[k + 1]))) continue;
+        bool through = false;
+        for (const int32_t q : {k, k + 1})
+          through = through || (poly.clear(q, r) && poly.inside((pts.x[q] + pts.x[r]) / 2, (pts.y[q] + pts.y[r]) / 2));
+        if (!through || (best >= 0 && !(d < best_d))) continue;
+        best = r, best_d = d;
+      }
+      if (best < 0 || best > 32767) continue;
+      moved.insert(best);
+      const int16_t tie[2] = {static_cast<int16_t>(k), static_cast<int16_t>(index)};
+      if (int st = zi_hint_append(lists[RELLINEFOGL - 1], tie); st != 0) return st;
+      if (int st = hint_add_measured(best, k, best_d, fort, ysm, RELHORIZLINE, p, lists); st != 0) return st;
+    }
+  }
+  return 0;
+}
+
 int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                            const stems::StemLineList& ysm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;

@@ -137,6 +137,18 @@ int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& 
 int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                             const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists);
 
+// The apexes on a height the height step passes over (the ZB program): a
+// level edge on a flagged height (as hints_from_height_lines finds it)
+// whose points no y entry names, at least 1/100 em long, because another
+// edge holds the height or it is short - the middle apex of W and w,
+// beside their tied outer tops - whose ink ends in a vertex
+// across it within the widest measured y stem (ysm) and within the edge's
+// span, joined to an end of the edge through the ink alone: the edge is
+// tied to its height (RELLINEFOGL) and the vertex placed from it
+// (RELHORIZLINE). Result 0 or the append status.
+int hints_from_level_apexes(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
+                            ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists);
+
 // The ends of an accent that no y entry names (the ZB program): the apex
 // of a circumflex or a caron, a level top or foot whose ink ends in the
 // notch between the two arms across it (a vertex past a level run of at

@@ -50,9 +50,9 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
-                         ::testing::Values(Case{"DejaVuSans", 95.1, 5}, Case{"LiberationSans-Regular", 90.4, 6},
+                         ::testing::Values(Case{"DejaVuSans", 95.4, 3}, Case{"LiberationSans-Regular", 90.8, 4},
                                            Case{"LiberationSerif-Regular", 90.5, 10},
-                                           Case{"Cantarell-Regular", 90.8, 9}),
+                                           Case{"Cantarell-Regular", 91.1, 9}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n = i.param.font;
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());

@@ -539,5 +539,44 @@ TEST(CutsAndJoins, SerifEndsAndStrokeJoins) {
   }
 }
 
+// A W's middle apex at the cap height (10935), passed over by the height
+// step because the outer tops hold the height: tied and paired with the
+// crotch under it; not past the widest stem.
+TEST(LevelApexes, MiddleApexBesideTiedTops) {
+  auto w = [](Pairs& g, double crotch) {
+    // Clockwise: up the left arm's outer side, across its top, down and up
+    // again to the middle apex, and so on.
+    g.contour({{3240, 0, 0},     {495, 10935, 0},  {1995, 10935, 0}, {4290, 1695, 0},  {6585, 10935, 0},
+               {8250, 10935, 0}, {10545, 1695, 0}, {12840, 10935, 0}, {14340, 10935, 0}, {11595, 0, 0},
+               {9735, 0, 0},     {7425, crotch, 0}, {5100, 0, 0}});
+    g.run();
+  };
+  {
+    Pairs g;
+    init_lists(g.lists);
+    w(g, 9600);
+    const std::vector<int16_t> tied = g.entries(RELLINEFOGL);
+    ASSERT_EQ(tied.size(), 4u) << "one entry a height: the first outer top and the feet";
+    ASSERT_EQ(hints_from_pointed_ends(g.o, g.p, g.fort, g.ysm, g.lists, true), 0);
+    const size_t before = g.entries(RELHORIZLINE).size();
+    ASSERT_EQ(hints_from_level_apexes(g.o, g.p, g.fogl, g.fort, g.ysm, g.lists), 0);
+    const std::vector<int16_t> stems = g.entries(RELHORIZLINE);
+    ASSERT_EQ(stems.size(), before + 3);
+    EXPECT_EQ(std::vector<int16_t>(stems.end() - 3, stems.end()), (std::vector<int16_t>{11, 4, 0}))
+        << "the crotch placed from the middle apex, 1335 below it (the second width)";
+    const std::vector<int16_t> now = g.entries(RELLINEFOGL);
+    EXPECT_EQ(std::vector<int16_t>(now.end() - 2, now.end()), (std::vector<int16_t>{4, 0}))
+        << "the middle apex tied to the cap height";
+  }
+  {
+    Pairs g;
+    init_lists(g.lists);
+    w(g, 8000);
+    ASSERT_EQ(hints_from_level_apexes(g.o, g.p, g.fogl, g.fort, g.ysm, g.lists), 0);
+    for (size_t i = 0; i + 2 < g.entries(RELHORIZLINE).size(); i += 3)
+      EXPECT_NE(g.entries(RELHORIZLINE)[i], 11) << "the crotch 2935 below, past the widest stem";
+  }
+}
+
 }  // namespace
 }  // namespace orl::cmdsys
