@@ -50,7 +50,7 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
-                         ::testing::Values(Case{"DejaVuSans", 95.4, 3}, Case{"LiberationSans-Regular", 90.8, 4},
+                         ::testing::Values(Case{"DejaVuSans", 95.4, 3}, Case{"LiberationSans-Regular", 90.8, 2},
                                            Case{"LiberationSerif-Regular", 90.5, 10},
                                            Case{"Cantarell-Regular", 91.1, 9}),
                          [](const ::testing::TestParamInfo<Case>& i) {
