@@ -985,10 +985,9 @@ int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams
   const std::set<int32_t> named = named_points(pts, lists);
   const PointSides sides_of = point_sides(o);
   const std::vector<int>& ink = sides_of.ink;
-  const std::vector<int32_t>& same = sides_of.same;
   const Polygons poly{o};
   // The corners where an upright line meets a stroke leaving within 1 in 5
-  // of level: the corner, and the line's side of it.
+  // of level.
   std::vector<int32_t> joins;
   for (int32_t c = 0; c < o.contours.contour_count; ++c) {
     int32_t first = 0, last = 0;
@@ -1016,7 +1015,6 @@ int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams
     double best_d = 0;
     for (const int32_t r : joins) {
       if (r == k || used.count(r) || ink[static_cast<size_t>(r)] != -s || pts.x[r] != pts.x[k]) continue;
-      if (same[static_cast<size_t>(r)] == same[static_cast<size_t>(k)]) continue;
       const double d = (pts.y[r] - pts.y[k]) * s;
       if (!(d > p.em / 100) || !(d <= widest) || (best >= 0 && !(d < best_d))) continue;
       if (!poly.clear(k, r) || !poly.inside(pts.x[k], (pts.y[k] + pts.y[r]) / 2)) continue;

@@ -131,8 +131,9 @@ int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& 
 // (the bowl's top of Cantarell's a meeting its stem, outside and inside),
 // each between a line running straight up or down and a stroke leaving it
 // within 1 in 5 of level, facing each other across ink in y within the
-// widest measured y stem (ysm, ycm), named by no y entry, on different
-// contours. The upper or first corner is anchored (ABSHORIZLINE) and the
+// widest measured y stem (ysm, ycm), named by no y entry, joined through
+// the ink alone (also on one contour: a brace's middle, a cedilla's hook).
+// The first corner is anchored (ABSHORIZLINE) and the
 // other placed from it (RELHORIZLINE). Result 0 or the append status.
 int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                             const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists);

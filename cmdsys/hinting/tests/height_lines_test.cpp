@@ -524,7 +524,7 @@ TEST(CutsAndJoins, SerifEndsAndStrokeJoins) {
     EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{10, 3, -1}));
   }
   {
-    SCOPED_TRACE("no facing corner on another contour, or the corner already held in y");
+    SCOPED_TRACE("no facing corner, or the corner already held in y");
     Pairs g;
     init_lists(g.lists);
     join(g, true);
