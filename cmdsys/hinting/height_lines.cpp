@@ -856,8 +856,6 @@ int hints_from_end_cuts(const stems::StemOutline& o, const stems::StemParams& p,
     return 0;
   const double widest = widest_stem({&ysm});
   if (!(widest > 0) || !(p.em > 0)) return 0;
-  const std::set<int32_t> named = named_points(pts, lists);
-  const Polygons poly{o};
   const double least = p.value_a / 4, near = p.em / 500;
   // The flat edges tied to a height (RELLINEFOGL), by their height.
   std::set<double> tied;
@@ -870,6 +868,8 @@ int hints_from_end_cuts(const stems::StemOutline& o, const stems::StemParams& p,
     }
   }
   if (tied.empty()) return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  const Polygons poly{o};
   // Whether a y stem there is has both edges within 2/1000 em of a and b.
   auto stem_there = [&](double a, double b) {
     for (int kind : {RELHORIZLINE, RELHORCURVE, RELHORPOINT}) {
@@ -918,6 +918,22 @@ int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& 
     return 0;
   const double widest = widest_stem({&xsm});
   if (!(widest > 0)) return 0;
+  const double least = p.value_a / 4;
+  // The square cuts of the outline (line's corner, cut's far corner), found
+  // from the outline alone first: most characters have none.
+  struct Cut {
+    int32_t k, q, first, last;
+  };
+  std::vector<Cut> cuts;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    for (int32_t k = first; k < last; ++k)
+      if (const int32_t q = square_cut(pts, first, last, k, least, widest, true); q >= 0)
+        cuts.push_back({k, q, first, last});
+  }
+  if (cuts.empty()) return 0;
   // The points of the x entries, a lone extremum's and an anchor's too,
   // and their x.
   std::set<int32_t> named;
@@ -934,8 +950,8 @@ int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& 
         }
       }
   }
-  for (int kind : {VERTCURVEXTR}) {
-    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+  {
+    const ZiHintList& l = lists[VERTCURVEXTR - 1];
     const int w = std::max<int>(l.entry_size / 2, 1);
     for (int e = 0; e < l.count; ++e) {
       const size_t at = static_cast<size_t>(e * w);
@@ -946,32 +962,25 @@ int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& 
     }
   }
   const Polygons poly{o};
-  const double least = p.value_a / 4;
-  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
-    int32_t first = 0, last = 0;
-    stems::contour_point_range(o.contours.contour_last, c, first, last);
-    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
-    const int32_t n = last - first;
-    for (int32_t k = first; k < last; ++k) {
-      if (named_x.count(pts.x[k]) || named.count(k) || (k == first && named.count(last))) continue;
-      const int32_t q = square_cut(pts, first, last, k, least, widest, true);
-      if (q < 0 || named_x.count(pts.x[q]) || named.count(q) || (q == first && named.count(last))) continue;
-      // The cut bounds the ink of the edge's end.
-      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
-      const int32_t other = prev == q ? next : prev;
-      const double step = std::min(least, std::fabs(pts.y[other] - pts.y[k]) / 2);
-      const double y = pts.y[k] + (pts.y[other] > pts.y[k] ? step : -step);
-      if (!poly.inside((pts.x[k] + pts.x[q]) / 2, y)) continue;
-      const std::array<int16_t, 4> anchor{static_cast<int16_t>(k), 0, 0, 0};
-      if (int st = zi_hint_append(lists[ABSVERTLINE - 1], anchor.data()); st != 0) return st;
-      if (int st = hint_add_measured(q, k, std::fabs(pts.x[q] - pts.x[k]), fort, xsm, RELVERTLINE, p, lists);
-          st != 0)
-        return st;
-      named.insert(k);
-      named.insert(q);
-      named_x.insert(pts.x[k]);
-      named_x.insert(pts.x[q]);
-    }
+  for (const Cut& cut : cuts) {
+    const int32_t k = cut.k, q = cut.q, first = cut.first, last = cut.last, n = last - first;
+    if (named_x.count(pts.x[k]) || named.count(k) || (k == first && named.count(last))) continue;
+    if (named_x.count(pts.x[q]) || named.count(q) || (q == first && named.count(last))) continue;
+    // The cut bounds the ink of the edge's end.
+    const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+    const int32_t other = prev == q ? next : prev;
+    const double step = std::min(least, std::fabs(pts.y[other] - pts.y[k]) / 2);
+    const double y = pts.y[k] + (pts.y[other] > pts.y[k] ? step : -step);
+    if (!poly.inside((pts.x[k] + pts.x[q]) / 2, y)) continue;
+    const std::array<int16_t, 4> anchor{static_cast<int16_t>(k), 0, 0, 0};
+    if (int st = zi_hint_append(lists[ABSVERTLINE - 1], anchor.data()); st != 0) return st;
+    if (int st = hint_add_measured(q, k, std::fabs(pts.x[q] - pts.x[k]), fort, xsm, RELVERTLINE, p, lists);
+        st != 0)
+      return st;
+    named.insert(k);
+    named.insert(q);
+    named_x.insert(pts.x[k]);
+    named_x.insert(pts.x[q]);
   }
   return 0;
 }
@@ -982,12 +991,9 @@ int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams
   if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
   const double widest = widest_stem({&ysm, &ycm});
   if (!(widest > 0) || !(p.em > 0)) return 0;
-  const std::set<int32_t> named = named_points(pts, lists);
-  const PointSides sides_of = point_sides(o);
-  const std::vector<int>& ink = sides_of.ink;
-  const Polygons poly{o};
   // The corners where an upright line meets a stroke leaving within 1 in 5
-  // of level.
+  // of level, and no y entry names; found from the outline alone first, as
+  // most characters have no two of them on one x.
   std::vector<int32_t> joins;
   for (int32_t c = 0; c < o.contours.contour_count; ++c) {
     int32_t first = 0, last = 0;
@@ -995,8 +1001,7 @@ int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams
     if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
     const int32_t n = last - first;
     for (int32_t k = first; k < last; ++k) {
-      if ((pts.flags[k] & pf::kCurve) || named.count(k) || (k == first && named.count(last))) continue;
-      if (ink[static_cast<size_t>(k)] == 0) continue;
+      if (pts.flags[k] & pf::kCurve) continue;
       const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
       bool upright = false, level = false;
       for (const int32_t q : {prev, next}) {
@@ -1006,6 +1011,24 @@ int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams
       }
       if (upright && level) joins.push_back(k);
     }
+  }
+  bool shared_x = false;
+  for (size_t a = 0; a < joins.size() && !shared_x; ++a)
+    for (size_t b = a + 1; b < joins.size() && !shared_x; ++b) shared_x = pts.x[joins[a]] == pts.x[joins[b]];
+  if (!shared_x) return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  const PointSides sides_of = point_sides(o);
+  const std::vector<int>& ink = sides_of.ink;
+  const Polygons poly{o};
+  {
+    // Held points by the point they stand for (a contour's closing point
+    // for its start).
+    std::vector<char> held(static_cast<size_t>(pts.count), 0);
+    for (const int32_t q : named) held[static_cast<size_t>(sides_of.same[static_cast<size_t>(q)])] = 1;
+    std::vector<int32_t> kept;
+    for (const int32_t k : joins)
+      if (!held[static_cast<size_t>(k)] && ink[static_cast<size_t>(k)] != 0) kept.push_back(k);
+    joins.swap(kept);
   }
   std::set<int32_t> used;
   for (const int32_t k : joins) {
@@ -1090,26 +1113,6 @@ int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams&
     return 0;
   const double widest = widest_stem({&ysm});
   if (!(widest > 0) || !(p.em > 0)) return 0;
-  // The points of the y entries; an x peak (HORPEAK: an arm's end at the
-  // side of a circumflex) holds nothing in y.
-  std::set<int32_t> named = named_points(pts, lists);
-  {
-    const ZiHintList& peaks = lists[HORPEAK - 1];
-    const int w = std::max<int>(peaks.entry_size / 2, 1);
-    std::set<int32_t> held;
-    for (const YKind& k : kYKinds) {
-      if (k.kind == HORPEAK) continue;
-      const ZiHintList& l = lists[static_cast<size_t>(k.kind - 1)];
-      const int lw = l.entry_size / 2;
-      for (int e = 0; e < l.count; ++e)
-        for (int i = 0; i < k.n && k.words[i] < lw; ++i)
-          if (static_cast<size_t>(e * lw + k.words[i]) < l.entries.size())
-            held.insert(l.entries[static_cast<size_t>(e * lw + k.words[i])]);
-    }
-    for (int e = 0; e < peaks.count; ++e)
-      if (static_cast<size_t>(e * w) < peaks.entries.size() && !held.count(peaks.entries[static_cast<size_t>(e * w)]))
-        named.erase(peaks.entries[static_cast<size_t>(e * w)]);
-  }
   // An accent lies wholly above the lowest top zone (the x-height).
   double x_height = 0;
   bool tops = false;
@@ -1117,6 +1120,28 @@ int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams&
     if ((p.y_zones.flags[j] & zf::kTop) && p.y_zones.zones[j].grid > 0 && (!tops || p.y_zones.zones[j].grid < x_height))
       x_height = p.y_zones.zones[j].grid, tops = true;
   if (!tops) return 0;
+  bool above = false;
+  for (int32_t c = 0; c < o.contours.contour_count && !above; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    above = true;
+    for (int32_t k = first; k <= last && above; ++k) above = pts.y[k] > x_height;
+  }
+  if (!above) return 0;
+  // The points of the y entries; an x peak (HORPEAK: an arm's end at the
+  // side of a circumflex) holds nothing in y.
+  std::set<int32_t> named;
+  for (const YKind& k : kYKinds) {
+    if (k.kind == HORPEAK) continue;
+    const ZiHintList& l = lists[static_cast<size_t>(k.kind - 1)];
+    const int lw = l.entry_size / 2;
+    for (int e = 0; e < l.count; ++e)
+      for (int i = 0; i < k.n && k.words[i] < lw; ++i) {
+        const size_t at = static_cast<size_t>(e * lw + k.words[i]);
+        if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count) named.insert(l.entries[at]);
+      }
+  }
   const Polygons poly{o};
   const double least = p.value_a / 4, level = p.em / 100, cut = p.em / 40;
   for (int32_t c = 0; c < o.contours.contour_count; ++c) {
