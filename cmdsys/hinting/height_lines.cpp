@@ -1012,9 +1012,10 @@ int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams
       if (upright && level) joins.push_back(k);
     }
   }
+  // By x, then in contour order: the corners of one upright x side by side.
+  std::stable_sort(joins.begin(), joins.end(), [&](int32_t a, int32_t b) { return pts.x[a] < pts.x[b]; });
   bool shared_x = false;
-  for (size_t a = 0; a < joins.size() && !shared_x; ++a)
-    for (size_t b = a + 1; b < joins.size() && !shared_x; ++b) shared_x = pts.x[joins[a]] == pts.x[joins[b]];
+  for (size_t a = 0; a + 1 < joins.size() && !shared_x; ++a) shared_x = pts.x[joins[a]] == pts.x[joins[a + 1]];
   if (!shared_x) return 0;
   const std::set<int32_t> named = named_points(pts, lists);
   const PointSides sides_of = point_sides(o);
@@ -1031,18 +1032,30 @@ int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams
     joins.swap(kept);
   }
   std::set<int32_t> used;
-  for (const int32_t k : joins) {
+  std::vector<std::pair<double, int32_t>> facing;
+  for (size_t a = 0; a < joins.size(); ++a) {
+    const int32_t k = joins[a];
     if (used.count(k)) continue;
     const int s = ink[static_cast<size_t>(k)];
+    // The corners on k's x facing it within the widest stem, nearest first;
+    // the first joined to k through the ink alone.
+    facing.clear();
+    size_t from = a;
+    while (from > 0 && pts.x[joins[from - 1]] == pts.x[k]) --from;
+    for (size_t b = from; b < joins.size() && pts.x[joins[b]] == pts.x[k]; ++b) {
+      const int32_t r = joins[b];
+      if (r == k || used.count(r) || ink[static_cast<size_t>(r)] != -s) continue;
+      const double d = (pts.y[r] - pts.y[k]) * s;
+      if (d > p.em / 100 && d <= widest) facing.push_back({d, r});
+    }
+    std::sort(facing.begin(), facing.end());
     int32_t best = -1;
     double best_d = 0;
-    for (const int32_t r : joins) {
-      if (r == k || used.count(r) || ink[static_cast<size_t>(r)] != -s || pts.x[r] != pts.x[k]) continue;
-      const double d = (pts.y[r] - pts.y[k]) * s;
-      if (!(d > p.em / 100) || !(d <= widest) || (best >= 0 && !(d < best_d))) continue;
-      if (!poly.clear(k, r) || !poly.inside(pts.x[k], (pts.y[k] + pts.y[r]) / 2)) continue;
-      best = r, best_d = d;
-    }
+    for (const auto& [d, r] : facing)
+      if (poly.inside(pts.x[k], (pts.y[k] + pts.y[r]) / 2) && poly.clear(k, r)) {
+        best = r, best_d = d;
+        break;
+      }
     if (best < 0) continue;
     used.insert(k);
     used.insert(best);
@@ -1060,6 +1073,21 @@ int hints_from_level_apexes(const stems::StemOutline& o, const stems::StemParams
     return 0;
   const double widest = widest_stem({&ysm});
   if (!(widest > 0) || !(p.em > 0)) return 0;
+  // A vertex, a point whose two neighbours lie on one side of it in y,
+  // looked for first: most characters have none.
+  bool pointed = false;
+  for (int32_t c = 0; c < o.contours.contour_count && !pointed; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last && !pointed; ++k) {
+      const double a = pts.y[first + (k - first + n - 1) % n] - pts.y[k];
+      const double b = pts.y[first + (k - first + 1) % n] - pts.y[k];
+      pointed = (a > 0 && b > 0) || (a < 0 && b < 0);
+    }
+  }
+  if (!pointed) return 0;
   const std::set<int32_t> named = named_points(pts, lists);
   const PointSides sides_of = point_sides(o);
   const std::vector<int>& ink = sides_of.ink;
