@@ -826,4 +826,435 @@ int y_height_index(double y, const stems::StemParams& p, const ZiValuePairs& fog
 
 double widest_measured_stem(const stems::StemLineList& l) { return widest_stem({&l}); }
 
+namespace {
+
+// The far corner of a square cut at point k, the end of a straight edge (a
+// serif's or an accent tip's end cut square). For a y stem (across_x
+// false) the edge is level and the cut upright; for an x stem the edge is
+// upright and the cut level. k's one neighbour lies along the edge at
+// least `least` and twice the cut away, the other q across it within
+// `limit`, after which the outline leaves the cut's line. -1 when k ends no
+// such cut. first..last is k's contour (last repeating first).
+int32_t square_cut(const stems::StemPointSet& pts, int32_t first, int32_t last, int32_t k, double least,
+                   double limit, bool across_x = false) {
+  const int32_t n = last - first;
+  if (n < 3 || k < first || k >= last || (pts.flags[k] & pf::kCurve)) return -1;
+  const double* s = across_x ? pts.x : pts.y;  // across the stem
+  const double* t = across_x ? pts.y : pts.x;  // along the edge
+  auto at = [&](int32_t i) { return first + ((i - first) % n + n) % n; };
+  for (const int32_t q : {at(k - 1), at(k + 1)}) {
+    const int32_t other = q == at(k - 1) ? at(k + 1) : at(k - 1);
+    const int32_t beyond = q == at(k - 1) ? at(q - 1) : at(q + 1);
+    const double d = std::fabs(s[q] - s[k]);
+    if (t[q] != t[k] || (pts.flags[q] & pf::kCurve) || !(d > 0) || !(d <= limit)) continue;
+    const double along = std::fabs(t[other] - t[k]);
+    if (s[other] != s[k] || !(along >= least) || !(d * 2 <= along)) continue;
+    if (t[beyond] == t[q]) continue;
+    return q;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int hints_from_end_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                        const stems::StemLineList& ysm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
+    return 0;
+  const double widest = widest_stem({&ysm});
+  if (!(widest > 0) || !(p.em > 0)) return 0;
+  const double least = p.value_a / 4, near = p.em / 500;
+  // The flat edges tied to a height (RELLINEFOGL), by their height.
+  std::set<double> tied;
+  {
+    const ZiHintList& l = lists[RELLINEFOGL - 1];
+    const int w = std::max<int>(l.entry_size / 2, 1);
+    for (int e = 0; e < l.count; ++e) {
+      const size_t at = static_cast<size_t>(e * w);
+      if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count) tied.insert(pts.y[l.entries[at]]);
+    }
+  }
+  if (tied.empty()) return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  const Polygons poly{o};
+  // Whether a y stem there is has both edges within 2/1000 em of a and b.
+  auto stem_there = [&](double a, double b) {
+    for (int kind : {RELHORIZLINE, RELHORCURVE, RELHORPOINT}) {
+      const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+      const int w = l.entry_size / 2;
+      for (int e = 0; w >= 2 && e < l.count; ++e) {
+        const size_t at = static_cast<size_t>(e * w);
+        if (at + 1 >= l.entries.size()) break;
+        const int32_t u = l.entries[at], v = l.entries[at + 1];
+        if (u < 0 || v < 0 || u >= pts.count || v >= pts.count) continue;
+        const double lo = std::min(pts.y[u], pts.y[v]), hi = std::max(pts.y[u], pts.y[v]);
+        if (std::fabs(lo - std::min(a, b)) <= near && std::fabs(hi - std::max(a, b)) <= near) return true;
+      }
+    }
+    return false;
+  };
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    for (int32_t k = first; k < last; ++k) {
+      if (!tied.count(pts.y[k])) continue;
+      const int32_t q = square_cut(pts, first, last, k, least, widest);
+      if (q < 0 || named.count(q) || (q == first && named.count(last)) || stem_there(pts.y[k], pts.y[q])) continue;
+      // The cut bounds the ink of the edge's end: just inside it, between
+      // its corners, lies ink.
+      const int32_t n = last - first;
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      const int32_t other = prev == q ? next : prev;
+      const double step = std::min(least, std::fabs(pts.x[other] - pts.x[k]) / 2);
+      const double x = pts.x[k] + (pts.x[other] > pts.x[k] ? step : -step);
+      if (!poly.inside(x, (pts.y[k] + pts.y[q]) / 2)) continue;
+      if (int st = hint_add_measured(q, k, std::fabs(pts.y[q] - pts.y[k]), fort, ysm, RELHORIZLINE, p, lists);
+          st != 0)
+        return st;
+      tied.erase(pts.y[k]);
+    }
+  }
+  return 0;
+}
+
+int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                          const stems::StemLineList& xsm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !xsm.first || !xsm.second)
+    return 0;
+  const double widest = widest_stem({&xsm});
+  if (!(widest > 0)) return 0;
+  const double least = p.value_a / 4;
+  // The square cuts of the outline (line's corner, cut's far corner), found
+  // from the outline alone first: most characters have none.
+  struct Cut {
+    int32_t k, q, first, last;
+  };
+  std::vector<Cut> cuts;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    for (int32_t k = first; k < last; ++k)
+      if (const int32_t q = square_cut(pts, first, last, k, least, widest, true); q >= 0)
+        cuts.push_back({k, q, first, last});
+  }
+  if (cuts.empty()) return 0;
+  // The points of the x entries, a lone extremum's and an anchor's too,
+  // and their x.
+  std::set<int32_t> named;
+  std::set<double> named_x;
+  for (int kind : kXKinds) {
+    const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+    const int w = std::max<int>(l.entry_size / 2, 1);
+    for (int e = 0; e < l.count; ++e)
+      for (int i = 0; i < std::min(w, 2); ++i) {
+        const size_t at = static_cast<size_t>(e * w + i);
+        if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count) {
+          named.insert(l.entries[at]);
+          named_x.insert(pts.x[l.entries[at]]);
+        }
+      }
+  }
+  {
+    const ZiHintList& l = lists[VERTCURVEXTR - 1];
+    const int w = std::max<int>(l.entry_size / 2, 1);
+    for (int e = 0; e < l.count; ++e) {
+      const size_t at = static_cast<size_t>(e * w);
+      if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count) {
+        named.insert(l.entries[at]);
+        named_x.insert(pts.x[l.entries[at]]);
+      }
+    }
+  }
+  const Polygons poly{o};
+  for (const Cut& cut : cuts) {
+    const int32_t k = cut.k, q = cut.q, first = cut.first, last = cut.last, n = last - first;
+    if (named_x.count(pts.x[k]) || named.count(k) || (k == first && named.count(last))) continue;
+    if (named_x.count(pts.x[q]) || named.count(q) || (q == first && named.count(last))) continue;
+    // The cut bounds the ink of the edge's end.
+    const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+    const int32_t other = prev == q ? next : prev;
+    const double step = std::min(least, std::fabs(pts.y[other] - pts.y[k]) / 2);
+    const double y = pts.y[k] + (pts.y[other] > pts.y[k] ? step : -step);
+    if (!poly.inside((pts.x[k] + pts.x[q]) / 2, y)) continue;
+    const std::array<int16_t, 4> anchor{static_cast<int16_t>(k), 0, 0, 0};
+    if (int st = zi_hint_append(lists[ABSVERTLINE - 1], anchor.data()); st != 0) return st;
+    if (int st = hint_add_measured(q, k, std::fabs(pts.x[q] - pts.x[k]), fort, xsm, RELVERTLINE, p, lists);
+        st != 0)
+      return st;
+    named.insert(k);
+    named.insert(q);
+    named_x.insert(pts.x[k]);
+    named_x.insert(pts.x[q]);
+  }
+  return 0;
+}
+
+int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                            const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
+  const double widest = widest_stem({&ysm, &ycm});
+  if (!(widest > 0) || !(p.em > 0)) return 0;
+  // The corners where an upright line meets a stroke leaving within 1 in 5
+  // of level, and no y entry names; found from the outline alone first, as
+  // most characters have no two of them on one x.
+  std::vector<int32_t> joins;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last; ++k) {
+      if (pts.flags[k] & pf::kCurve) continue;
+      const int32_t prev = first + (k - first + n - 1) % n, next = first + (k - first + 1) % n;
+      bool upright = false, level = false;
+      for (const int32_t q : {prev, next}) {
+        const double dx = std::fabs(pts.x[q] - pts.x[k]), dy = std::fabs(pts.y[q] - pts.y[k]);
+        if (dx == 0 && dy > 0 && !(pts.flags[q] & pf::kCurve)) upright = true;
+        else if (dx > 0 && dy * 5 <= dx) level = true;
+      }
+      if (upright && level) joins.push_back(k);
+    }
+  }
+  // By x, then in contour order: the corners of one upright x side by side.
+  std::stable_sort(joins.begin(), joins.end(), [&](int32_t a, int32_t b) { return pts.x[a] < pts.x[b]; });
+  bool shared_x = false;
+  for (size_t a = 0; a + 1 < joins.size() && !shared_x; ++a) shared_x = pts.x[joins[a]] == pts.x[joins[a + 1]];
+  if (!shared_x) return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  const PointSides sides_of = point_sides(o);
+  const std::vector<int>& ink = sides_of.ink;
+  const Polygons poly{o};
+  {
+    // Held points by the point they stand for (a contour's closing point
+    // for its start).
+    std::vector<char> held(static_cast<size_t>(pts.count), 0);
+    for (const int32_t q : named) held[static_cast<size_t>(sides_of.same[static_cast<size_t>(q)])] = 1;
+    std::vector<int32_t> kept;
+    for (const int32_t k : joins)
+      if (!held[static_cast<size_t>(k)] && ink[static_cast<size_t>(k)] != 0) kept.push_back(k);
+    joins.swap(kept);
+  }
+  std::set<int32_t> used;
+  std::vector<std::pair<double, int32_t>> facing;
+  for (size_t a = 0; a < joins.size(); ++a) {
+    const int32_t k = joins[a];
+    if (used.count(k)) continue;
+    const int s = ink[static_cast<size_t>(k)];
+    // The corners on k's x facing it within the widest stem, nearest first;
+    // the first joined to k through the ink alone.
+    facing.clear();
+    size_t from = a;
+    while (from > 0 && pts.x[joins[from - 1]] == pts.x[k]) --from;
+    for (size_t b = from; b < joins.size() && pts.x[joins[b]] == pts.x[k]; ++b) {
+      const int32_t r = joins[b];
+      if (r == k || used.count(r) || ink[static_cast<size_t>(r)] != -s) continue;
+      const double d = (pts.y[r] - pts.y[k]) * s;
+      if (d > p.em / 100 && d <= widest) facing.push_back({d, r});
+    }
+    std::sort(facing.begin(), facing.end());
+    int32_t best = -1;
+    double best_d = 0;
+    for (const auto& [d, r] : facing)
+      if (poly.inside(pts.x[k], (pts.y[k] + pts.y[r]) / 2) && poly.clear(k, r)) {
+        best = r, best_d = d;
+        break;
+      }
+    if (best < 0) continue;
+    used.insert(k);
+    used.insert(best);
+    const int16_t anchor[4] = {static_cast<int16_t>(k), 0, 0, 0};
+    if (int st = zi_hint_append(lists[ABSHORIZLINE - 1], anchor); st != 0) return st;
+    if (int st = hint_add_measured(best, k, best_d, fort, ycm, RELHORIZLINE, p, lists); st != 0) return st;
+  }
+  return 0;
+}
+
+int hints_from_level_apexes(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
+                            ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
+    return 0;
+  const double widest = widest_stem({&ysm});
+  if (!(widest > 0) || !(p.em > 0)) return 0;
+  // A vertex, a point whose two neighbours lie on one side of it in y,
+  // looked for first: most characters have none.
+  bool pointed = false;
+  for (int32_t c = 0; c < o.contours.contour_count && !pointed; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    const int32_t n = last - first;
+    for (int32_t k = first; k < last && !pointed; ++k) {
+      const double a = pts.y[first + (k - first + n - 1) % n] - pts.y[k];
+      const double b = pts.y[first + (k - first + 1) % n] - pts.y[k];
+      pointed = (a > 0 && b > 0) || (a < 0 && b < 0);
+    }
+  }
+  if (!pointed) return 0;
+  const std::set<int32_t> named = named_points(pts, lists);
+  const PointSides sides_of = point_sides(o);
+  const std::vector<int>& ink = sides_of.ink;
+  const std::vector<int>& vertex = sides_of.vertex;
+  const std::vector<int32_t>& same = sides_of.same;
+  const Polygons poly{o};
+  std::set<int32_t> moved;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    for (int32_t k = first; k < last; ++k) {
+      // A short level edge on a height, whose ends both turn away from its
+      // ink (an apex's top, not a step of a longer edge).
+      if (pts.y[k] != pts.y[k + 1] || (pts.flags[k] & pf::kCurve) || (pts.flags[k + 1] & pf::kCurve)) continue;
+      const double along = std::fabs(pts.x[k + 1] - pts.x[k]);
+      if (!(along >= p.em / 100) || named.count(k) || named.count(k + 1)) continue;
+      const int s = ink[static_cast<size_t>(same[static_cast<size_t>(k)])];
+      if (s == 0 || vertex[static_cast<size_t>(k)] != 0) continue;
+      const int index = height_index(pts.y[k], p, fogl);
+      if (index < 0) continue;
+      int32_t best = -1;
+      double best_d = 0;
+      for (int32_t r = 0; r < pts.count; ++r) {
+        if (same[static_cast<size_t>(r)] != r || ink[static_cast<size_t>(r)] != -s ||
+            vertex[static_cast<size_t>(r)] != s || named.count(r) || moved.count(r))
+          continue;
+        const double d = (pts.y[r] - pts.y[k]) * s;
+        if (!(d > p.em / 100) || !(d <= widest)) continue;
+        if (!(std::min(pts.x[k], pts.x[k + 1]) <= pts.x[r] && pts.x[r] <= std::max(pts.x[k], pts.x[k + 1]))) continue;
+        bool through = false;
+        for (const int32_t q : {k, k + 1})
+          through = through || (poly.clear(q, r) && poly.inside((pts.x[q] + pts.x[r]) / 2, (pts.y[q] + pts.y[r]) / 2));
+        if (!through || (best >= 0 && !(d < best_d))) continue;
+        best = r, best_d = d;
+      }
+      if (best < 0 || best > 32767) continue;
+      moved.insert(best);
+      const int16_t tie[2] = {static_cast<int16_t>(k), static_cast<int16_t>(index)};
+      if (int st = zi_hint_append(lists[RELLINEFOGL - 1], tie); st != 0) return st;
+      if (int st = hint_add_measured(best, k, best_d, fort, ysm, RELHORIZLINE, p, lists); st != 0) return st;
+    }
+  }
+  return 0;
+}
+
+int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                           const stems::StemLineList& ysm, ZiHintBlock& lists) {
+  const stems::StemPointSet& pts = o.points;
+  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
+    return 0;
+  const double widest = widest_stem({&ysm});
+  if (!(widest > 0) || !(p.em > 0)) return 0;
+  // An accent lies wholly above the lowest top zone (the x-height).
+  double x_height = 0;
+  bool tops = false;
+  for (int32_t j = 0; j < p.y_zones.count; ++j)
+    if ((p.y_zones.flags[j] & zf::kTop) && p.y_zones.zones[j].grid > 0 && (!tops || p.y_zones.zones[j].grid < x_height))
+      x_height = p.y_zones.zones[j].grid, tops = true;
+  if (!tops) return 0;
+  bool above = false;
+  for (int32_t c = 0; c < o.contours.contour_count && !above; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3) continue;
+    above = true;
+    for (int32_t k = first; k <= last && above; ++k) above = pts.y[k] > x_height;
+  }
+  if (!above) return 0;
+  // The points of the y entries; an x peak (HORPEAK: an arm's end at the
+  // side of a circumflex) holds nothing in y.
+  std::set<int32_t> named;
+  for (const YKind& k : kYKinds) {
+    if (k.kind == HORPEAK) continue;
+    const ZiHintList& l = lists[static_cast<size_t>(k.kind - 1)];
+    const int lw = l.entry_size / 2;
+    for (int e = 0; e < l.count; ++e)
+      for (int i = 0; i < k.n && k.words[i] < lw; ++i) {
+        const size_t at = static_cast<size_t>(e * lw + k.words[i]);
+        if (at < l.entries.size() && l.entries[at] >= 0 && l.entries[at] < pts.count) named.insert(l.entries[at]);
+      }
+  }
+  const Polygons poly{o};
+  const double least = p.value_a / 4, level = p.em / 100, cut = p.em / 40;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || last - first < 3 || last > 32767) continue;
+    const int32_t n = last - first;  // the last point repeats the first
+    auto at = [&](int32_t k) { return first + ((k - first) % n + n) % n; };
+    bool free = true;
+    double lo = pts.y[first], hi = pts.y[first];
+    for (int32_t k = first; k <= last; ++k) {
+      free = free && !named.count(k);
+      lo = std::min(lo, pts.y[k]);
+      hi = std::max(hi, pts.y[k]);
+    }
+    if (!free || !(hi - lo > level) || !(lo > x_height)) continue;
+    // The level edge of the contour at height h (its top or its foot): its
+    // first point, or -1.
+    auto level_edge = [&](double h) {
+      for (int32_t k = first; k < last; ++k)
+        if (pts.y[k] == h && pts.y[k + 1] == h && std::fabs(pts.x[k + 1] - pts.x[k]) >= least) return k;
+      return int32_t{-1};
+    };
+    // A point of the contour at height h other than those of the edge from
+    // e (the top's or foot's far end for the extent).
+    auto other_at = [&](double h) {
+      for (int32_t k = first; k < last; ++k)
+        if (pts.y[k] == h) return k;
+      return int32_t{-1};
+    };
+    int32_t moved = -1, reference = -1, extent = -1;
+    double width = 0;
+    // A circumflex's or a caron's apex: a level top (foot) and the vertex
+    // across its ink, the notch between the accent's two arms, whose
+    // neighbours (past a short level run) lie beyond it away from the edge.
+    for (const double h : {hi, lo}) {
+      const int32_t e = level_edge(h);
+      if (e < 0 || moved >= 0) continue;
+      const double s = h == hi ? -1 : 1;  // from the edge towards its ink
+      double best = 0;
+      for (int32_t r = first; r < last; ++r) {
+        const double d = (pts.y[r] - h) * s;
+        if (!(d > p.em / 100) || !(d <= widest) || named.count(r)) continue;
+        int32_t a = r, b = r;
+        for (int i = 0; i < n && pts.y[at(a - 1)] == pts.y[r] && std::fabs(pts.x[at(a - 1)] - pts.x[r]) <= level; ++i)
+          a = at(a - 1);
+        for (int i = 0; i < n && pts.y[at(b + 1)] == pts.y[r] && std::fabs(pts.x[at(b + 1)] - pts.x[r]) <= level; ++i)
+          b = at(b + 1);
+        if (!((pts.y[at(a - 1)] - pts.y[r]) * s > 0 && (pts.y[at(b + 1)] - pts.y[r]) * s > 0)) continue;
+        bool through = false;
+        for (int32_t q : {e, e + 1})
+          through = through || (poly.clear(q, r) && poly.inside((pts.x[q] + pts.x[r]) / 2, (pts.y[q] + pts.y[r]) / 2));
+        if (!through || (moved >= 0 && !(d < best))) continue;
+        moved = r, reference = e, best = d, width = d;
+      }
+      if (moved >= 0) extent = other_at(h == hi ? lo : hi);
+    }
+    // An acute's or a grave's tip: the contour's top ending in a short
+    // upright cut, whose two corners are the stem.
+    for (int32_t k = first; moved < 0 && k < last; ++k) {
+      if (pts.y[k] != hi) continue;
+      if (const int32_t q = square_cut(pts, first, last, k, least, cut); q >= 0)
+        moved = q, reference = k, width = hi - pts.y[q];
+    }
+    if (moved < 0) continue;
+    const int16_t anchor[4] = {static_cast<int16_t>(reference), 0, 0, 0};
+    if (int st = zi_hint_append(lists[ABSHORIZLINE - 1], anchor); st != 0) return st;
+    if (int st = hint_add_measured(moved, reference, width, fort, ysm, RELHORIZLINE, p, lists); st != 0) return st;
+    // The apex's accent keeps its whole height as well: its far end placed
+    // from the level edge.
+    if (extent >= 0 && extent != moved && pts.y[extent] != pts.y[reference])
+      if (int st = hint_add_measured(extent, reference + 1 < last ? reference + 1 : reference,
+                                     std::fabs(pts.y[extent] - pts.y[reference]), fort, ysm, RELHORIZLINE, p, lists);
+          st != 0)
+        return st;
+  }
+  return 0;
+}
+
 }  // namespace orl::cmdsys

@@ -108,6 +108,65 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
 int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                          const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists);
 
+// The end cuts at a height (the ZB program): a level edge on a height
+// that a RELLINEFOGL entry holds, whose end turns into a short upright cut
+// (within the widest measured y stem, ysm, and at most half the edge's
+// length) across ink - a wedge serif's square end at the x-height, n's and
+// m's top left serif - gets the cut as a stem: its far corner, named by no
+// y entry, placed from the edge's corner (RELHORIZLINE), unless a y stem
+// there is has both edges within 2/1000 em of it. One stem a height.
+// Result 0 or the append status.
+int hints_from_end_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                        const stems::StemLineList& ysm, ZiHintBlock& lists);
+
+// The square ends of thin vertical serifs (the ZB program, before
+// hints_from_bowl_sides): an upright line that no x entry names whose end
+// turns into a short level cut, within the widest measured x stem (xsm)
+// and at most half the line's length, across ink (the serif at the end of
+// E's middle arm), gets the cut as a stem: the line's corner anchored
+// (ABSVERTLINE) and the cut's far corner placed from it (RELVERTLINE).
+// Result 0 or the append status.
+int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                          const stems::StemLineList& xsm, ZiHintBlock& lists);
+
+// The joins of a nearly level stroke into an upright line that the
+// analysis leaves unpaired (the ZB program): two corners on one upright x
+// (the bowl's top of Cantarell's a meeting its stem, outside and inside),
+// each between a line running straight up or down and a stroke leaving it
+// within 1 in 5 of level, facing each other across ink in y within the
+// widest measured y stem (ysm, ycm), named by no y entry, joined through
+// the ink alone (also on one contour: a brace's middle, a cedilla's hook).
+// The first corner is anchored (ABSHORIZLINE) and the other placed from it
+// (RELHORIZLINE). Result 0 or the append status.
+int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                            const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists);
+
+// The apexes on a height the height step passes over (the ZB program): a
+// level edge on a flagged height (as hints_from_height_lines finds it)
+// whose points no y entry names, at least 1/100 em long, because another
+// edge holds the height or it is short - the middle apex of W and w,
+// beside their tied outer tops - whose ink ends in a vertex
+// across it within the widest measured y stem (ysm) and within the edge's
+// span, joined to an end of the edge through the ink alone: the edge is
+// tied to its height (RELLINEFOGL) and the vertex placed from it
+// (RELHORIZLINE). Result 0 or the append status.
+int hints_from_level_apexes(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
+                            ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists);
+
+// The ends of an accent (the ZB program): on a contour lying wholly above
+// the x-height (the lowest top zone) whose points no y entry names (an x
+// peak apart), the apex of a circumflex or a caron, a level top or foot
+// whose ink ends in the notch between the two arms across it (a vertex
+// past a level run of at most 1/100 em, within the widest measured y stem,
+// joined to the edge through the ink alone), and else the tip of an acute
+// or a grave, the contour's top ending in an upright cut of at most 1/40
+// em and half the top's length, whose corners are the stem. The edge is
+// anchored (ABSHORIZLINE) and the other point placed from it
+// (RELHORIZLINE); an apex's accent keeps its whole height as a second stem
+// from the edge to the contour's far end. Result 0 or the append status.
+int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
+                           const stems::StemLineList& ysm, ZiHintBlock& lists);
+
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists);
 

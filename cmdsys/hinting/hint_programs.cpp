@@ -555,8 +555,13 @@ int Program::write_hinted(StemOutline& o, std::uint32_t code, StemParams& p, con
   if (s == 0) s = hints_from_flat_pairs(o, p, &pairs->fogl, pairs->fort, L[kYsm], *c->hints);
   if (s == 0) s = hints_from_bowl_ends(o, p, pairs->fort, L[kYsm], L[kYcm], *c->hints);
   if (s == 0) s = hints_from_pointed_ends(o, p, pairs->fort, L[kYsm], *c->hints, zb_);
+  if (s == 0 && zb_) s = hints_from_serif_cuts(o, p, pairs->fort, L[kXsm], *c->hints);
   if (s == 0 && zb_) s = hints_from_bowl_sides(o, p, pairs->fort, L[kXsm], L[kXcm], *c->hints);
   if (s == 0 && !zb_) s = hints_from_serif_ends(o, p, &pairs->fogl, pairs->fort, L[kYsm], *c->hints);
+  if (s == 0 && zb_) s = hints_from_end_cuts(o, p, pairs->fort, L[kYsm], *c->hints);
+  if (s == 0 && zb_) s = hints_from_level_apexes(o, p, pairs->fogl, pairs->fort, L[kYsm], *c->hints);
+  if (s == 0 && zb_) s = hints_from_accent_ends(o, p, pairs->fort, L[kYsm], *c->hints);
+  if (s == 0 && zb_) s = hints_from_stroke_joins(o, p, pairs->fort, L[kYsm], L[kYcm], *c->hints);
   if (s == 0 && zb_) s = hint_char_be_points(*c, o, be_work.codes, be_work.x, be_work.y);
   if (s != 0) {
     zi_char_free(*c);

@@ -942,13 +942,20 @@ def analysis(pfb, dump, layout, units, source):
 def hintrate(pfb, tx, work, least, most_ghosts):
     """Every glyph's stems against psautohint's on the same outlines made
     bare: the share of psautohint's stems that are ours within 2 units, and
-    each ghost of ours (a 20- or 21-unit stem) standing where psautohint
-    pairs that edge with a real one. ok when the share is at least `least`
+    each ghost of ours (a 20- or 21-unit stem with an edge in an alignment
+    zone) standing where psautohint pairs that edge with a real one. ok when the share is at least `least`
     per cent and at most `most_ghosts` ghosts stand at a real pair."""
     both = ours_and_autohinted(pfb, tx, work)
     if both is None:
         return False
     ours, theirs = both
+    bottom, top = t1_zones(pfb)
+
+    def in_zone(e, w):
+        # A ghost holds an edge in an alignment zone: the lower edge in a
+        # bottom zone or the upper one in a top zone (a 21-unit stem
+        # elsewhere is a real one).
+        return (any(lo <= e <= hi for lo, hi in bottom) or any(lo <= e + w <= hi for lo, hi in top))
     matched = total = 0
     ghosts = []
     for name in sorted(ours):
@@ -961,7 +968,7 @@ def hintrate(pfb, tx, work, least, most_ghosts):
         total += len(b)
         real = [t for t in b if t[0] == 'h' and t[2] not in (20, 21)]
         for k, e, w in a:
-            if k != 'h' or w not in (20, 21):
+            if k != 'h' or w not in (20, 21) or not in_zone(e, w):
                 continue
             # The ghost's edge: its lower edge at a bottom zone, its upper at
             # a top zone; either way an edge of a real stem of psautohint's

@@ -3,13 +3,19 @@
 // BE and exported as Type 1 by the program, every glyph's stems compared
 // with psautohint's hinting of the export made bare (tests/export_oracle.py
 // hintrate): the share of psautohint's stems that are ours within 2 units,
-// and our ghosts where psautohint pairs the edge with a real one (listed in
+// and our ghosts (20 or 21 units, an edge in an alignment zone) where
+// psautohint pairs the edge with a real one (listed in
 // test-output/wrxbase-export/hintrate-FONT.txt). The floors hold today's
-// figures (85.0 to 94.0 %, the curve stems of e, c, ae and oe, the ends
-// of tildes, the thin vertical serifs of E, F, T, C and S, the pointed
-// apexes and feet of A, V, W, v and w and the inner edges of tails among
-// them; 5 to 12 ghosts, at the diagonal junctions psautohint pairs with a
-// foot and at its stems wider than any stem of the font).
+// figures (90.6 to 95.5 %, the curve stems of e, c, ae and oe, the ends
+// of tildes, the thin vertical serifs of E, F, T, C and S and the level
+// ends of E's and F's middle serifs, the pointed apexes and feet of A, V,
+// W, v and w and the middle apexes of W and w, the inner edges of tails,
+// the apexes of circumflexes and carons, the tips of acutes and graves,
+// the upright ends of wedge serifs at the x-height and the bowl's top of a
+// at its stem among them); 2 to 9 ghosts, at psautohint's stems wider
+// than any stem of the font (a dagger's top to its bar, a thorn's or a
+// yen's foot to the bar above it) and at a few serif feet whose thickness
+// the analysis pairs with the bowl's overshoot.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,9 +55,9 @@ TEST_P(Type1HintRate, PsautohintsStemsAreOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Type1HintRate,
-                         ::testing::Values(Case{"DejaVuSans", 93.9, 5}, Case{"LiberationSans-Regular", 85.8, 6},
-                                           Case{"LiberationSerif-Regular", 84.9, 12},
-                                           Case{"Cantarell-Regular", 88.6, 9}),
+                         ::testing::Values(Case{"DejaVuSans", 95.4, 3}, Case{"LiberationSans-Regular", 90.8, 2},
+                                           Case{"LiberationSerif-Regular", 90.5, 7},
+                                           Case{"Cantarell-Regular", 91.1, 9}),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n = i.param.font;
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());

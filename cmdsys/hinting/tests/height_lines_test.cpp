@@ -165,7 +165,8 @@ struct Pairs : Glyph {
     last.push_back(static_cast<int32_t>(x.size()) - 1);
     contour_flags.push_back(cf::kFilled | cf::kNegative);
   }
-  void run() {
+  // The outline bound and the measured widths set, no step run.
+  void setup() {
     bind();
     p.em = 15000;
     ysm.count = 2;
@@ -173,6 +174,9 @@ struct Pairs : Glyph {
     ysm.first = widths.data();
     ysm.second = halves.data();
     ysm.third = steps.data();
+  }
+  void run() {
+    setup();
     ASSERT_EQ(hints_from_height_lines(o, p, fogl, lists), 0);
     ASSERT_EQ(hints_from_flat_pairs(o, p, &fogl, fort, ysm, lists), 0);
   }
@@ -362,6 +366,215 @@ TEST(UnpairedCurveStems, PointedEndsBowlSidesAndBowlEnds) {
     ASSERT_EQ(hints_from_bowl_ends(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
     EXPECT_EQ(g.entries(RELHORCURVE), (std::vector<int16_t>{3, 8, 0}));
     EXPECT_TRUE(g.entries(HORCURVEXTR).empty()) << "the lone entry gives way to the stem";
+  }
+}
+
+// The ends of accents no y entry names, above the x-height (8203): a
+// circumflex's apex over its notch and its whole height, a caron's foot
+// under its notch, an acute's tip cut upright; none below the x-height, on
+// a named contour or past the widest stem.
+TEST(AccentEnds, ApexesTipsAndWhatStaysAlone) {
+  // A circumflex (em 15000): arms' feet at 8800, level top 1500 wide at
+  // 10900, its notch a 15-unit level run at 10000.
+  const std::vector<std::array<double, 3>> circumflex = {
+      {0, 8800, 0},     {800, 8800, 0},   {2400, 10000, 0}, {2415, 10000, 0}, {4000, 8800, 0},
+      {4800, 8800, 0},  {3150, 10900, 0}, {1650, 10900, 0}};
+  {
+    SCOPED_TRACE("a circumflex: the apex over its notch, and its whole height");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(circumflex);
+    g.run();
+    ASSERT_EQ(hints_from_accent_ends(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSHORIZLINE), (std::vector<int16_t>{6}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{2, 6, -1, 0, 7, -1}))
+        << "the notch placed from the top (900, within the widest stem), the feet from the top's other point";
+  }
+  {
+    SCOPED_TRACE("a caron: its level foot and the notch above it");
+    Pairs g;
+    init_lists(g.lists);
+    std::vector<std::array<double, 3>> caron;
+    for (auto it = circumflex.rbegin(); it != circumflex.rend(); ++it)
+      caron.push_back({(*it)[0], 8800 + 10900 - (*it)[1], 0});
+    g.contour(caron);
+    g.run();
+    ASSERT_EQ(hints_from_accent_ends(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    const std::vector<int16_t> stems = g.entries(RELHORIZLINE);
+    ASSERT_EQ(stems.size(), 6u);
+    EXPECT_EQ(g.y[static_cast<size_t>(stems[0])], 9700) << "the notch";
+    EXPECT_EQ(g.y[static_cast<size_t>(stems[1])], 8800) << "from the foot";
+    EXPECT_EQ(g.y[static_cast<size_t>(stems[3])], 10900) << "the whole height";
+  }
+  {
+    SCOPED_TRACE("an acute: the corners of its tip's upright cut, no whole height");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{500, 8800, 0}, {1200, 8800, 0}, {3600, 10830, 0}, {3600, 11040, 0}, {2100, 11040, 0},
+               {500, 8950, 0}});
+    g.run();
+    ASSERT_EQ(hints_from_accent_ends(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSHORIZLINE), (std::vector<int16_t>{3}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{2, 3, -1}));
+  }
+  {
+    SCOPED_TRACE("the same shapes below the x-height, on a named contour, or a notch past the widest stem");
+    Pairs g;
+    init_lists(g.lists);
+    std::vector<std::array<double, 3>> low;
+    for (const auto& q : circumflex) low.push_back({q[0], q[1] - 6000, 0});
+    g.contour(low);
+    g.run();
+    ASSERT_EQ(hints_from_accent_ends(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty()) << "below the x-height (a guillemet, a dollar's end)";
+    Pairs h;
+    init_lists(h.lists);
+    h.contour(circumflex);
+    h.add(HORCURVEXTR, {0});
+    h.run();
+    ASSERT_EQ(hints_from_accent_ends(h.o, h.p, h.fort, h.ysm, h.lists), 0);
+    EXPECT_TRUE(h.entries(RELHORIZLINE).empty()) << "a y entry names a point of the contour";
+    Pairs w;
+    init_lists(w.lists);
+    w.widths = {465, 600, 0};
+    w.contour(circumflex);
+    w.run();
+    ASSERT_EQ(hints_from_accent_ends(w.o, w.p, w.fort, w.ysm, w.lists), 0);
+    EXPECT_TRUE(w.entries(RELHORIZLINE).empty()) << "the notch 900 below the top, past the widest stem";
+  }
+}
+
+// Square cuts and stroke joins the analysis leaves unpaired: a wedge
+// serif's upright end under a flat edge tied to the x-height (8203), a thin
+// vertical serif's level end, and a bowl's top stroke meeting its stem
+// outside and inside; none where the cut is long beside its edge, the line
+// already held, or the corners on one contour.
+TEST(CutsAndJoins, SerifEndsAndStrokeJoins) {
+  // A wedge serif at the x-height: the top 2000 long, cut upright 330 down
+  // at its left end, the wedge's underside steeper than 1 in 5.
+  const std::vector<std::array<double, 3>> wedge = {{0, 7873, 0}, {0, 8203, 0},    {2000, 8203, 0},
+                                                    {2000, 0, 0}, {1200, 0, 0},     {1200, 7000, 0}};
+  {
+    SCOPED_TRACE("a wedge serif's upright end under the tied x-height");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(wedge);
+    g.run();
+    ASSERT_EQ(g.entries(RELLINEFOGL).size(), 4u) << "the top and the foot tied to their heights";
+    ASSERT_EQ(hints_from_end_cuts(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{0, 1, -1}));
+  }
+  {
+    SCOPED_TRACE("a cut longer than half its edge (a quote's top), and an untied edge, stay alone");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{0, 7873, 0}, {0, 8203, 0}, {600, 8203, 0}, {600, 0, 0}, {300, 0, 0}, {300, 7000, 0}});
+    g.run();
+    ASSERT_EQ(hints_from_end_cuts(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+    Pairs h;
+    init_lists(h.lists);
+    std::vector<std::array<double, 3>> low;
+    for (const auto& q : wedge) low.push_back({q[0], q[1] == 0 ? 0 : q[1] - 1000, 0});
+    h.contour(low);
+    h.run();
+    ASSERT_EQ(hints_from_end_cuts(h.o, h.p, h.fort, h.ysm, h.lists), 0);
+    EXPECT_TRUE(h.entries(RELHORIZLINE).empty()) << "the top on no height";
+  }
+  // A thin vertical serif: its outer line at 6450, cut level 465 at its
+  // foot and head, the inner sides slanting to the arm.
+  const std::vector<std::array<double, 3>> serif = {{5760, 4680, 0}, {5985, 3480, 0}, {6450, 3480, 0},
+                                                    {6450, 6495, 0}, {5985, 6495, 0}, {5760, 5325, 0}};
+  {
+    SCOPED_TRACE("a thin vertical serif's level end: one stem from the anchored outer line");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(serif);
+    g.setup();
+    ASSERT_EQ(hints_from_serif_cuts(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSVERTLINE), (std::vector<int16_t>{2}));
+    EXPECT_EQ(g.entries(RELVERTLINE), (std::vector<int16_t>{1, 2, 0})) << "465 wide, the first measured width";
+  }
+  {
+    SCOPED_TRACE("the outer line already held in x");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour(serif);
+    g.add(ABSVERTLINE, {3});
+    g.setup();
+    ASSERT_EQ(hints_from_serif_cuts(g.o, g.p, g.fort, g.ysm, g.lists), 0);
+    EXPECT_TRUE(g.entries(RELVERTLINE).empty());
+  }
+  // A bowl's top stroke meeting the stem at 5340: the outer corner at 4215,
+  // the counter's at 3390, each between the stem's line and a stroke
+  // leaving nearly level.
+  auto join = [](Pairs& g, bool one_contour) {
+    g.contour({{0, 0, 0}, {0, 4000, 0}, {2100, 4185, 1}, {5340, 4215, 0}, {5340, 4695, 0}, {6555, 4695, 0},
+               {6555, 0, 0}});
+    if (!one_contour) g.contour({{1500, 1500, 0}, {5340, 1500, 0}, {5340, 3390, 0}, {2895, 3375, 1}, {1500, 3000, 1}});
+    g.setup();
+  };
+  {
+    SCOPED_TRACE("a bowl's top stroke at its stem: the counter's corner placed from the outer one");
+    Pairs g;
+    init_lists(g.lists);
+    join(g, false);
+    ASSERT_EQ(hints_from_stroke_joins(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSHORIZLINE), (std::vector<int16_t>{3}));
+    EXPECT_EQ(g.entries(RELHORIZLINE), (std::vector<int16_t>{10, 3, -1}));
+  }
+  {
+    SCOPED_TRACE("no facing corner, or the corner already held in y");
+    Pairs g;
+    init_lists(g.lists);
+    join(g, true);
+    ASSERT_EQ(hints_from_stroke_joins(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
+    EXPECT_TRUE(g.entries(RELHORIZLINE).empty());
+    Pairs h;
+    init_lists(h.lists);
+    h.add(HORCURVEXTR, {10});
+    join(h, false);
+    ASSERT_EQ(hints_from_stroke_joins(h.o, h.p, h.fort, h.ysm, h.ysm, h.lists), 0);
+    EXPECT_TRUE(h.entries(RELHORIZLINE).empty());
+  }
+}
+
+// A W's middle apex at the cap height (10935), passed over by the height
+// step because the outer tops hold the height: tied and paired with the
+// crotch under it; not past the widest stem.
+TEST(LevelApexes, MiddleApexBesideTiedTops) {
+  auto w = [](Pairs& g, double crotch) {
+    // Clockwise: up the left arm's outer side, across its top, down and up
+    // again to the middle apex, and so on.
+    g.contour({{3240, 0, 0},     {495, 10935, 0},  {1995, 10935, 0}, {4290, 1695, 0},  {6585, 10935, 0},
+               {8250, 10935, 0}, {10545, 1695, 0}, {12840, 10935, 0}, {14340, 10935, 0}, {11595, 0, 0},
+               {9735, 0, 0},     {7425, crotch, 0}, {5100, 0, 0}});
+    g.run();
+  };
+  {
+    Pairs g;
+    init_lists(g.lists);
+    w(g, 9600);
+    const std::vector<int16_t> tied = g.entries(RELLINEFOGL);
+    ASSERT_EQ(tied.size(), 4u) << "one entry a height: the first outer top and the feet";
+    ASSERT_EQ(hints_from_pointed_ends(g.o, g.p, g.fort, g.ysm, g.lists, true), 0);
+    const size_t before = g.entries(RELHORIZLINE).size();
+    ASSERT_EQ(hints_from_level_apexes(g.o, g.p, g.fogl, g.fort, g.ysm, g.lists), 0);
+    const std::vector<int16_t> stems = g.entries(RELHORIZLINE);
+    ASSERT_EQ(stems.size(), before + 3);
+    EXPECT_EQ(std::vector<int16_t>(stems.end() - 3, stems.end()), (std::vector<int16_t>{11, 4, 0}))
+        << "the crotch placed from the middle apex, 1335 below it (the second width)";
+    const std::vector<int16_t> now = g.entries(RELLINEFOGL);
+    EXPECT_EQ(std::vector<int16_t>(now.end() - 2, now.end()), (std::vector<int16_t>{4, 0}))
+        << "the middle apex tied to the cap height";
+  }
+  {
+    Pairs g;
+    init_lists(g.lists);
+    w(g, 8000);
+    ASSERT_EQ(hints_from_level_apexes(g.o, g.p, g.fogl, g.fort, g.ysm, g.lists), 0);
+    for (size_t i = 0; i + 2 < g.entries(RELHORIZLINE).size(); i += 3)
+      EXPECT_NE(g.entries(RELHORIZLINE)[i], 11) << "the crotch 2935 below, past the widest stem";
   }
 }
 
