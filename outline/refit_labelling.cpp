@@ -476,6 +476,7 @@ bool RefitLabelling::Grid::each_in_cell(long gx, long gy, F f) const {
 
 void RefitLabelling::Grid::reset() {
   built = false;
+  squares_made = false;
   hint = 0;
   scanned = 0;
 }
@@ -566,16 +567,27 @@ bool RefitLabelling::Grid::near_far(float px, float py) {
 // Among the pieces whose widened box touches the squares around P, the
 // nearest; of equally near ones the first met going through the squares
 // column by column (x, then y) and, within a square, by falling index.
-int RefitLabelling::Grid::nearest(float px, float py, int around, float* distance) const {
+int RefitLabelling::Grid::nearest(float px, float py, int around, float* distance) {
+  // The pieces' squares once for all the points asked about (a refit asks
+  // about many of its points against the same source pieces).
+  if (!squares_made) {
+    squares.resize(segs.size());
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+      const Seg& s = segs[i];
+      const Span p = span_of<cell_of>(s.ax, s.ay, s.bx, s.by, kRefitTolerance);
+      squares[i] = {p.x0, p.x1, p.y0, p.y1};
+    }
+    squares_made = true;
+  }
   int best = -1;
   float d = 1e30f;
   long best_gx = 0, best_gy = 0;
   const long cx = cell_of(px), cy = cell_of(py);
   for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
     const Seg& s = segs[static_cast<std::size_t>(i)];
-    const Span p = span_of<cell_of>(s.ax, s.ay, s.bx, s.by, kRefitTolerance);
-    if (p.x1 < cx - around || p.x0 > cx + around || p.y1 < cy - around || p.y0 > cy + around) continue;
-    const long gx = std::max(p.x0, cx - around), gy = std::max(p.y0, cy - around);
+    const auto& p = squares[static_cast<std::size_t>(i)];
+    if (p[1] < cx - around || p[0] > cx + around || p[3] < cy - around || p[2] > cy + around) continue;
+    const long gx = std::max(p[0], cx - around), gy = std::max(p[2], cy - around);
     const float q = segment_distance2(px, py, s.ax, s.ay, s.bx, s.by);
     if (q < d || (q == d && best >= 0 && (gx < best_gx || (gx == best_gx && gy <= best_gy)))) {
       d = q;

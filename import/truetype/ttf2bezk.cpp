@@ -284,14 +284,25 @@ void prepare_glyph(const GlyphJob& j, int g, PreparedGlyph& out, GlyphScratch& w
     // the ZK points' directory counts.
     start_contour_spans(w.codes.data(), count, w.dir.data(), cap, &dst);
   } else {
-    be_contour_directory(w.codes.data(), w.x.data(), w.y.data(), &count, w.dir.data(), &cap, &dst);
+    // The contours joined and counted as the directory joins them; the
+    // directory itself is measured after the passes, where they do not
+    // write their own.
+    be_contour_spans(w.codes.data(), w.x.data(), w.y.data(), &count, w.dir.data(), &cap, &dst);
   }
   if (dst) {
     out.skip_status = dst;
     return;
   }
+  if (!j.zk) impimp_mark_unbuilt(w.dir.data());
   out.passes_result = impimp_passes(w.dir.data(), kDirectoryWords, w.codes.data(), w.x.data(), w.y.data(), &count,
                                     kPoints, j.fmt);
+  if (!j.zk && !impimp_directory_built(w.dir.data())) {
+    be_contour_directory(w.codes.data(), w.x.data(), w.y.data(), &count, w.dir.data(), &cap, &dst);
+    if (dst) {
+      out.skip_status = dst;
+      return;
+    }
+  }
   w.header[orl::rws::kSlotPoints] = static_cast<float>(count);
   // The record places the points by their minimum: where the passes moved
   // it (a point added where contours meet), the side bearing follows, and

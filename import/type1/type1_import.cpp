@@ -385,8 +385,13 @@ void write_imported_be_character(int number, int count, std::int16_t* codes, flo
   if (flag == 0) reference_character(header, header_capacity, number, h[14], h[15]);
 
   int n = count, st = 0;
-  be_contour_directory(codes, x, y, &n, dir, &dir_capacity, &st);
+  // The contours joined as the directory joins them; the directory is
+  // measured after the passes, where they do not write their own.
+  be_contour_spans(codes, x, y, &n, dir, &dir_capacity, &st);
+  const bool measure_after = st == 0;
+  if (measure_after) impimp_mark_unbuilt(dir);
   impimp(dir, dir_capacity, codes, x, y, &n, n, "be", nullptr);
+  if (measure_after && !impimp_directory_built(dir)) be_contour_directory(codes, x, y, &n, dir, &dir_capacity, &st);
   h[7] = static_cast<float>(n);
   int unit = kUnit, num = number, pcap = n > 0 ? n : 1;
   *status = 0;
