@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -133,16 +134,29 @@ struct Layout {
   ChaTable cha{};
   bool loaded = false;
   int brenno = -1, qd = -1, uni = -1, sjis = -1, vnum = -1;
+  // The rows by the code columns, once the keys are known (every glyph is
+  // looked up).
+  std::unique_ptr<ChaKeyIndex> by_uni, by_qd, by_sjis;
   ~Layout() {
+    by_uni.reset();
+    by_qd.reset();
+    by_sjis.reset();
     if (loaded) ChaFree(&cha);
   }
+  void index_codes() {
+    if (uni >= 0) by_uni = std::make_unique<ChaKeyIndex>(cha, uni);
+    if (qd >= 0) by_qd = std::make_unique<ChaKeyIndex>(cha, qd);
+    if (sjis >= 0) by_sjis = std::make_unique<ChaKeyIndex>(cha, sjis);
+  }
   // The single `dst` value of the row whose `src` column holds `value`.
-  int lookup(int src, int dst, std::int32_t value) const { return cha_single_value(cha, src, dst, value); }
+  int lookup(int src, int dst, std::int32_t value, const std::unique_ptr<ChaKeyIndex>& by_src) const {
+    return cha_single_value(cha, src, dst, value, by_src.get());
+  }
   // A number through the codes: UNINum, else QDNum, else SJISNum.
   int by_codes(const Codes& c, int dst) const {
-    if (c.c4 != 0 && uni >= 0) return lookup(uni, dst, c.c4);
-    if (c.c0 >= 1 && qd >= 0) return lookup(qd, dst, c.c0);
-    if (c.c2 != 0) return lookup(sjis, dst, c.c2);
+    if (c.c4 != 0 && uni >= 0) return lookup(uni, dst, c.c4, by_uni);
+    if (c.c0 >= 1 && qd >= 0) return lookup(qd, dst, c.c0, by_qd);
+    if (c.c2 != 0) return lookup(sjis, dst, c.c2, by_sjis);
     return 0;
   }
 };
@@ -444,6 +458,7 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
     layout.uni = ChaGetKeyId(layout.cha, "UNINum");
     layout.sjis = ChaGetKeyId(layout.cha, "SJISNum");
     layout.vnum = ChaGetKeyId(layout.cha, "BrennoVNum");
+    layout.index_codes();
     if (layout.brenno < 0) {
       m.say("*** error : BrennoNum key missing in .cha file ***");
       result = 20;
