@@ -170,7 +170,7 @@ int scaled_height(int value, int units, int upem) {
 // the records are stored with rws_char directly.
 struct FontUnit {
   int unit;
-  std::vector<std::int16_t> buffer;
+  orl::rws::ZeroedArray<std::int16_t> buffer;  // untouched pages cost nothing
   char mode = ' ';
   FontUnit(int u, int words) : unit(u), buffer(static_cast<std::size_t>(std::max(words, orl::rws::kRecordWords))) {}
   ~FontUnit() { close(); }
@@ -203,20 +203,23 @@ struct FontUnit {
 constexpr int kStorePoints = kPoints * 3;
 
 // One thread's arrays: the glyph as read and converted, and the encoder's
-// directory and point area.
+// directory and point area. They are taken zeroed from the allocator, so
+// that the pages no glyph reaches (most of them: they hold the largest
+// character) are never touched, by each thread.
 struct GlyphScratch {
-  std::vector<std::int16_t> codes, dir;
-  std::vector<float> x, y, header;
+  orl::rws::ZeroedArray<std::int16_t> codes, dir;
+  orl::rws::ZeroedArray<float> x, y;
+  std::vector<float> header;
   orl::rws::Character ch;
-  std::vector<std::int16_t> enc_dir, enc_area;
+  orl::rws::ZeroedArray<std::int16_t> enc_dir, enc_area;
   GlyphScratch()
       : codes(kPoints),
         dir(kDirectoryWords),
         x(kPoints),
         y(kPoints),
         header(600),
-        enc_dir(static_cast<std::size_t>(6 * kStorePoints + 2), 0),
-        enc_area(static_cast<std::size_t>(2 * kStorePoints + 2), 0) {}
+        enc_dir(static_cast<std::size_t>(6 * kStorePoints + 2)),
+        enc_area(static_cast<std::size_t>(2 * kStorePoints + 2)) {}
 };
 
 // A glyph ready to be stored: the encoded record, or why it is skipped.
@@ -238,7 +241,7 @@ struct GlyphJob {
 };
 
 // The words of a directory or point area up to its stored length.
-void take_words(const std::vector<std::int16_t>& from, std::vector<std::int16_t>& to) {
+void take_words(const orl::rws::ZeroedArray<std::int16_t>& from, std::vector<std::int16_t>& to) {
   const long len = orl::ftn::from_block_word(from[0], from[1]);
   to.assign(from.begin(), from.begin() + std::clamp<long>(len, 2, static_cast<long>(from.size())));
 }

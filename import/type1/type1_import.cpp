@@ -16,6 +16,7 @@
 #include "fontfiles/font_header.h"
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/record_file.h"
+#include "fontfiles/record_font.h"
 #include "fontfiles/zk_codec.h"
 #include "import/cha_index.h"
 #include "import/glyph_names.h"
@@ -70,27 +71,31 @@ int report(Type1Progress progress, const std::string& text) {
   return progress(1, copy.data());
 }
 
-// Everything one conversion owns.
+// Everything one conversion owns. The large arrays are taken zeroed from
+// the allocator: the pages a font never reaches (most of the font buffer,
+// the record and the point arrays) are then never touched.
 struct Work {
+  using Words = orl::rws::ZeroedArray<std::int16_t>;
+  using Floats = orl::rws::ZeroedArray<float>;
   std::vector<ImportPoint> glyph_points;
   ImportOutline outline;
-  std::vector<std::int16_t> header;
+  Words header{1};
   std::vector<float> char_header;
-  std::vector<std::int16_t> dir;
-  std::vector<std::int16_t> area;
-  std::vector<std::int16_t> codes;
-  std::vector<float> x, y;
+  Words dir{1};
+  Words area{1};
+  Words codes{1};
+  Floats x{1}, y{1};
 
   bool allocate() {
     try {
       glyph_points.assign(kImportGlyphPoints, ImportPoint{});
-      header.assign(kHeaderWords, 0);
+      header = Words(kHeaderWords);
       char_header.assign(kCharHeaderFloats, 0.0f);
-      dir.assign(kDirWords, 0);
-      area.assign(kRecordWords, 0);
-      codes.assign(kWriterPoints, 0);
-      x.assign(kWriterPoints, 0.0f);
-      y.assign(kWriterPoints, 0.0f);
+      dir = Words(kDirWords);
+      area = Words(kRecordWords);
+      codes = Words(kWriterPoints);
+      x = Floats(kWriterPoints);
+      y = Floats(kWriterPoints);
     } catch (const std::bad_alloc&) {
       return false;
     }
