@@ -240,7 +240,7 @@ class Conversion {
     // of that code point, unless another glyph has the row by its name or
     // took it before.
     const int code = uni_ >= 0 ? glyph_name_unicode(name) : -1;
-    const int number = code > 0 ? cha_single_value(layout_, uni_, brenno_, code) : 0;
+    const int number = code > 0 ? cha_single_value(layout_, uni_, brenno_, code, rows_by_code()) : 0;
     if (number != 0 && by_name_.count(number) == 0 && by_code_.insert(number).second) return number;
     return ++last_number_;
   }
@@ -314,6 +314,11 @@ class Conversion {
   ChaTable layout_{};
   int brenno_ = -1, psname_ = -1, uni_ = -1;
   std::unique_ptr<ChaKeyIndex> rows_by_name_;  // the layout's rows by PSName
+  std::unique_ptr<ChaKeyIndex> rows_by_code_;  // and by UNINum, made when first asked for
+  const ChaKeyIndex* rows_by_code() {
+    if (!rows_by_code_) rows_by_code_ = std::make_unique<ChaKeyIndex>(layout_, uni_);
+    return rows_by_code_.get();
+  }
   int last_number_ = 0;
   std::unordered_set<int> by_name_, by_code_;  // rows given by name, and by code point
   std::vector<std::uint8_t> data_;
