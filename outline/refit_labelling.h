@@ -128,6 +128,12 @@ class RefitLabelling {
     // reads (x0, x1, y0, y1), made when first needed.
     std::vector<std::array<long, 4>> squares;
     bool squares_made = false;
+    // Each piece's box widened as near() rules pieces out by it (x0, x1, y0,
+    // y1; unbounded for a piece that keeps nothing out), made when first
+    // needed.
+    std::vector<std::array<float, 4>> far;
+    bool far_made = false;
+    void make_far();
     int hint = 0;    // the piece that lay near the point asked for last
     long scanned = 0;  // pieces looked through for points the hint did not answer
     void build(float reach);
