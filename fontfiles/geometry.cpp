@@ -171,8 +171,11 @@ void contour_nesting(const float* x, const float* y, const int* before, std::int
       if (d == c || cs[d].flag != -1) continue;
       const C& b = cs[d];
       if (a.xmax < b.xmin || b.xmax < a.xmin || a.ymax < b.ymin || b.ymax < a.ymin) continue;
+      // The samples are tried until the majority is certain either way:
+      // the same answer as counting all of them, with fewer point tests
+      // (every pair of a glyph's contours whose boxes meet is measured).
       int hits = 0;
-      for (int s = 1; s <= samples; ++s) {
+      for (int s = 1; s <= samples && hits <= half && hits + samples - s + 1 > half; ++s) {
         int k = a.first + orl::ftn::nint(static_cast<float>(s - 1) * static_cast<float>(span) /
                                          static_cast<float>(samples));
         int r = 1;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fontfiles/cha_table.h"
+#include "import/cha_index.h"
 
 // The code point a glyph name stands for by its form: "uniXXXX" (four
 // upper-case hexadecimal digits) or "uXXXX" to "uXXXXXX", outside the
@@ -49,12 +50,18 @@ int glyph_name_unicode(std::string_view name);
 
 // The single `dst` value of the row whose `src` column holds `value` (a
 // 16-bit or a 32-bit column); 0 when no row or more than one holds it.
-inline int cha_single_value(ChaTable cha, int src, int dst, std::int32_t value) {
+// `by_src`, when given, is the table's index by `src` (for an import that
+// asks for every glyph).
+inline int cha_single_value(ChaTable cha, int src, int dst, std::int32_t value,
+                            const ChaKeyIndex* by_src = nullptr) {
   if (src < 0 || dst < 0) return 0;
   std::int16_t count = 0;
   std::int32_t results[2] = {0, 0};
   std::int16_t v16 = static_cast<std::int16_t>(value);
   const void* key = ChaGetKeyType(cha, src) == 1 ? static_cast<const void*>(&v16) : &value;
-  ChaLookup(cha, src, dst, key, &count, results, 2);
+  if (by_src)
+    by_src->lookup(dst, key, &count, results, 2);
+  else
+    ChaLookup(cha, src, dst, key, &count, results, 2);
   return count == 1 ? results[0] : 0;
 }

@@ -19,6 +19,10 @@ std::atomic<long> g_changed{0};
 void impimp_reset_changed_count() { g_changed.store(0, std::memory_order_relaxed); }
 long impimp_changed_count() { return g_changed.load(std::memory_order_relaxed); }
 
+// A directory's first length word is never negative.
+void impimp_mark_unbuilt(std::int16_t* dir) { dir[0] = -1; }
+bool impimp_directory_built(const std::int16_t* dir) { return dir[0] >= 0; }
+
 void impimp_set_identity(int on) { g_identity.store(on, std::memory_order_relaxed); }
 int impimp_identity() { return g_identity.load(std::memory_order_relaxed); }
 

@@ -38,6 +38,20 @@ int impimp_passes(std::int16_t* dir, int dir_capacity, std::int16_t* codes, floa
                   int point_capacity, const char* format);
 const char* impimp_message(int result);
 
+// The passes read no contour directory: they write one, from the mended
+// points, only where they mend an outline. A caller that would build the
+// directory just to have it replaced marks it unbuilt instead, runs the
+// passes, and builds it from the points only where they left it unbuilt
+// (the points are then the ones it came with), so that no directory is
+// measured twice:
+//   impimp_mark_unbuilt(dir);
+//   impimp_passes(dir, ...);
+//   if (!impimp_directory_built(dir)) build the directory from the points;
+// BE outlines (the passes never add a contour there, so the directory they
+// write always fits where the caller's would have).
+void impimp_mark_unbuilt(std::int16_t* dir);
+bool impimp_directory_built(const std::int16_t* dir);
+
 void impimp_set_identity(int on);
 int impimp_identity();
 

@@ -335,7 +335,7 @@ bool RefitLabelling::refit_by_contours(int count) {
 constexpr std::size_t kBuckets = 4096;  // hash buckets of a grid (a power of 2)
 constexpr long kDenseCells = 1L << 16;  // largest dense table of cells
 constexpr int kHintPieces = 4;          // pieces tried after the last that answered
-constexpr long kScanBudget = 8;         // pieces looked through, per piece, before the cells are built
+constexpr long kScanBudget = 32;         // pieces looked through, per piece, before the cells are built
 
 std::size_t bucket_of(std::int64_t key) {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 52) &
@@ -476,29 +476,39 @@ bool RefitLabelling::Grid::each_in_cell(long gx, long gy, F f) const {
 
 void RefitLabelling::Grid::reset() {
   built = false;
+  squares_made = false;
+  far_made = false;
   hint = 0;
   scanned = 0;
 }
 
 namespace {
 
-// Whether P, widened by `own` (1e-5 of its size), lies outside the box of
-// the piece A B widened by the tolerance and a margin far above the
-// rounding of a distance: a point farther than the tolerance from a piece's
+// The box (x0, x1, y0, y1) of the piece A B widened by the tolerance and a
+// margin far above the rounding of a distance; P, widened by `own` (1e-5 of
+// its size), lies outside it when px + own < x0, px - own > x1, py + own <
+// y0 or py - own > y1: a point farther than the tolerance from a piece's
 // box in x or in y lies farther than that from the piece; the unit and the
 // 1e-5 of the coordinates' size added to the tolerance are far more than
 // the few units in the last place by which a float distance can be off, so
 // such a point is never one that segment_distance2 finds within the
-// tolerance. (A piece with an end that is not a number keeps nothing out.)
-bool outside_far_box(float px, float py, float own, float ax, float ay, float bx, float by) {
+// tolerance. (A piece with an end that is not a number keeps nothing out:
+// its box is unbounded.) Made once for all the points a grid is asked about.
+std::array<float, 4> far_box(float ax, float ay, float bx, float by) {
   const float size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
-  if (!(size < INFINITY)) return false;  // not a number, or unbounded
+  if (!(size < INFINITY)) return {-INFINITY, INFINITY, -INFINITY, INFINITY};  // not a number, or unbounded
   const float reach = kRefitTolerance + 1.0f + 1e-5f * size;
-  return px + own < (ax < bx ? ax : bx) - reach || px - own > (ax < bx ? bx : ax) + reach ||
-         py + own < (ay < by ? ay : by) - reach || py - own > (ay < by ? by : ay) + reach;
+  return {(ax < bx ? ax : bx) - reach, (ax < bx ? bx : ax) + reach, (ay < by ? ay : by) - reach,
+          (ay < by ? by : ay) + reach};
 }
 
 }  // namespace
+
+void RefitLabelling::Grid::make_far() {
+  far.resize(segs.size());
+  for (std::size_t i = 0; i < segs.size(); ++i) far[i] = far_box(segs[i].ax, segs[i].ay, segs[i].bx, segs[i].by);
+  far_made = true;
+}
 
 // Points asked for in turn follow the outline: the piece just after the
 // one that answered last (most often), that one, or one a little further on
@@ -535,14 +545,15 @@ bool RefitLabelling::Grid::near_far(float px, float py) {
     return true;
   };
   auto within = [&](int i) {
-    const Seg& s = segs[static_cast<std::size_t>(i)];
-    return !outside_far_box(px, py, own, s.ax, s.ay, s.bx, s.by) && close(i);
+    const std::array<float, 4>& f = far[static_cast<std::size_t>(i)];
+    return !(px + own < f[0] || px - own > f[1] || py + own < f[2] || py - own > f[3]) && close(i);
   };
   const int last = hint;
   const int after = last + 1 < count ? last + 1 : 0;
   for (int k = 2, i = after + 1 < count ? after + 1 : 0; k <= kHintPieces; ++k, i = i + 1 < count ? i + 1 : 0)
     if (close(i)) return true;
   if (close(last > 0 ? last - 1 : count - 1)) return true;
+  if (!far_made) make_far();
   // Misses (mostly a new contour) are cheaper looked through than the
   // cells built, from the pieces after those tried, where the next contour
   // usually begins, until as many pieces as kScanBudget times all of them
@@ -566,16 +577,27 @@ bool RefitLabelling::Grid::near_far(float px, float py) {
 // Among the pieces whose widened box touches the squares around P, the
 // nearest; of equally near ones the first met going through the squares
 // column by column (x, then y) and, within a square, by falling index.
-int RefitLabelling::Grid::nearest(float px, float py, int around, float* distance) const {
+int RefitLabelling::Grid::nearest(float px, float py, int around, float* distance) {
+  // The pieces' squares once for all the points asked about (a refit asks
+  // about many of its points against the same source pieces).
+  if (!squares_made) {
+    squares.resize(segs.size());
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+      const Seg& s = segs[i];
+      const Span p = span_of<cell_of>(s.ax, s.ay, s.bx, s.by, kRefitTolerance);
+      squares[i] = {p.x0, p.x1, p.y0, p.y1};
+    }
+    squares_made = true;
+  }
   int best = -1;
   float d = 1e30f;
   long best_gx = 0, best_gy = 0;
   const long cx = cell_of(px), cy = cell_of(py);
   for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
     const Seg& s = segs[static_cast<std::size_t>(i)];
-    const Span p = span_of<cell_of>(s.ax, s.ay, s.bx, s.by, kRefitTolerance);
-    if (p.x1 < cx - around || p.x0 > cx + around || p.y1 < cy - around || p.y0 > cy + around) continue;
-    const long gx = std::max(p.x0, cx - around), gy = std::max(p.y0, cy - around);
+    const auto& p = squares[static_cast<std::size_t>(i)];
+    if (p[1] < cx - around || p[0] > cx + around || p[3] < cy - around || p[2] > cy + around) continue;
+    const long gx = std::max(p[0], cx - around), gy = std::max(p[2], cy - around);
     const float q = segment_distance2(px, py, s.ax, s.ay, s.bx, s.by);
     if (q < d || (q == d && best >= 0 && (gx < best_gx || (gx == best_gx && gy <= best_gy)))) {
       d = q;

@@ -42,6 +42,7 @@
 // contours.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -123,6 +124,16 @@ class RefitLabelling {
     std::vector<std::int64_t> keys;
     std::vector<int> piece, next, head;
     bool built = false;
+    // Each piece's box widened by the tolerance, in the squares nearest()
+    // reads (x0, x1, y0, y1), made when first needed.
+    std::vector<std::array<long, 4>> squares;
+    bool squares_made = false;
+    // Each piece's box widened as near() rules pieces out by it (x0, x1, y0,
+    // y1; unbounded for a piece that keeps nothing out), made when first
+    // needed.
+    std::vector<std::array<float, 4>> far;
+    bool far_made = false;
+    void make_far();
     int hint = 0;    // the piece that lay near the point asked for last
     long scanned = 0;  // pieces looked through for points the hint did not answer
     void build(float reach);
@@ -138,7 +149,7 @@ class RefitLabelling {
     bool near_far(float px, float py);  // near() beyond the pieces tried first
     // Index of the nearest piece whose box, widened by the tolerance,
     // touches the squares of 128 units `cells_around` around, or -1.
-    int nearest(float px, float py, int cells_around, float* distance) const;
+    int nearest(float px, float py, int cells_around, float* distance);
   };
   void refit(int count, const std::int16_t* zc, const float* zx, const float* zy, float factor);
   void refit_whole(int count);

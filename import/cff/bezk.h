@@ -129,6 +129,10 @@ struct BezkContext {
   std::vector<float> char_header;          // RwsCharHeader words 0..16 (m = 3)
   std::vector<std::int16_t> contour_header;  // ContourDirectory
   int contour_words_used = 0;  // words written since the last reset: a reset clears only these
+  // Set while bezk_write_glyphs imports the glyphs: a BE glyph loaded then
+  // gets its contour header from improve_for_font_import only, after the
+  // passes (which read none), instead of once more before them.
+  bool contour_header_after_passes = false;
   // The BE to ZK labelling with its refit (convert_be_to_zk), made when
   // first needed and kept for the glyphs after (it remembers the contours
   // it labelled).

@@ -385,7 +385,9 @@ const BezkGlyphInfo* bezk_load_glyph(BezkContext* c, int glyph) {
     cb_endchar(c);
     bezk_message(c, "[WARNING] missing endchar fixed\n");
   }
-  if (c->status || update_contour_header(c)) return nullptr;
+  if (c->status) return nullptr;
+  const bool header_later = c->contour_header_after_passes && std::string_view(c->format) == "be";
+  if (!header_later && update_contour_header(c)) return nullptr;
   // The path's points are where the glyph puts them: x = 0 is the origin.
   c->char_header[8] = static_cast<float>(g.width);
   c->char_header[9] = 0.0f;

@@ -150,7 +150,18 @@ int bezk_write_glyphs(BezkContext* c, const char* cha_path, const char* out_path
       // import's own context, which then holds it as after a plain loop.
       const int threads = std::min(orl::import::import_threads(), std::max(1, n / 64));
       std::vector<GlyphContext> contexts(threads > 1 ? static_cast<std::size_t>(threads) : 0);
-      for (GlyphContext& w : contexts) w.lend(c);
+      for (GlyphContext& w : contexts) {
+        w.lend(c);
+        w.c.contour_header_after_passes = true;
+      }
+      // Every glyph loaded here is improved before it is written: its
+      // contour header is made after the passes (for the import's own
+      // context while the glyphs are written, also when one is fatal).
+      struct HeaderAfterPasses {
+        BezkContext* c;
+        explicit HeaderAfterPasses(BezkContext* k) : c(k) { c->contour_header_after_passes = true; }
+        ~HeaderAfterPasses() { c->contour_header_after_passes = false; }
+      } header_after_passes(c);
       const int spread = contexts.empty() ? 0 : n - 1;
       orl::import::for_each_in_order<PreparedCffGlyph>(
           spread, contexts,

@@ -52,6 +52,23 @@ bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.
 // A decimal number filling the whole token.
 bool to_double(std::string_view token, double& v) {
   if (token.empty() || token.size() > 64) return false;
+  // Most of what tx writes are whole numbers of a few digits: read here,
+  // exactly as from_chars reads them (every integer of up to 15 digits is
+  // a double, and "-0" is minus zero).
+  {
+    const bool minus = token[0] == '-';
+    const std::size_t from = minus ? 1 : 0;
+    if (token.size() > from && token.size() - from <= 15) {
+      std::int64_t n = 0;
+      std::size_t k = from;
+      for (; k < token.size() && token[k] >= '0' && token[k] <= '9'; ++k) n = n * 10 + (token[k] - '0');
+      if (k == token.size()) {
+        const double d = static_cast<double>(n);
+        v = minus ? -d : d;
+        return true;
+      }
+    }
+  }
   // The plain decimals tx writes are read without a copy (correctly
   // rounded, as strtod reads them); anything else, down to how a value
   // below the normal range is judged, is left to strtod.

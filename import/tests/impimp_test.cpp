@@ -1,5 +1,5 @@
-// impimp: the format check, the callback slot, the identity setting and the
-// count of the characters the passes changed.
+// impimp: the format check, the callback slot, the identity setting, the
+// count of the characters the passes changed and the directory they write.
 #include "import/impimp.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "fontfiles/char_record.h"
 #include "outside/molvar/molvar_improve.h"
 
 namespace {
@@ -120,6 +121,49 @@ TEST(Impimp, ChangedCountSumsEveryThread) {
     });
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(impimp_changed_count(), 100);
+}
+
+// The imports build a BE directory after the passes only where these left
+// it unbuilt: that holds only while the passes read no directory and write
+// one, the record layer's of their points, whenever they mend an outline.
+// Of the square both ways round, the one the passes mend gets that
+// directory; the other keeps its mark and its points; and the points come
+// out the same whether the passes were given a built directory or a marked
+// one holding nothing of the character.
+TEST(Impimp, MarkedDirectoryIsBuiltExactlyWhereThePassesMend) {
+  int mended = 0;
+  for (const Square& given : {Square{}, reversed_square()}) {
+    Square built = given, marked = given;
+    impimp_reset_changed_count();
+    ASSERT_EQ(impimp_passes(built.dir, 64, built.codes, built.x, built.y, &built.count, 16, "be"), 0);
+    const bool changed = impimp_changed_count() == 1;
+    for (int w = 0; w < 64; ++w) marked.dir[w] = static_cast<std::int16_t>(w % 3 == 0 ? 7 : -5);
+    impimp_mark_unbuilt(marked.dir);
+    EXPECT_FALSE(impimp_directory_built(marked.dir));
+    ASSERT_EQ(impimp_passes(marked.dir, 64, marked.codes, marked.x, marked.y, &marked.count, 16, "be"), 0);
+    ASSERT_EQ(marked.count, built.count);
+    for (int i = 0; i < built.count; ++i) {
+      EXPECT_EQ(marked.codes[i], built.codes[i]);
+      EXPECT_EQ(marked.x[i], built.x[i]);
+      EXPECT_EQ(marked.y[i], built.y[i]);
+    }
+    EXPECT_EQ(impimp_directory_built(marked.dir), changed);
+    if (changed) {
+      ++mended;
+      std::int16_t expected[64] = {};
+      int cap = 64, st = 0;
+      pack_contour_directory(marked.codes, marked.x, marked.y, &marked.count, expected, &cap, &st);
+      ASSERT_EQ(st, 0);
+      for (int w = 0; w < 8; ++w) EXPECT_EQ(marked.dir[w], expected[w]) << w;
+    } else {
+      for (int i = 0; i < given.count; ++i) {
+        EXPECT_EQ(marked.codes[i], given.codes[i]);
+        EXPECT_EQ(marked.x[i], given.x[i]);
+        EXPECT_EQ(marked.y[i], given.y[i]);
+      }
+    }
+  }
+  EXPECT_EQ(mended, 1);
 }
 
 }  // namespace

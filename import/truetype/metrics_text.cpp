@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -32,6 +33,12 @@ void appendf(std::string& out, const char* fmt, ...) {
   std::vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
   out += buf;
+}
+
+void append_int(std::string& out, long v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
 }
 
 int nearest(double v) { return orl::ftn::nint(v); }

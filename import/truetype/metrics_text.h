@@ -20,6 +20,10 @@ std::string metrics_target(const std::string& path, const char* who, MsgProcedur
 // printf-style append.
 void appendf(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// Appends v as %d writes it (the lines written for every glyph and every
+// kerning pair, without a format parsed for each).
+void append_int(std::string& out, long v);
+
 // Rounding half away from zero.
 int nearest(double v);
 

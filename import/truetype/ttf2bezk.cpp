@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -133,16 +134,29 @@ struct Layout {
   ChaTable cha{};
   bool loaded = false;
   int brenno = -1, qd = -1, uni = -1, sjis = -1, vnum = -1;
+  // The rows by the code columns, once the keys are known (every glyph is
+  // looked up).
+  std::unique_ptr<ChaKeyIndex> by_uni, by_qd, by_sjis;
   ~Layout() {
+    by_uni.reset();
+    by_qd.reset();
+    by_sjis.reset();
     if (loaded) ChaFree(&cha);
   }
+  void index_codes() {
+    if (uni >= 0) by_uni = std::make_unique<ChaKeyIndex>(cha, uni);
+    if (qd >= 0) by_qd = std::make_unique<ChaKeyIndex>(cha, qd);
+    if (sjis >= 0) by_sjis = std::make_unique<ChaKeyIndex>(cha, sjis);
+  }
   // The single `dst` value of the row whose `src` column holds `value`.
-  int lookup(int src, int dst, std::int32_t value) const { return cha_single_value(cha, src, dst, value); }
+  int lookup(int src, int dst, std::int32_t value, const std::unique_ptr<ChaKeyIndex>& by_src) const {
+    return cha_single_value(cha, src, dst, value, by_src.get());
+  }
   // A number through the codes: UNINum, else QDNum, else SJISNum.
   int by_codes(const Codes& c, int dst) const {
-    if (c.c4 != 0 && uni >= 0) return lookup(uni, dst, c.c4);
-    if (c.c0 >= 1 && qd >= 0) return lookup(qd, dst, c.c0);
-    if (c.c2 != 0) return lookup(sjis, dst, c.c2);
+    if (c.c4 != 0 && uni >= 0) return lookup(uni, dst, c.c4, by_uni);
+    if (c.c0 >= 1 && qd >= 0) return lookup(qd, dst, c.c0, by_qd);
+    if (c.c2 != 0) return lookup(sjis, dst, c.c2, by_sjis);
     return 0;
   }
 };
@@ -156,7 +170,7 @@ int scaled_height(int value, int units, int upem) {
 // the records are stored with rws_char directly.
 struct FontUnit {
   int unit;
-  std::vector<std::int16_t> buffer;
+  orl::rws::ZeroedArray<std::int16_t> buffer;  // untouched pages cost nothing
   char mode = ' ';
   FontUnit(int u, int words) : unit(u), buffer(static_cast<std::size_t>(std::max(words, orl::rws::kRecordWords))) {}
   ~FontUnit() { close(); }
@@ -189,20 +203,23 @@ struct FontUnit {
 constexpr int kStorePoints = kPoints * 3;
 
 // One thread's arrays: the glyph as read and converted, and the encoder's
-// directory and point area.
+// directory and point area. They are taken zeroed from the allocator, so
+// that the pages no glyph reaches (most of them: they hold the largest
+// character) are never touched, by each thread.
 struct GlyphScratch {
-  std::vector<std::int16_t> codes, dir;
-  std::vector<float> x, y, header;
+  orl::rws::ZeroedArray<std::int16_t> codes, dir;
+  orl::rws::ZeroedArray<float> x, y;
+  std::vector<float> header;
   orl::rws::Character ch;
-  std::vector<std::int16_t> enc_dir, enc_area;
+  orl::rws::ZeroedArray<std::int16_t> enc_dir, enc_area;
   GlyphScratch()
       : codes(kPoints),
         dir(kDirectoryWords),
         x(kPoints),
         y(kPoints),
         header(600),
-        enc_dir(static_cast<std::size_t>(6 * kStorePoints + 2), 0),
-        enc_area(static_cast<std::size_t>(2 * kStorePoints + 2), 0) {}
+        enc_dir(static_cast<std::size_t>(6 * kStorePoints + 2)),
+        enc_area(static_cast<std::size_t>(2 * kStorePoints + 2)) {}
 };
 
 // A glyph ready to be stored: the encoded record, or why it is skipped.
@@ -224,7 +241,7 @@ struct GlyphJob {
 };
 
 // The words of a directory or point area up to its stored length.
-void take_words(const std::vector<std::int16_t>& from, std::vector<std::int16_t>& to) {
+void take_words(const orl::rws::ZeroedArray<std::int16_t>& from, std::vector<std::int16_t>& to) {
   const long len = orl::ftn::from_block_word(from[0], from[1]);
   to.assign(from.begin(), from.begin() + std::clamp<long>(len, 2, static_cast<long>(from.size())));
 }
@@ -284,14 +301,25 @@ void prepare_glyph(const GlyphJob& j, int g, PreparedGlyph& out, GlyphScratch& w
     // the ZK points' directory counts.
     start_contour_spans(w.codes.data(), count, w.dir.data(), cap, &dst);
   } else {
-    be_contour_directory(w.codes.data(), w.x.data(), w.y.data(), &count, w.dir.data(), &cap, &dst);
+    // The contours joined and counted as the directory joins them; the
+    // directory itself is measured after the passes, where they do not
+    // write their own.
+    be_contour_spans(w.codes.data(), w.x.data(), w.y.data(), &count, w.dir.data(), &cap, &dst);
   }
   if (dst) {
     out.skip_status = dst;
     return;
   }
+  if (!j.zk) impimp_mark_unbuilt(w.dir.data());
   out.passes_result = impimp_passes(w.dir.data(), kDirectoryWords, w.codes.data(), w.x.data(), w.y.data(), &count,
                                     kPoints, j.fmt);
+  if (!j.zk && !impimp_directory_built(w.dir.data())) {
+    be_contour_directory(w.codes.data(), w.x.data(), w.y.data(), &count, w.dir.data(), &cap, &dst);
+    if (dst) {
+      out.skip_status = dst;
+      return;
+    }
+  }
   w.header[orl::rws::kSlotPoints] = static_cast<float>(count);
   // The record places the points by their minimum: where the passes moved
   // it (a point added where contours meet), the side bearing follows, and
@@ -433,6 +461,7 @@ int ttf2bezk(const char* ttf_path, const char* target_path, const char* cha_path
     layout.uni = ChaGetKeyId(layout.cha, "UNINum");
     layout.sjis = ChaGetKeyId(layout.cha, "SJISNum");
     layout.vnum = ChaGetKeyId(layout.cha, "BrennoVNum");
+    layout.index_codes();
     if (layout.brenno < 0) {
       m.say("*** error : BrennoNum key missing in .cha file ***");
       result = 20;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fontfiles/cha_table.h"
 #include "import/cha_index.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using orl::ttimport::append_int;
 using orl::ttimport::appendf;
 using orl::ttimport::nearest;
 
@@ -41,6 +43,29 @@ struct Namer {
     std::snprintf(buf, sizeof buf, "UNI%04x", code);
     return buf;
   }
+};
+
+// A Namer's names, each glyph's made once (a glyph is named once in the
+// character metrics and again in every kerning pair it is part of).
+class KnownNames {
+ public:
+  explicit KnownNames(const Namer& namer) : namer_(namer) {}
+  const std::string& operator()(std::uint16_t glyph) {
+    if (glyph >= names_.size()) {
+      names_.resize(glyph + std::size_t{1});
+      known_.resize(glyph + std::size_t{1}, false);
+    }
+    if (!known_[glyph]) {
+      names_[glyph] = namer_(glyph);
+      known_[glyph] = true;
+    }
+    return names_[glyph];
+  }
+
+ private:
+  const Namer& namer_;
+  std::vector<std::string> names_;
+  std::vector<bool> known_;
 };
 
 }  // namespace
@@ -150,6 +175,7 @@ void ttf2tfm(const SfntFile* f, const char* path, const char* cha_path, MsgProce
     Namer unicode{code_of, nullptr};
     const ChaKeyIndex by_code(cha, uni);
     Namer by_table{code_of, cha_names ? &by_code : nullptr, psname};
+    KnownNames unicode_names(unicode), table_names(by_table);
     if (cha_names) {
       SfntTable *mt = nullptr, *glyf = nullptr, *loca = nullptr;
       if (!find_sfnt_table(f, sfnt_tag("maxp"), &mt)) {
@@ -179,8 +205,16 @@ void ttf2tfm(const SfntFile* f, const char* path, const char* cha_path, MsgProce
               const std::uint8_t* p = glyf->data + s;
               for (int k = 0; k < 4; ++k) b[k] = static_cast<std::int16_t>((p[2 + 2 * k] << 8) | p[3 + 2 * k]);
             }
-            appendf(out, "C %d ; WX %d ; N %s ; B %d %d %d %d;\n", -1, b[2] - b[0],
-                    by_table(static_cast<std::uint16_t>(g)).c_str(), b[0], b[1], b[2], b[3]);
+            // "C -1 ; WX %d ; N %s ; B %d %d %d %d;"
+            out += "C -1 ; WX ";
+            append_int(out, b[2] - b[0]);
+            out += " ; N ";
+            out += table_names(static_cast<std::uint16_t>(g));
+            out += " ; B ";
+            for (int k = 0; k < 4; ++k) {
+              append_int(out, b[k]);
+              out += k < 3 ? " " : ";\n";
+            }
           }
           out += "EndCharMetrics\n";
         }
@@ -195,11 +229,18 @@ void ttf2tfm(const SfntFile* f, const char* path, const char* cha_path, MsgProce
             say("   Kerning Table Format " + std::to_string(s.format) + " not implemented yet\n");
             continue;
           }
-          const Namer& namer = cha_names ? by_table : unicode;
+          KnownNames& namer = cha_names ? table_names : unicode_names;
           appendf(out, "StartKernPairs %d\n", s.body[0]);
           for (int p = 0; p < s.body[0]; ++p) {
             const std::uint16_t* pr = s.body + 4 + 3 * p;
-            appendf(out, "KPX %s %s %d\n", namer(pr[0]).c_str(), namer(pr[1]).c_str(), static_cast<std::int16_t>(pr[2]));
+            // "KPX %s %s %d"
+            out += "KPX ";
+            out += namer(pr[0]);
+            out += ' ';
+            out += namer(pr[1]);
+            out += ' ';
+            append_int(out, static_cast<std::int16_t>(pr[2]));
+            out += '\n';
           }
         }
       }

@@ -16,6 +16,7 @@
 #include "fontfiles/font_header.h"
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/record_file.h"
+#include "fontfiles/record_font.h"
 #include "fontfiles/zk_codec.h"
 #include "import/cha_index.h"
 #include "import/glyph_names.h"
@@ -70,27 +71,31 @@ int report(Type1Progress progress, const std::string& text) {
   return progress(1, copy.data());
 }
 
-// Everything one conversion owns.
+// Everything one conversion owns. The large arrays are taken zeroed from
+// the allocator: the pages a font never reaches (most of the font buffer,
+// the record and the point arrays) are then never touched.
 struct Work {
+  using Words = orl::rws::ZeroedArray<std::int16_t>;
+  using Floats = orl::rws::ZeroedArray<float>;
   std::vector<ImportPoint> glyph_points;
   ImportOutline outline;
-  std::vector<std::int16_t> header;
+  Words header{1};
   std::vector<float> char_header;
-  std::vector<std::int16_t> dir;
-  std::vector<std::int16_t> area;
-  std::vector<std::int16_t> codes;
-  std::vector<float> x, y;
+  Words dir{1};
+  Words area{1};
+  Words codes{1};
+  Floats x{1}, y{1};
 
   bool allocate() {
     try {
       glyph_points.assign(kImportGlyphPoints, ImportPoint{});
-      header.assign(kHeaderWords, 0);
+      header = Words(kHeaderWords);
       char_header.assign(kCharHeaderFloats, 0.0f);
-      dir.assign(kDirWords, 0);
-      area.assign(kRecordWords, 0);
-      codes.assign(kWriterPoints, 0);
-      x.assign(kWriterPoints, 0.0f);
-      y.assign(kWriterPoints, 0.0f);
+      dir = Words(kDirWords);
+      area = Words(kRecordWords);
+      codes = Words(kWriterPoints);
+      x = Floats(kWriterPoints);
+      y = Floats(kWriterPoints);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -235,7 +240,7 @@ class Conversion {
     // of that code point, unless another glyph has the row by its name or
     // took it before.
     const int code = uni_ >= 0 ? glyph_name_unicode(name) : -1;
-    const int number = code > 0 ? cha_single_value(layout_, uni_, brenno_, code) : 0;
+    const int number = code > 0 ? cha_single_value(layout_, uni_, brenno_, code, rows_by_code()) : 0;
     if (number != 0 && by_name_.count(number) == 0 && by_code_.insert(number).second) return number;
     return ++last_number_;
   }
@@ -309,6 +314,11 @@ class Conversion {
   ChaTable layout_{};
   int brenno_ = -1, psname_ = -1, uni_ = -1;
   std::unique_ptr<ChaKeyIndex> rows_by_name_;  // the layout's rows by PSName
+  std::unique_ptr<ChaKeyIndex> rows_by_code_;  // and by UNINum, made when first asked for
+  const ChaKeyIndex* rows_by_code() {
+    if (!rows_by_code_) rows_by_code_ = std::make_unique<ChaKeyIndex>(layout_, uni_);
+    return rows_by_code_.get();
+  }
   int last_number_ = 0;
   std::unordered_set<int> by_name_, by_code_;  // rows given by name, and by code point
   std::vector<std::uint8_t> data_;
@@ -385,8 +395,13 @@ void write_imported_be_character(int number, int count, std::int16_t* codes, flo
   if (flag == 0) reference_character(header, header_capacity, number, h[14], h[15]);
 
   int n = count, st = 0;
-  be_contour_directory(codes, x, y, &n, dir, &dir_capacity, &st);
+  // The contours joined as the directory joins them; the directory is
+  // measured after the passes, where they do not write their own.
+  be_contour_spans(codes, x, y, &n, dir, &dir_capacity, &st);
+  const bool measure_after = st == 0;
+  if (measure_after) impimp_mark_unbuilt(dir);
   impimp(dir, dir_capacity, codes, x, y, &n, n, "be", nullptr);
+  if (measure_after && !impimp_directory_built(dir)) be_contour_directory(codes, x, y, &n, dir, &dir_capacity, &st);
   h[7] = static_cast<float>(n);
   int unit = kUnit, num = number, pcap = n > 0 ? n : 1;
   *status = 0;

@@ -8,7 +8,17 @@
 
 int round_half_up(double v) {
   if (!(v == v)) return 0;
-  double r = std::floor(v + 0.5);
+  const double h = v + 0.5;
+  // floor(h) without the library call where h lies well inside the range of
+  // a 64-bit integer (the truncation is exact there; one less below zero
+  // when it dropped a fraction).
+  double r;
+  if (h > -4e18 && h < 4e18) {
+    r = static_cast<double>(static_cast<long long>(h));
+    if (r > h) r -= 1.0;
+  } else {
+    r = std::floor(h);
+  }
   if (r > 2147483647.0) return 2147483647;
   if (r < -2147483648.0) return -2147483647 - 1;
   return static_cast<int>(r);

@@ -537,13 +537,17 @@ int label_zk_outline(const ImportPoint* points, int point_count, int body_size, 
   // points at 15000 units per body, as the BE to ZK conversion reads them.
   int st = 0;
   const int dir_cap = static_cast<int>(w->dir.size());
-  be_contour_directory(w->codes.data(), w->x.data(), w->y.data(), &n, w->dir.data(), &dir_cap, &st);
+  be_contour_spans(w->codes.data(), w->x.data(), w->y.data(), &n, w->dir.data(), &dir_cap, &st);
   if (st != 0) return kZkListFull;
+  impimp_mark_unbuilt(w->dir.data());
   // The BE passes first (directions, order, joins, double points), so that
   // the ZK points are labelled, and their refit checked, in the directions
   // the ZK passes keep: a ZK contour reversed after its refit fits back
   // otherwise than the refit measured it (4 units on a brace at 1000 units).
   impimp_passes(w->dir.data(), dir_cap, w->codes.data(), w->x.data(), w->y.data(), &n, n, "be");
+  // Measured where the passes did not write it (see impimp_mark_unbuilt).
+  if (!impimp_directory_built(w->dir.data()))
+    be_contour_directory(w->codes.data(), w->x.data(), w->y.data(), &n, w->dir.data(), &dir_cap, &st);
   for (int k = 0; k < n; ++k) {
     w->x[static_cast<std::size_t>(k)] *= up;
     w->y[static_cast<std::size_t>(k)] *= up;
