@@ -89,4 +89,20 @@ inline std::string wrxbase_program() {
   return other != nullptr && *other != '\0' ? other : WRXBASE_BIN;
 }
 
+// Registers, for each of `fonts` fonts, the program's run `ours` and the
+// reference tool's run `theirs` one after the other, so that a pair runs
+// under the same load; on all cores, then pinned to one (Args {font, pinned}).
+inline bool register_pairs(const char* ours_name, void (*ours)(benchmark::State&), const char* theirs_name,
+                           void (*theirs)(benchmark::State&), int fonts) {
+  for (int pinned = 0; pinned < 2; ++pinned)
+    for (int f = 0; f < fonts; ++f) {
+      benchmark::RegisterBenchmark(ours_name, ours)->Args({f, pinned})->UseRealTime()->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(theirs_name, theirs)
+          ->Args({f, pinned})
+          ->UseRealTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  return true;
+}
+
 }  // namespace orl::wrxbase::bench

@@ -63,19 +63,7 @@ void BM_TxT1(benchmark::State& state) {
 
 // Each font's import, then tx on the same font, so that a pair runs under
 // the same load; on all cores, then pinned to one.
-const bool registered = [] {
-  for (int pinned = 0; pinned < 2; ++pinned)
-    for (int f = 0; f < 4; ++f) {
-      benchmark::RegisterBenchmark("BM_WrxbaseConvert", BM_WrxbaseConvert)
-          ->Args({f, pinned})
-          ->UseRealTime()
-          ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark("BM_TxT1", BM_TxT1)
-          ->Args({f, pinned})
-          ->UseRealTime()
-          ->Unit(benchmark::kMillisecond);
-    }
-  return true;
-}();
+const bool registered = register_pairs("BM_WrxbaseConvert", BM_WrxbaseConvert, "BM_TxT1", BM_TxT1,
+                                       static_cast<int>(std::size(kFonts)));
 
 }  // namespace

@@ -105,19 +105,7 @@ void BM_Psautohint(benchmark::State& state) {
 
 // Each font's export, then psautohint on its outlines, so that a pair runs
 // under the same load; on all cores, then pinned to one.
-const bool registered = [] {
-  for (int pinned = 0; pinned < 2; ++pinned)
-    for (int f = 0; f < 5; ++f) {
-      benchmark::RegisterBenchmark("BM_WrxbaseExportType1", BM_WrxbaseExportType1)
-          ->Args({f, pinned})
-          ->UseRealTime()
-          ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark("BM_Psautohint", BM_Psautohint)
-          ->Args({f, pinned})
-          ->UseRealTime()
-          ->Unit(benchmark::kMillisecond);
-    }
-  return true;
-}();
+const bool registered = register_pairs("BM_WrxbaseExportType1", BM_WrxbaseExportType1, "BM_Psautohint", BM_Psautohint,
+                                       static_cast<int>(std::size(kFonts)));
 
 }  // namespace

@@ -186,29 +186,40 @@ def t1points(out, source, limit):
     return checked > 0 and not bad
 
 
-def tx_dump(tx, path):
+def tx_glyph_lines(tx, path):
+    """Each glyph's lines of `tx -dump -6` (outline, stems and hint
+    replacements in drawing order, subroutines expanded), stripped, without
+    its index and code; and tx's status."""
     r = subprocess.run([tx, '-dump', '-6', path], capture_output=True, text=True)
     glyphs, name = {}, None
     for line in r.stdout.splitlines():
         m = re.match(r'^glyph\[\d+\] \{([^,]+),', line)
         if m:
             name = m.group(1)
-            glyphs[name] = {'path': [], 'stems': []}
-            continue
-        if name is None:
-            continue
-        s = line.strip().rstrip('}')
-        m = re.match(r'^(-?[\d.]+) (-?[\d.]+) ([hv])stem3?$', s)
-        if m:
-            a, b = float(m.group(1)), float(m.group(2))
-            glyphs[name]['stems'].append((m.group(3), min(a, b), abs(b - a)))
-        elif re.search(r' (move|line|curve)$', s) or s in ('endchar', 'closepath'):
-            path = glyphs[name]['path']
-            # A contour of one point draws nothing; a compiler may drop it.
-            if path and path[-1].endswith(' move') and (s.endswith(' move') or s == 'endchar'):
-                path.pop()
-            path.append(s)
+            glyphs[name] = []
+        elif name is not None:
+            glyphs[name].append(line.strip())
     return r.returncode, glyphs
+
+
+def tx_dump(tx, path):
+    code, lines = tx_glyph_lines(tx, path)
+    glyphs = {}
+    for name, glyph_lines in lines.items():
+        g = glyphs[name] = {'path': [], 'stems': []}
+        for line in glyph_lines:
+            s = line.rstrip('}')
+            m = re.match(r'^(-?[\d.]+) (-?[\d.]+) ([hv])stem3?$', s)
+            if m:
+                a, b = float(m.group(1)), float(m.group(2))
+                g['stems'].append((m.group(3), min(a, b), abs(b - a)))
+            elif re.search(r' (move|line|curve)$', s) or s in ('endchar', 'closepath'):
+                path = g['path']
+                # A contour of one point draws nothing; a compiler may drop it.
+                if path and path[-1].endswith(' move') and (s.endswith(' move') or s == 'endchar'):
+                    path.pop()
+                path.append(s)
+    return code, glyphs
 
 
 def cffeq(pfb, otf, tx):
@@ -225,18 +236,9 @@ def cffeq(pfb, otf, tx):
 
 
 def glyph_dumps(tx, path):
-    """Each glyph's lines of `tx -dump -6` (outline, stems and hint
-    replacements in drawing order, subroutines expanded) without its index
-    and code, and the lines of the Private dict."""
-    r = subprocess.run([tx, '-dump', '-6', path], capture_output=True, text=True)
-    glyphs, name = {}, None
-    for line in r.stdout.splitlines():
-        m = re.match(r'^glyph\[\d+\] \{([^,]+),', line)
-        if m:
-            name = m.group(1)
-            glyphs[name] = []
-        elif name is not None:
-            glyphs[name].append(line.strip())
+    """Each glyph's lines of `tx -dump -6` (tx_glyph_lines) and the lines of
+    the Private dict."""
+    code, glyphs = tx_glyph_lines(tx, path)
     d = subprocess.run([tx, '-dump', '-0', path], capture_output=True, text=True)
     private, inside = [], False
     for line in d.stdout.splitlines():
@@ -244,7 +246,7 @@ def glyph_dumps(tx, path):
             inside = line.startswith('## Private')
         elif inside:
             private.append(line)
-    return r.returncode or d.returncode, glyphs, private
+    return code or d.returncode, glyphs, private
 
 
 def samehints(font, whole, tx):
