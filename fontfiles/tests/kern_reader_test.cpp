@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -128,6 +129,39 @@ TEST_F(KernReaderTest, ReadKpxLineResults) {
   EXPECT_EQ(read_kpx_line(f, l, r, v), 3);
   EXPECT_EQ(read_kpx_line(f, l, r, v), 1);
   std::fclose(f);
+}
+
+// A file of pairs among long lines, pairs at every offset around the
+// 64 KB blocks the reader takes, and a last line without its end: the
+// pairs are those read_kpx_line finds line by line.
+TEST_F(KernReaderTest, PairsAcrossReadBlocks) {
+  const char* pairs[] = {"KPX A V -1", "KPX\tT o 2", "KPX V A 3.5", "KPXA V 4", " KPX o T -5", "KPX A\rV 6"};
+  std::string text = std::string(150000, 'c') + "\n";
+  for (int i = 0; text.size() < 300000; ++i) {
+    text += pairs[i % 6];
+    text += i % 7 == 0 ? "\r\n" : "\n";
+    if (i % 5 == 0) text += std::string(static_cast<std::size_t>(i % 4000), i % 2 ? ' ' : 'C') + "\n";
+  }
+  text += "KPX T o 7";  // no line end
+  const std::string p = metric(text);
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> want;
+  {
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    const std::map<std::string, int32_t> num{{"A", 65}, {"V", 86}, {"T", 84}, {"o", 111}};
+    std::string l, r;
+    double v = 0;
+    while (read_kpx_line(f, l, r, v) == 0)
+      want.emplace_back(num.at(l), num.at(r), static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)));
+    std::fclose(f);
+  }
+  ASSERT_GT(want.size(), 500u);
+  EXPECT_EQ(std::get<2>(want.back()), 7) << "the last line is read without its end";
+  const auto x = run(p, 1, "PSNum", static_cast<int32_t>(want.size()) + 8);
+  EXPECT_EQ(x.status, 0);
+  ASSERT_EQ(static_cast<std::size_t>(x.count), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(std::make_tuple(x.l[i], x.r[i], x.v[i]), want[i]) << "pair " << i;
 }
 
 // lmr10.afm (lmodern) through a layout made of its own C lines: every KPX
