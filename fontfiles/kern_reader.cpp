@@ -71,6 +71,34 @@ bool parse_long(const std::string& word, long& out) {
   return true;
 }
 
+// A decimal of at most 15 digits, with or without a fraction ("-80",
+// "-18.5"), as strtod reads it: the digits and the power of ten are exact
+// doubles and one division rounds as strtod rounds. False for every other
+// form, which parse_number reads.
+bool short_decimal(std::string_view w, double& out) {
+  std::size_t i = 0;
+  const bool minus = !w.empty() && w[0] == '-';
+  if (!w.empty() && (w[0] == '-' || w[0] == '+')) ++i;
+  std::uint64_t digits = 0;
+  int count = 0, fraction = 0;
+  bool point = false;
+  for (; i < w.size(); ++i) {
+    const char c = w[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++count > 15) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (point) ++fraction;
+  }
+  if (count == 0) return false;
+  constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double v = static_cast<double>(digits) / kTens[fraction];
+  out = minus ? -v : v;
+  return true;
+}
+
 // A "KPX" line's pair: -1 when the line's first word is not "KPX", else
 // read_kpx_line's result for it (0 a pair, 2 a word missing, 3 not a
 // number). Only such a line is split into its words, and only as far as
@@ -90,6 +118,7 @@ int kpx_of_line(std::string_view line, std::string& left, std::string& right, do
   if (n < 4) return 2;
   left.assign(words[1]);
   right.assign(words[2]);
+  if (short_decimal(words[3], value)) return 0;
   return parse_number(std::string(words[3]), value) ? 0 : 3;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -127,6 +129,33 @@ TEST_F(KernReaderTest, ReadKpxLineResults) {
   EXPECT_EQ(v, -18.5) << "a fraction is kept";
   EXPECT_EQ(read_kpx_line(f, l, r, v), 2);
   EXPECT_EQ(read_kpx_line(f, l, r, v), 3);
+  EXPECT_EQ(read_kpx_line(f, l, r, v), 1);
+  std::fclose(f);
+}
+
+// Values as strtod reads them, to the last bit, whichever way the reader
+// takes them; forms strtod reads only in part are bad values.
+TEST_F(KernReaderTest, ValuesAsStrtodReadsThem) {
+  const char* words[] = {"-80", "+7", "-0", "0", "18.5", "-18.5", ".5", "5.", "-.25", "0.1", "-2.675", "3.14159",
+                         "123456789012345", "-12345678.9012345", "1234567890123456", "0.0000000000000001",
+                         "1e3", "-1.5E-2", "00000000000000000042"};
+  std::string text;
+  for (const char* w : words) text += std::string("KPX a b ") + w + "\n";
+  text += "KPX a b 0x10\nKPX a b 1.2.3\nKPX a b 7-\n";
+  const std::string p = metric(text);
+  std::FILE* f = std::fopen(p.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string l, r;
+  for (const char* w : words) {
+    double v = 0;
+    ASSERT_EQ(read_kpx_line(f, l, r, v), 0) << w;
+    const double want = std::strtod(w, nullptr);
+    EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0) << w << ": " << v << " against " << want;
+  }
+  double v = 0;
+  EXPECT_EQ(read_kpx_line(f, l, r, v), 3) << "hex";
+  EXPECT_EQ(read_kpx_line(f, l, r, v), 3) << "two points";
+  EXPECT_EQ(read_kpx_line(f, l, r, v), 3) << "a sign after the digits";
   EXPECT_EQ(read_kpx_line(f, l, r, v), 1);
   std::fclose(f);
 }
