@@ -70,15 +70,17 @@ bool next_line(std::FILE* fp, std::string& line) {
 bool is_comment(const std::string& l) { return !l.empty() && (l[0] == 'c' || l[0] == 'C'); }
 bool has(const std::string& l, const char* what) { return l.find(what) != std::string::npos; }
 
-std::vector<std::string_view> fields(std::string_view line) {
-  std::vector<std::string_view> out;
+// The fields of a line, into `out` (cleared first, its room kept for the
+// next line).
+void fields(std::string_view line, std::vector<std::string_view>& out) {
+  out.clear();
   size_t start = 0;
   for (;;) {
     size_t p = line.find(';', start);
     if (p == std::string_view::npos) {
       std::string_view last = trim(line.substr(start));
       if (!last.empty()) out.push_back(last);  // a separator after the last field is allowed
-      return out;
+      return;
     }
     out.push_back(trim(line.substr(start, p - start)));
     start = p + 1;
@@ -89,16 +91,27 @@ std::vector<std::string_view> fields(std::string_view line) {
 // when the field starts with neither.
 bool parse_number(std::string_view f, long& v) {
   if (f.empty()) return false;
-  std::string s(f);
+  // strtol reads a terminated copy: a short field's on the stack.
+  char local[64];
+  std::string long_copy;
+  char* s = local;
+  if (f.size() < sizeof local) {
+    std::memcpy(local, f.data(), f.size());
+    local[f.size()] = '\0';
+  } else {
+    long_copy.assign(f);
+    s = long_copy.data();
+  }
+  const size_t size = f.size();
   char* end = nullptr;
   if (s[0] == 'x' || s[0] == 'X') {
-    if (!std::isxdigit(static_cast<unsigned char>(s.size() > 1 ? s[1] : 0))) return false;
-    v = std::strtol(s.c_str() + 1, &end, 16);
+    if (!std::isxdigit(static_cast<unsigned char>(size > 1 ? s[1] : 0))) return false;
+    v = std::strtol(s + 1, &end, 16);
     return true;
   }
   size_t digit = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-  if (digit >= s.size() || !std::isdigit(static_cast<unsigned char>(s[digit]))) return false;
-  v = std::strtol(s.c_str(), &end, 10);
+  if (digit >= size || !std::isdigit(static_cast<unsigned char>(s[digit]))) return false;
+  v = std::strtol(s, &end, 10);
   return true;
 }
 
@@ -180,7 +193,8 @@ int16_t ChaRead(const char* path, ChaTable* t) {
     return 3;
   }
 
-  const auto keys = fields(name_line);
+  std::vector<std::string_view> keys, f;
+  fields(name_line, keys);
   if (keys.size() > 32767) return 2;
   t->pChaColomn = static_cast<ChaColumn*>(std::calloc(keys.size() ? keys.size() : 1, sizeof(ChaColumn)));
   if (t->pChaColomn == nullptr) return 2;
@@ -206,7 +220,7 @@ int16_t ChaRead(const char* path, ChaTable* t) {
     if (!start) { start = has(line, "Starttable"); continue; }
     if (line.find(';') == std::string::npos) continue;
     if (!names) { names = true; continue; }
-    const auto f = fields(line);
+    fields(line, f);
     for (int c = 0; c < t->sNoOfKeys; ++c) {
       ChaColumn& col = t->pChaColomn[c];
       const bool given = size_t(c) < f.size();

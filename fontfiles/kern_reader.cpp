@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -69,6 +71,90 @@ bool parse_long(const std::string& word, long& out) {
   return true;
 }
 
+// A decimal of at most 15 digits, with or without a fraction ("-80",
+// "-18.5"), as strtod reads it: the digits and the power of ten are exact
+// doubles and one division rounds as strtod rounds. False for every other
+// form, which parse_number reads.
+bool short_decimal(std::string_view w, double& out) {
+  std::size_t i = 0;
+  const bool minus = !w.empty() && w[0] == '-';
+  if (!w.empty() && (w[0] == '-' || w[0] == '+')) ++i;
+  std::uint64_t digits = 0;
+  int count = 0, fraction = 0;
+  bool point = false;
+  for (; i < w.size(); ++i) {
+    const char c = w[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++count > 15) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (point) ++fraction;
+  }
+  if (count == 0) return false;
+  constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double v = static_cast<double>(digits) / kTens[fraction];
+  out = minus ? -v : v;
+  return true;
+}
+
+// A "KPX" line's pair: -1 when the line's first word is not "KPX", else
+// read_kpx_line's result for it (0 a pair, 2 a word missing, 3 not a
+// number). Only such a line is split into its words, and only as far as
+// its fourth.
+int kpx_of_line(std::string_view line, std::string& left, std::string& right, double& value) {
+  std::size_t i = 0;
+  while (i < line.size() && is_separator(line[i])) ++i;
+  if (line.compare(i, 3, "KPX") != 0 || (i + 3 < line.size() && !is_separator(line[i + 3]))) return -1;
+  std::string_view words[4];
+  std::size_t n = 0;
+  while (i < line.size() && n < 4) {
+    while (i < line.size() && is_separator(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !is_separator(line[i])) ++i;
+    if (i > start) words[n++] = line.substr(start, i - start);
+  }
+  if (n < 4) return 2;
+  left.assign(words[1]);
+  right.assign(words[2]);
+  if (short_decimal(words[3], value)) return 0;
+  return parse_number(std::string(words[3]), value) ? 0 : 3;
+}
+
+// The lines of a file as read_line gives them, read a block at a time.
+class LineReader {
+ public:
+  explicit LineReader(std::FILE* f) : f_(f), buf_(1 << 16) {}
+  bool next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+      if (pos_ == end_) {
+        pos_ = 0;
+        end_ = std::fread(buf_.data(), 1, buf_.size(), f_);
+        if (end_ == 0) return any;
+      }
+      const char* from = buf_.data() + pos_;
+      const std::size_t left = end_ - pos_;
+      const char* nl = static_cast<const char*>(std::memchr(from, '\n', left));
+      if (nl != nullptr) {
+        line.append(from, static_cast<std::size_t>(nl - from));
+        pos_ += static_cast<std::size_t>(nl - from) + 1;
+        return true;
+      }
+      line.append(from, left);
+      pos_ = end_;
+      any = true;
+    }
+  }
+
+ private:
+  std::FILE* f_;
+  std::vector<char> buf_;
+  std::size_t pos_ = 0, end_ = 0;
+};
+
 }  // namespace
 
 bool cha_number_of_name(const ChaTable& t, int ps_key, int col_key, const std::string& name, int32_t& out) {
@@ -91,16 +177,8 @@ bool cha_number_of_name(const ChaTable& t, int ps_key, int col_key, const std::s
 int read_kpx_line(std::FILE* f, std::string& left, std::string& right, double& value) {
   std::string line;
   while (read_line(f, line)) {
-    // Only a line whose first word is "KPX" is split into its words.
-    std::size_t i = 0;
-    while (i < line.size() && is_separator(line[i])) ++i;
-    if (line.compare(i, 3, "KPX") != 0 || (i + 3 < line.size() && !is_separator(line[i + 3]))) continue;
-    const auto words = split_words(line);
-    if (words.empty() || words[0] != "KPX") continue;
-    if (words.size() < 4) return 2;
-    left = words[1];
-    right = words[2];
-    return parse_number(words[3], value) ? 0 : 3;
+    const int r = kpx_of_line(line, left, right, value);
+    if (r >= 0) return r;
   }
   return 1;
 }
@@ -205,7 +283,18 @@ void afmtfmgetkern(const char* layout_path, const char* column, int kind, const 
     out = at->second.second;
     return at->second.first;
   };
-  while ((r = read_kpx_line(f, lname, rname, v)) == 0) {
+  // The lines of a kerning file are read a block at a time: most of a TFM
+  // file is character metrics, skipped at the cost of finding line ends.
+  LineReader lines(f);
+  std::string line;
+  auto next_pair = [&] {
+    while (lines.next(line)) {
+      const int k = kpx_of_line(line, lname, rname, v);
+      if (k >= 0) return k;
+    }
+    return 1;
+  };
+  while ((r = next_pair()) == 0) {
     int32_t lv = 0, rv = 0;
     if (!number_of(lname, lv) || !number_of(rname, rv)) continue;
     const int32_t k = orl::ftn::nint(v);

@@ -40,7 +40,8 @@ struct Storage {
   std::unique_ptr<RefitLabelling> labelling;  // BE to ZK, with its own scratch
   float header[17] = {};
 
-  bool allocate() {
+  // The labelling and its scratch only for a BE to ZK run.
+  bool allocate(bool labels) {
     try {
       in_font.assign(kFontBufferWords, 0);
       out_font.assign(kFontBufferWords, 0);
@@ -53,7 +54,7 @@ struct Storage {
       out_x.assign(kPoints, 0.0f);
       out_y.assign(kPoints, 0.0f);
       for (auto& w : work) w.assign(kPoints, 0.0f);
-      labelling = std::make_unique<RefitLabelling>(kPoints, kDirectoryWords);
+      if (labels) labelling = std::make_unique<RefitLabelling>(kPoints, kDirectoryWords);
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -242,7 +243,7 @@ bool Run::setup_output() {
 std::int32_t Run::go() {
   in_zk_ = is_zk(a_.input_format);
   out_zk_ = is_zk(a_.output_format);
-  if (!st_.allocate()) {
+  if (!st_.allocate(!in_zk_ && out_zk_)) {
     report(1001, "*** error: not enough memory ***");
     return status_;
   }

@@ -2,7 +2,9 @@
 // cubic outlines of ZB typefaces to quadratic outlines.
 #include "outline/curves_tt.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "fontfiles/geometry.h"
@@ -35,63 +37,91 @@ int32_t convert_curves_tt(const int16_t* codes, const float* x, const float* y,
 
 namespace {
 
-// Distance of P from the segment A B.
-float segment_distance(Vec p, Vec a, Vec b) {
+// Square of the distance of P from the segment A B: the same float
+// operations as the distance itself, without its square root.
+float segment_distance_squared(Vec p, Vec a, Vec b) {
   const Vec v = b - a, d = p - a;
   const float l2 = dot(v, v);
   float t = l2 > 0.0f ? dot(d, v) / l2 : 0.0f;
   t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-  return length(d - t * v);
+  const Vec e = d - t * v;
+  return dot(e, e);
+}
+
+// Distance of P from the segment A B.
+float segment_distance(Vec p, Vec a, Vec b) { return std::sqrt(segment_distance_squared(p, a, b)); }
+
+// The largest square s whose square root (rounded as std::sqrt rounds it)
+// is within `tolerance`: for every s' that is not NaN, sqrt(s') <=
+// tolerance exactly when s' <= s, so squares are compared with it instead
+// of taking each distance's root.
+float squared_bound(float tolerance) {
+  constexpr float kInf = HUGE_VALF;
+  float s = tolerance * tolerance;
+  while (s > 0.0f && !(std::sqrt(s) <= tolerance)) s = std::nextafter(s, 0.0f);
+  while (s < kInf && std::sqrt(std::nextafter(s, kInf)) <= tolerance) s = std::nextafter(s, kInf);
+  return s;
 }
 
 // Whether every point of `from` lies within `tolerance` of the polyline
-// `to` (its first point, or one of its segments). Both polylines run the
-// same way, so the search for a point starts at the segment that held the
-// point before it and mostly ends there; a distance that is no number
-// counts for nothing, and a point with no distance that is a number
-// counts as held.
-bool polyline_within(const std::vector<Vec>& from, const std::vector<Vec>& to, float tolerance) {
+// `to` (its first point, or one of its segments); a distance that is no
+// number counts for nothing, and a point with no distance that is a
+// number counts as held. Both polylines run the same way, so the search
+// for a point starts at the segment that held the point before it, goes
+// on forwards and only then looks at the rest; which segment holds a
+// point changes where the next search starts, never the answer.
+bool polyline_within(const Vec* from, std::size_t from_count, const Vec* to, std::size_t n, float tolerance) {
   if (!(0.0f <= tolerance)) return false;
-  if (to.empty()) return true;
-  const std::size_t n = to.size();
+  if (n == 0) return true;
+  const float bound = squared_bound(tolerance);
   std::size_t held = 1;  // the segment to[held - 1] .. to[held] that held the last point
-  for (const Vec& p : from) {
-    float d = length(p - to[0]);
-    if (d <= tolerance) continue;
-    bool number = d == d, within = false;
-    for (std::size_t i = 0; i + 1 < n && !within; ++i) {
-      const std::size_t k = held + i < n ? held + i : held + i - (n - 1);
-      d = segment_distance(p, to[k - 1], to[k]);
-      if (d <= tolerance) {
-        within = true;
+  for (std::size_t j = 0; j < from_count; ++j) {
+    const Vec p = from[j];
+    bool number = false, within = false;
+    auto segment = [&](std::size_t k) {
+      const float d = segment_distance_squared(p, to[k - 1], to[k]);
+      if (d <= bound) {
         held = k;
+        return within = true;
       }
       number = number || d == d;
-    }
+      return false;
+    };
+    std::size_t k = held;
+    for (; k < n; ++k)
+      if (segment(k)) break;
+    if (within) continue;
+    const Vec e = p - to[0];
+    const float d0 = dot(e, e);
+    if (d0 <= bound) continue;
+    number = number || d0 == d0;
+    for (k = 1; k < held && k < n; ++k)
+      if (segment(k)) break;
     if (!within && number) return false;
   }
   return true;
 }
 
-// The cubic q as a polyline of `pieces` chords.
-std::vector<Vec> cubic_polyline(const Vec* q, int pieces) {
-  std::vector<Vec> out;
-  for (int k = 0; k <= pieces; ++k) {
-    const float t = static_cast<float>(k) / static_cast<float>(pieces), s = 1.0f - t;
-    out.push_back((s * s * s) * q[0] + (3.0f * t * s * s) * q[1] + (3.0f * t * t * s) * q[2] + (t * t * t) * q[3]);
+// The cubic q as a polyline of 64 chords.
+constexpr int kCubicChords = 64;
+void cubic_polyline(const Vec* q, Vec* out) {
+  for (int k = 0; k <= kCubicChords; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(kCubicChords), s = 1.0f - t;
+    out[k] = (s * s * s) * q[0] + (3.0f * t * s * s) * q[1] + (3.0f * t * t * s) * q[2] + (t * t * t) * q[3];
   }
-  return out;
 }
 
 // The quadratic pieces written from `first` on (scaled output, read back in
-// source units), starting at `start`, as a polyline of 16 chords a piece.
-std::vector<Vec> quadratic_polyline(const OutputSink& out, int32_t first, Vec start) {
+// source units), starting at `start`, as a polyline of 16 chords a piece,
+// into `poly` (cleared first).
+void quadratic_polyline(const OutputSink& out, int32_t first, Vec start, std::vector<Vec>& poly) {
   // Drawn through the points as the glyph stores them, rounded to whole
   // output units: the rounding adds up to a third of a unit at 1000 an em
   // to what the fit keeps to, and that is judged too.
   auto stored = [&](float x, float y) { return Vec{std::round(x) / out.scale, std::round(y) / out.scale}; };
   start = stored(start.x * out.scale, start.y * out.scale);
-  std::vector<Vec> poly{start};
+  poly.clear();
+  poly.push_back(start);
   Vec cur = start;
   auto at = [&](int32_t k) { return stored(out.x[k], out.y[k]); };
   for (int32_t k = first; k < out.count; ++k) {
@@ -110,7 +140,6 @@ std::vector<Vec> quadratic_polyline(const OutputSink& out, int32_t first, Vec st
     cur = to;
     if (!next_off) ++k;  // the on-curve end is drawn
   }
-  return poly;
 }
 
 constexpr int kMaxCubicSplits = 6;  // halvings of a cubic whose fit strays
@@ -122,7 +151,13 @@ constexpr int kMaxCubicSplits = 6;  // halvings of a cubic whose fit strays
 // is fitted in halves.
 int32_t fit_cubic_zbtt(const Vec* q, int32_t from, int32_t to, float tolerance, int32_t& mode, OutputSink& out,
                        int depth) {
-  SampleSet samples;
+  // Each depth of the halving keeps its samples until its halves are
+  // fitted: a sample set a depth, made once for the thread (a sample set
+  // is some 10 KB that would be cleared for each cubic), of which this
+  // fit writes and reads the 16 samples only.
+  thread_local std::unique_ptr<std::array<SampleSet, kMaxCubicSplits + 1>> sample_sets;
+  if (!sample_sets) sample_sets = std::make_unique<std::array<SampleSet, kMaxCubicSplits + 1>>();
+  SampleSet& samples = (*sample_sets)[static_cast<std::size_t>(depth)];
   const float qx[4] = {q[0].x, q[1].x, q[2].x, q[3].x}, qy[4] = {q[0].y, q[1].y, q[2].y, q[3].y};
   const int one = 1;  // the geometry routines count points from 1
   for (int k = 0; k <= 15; ++k) {
@@ -159,8 +194,15 @@ int32_t fit_cubic_zbtt(const Vec* q, int32_t from, int32_t to, float tolerance, 
   const int32_t first = out.count;
   int32_t status = curves::fit_run_quadratic(samples, mode, true, tolerance, out);
   if (status != 0 || depth >= kMaxCubicSplits || !(out.scale != 0.0f)) return status;
-  const std::vector<Vec> cubic = cubic_polyline(q, 64), fitted = quadratic_polyline(out, first, q[0]);
-  if (polyline_within(cubic, fitted, tolerance) && polyline_within(fitted, cubic, tolerance)) return 0;
+  // The polylines are only measured here, before the halves are fitted:
+  // one buffer of the thread serves every fit.
+  Vec cubic[kCubicChords + 1];
+  cubic_polyline(q, cubic);
+  thread_local std::vector<Vec> fitted;
+  quadratic_polyline(out, first, q[0], fitted);
+  if (polyline_within(cubic, kCubicChords + 1, fitted.data(), fitted.size(), tolerance) &&
+      polyline_within(fitted.data(), fitted.size(), cubic, kCubicChords + 1, tolerance))
+    return 0;
   out.count = first;
   // de Casteljau at t = 1/2
   const Vec a = 0.5f * (q[0] + q[1]), b = 0.5f * (q[1] + q[2]), c = 0.5f * (q[2] + q[3]);

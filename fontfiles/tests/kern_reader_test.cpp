@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -128,6 +131,66 @@ TEST_F(KernReaderTest, ReadKpxLineResults) {
   EXPECT_EQ(read_kpx_line(f, l, r, v), 3);
   EXPECT_EQ(read_kpx_line(f, l, r, v), 1);
   std::fclose(f);
+}
+
+// Values as strtod reads them, to the last bit, whichever way the reader
+// takes them; forms strtod reads only in part are bad values.
+TEST_F(KernReaderTest, ValuesAsStrtodReadsThem) {
+  const char* words[] = {"-80", "+7", "-0", "0", "18.5", "-18.5", ".5", "5.", "-.25", "0.1", "-2.675", "3.14159",
+                         "123456789012345", "-12345678.9012345", "1234567890123456", "0.0000000000000001",
+                         "1e3", "-1.5E-2", "00000000000000000042"};
+  std::string text;
+  for (const char* w : words) text += std::string("KPX a b ") + w + "\n";
+  text += "KPX a b 0x10\nKPX a b 1.2.3\nKPX a b 7-\n";
+  const std::string p = metric(text);
+  std::FILE* f = std::fopen(p.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string l, r;
+  for (const char* w : words) {
+    double v = 0;
+    ASSERT_EQ(read_kpx_line(f, l, r, v), 0) << w;
+    const double want = std::strtod(w, nullptr);
+    EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0) << w << ": " << v << " against " << want;
+  }
+  double v = 0;
+  EXPECT_EQ(read_kpx_line(f, l, r, v), 3) << "hex";
+  EXPECT_EQ(read_kpx_line(f, l, r, v), 3) << "two points";
+  EXPECT_EQ(read_kpx_line(f, l, r, v), 3) << "a sign after the digits";
+  EXPECT_EQ(read_kpx_line(f, l, r, v), 1);
+  std::fclose(f);
+}
+
+// A file of pairs among long lines, pairs at every offset around the
+// 64 KB blocks the reader takes, and a last line without its end: the
+// pairs are those read_kpx_line finds line by line.
+TEST_F(KernReaderTest, PairsAcrossReadBlocks) {
+  const char* pairs[] = {"KPX A V -1", "KPX\tT o 2", "KPX V A 3.5", "KPXA V 4", " KPX o T -5", "KPX A\rV 6"};
+  std::string text = std::string(150000, 'c') + "\n";
+  for (int i = 0; text.size() < 300000; ++i) {
+    text += pairs[i % 6];
+    text += i % 7 == 0 ? "\r\n" : "\n";
+    if (i % 5 == 0) text += std::string(static_cast<std::size_t>(i % 4000), i % 2 ? ' ' : 'C') + "\n";
+  }
+  text += "KPX T o 7";  // no line end
+  const std::string p = metric(text);
+  std::vector<std::tuple<int32_t, int32_t, int32_t>> want;
+  {
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    const std::map<std::string, int32_t> num{{"A", 65}, {"V", 86}, {"T", 84}, {"o", 111}};
+    std::string l, r;
+    double v = 0;
+    while (read_kpx_line(f, l, r, v) == 0)
+      want.emplace_back(num.at(l), num.at(r), static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)));
+    std::fclose(f);
+  }
+  ASSERT_GT(want.size(), 500u);
+  EXPECT_EQ(std::get<2>(want.back()), 7) << "the last line is read without its end";
+  const auto x = run(p, 1, "PSNum", static_cast<int32_t>(want.size()) + 8);
+  EXPECT_EQ(x.status, 0);
+  ASSERT_EQ(static_cast<std::size_t>(x.count), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(std::make_tuple(x.l[i], x.r[i], x.v[i]), want[i]) << "pair " << i;
 }
 
 // lmr10.afm (lmodern) through a layout made of its own C lines: every KPX

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -127,11 +128,13 @@ TtStatus serialize_kern_table(const KernTable* table, std::uint8_t** buffer, std
 TtStatus build_kern_from_metrics(int kind, const char* metric_path, const char* cha_path, std::int16_t threshold,
                                  SfntFile* file) {
   constexpr int kCapacity = 65535;
-  std::vector<std::int32_t> left, right, value;
+  // The reader fills the first `count` entries, and only those are read:
+  // the arrays are not cleared (they would be some 800 KB to touch).
+  std::unique_ptr<std::int32_t[]> left, right, value;
   try {
-    left.resize(kCapacity);
-    right.resize(kCapacity);
-    value.resize(kCapacity);
+    left = std::make_unique_for_overwrite<std::int32_t[]>(kCapacity);
+    right = std::make_unique_for_overwrite<std::int32_t[]>(kCapacity);
+    value = std::make_unique_for_overwrite<std::int32_t[]>(kCapacity);
   } catch (const std::bad_alloc&) {
     return kTtNoMemory;
   }
@@ -158,7 +161,7 @@ TtStatus build_kern_from_metrics(int kind, const char* metric_path, const char* 
   }
   std::int32_t count = 0, units = 1000;
   int status = 0;
-  afmtfmgetkern(cha_path, "UNINum", kind, metric_path, left.data(), right.data(), value.data(), kCapacity, count,
+  afmtfmgetkern(cha_path, "UNINum", kind, metric_path, left.get(), right.get(), value.get(), kCapacity, count,
                 units, status);
   if (status != 0 || units <= 0) {
     free_cmap_table(&cmap);
@@ -169,14 +172,14 @@ TtStatus build_kern_from_metrics(int kind, const char* metric_path, const char* 
   TtStatus st = 0;
   try {
     for (std::int32_t i = 0; i < count; ++i) {
-      if (left[static_cast<std::size_t>(i)] < 0 || left[static_cast<std::size_t>(i)] > 0xFFFF ||
-          right[static_cast<std::size_t>(i)] < 0 || right[static_cast<std::size_t>(i)] > 0xFFFF)
+      if (left[i] < 0 || left[i] > 0xFFFF ||
+          right[i] < 0 || right[i] > 0xFFFF)
         continue;
-      const std::uint16_t l = cmap4_glyph_index(cmap, static_cast<std::uint16_t>(left[static_cast<std::size_t>(i)]));
-      const std::uint16_t r = cmap4_glyph_index(cmap, static_cast<std::uint16_t>(right[static_cast<std::size_t>(i)]));
+      const std::uint16_t l = cmap4_glyph_index(cmap, static_cast<std::uint16_t>(left[i]));
+      const std::uint16_t r = cmap4_glyph_index(cmap, static_cast<std::uint16_t>(right[i]));
       if (l == 0 || r == 0) continue;
       bool clamped = false;
-      const float product = static_cast<float>(value[static_cast<std::size_t>(i)]) * scale;
+      const float product = static_cast<float>(value[i]) * scale;
       const std::int16_t v = kern_value(static_cast<double>(product), clamped);
       if (clamped) table_message("Kerning pair " + std::to_string(l) + " " + std::to_string(r) + ": the value is clamped to 16 bits.");
       if (v > threshold || v < -threshold) pairs.push_back({l, r, v});
