@@ -105,7 +105,7 @@ std::set<int32_t> points_of_kind(const ZiHintBlock& lists, int kind, int word, i
 
 }  // namespace
 
-bool y_smooth_point(const stems::StemOutline& o, const stems::StemParams& p, int32_t k) {
+bool smooth_outline_point(const stems::StemOutline& o, const stems::StemParams& p, int32_t k) {
   const stems::StemPointSet& pts = o.points;
   if (k < 0 || k >= pts.count) return false;
   if (pts.flags[k] & pf::kCurve) return true;
@@ -120,9 +120,11 @@ bool y_smooth_point(const stems::StemOutline& o, const stems::StemParams& p, int
     // An on-curve neighbour level with it or upright above it makes a corner.
     for (int32_t q : {a, b})
       if (!(pts.flags[q] & pf::kCurve) && (pts.x[q] == pts.x[k] || pts.y[q] == pts.y[k])) return false;
-    // A tangent point stays one in the quadratic outline: its control
-    // points there lie on its tangent.
-    if (pts.flags[k] & pf::kTangent) return true;
+    // Next to a curve the instructions measure the turn against the
+    // quadratic outline's control points, which lie close to the point: a
+    // tangent point, and a corner where a curve runs on in nearly the same
+    // direction, are smooth there.
+    if ((pts.flags[k] & pf::kTangent) || (pts.flags[a] & pf::kCurve) || (pts.flags[b] & pf::kCurve)) return true;
     const double dx = pts.x[b] - pts.x[a], dy = pts.y[b] - pts.y[a], len = std::hypot(dx, dy);
     if (!(len > 0)) return false;
     const double off = ((pts.y[k] - pts.y[a]) * dx - (pts.x[k] - pts.x[a]) * dy) / len;
@@ -139,7 +141,7 @@ bool y_unanchorable_point(const stems::StemOutline& o, const ZiHintBlock& lists,
 
 bool y_edge_point(const stems::StemOutline& o, const stems::StemParams& p, const ZiHintBlock& lists, int32_t k) {
   if (y_unanchorable_point(o, lists, k)) return false;
-  return !y_smooth_point(o, p, k) || points_of_kind(lists, HORCURVEXTR, 0, o.points.count).count(k);
+  return !smooth_outline_point(o, p, k) || points_of_kind(lists, HORCURVEXTR, 0, o.points.count).count(k);
 }
 
 bool y_anchored_edge(const stems::StemOutline& o, const stems::StemParams& p, const ZiHintBlock& lists,
@@ -161,7 +163,7 @@ bool y_anchored_edge(const stems::StemOutline& o, const stems::StemParams& p, co
 int anchor_y_edge(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
                   ZiHintBlock& lists, int32_t k) {
   if (y_unanchorable_point(o, lists, k)) return 0;
-  if (y_smooth_point(o, p, k) && !points_of_kind(lists, HORCURVEXTR, 0, o.points.count).count(k)) {
+  if (smooth_outline_point(o, p, k) && !points_of_kind(lists, HORCURVEXTR, 0, o.points.count).count(k)) {
     const int16_t extremum[1] = {static_cast<int16_t>(k)};
     if (int s = zi_hint_append(lists[HORCURVEXTR - 1], extremum); s != 0) return s;
   }
@@ -416,7 +418,7 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
       continue;
     }
     // The moved edge too must be one the instructions take.
-    if (!y_unanchorable_point(o, lists, from) && y_smooth_point(o, p, from) &&
+    if (!y_unanchorable_point(o, lists, from) && smooth_outline_point(o, p, from) &&
         !points_of_kind(lists, HORCURVEXTR, 0, pts.count).count(from)) {
       const int16_t extremum[1] = {static_cast<int16_t>(from)};
       if (int s = zi_hint_append(lists[HORCURVEXTR - 1], extremum); s != 0) return s;
@@ -642,6 +644,7 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
   // unhinted line, is placed from the partner. 1 when made, 0 when not,
   // else the append status + 1.
   std::set<std::pair<int32_t, int32_t>> made;
+  std::set<int32_t> smooth_edges;
   auto add = [&](int32_t k, bool may_move_k) -> int {
     const int32_t side = same[static_cast<size_t>(k)];
     if (ink[static_cast<size_t>(side)] == 0) return 0;
@@ -687,6 +690,11 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
     named.insert(moved);
     held[ms] = 1;
     named_x.insert(pts.x[moved]);
+    // The instructions take a point the outline runs smoothly through as a
+    // line's edge only as an x extremum.
+    if (line)
+      for (int32_t q : {reference, moved})
+        if (smooth_outline_point(o, p, q)) smooth_edges.insert(q);
     const bool curve = (pts.flags[moved] & pf::kXExtremum) || (pts.flags[reference] & pf::kXExtremum);
     if (int s = hint_add_measured(moved, reference, std::fabs(pts.x[r] - pts.x[k]), fort, curve ? xcm : xsm,
                                   line ? RELVERTLINE : RELVERTCURVE, p, lists);
@@ -757,6 +765,15 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
     const int s = add(k, true);
     span_lo = span_hi = 0;
     if (s > 2) return s - 1;
+  }
+  // The smooth edges of the line stems made here become x extrema, once.
+  for (int32_t q : smooth_edges) {
+    bool listed = false;
+    for (int e = 0; e < lone.count && !listed; ++e)
+      listed = static_cast<size_t>(e * lw) < lone.entries.size() && lone.entries[static_cast<size_t>(e * lw)] == q;
+    const int16_t extremum[1] = {static_cast<int16_t>(q)};
+    if (!listed)
+      if (int s = zi_hint_append(lone, extremum); s != 0) return s;
   }
   return 0;
 }
