@@ -402,6 +402,22 @@ TEST(UnpairedCurveStems, PointedEndsBowlSidesAndBowlEnds) {
     EXPECT_EQ(g.entries(RELVERTLINE), (std::vector<int16_t>{6, 0, 0}));
   }
   {
+    SCOPED_TRACE("a wedge's top (a quote mark): both sides run smoothly into its round top, so both become x extrema");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{1050, 10000, 0}, {720, 6300, 0}, {330, 6300, 0}, {0, 10000, 0}, {60, 10300, 1}, {525, 10600, 1},
+               {990, 10300, 1}});
+    g.flags[3] = (g.flags[3] & ~pf::kCorner) | pf::kTangent;
+    g.run();
+    ASSERT_EQ(hints_from_bowl_sides(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSVERTLINE), (std::vector<int16_t>{0}));
+    const std::vector<int16_t> stems = g.entries(RELVERTLINE);
+    ASSERT_EQ(stems.size(), 3u);
+    EXPECT_EQ(std::vector<int16_t>(stems.begin(), stems.begin() + 2), (std::vector<int16_t>{3, 0}));
+    EXPECT_EQ(g.entries(VERTCURVEXTR), (std::vector<int16_t>{0, 3}))
+        << "the TrueType instructions take a smooth point as a line's edge only as an x extremum";
+  }
+  {
     SCOPED_TRACE("a cup's inner foot, hinted alone, is placed from its zone-tied overshoot");
     Pairs g;
     init_lists(g.lists);
