@@ -315,19 +315,14 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
     return other;
   };
   // The point a stem runs to in the other run: its outermost point (the
-  // corners of a cupped foot, not its hinted middle); unhinted, that point
-  // is tied to its height when it lies on one, else anchored.
-  // The TrueType instructions place a stem only from an anchored edge: a
-  // point that a serif, a peak or a curve stem moves is none, and a point
-  // the outline runs smoothly through is one only as a y extremum.
+  // corners of a cupped foot, not its hinted middle); where the TrueType
+  // instructions would not hold it as an anchored edge, it is tied to its
+  // height when it lies on one, else anchored (and a y extremum where the
+  // outline runs smoothly through it). A point that a serif, a peak or a
+  // curve stem moves is no run's anchor.
   auto bindable = [&](const FlatRun& other) { return !y_unanchorable_point(o, lists, other.edge); };
   auto bind = [&](const FlatRun& other, int32_t& to) -> int {
     to = other.edge;
-    if (!named.count(to) && !named_y.count(pts.y[to])) {
-      const int index = fogl ? height_index(pts.y[to], p, *fogl) : -1;
-      const int16_t anchor[2] = {static_cast<int16_t>(to), static_cast<int16_t>(index)};
-      if (int s = zi_hint_append(lists[(index >= 0 ? RELLINEFOGL : ABSHORIZLINE) - 1], anchor); s != 0) return s;
-    }
     if (int s = anchor_y_edge(o, p, fogl, lists, to); s != 0) return s;
     named.insert(to);
     named_y.insert(pts.y[to]);
