@@ -89,7 +89,89 @@ void remove_entry(ZiHintList& l, int e, int w) {
   --l.count;
 }
 
+// The words of every entry of one kind at word offset `word`, as points of
+// the character.
+std::set<int32_t> points_of_kind(const ZiHintBlock& lists, int kind, int word, int32_t count) {
+  std::set<int32_t> out;
+  const ZiHintList& l = lists[static_cast<size_t>(kind - 1)];
+  const int w = l.entry_size / 2;
+  for (int e = 0; w > word && e < l.count; ++e) {
+    const size_t at = static_cast<size_t>(e * w + word);
+    if (at >= l.entries.size()) break;
+    if (l.entries[at] >= 0 && l.entries[at] < count) out.insert(l.entries[at]);
+  }
+  return out;
+}
+
 }  // namespace
+
+bool smooth_outline_point(const stems::StemOutline& o, const stems::StemParams& p, int32_t k) {
+  const stems::StemPointSet& pts = o.points;
+  if (k < 0 || k >= pts.count) return false;
+  if (pts.flags[k] & pf::kCurve) return true;
+  for (int32_t c = 0; c < o.contours.contour_count; ++c) {
+    int32_t first = 0, last = 0;
+    stems::contour_point_range(o.contours.contour_last, c, first, last);
+    if (first < 0 || last >= pts.count || k < first || k > last) continue;
+    if (last - first < 3) return false;
+    if (k == last) k = first;
+    const int32_t n = last - first;
+    const int32_t a = first + (k - first + n - 1) % n, b = first + (k - first + 1) % n;
+    // An on-curve neighbour level with it or upright above it makes a corner.
+    for (int32_t q : {a, b})
+      if (!(pts.flags[q] & pf::kCurve) && (pts.x[q] == pts.x[k] || pts.y[q] == pts.y[k])) return false;
+    // Next to a curve the instructions measure the turn against the
+    // quadratic outline's control points, which lie close to the point: a
+    // tangent point, and a corner where a curve runs on in nearly the same
+    // direction, are smooth there.
+    if ((pts.flags[k] & pf::kTangent) || (pts.flags[a] & pf::kCurve) || (pts.flags[b] & pf::kCurve)) return true;
+    const double dx = pts.x[b] - pts.x[a], dy = pts.y[b] - pts.y[a], len = std::hypot(dx, dy);
+    if (!(len > 0)) return false;
+    const double off = ((pts.y[k] - pts.y[a]) * dx - (pts.x[k] - pts.x[a]) * dy) / len;
+    return std::fabs(off) < p.em / 1000;
+  }
+  return false;
+}
+
+bool y_unanchorable_point(const stems::StemOutline& o, const ZiHintBlock& lists, int32_t k) {
+  const int32_t n = o.points.count;
+  return k < 0 || k >= n || k > 32767 || points_of_kind(lists, HORIZSERIF, 1, n).count(k) ||
+         points_of_kind(lists, VERTPEAK, 0, n).count(k) || points_of_kind(lists, RELHORCURVE, 0, n).count(k);
+}
+
+bool y_edge_point(const stems::StemOutline& o, const stems::StemParams& p, const ZiHintBlock& lists, int32_t k) {
+  if (y_unanchorable_point(o, lists, k)) return false;
+  return !smooth_outline_point(o, p, k) || points_of_kind(lists, HORCURVEXTR, 0, o.points.count).count(k);
+}
+
+bool y_anchored_edge(const stems::StemOutline& o, const stems::StemParams& p, const ZiHintBlock& lists,
+                     int32_t k) {
+  if (!y_edge_point(o, p, lists, k)) return false;
+  const int32_t n = o.points.count;
+  // Edges: the moved points of line stems (placed before the stems that
+  // take them as their reference), line stem references that are y
+  // extrema, and every edge point level with an anchored or height point.
+  if (points_of_kind(lists, RELHORIZLINE, 0, n).count(k)) return true;
+  if (points_of_kind(lists, RELHORIZLINE, 1, n).count(k) && points_of_kind(lists, HORCURVEXTR, 0, n).count(k))
+    return true;
+  for (int kind : {ABSHORIZLINE, RELLINEFOGL})
+    for (int32_t a : points_of_kind(lists, kind, 0, n))
+      if (o.points.y[a] == o.points.y[k]) return true;
+  return false;
+}
+
+int anchor_y_edge(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
+                  ZiHintBlock& lists, int32_t k) {
+  if (y_unanchorable_point(o, lists, k)) return 0;
+  if (smooth_outline_point(o, p, k) && !points_of_kind(lists, HORCURVEXTR, 0, o.points.count).count(k)) {
+    const int16_t extremum[1] = {static_cast<int16_t>(k)};
+    if (int s = zi_hint_append(lists[HORCURVEXTR - 1], extremum); s != 0) return s;
+  }
+  if (y_anchored_edge(o, p, lists, k)) return 0;
+  const int index = fogl ? height_index(o.points.y[k], p, *fogl) : -1;
+  const int16_t anchor[2] = {static_cast<int16_t>(k), static_cast<int16_t>(index)};
+  return zi_hint_append(lists[(index >= 0 ? RELLINEFOGL : ABSHORIZLINE) - 1], anchor);
+}
 
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists) {
@@ -233,14 +315,15 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
     return other;
   };
   // The point a stem runs to in the other run: its outermost point (the
-  // corners of a cupped foot, not its hinted middle); unhinted, that point
-  // is tied to its height when it lies on one, else anchored.
+  // corners of a cupped foot, not its hinted middle); where the TrueType
+  // instructions would not hold it as an anchored edge, it is tied to its
+  // height when it lies on one, else anchored (and a y extremum where the
+  // outline runs smoothly through it). A point that a serif, a peak or a
+  // curve stem moves is no run's anchor.
+  auto bindable = [&](const FlatRun& other) { return !y_unanchorable_point(o, lists, other.edge); };
   auto bind = [&](const FlatRun& other, int32_t& to) -> int {
     to = other.edge;
-    if (named.count(to) || named_y.count(pts.y[to])) return 0;
-    const int index = fogl ? height_index(pts.y[to], p, *fogl) : -1;
-    const int16_t anchor[2] = {static_cast<int16_t>(to), static_cast<int16_t>(index)};
-    if (int s = zi_hint_append(lists[(index >= 0 ? RELLINEFOGL : ABSHORIZLINE) - 1], anchor); s != 0) return s;
+    if (int s = anchor_y_edge(o, p, fogl, lists, to); s != 0) return s;
     named.insert(to);
     named_y.insert(pts.y[to]);
     return 0;
@@ -271,7 +354,7 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
     if (m < 0 || r < 0 || m >= pts.count || r >= pts.count) continue;
     const auto own = std::find_if(runs.begin(), runs.end(), [&](const FlatRun& f) { return f.point == m; });
     if (own == runs.end() || pts.y[own->edge] == pts.y[m] || height_index(pts.y[own->edge], p, *fogl) < 0) continue;
-    if (!unanchor(r)) continue;
+    if (!bindable(*own) || !unanchor(r)) continue;
     int32_t to = -1;
     if (int s = bind(*own, to); s != 0) return s;
     double d = std::fabs(pts.y[r] - pts.y[to]), tol = 0;
@@ -292,7 +375,7 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
     if (m < 0 || r < 0 || m >= pts.count || r >= pts.count || std::fabs(pts.y[m] - pts.y[r]) <= widest) continue;
     const auto own = std::find_if(runs.begin(), runs.end(), [&](const FlatRun& f) { return f.point == m; });
     const FlatRun* other = own == runs.end() ? nullptr : facing(*own);
-    if (!other) continue;
+    if (!other || !bindable(*other)) continue;
     int32_t to = -1;
     if (int s = bind(*other, to); s != 0) return s;
     double d = std::fabs(pts.y[m] - pts.y[to]), tol = 0;
@@ -306,7 +389,7 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
     if (e.named || named_y.count(e.y)) continue;
     const FlatRun* other = facing(e);
     if (!other) continue;
-    if (fogl && pts.y[e.edge] != e.y && height_index(pts.y[e.edge], p, *fogl) >= 0) {
+    if (fogl && pts.y[e.edge] != e.y && height_index(pts.y[e.edge], p, *fogl) >= 0 && bindable(e)) {
       // A cupped foot whose corners lie on a height: the corners take the
       // height, and the facing edge, when only anchored, is linked to them.
       int32_t corner = -1;
@@ -318,10 +401,25 @@ int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& 
       if (int s = hint_add_measured(from, corner, d, fort, ysm, RELHORIZLINE, p, lists); s != 0) return s;
       continue;
     }
-    int32_t to = -1;
-    if (int s = bind(*other, to); s != 0) return s;
-    const double d = std::fabs(e.y - pts.y[to]);
-    if (int s = hint_add_measured(e.point, to, d, fort, ysm, RELHORIZLINE, p, lists); s != 0) return s;
+    int32_t to = -1, from = e.point;
+    if (bindable(*other)) {
+      if (int s = bind(*other, to); s != 0) return s;
+    } else if (bindable(e)) {
+      // The facing edge is a serif's or a curve stem's: the stem runs the
+      // other way, from this run, anchored, to that edge.
+      if (int s = bind(e, to); s != 0) return s;
+      from = other->edge;
+    } else {
+      continue;
+    }
+    // The moved edge too must be one the instructions take.
+    if (!y_unanchorable_point(o, lists, from) && smooth_outline_point(o, p, from) &&
+        !points_of_kind(lists, HORCURVEXTR, 0, pts.count).count(from)) {
+      const int16_t extremum[1] = {static_cast<int16_t>(from)};
+      if (int s = zi_hint_append(lists[HORCURVEXTR - 1], extremum); s != 0) return s;
+    }
+    const double d = std::fabs(pts.y[from] - pts.y[to]);
+    if (int s = hint_add_measured(from, to, d, fort, ysm, RELHORIZLINE, p, lists); s != 0) return s;
     named_y.insert(e.y);
   }
   return 0;
@@ -541,6 +639,7 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
   // unhinted line, is placed from the partner. 1 when made, 0 when not,
   // else the append status + 1.
   std::set<std::pair<int32_t, int32_t>> made;
+  std::set<int32_t> smooth_edges;
   auto add = [&](int32_t k, bool may_move_k) -> int {
     const int32_t side = same[static_cast<size_t>(k)];
     if (ink[static_cast<size_t>(side)] == 0) return 0;
@@ -586,6 +685,11 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
     named.insert(moved);
     held[ms] = 1;
     named_x.insert(pts.x[moved]);
+    // The instructions take a point the outline runs smoothly through as a
+    // line's edge only as an x extremum.
+    if (line)
+      for (int32_t q : {reference, moved})
+        if (smooth_outline_point(o, p, q)) smooth_edges.insert(q);
     const bool curve = (pts.flags[moved] & pf::kXExtremum) || (pts.flags[reference] & pf::kXExtremum);
     if (int s = hint_add_measured(moved, reference, std::fabs(pts.x[r] - pts.x[k]), fort, curve ? xcm : xsm,
                                   line ? RELVERTLINE : RELVERTCURVE, p, lists);
@@ -656,6 +760,15 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
     const int s = add(k, true);
     span_lo = span_hi = 0;
     if (s > 2) return s - 1;
+  }
+  // The smooth edges of the line stems made here become x extrema, once.
+  for (int32_t q : smooth_edges) {
+    bool listed = false;
+    for (int e = 0; e < lone.count && !listed; ++e)
+      listed = static_cast<size_t>(e * lw) < lone.entries.size() && lone.entries[static_cast<size_t>(e * lw)] == q;
+    const int16_t extremum[1] = {static_cast<int16_t>(q)};
+    if (!listed)
+      if (int s = zi_hint_append(lone, extremum); s != 0) return s;
   }
   return 0;
 }

@@ -174,6 +174,25 @@ int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams
 
 namespace orl::cmdsys {
 
+// The TrueType instructions place a line stem only from an anchored edge
+// (an ABSHORIZLINE or height point, the points level with one, a line stem's
+// moved point, a y extremum a line stem refers to), and take as an edge no
+// point that a serif's second point, a vertical peak or a curve stem's moved
+// point is, nor a point the outline runs smoothly through (on a curve, or
+// between neighbours in line within 1/1000 em) unless it is a y extremum.
+// smooth_outline_point: point k lies on a smooth run of its contour;
+// y_unanchorable_point: a serif, peak or curve stem entry moves k;
+// y_edge_point: the instructions take k as a y edge; y_anchored_edge: and as
+// an anchored one; anchor_y_edge: makes k an anchored y edge (a HORCURVEXTR
+// entry where smooth, an ABSHORIZLINE or, on a height, a RELLINEFOGL entry
+// where it is not yet anchored; nothing for an unanchorable point).
+bool smooth_outline_point(const stems::StemOutline& o, const stems::StemParams& p, int32_t k);
+bool y_unanchorable_point(const stems::StemOutline& o, const ZiHintBlock& lists, int32_t k);
+bool y_edge_point(const stems::StemOutline& o, const stems::StemParams& p, const ZiHintBlock& lists, int32_t k);
+bool y_anchored_edge(const stems::StemOutline& o, const stems::StemParams& p, const ZiHintBlock& lists, int32_t k);
+int anchor_y_edge(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
+                  ZiHintBlock& lists, int32_t k);
+
 // The points named by the y-direction entries of a character (line, curve,
 // peak, serif and counter entries), for the builders that run after these.
 std::set<int32_t> y_named_points(const stems::StemPointSet& pts, const ZiHintBlock& lists);

@@ -137,6 +137,7 @@ const Export& exported(const std::string& name, int format) {
   const char* ext = format == 1 ? ".pfb" : format == 2 ? ".otf" : ".ttf";
   if (fresh(e.dir + "listing.txt") && fresh(e.dir + stem + ext)) {
     e.listing = read_file(e.dir + "listing.txt");
+    e.errors = read_file(e.dir + "errors.txt");
     e.path = e.dir + stem + ext;
     return made[key] = e;
   }
@@ -145,10 +146,12 @@ const Export& exported(const std::string& name, int format) {
   const orl::ChildRun r = run({kProgram, "--export", std::to_string(format), "--to", e.dir, "--standard",
                                "--skip-dialog", source});
   e.listing = r.out;
+  e.errors = r.err;
   EXPECT_EQ(r.exit_code, 0) << tail(r.out, 30) << r.err;
   EXPECT_EQ(r.out.find("*** error"), std::string::npos) << tail(r.out, 30);
   if (r.exit_code == 0 && fs::exists(e.dir + stem + ext)) {
     e.path = e.dir + stem + ext;
+    std::ofstream(e.dir + "errors.txt") << r.err;
     std::ofstream(e.dir + "listing.txt") << r.out;
   }
   return made[key] = e;

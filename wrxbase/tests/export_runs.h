@@ -43,6 +43,7 @@ struct Export {
   std::string path;  // the exported font ("" when the export failed)
   std::string dir;
   std::string listing;
+  std::string errors;  // the export's standard error
 };
 // An export of a converted font in format 0 (TrueType), 1 (Type 1),
 // 2 (OpenType-CFF) or 3 (OpenType-TT).

@@ -214,6 +214,23 @@ TEST(WrxBaseExport, DejaVuSansFromZkAsTrueTypeAndOpenTypeTt) {
   judge_truetype_exports(kDejaVuZk);
 }
 
+// Every line stem of the hint lists keeps its place in the TrueType
+// instructions: the generator drops a stem whose reference is no anchored
+// edge, with a line on standard error, while the export succeeds.
+TEST(WrxBaseExport, TrueTypeExportsDropNoStem) {
+  int judged = 0;
+  for (const char* name : {"DejaVuSans.be", "DejaVuSans.zk", "LiberationSans-Regular.be", "LiberationSans-Regular.zk",
+                           "LiberationSerif-Regular.be", "lmr10.be", "lmroman10-regular.zk", "Cantarell-Regular.be"}) {
+    SCOPED_TRACE(name);
+    if (converted(name).empty()) continue;
+    const Export& tt = exported(name, 0);
+    ASSERT_FALSE(tt.path.empty());
+    EXPECT_EQ(tt.errors.find("absolute reference stem not found"), std::string::npos) << tail(tt.errors);
+    ++judged;
+  }
+  if (judged == 0) GTEST_SKIP() << "none of the fonts is installed";
+}
+
 // The Type 1 hints of lmr10 against psautohint's on the same outlines made
 // bare (tx -cff -n). The per-glyph comparison (matched, missing and extra
 // stems) is kept in test-output/wrxbase-export/hints.txt; the alignment

@@ -289,6 +289,55 @@ TEST(FlatPairs, SerifThicknessesBarsAndFeet) {
   }
 }
 
+// The TrueType instructions place a line stem only from an anchored edge,
+// and take as an edge neither a point the outline runs smoothly through
+// (unless it is a y extremum) nor one that a serif's second point or a curve
+// stem moves: the flat-pair stems refer to such edges only. A bar (top 6000
+// at points 1-2, foot 5000 at 3 and the closing point) beside a sliver that
+// no run comes from (points 5-9).
+TEST(FlatPairs, StemsReferToEdgesTheInstructionsAnchor) {
+  struct Case {
+    const char* what;
+    bool smooth_foot;          // the foot a curve through a tangent point (the spine of an S)
+    int kind;                  // an entry naming the foot's edge first (0: none)
+    std::vector<int16_t> words;
+    std::vector<int16_t> stem;  // the RELHORIZLINE entry made (moved, reference)
+    std::vector<int16_t> anchors, extrema;
+  };
+  const Case cases[] = {
+      {"a level foot: anchored as before", false, 0, {}, {1, 3}, {3}, {}},
+      {"a foot through a tangent point: anchored as a y extremum", true, 0, {}, {1, 5}, {5}, {5}},
+      {"a foot only a peak entry names: anchored", false, HORPEAK, {3}, {1, 3}, {3}, {}},
+      {"a foot that is a serif's second point: the stem runs from the top", false, HORIZSERIF, {6, 3, 0, 0}, {3, 1},
+       {1}, {}},
+      {"a foot a curve stem moves: the stem runs from the top", false, RELHORCURVE, {3, 6, -1}, {3, 1}, {1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pairs g;
+    init_lists(g.lists);
+    if (c.smooth_foot) {
+      g.contour({{0, 5000, 0}, {0, 6000, 0}, {3000, 6000, 0}, {3000, 5000, 0}, {2200, 4970, 1}, {1500, 4960, 0},
+                 {800, 4970, 1}});
+      g.flags[5] = (g.flags[5] & ~pf::kCorner) | pf::kTangent;
+    } else {
+      g.contour({{0, 5000, 0}, {0, 6000, 0}, {3000, 6000, 0}, {3000, 5000, 0}});
+    }
+    const int16_t sliver = static_cast<int16_t>(g.x.size());
+    g.contour({{10000, 100, 0}, {10000, 9000, 0}, {10080, 9000, 0}, {10080, 100, 0}});
+    std::vector<int16_t> words = c.words;
+    for (int16_t& w : words)
+      if (w == 6) w = sliver;
+    if (c.kind) g.add(c.kind, words);
+    g.run();
+    const std::vector<int16_t> stems = g.entries(RELHORIZLINE);
+    ASSERT_EQ(stems.size(), 3u);
+    EXPECT_EQ(std::vector<int16_t>(stems.begin(), stems.begin() + 2), c.stem);
+    EXPECT_EQ(g.entries(ABSHORIZLINE), c.anchors);
+    EXPECT_EQ(g.entries(HORCURVEXTR), c.extrema);
+  }
+}
+
 // Stems the analysis leaves unpaired across a bowl or at a pointed end: a
 // V's foot and its crotch, a bowl side whose inner edge is a corner, a
 // cup's inner foot over its zone-tied overshoot.
@@ -351,6 +400,22 @@ TEST(UnpairedCurveStems, PointedEndsBowlSidesAndBowlEnds) {
     ASSERT_EQ(hints_from_bowl_sides(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
     EXPECT_EQ(g.entries(ABSVERTLINE), (std::vector<int16_t>{0})) << "the unheld reference anchored";
     EXPECT_EQ(g.entries(RELVERTLINE), (std::vector<int16_t>{6, 0, 0}));
+  }
+  {
+    SCOPED_TRACE("a wedge's top (a quote mark): both sides run smoothly into its round top, so both become x extrema");
+    Pairs g;
+    init_lists(g.lists);
+    g.contour({{1050, 10000, 0}, {720, 6300, 0}, {330, 6300, 0}, {0, 10000, 0}, {60, 10300, 1}, {525, 10600, 1},
+               {990, 10300, 1}});
+    g.flags[3] = (g.flags[3] & ~pf::kCorner) | pf::kTangent;
+    g.run();
+    ASSERT_EQ(hints_from_bowl_sides(g.o, g.p, g.fort, g.ysm, g.ysm, g.lists), 0);
+    EXPECT_EQ(g.entries(ABSVERTLINE), (std::vector<int16_t>{0}));
+    const std::vector<int16_t> stems = g.entries(RELVERTLINE);
+    ASSERT_EQ(stems.size(), 3u);
+    EXPECT_EQ(std::vector<int16_t>(stems.begin(), stems.begin() + 2), (std::vector<int16_t>{3, 0}));
+    EXPECT_EQ(g.entries(VERTCURVEXTR), (std::vector<int16_t>{0, 3}))
+        << "the TrueType instructions take a smooth point as a line's edge only as an x extremum";
   }
   {
     SCOPED_TRACE("a cup's inner foot, hinted alone, is placed from its zone-tied overshoot");
