@@ -176,7 +176,7 @@ int anchor_y_edge(const stems::StemOutline& o, const stems::StemParams& p, const
 int hints_from_height_lines(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
+  if (!outline_usable(o)) return 0;
   // Heights already named by an entry of the character.
   std::set<double> named;
   for (int32_t pt : named_points(pts, lists)) named.insert(pts.y[pt]);
@@ -286,9 +286,7 @@ std::vector<FlatRun> flat_runs(const stems::StemOutline& o, const stems::StemPar
 int hints_from_flat_pairs(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
                           ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || ysm.count <= 0 || !ysm.first ||
-      !ysm.second)
-    return 0;
+  if (!outline_usable(o) || ysm.count <= 0 || !lines_usable(ysm)) return 0;
   // The widest horizontal stem the font's measured widths allow.
   const double widest = widest_stem({&ysm});
   std::set<int32_t> named = named_points(pts, lists);
@@ -517,7 +515,7 @@ PointSides point_sides(const stems::StemOutline& o) {
 int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                           const stems::StemLineList& xsm, const stems::StemLineList& xcm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
+  if (!outline_usable(o)) return 0;
   const double widest = widest_stem({&xsm, &xcm});
   if (!(widest > 0)) return 0;
   ZiHintList& lone = lists[VERTCURVEXTR - 1];
@@ -776,8 +774,7 @@ int hints_from_bowl_sides(const stems::StemOutline& o, const stems::StemParams& 
 int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                             const stems::StemLineList& ysm, ZiHintBlock& lists, bool overshoots) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
-    return 0;
+  if (!outline_usable(o) || !lines_usable(ysm)) return 0;
   const double widest = widest_stem({&ysm});
   if (!(widest > 0)) return 0;
   const std::set<int32_t> named = named_points(pts, lists);
@@ -854,7 +851,7 @@ int hints_from_pointed_ends(const stems::StemOutline& o, const stems::StemParams
 int hints_from_bowl_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                          const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
+  if (!outline_usable(o)) return 0;
   const double widest = widest_stem({&ysm, &ycm});
   ZiHintList& lone = lists[HORCURVEXTR - 1];
   const int lw = std::max<int>(lone.entry_size / 2, 1);
@@ -973,8 +970,7 @@ int32_t square_cut(const stems::StemPointSet& pts, int32_t first, int32_t last, 
 int hints_from_end_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                         const stems::StemLineList& ysm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
-    return 0;
+  if (!outline_usable(o) || !lines_usable(ysm)) return 0;
   const double widest = widest_stem({&ysm});
   if (!(widest > 0) || !(p.em > 0)) return 0;
   const double least = p.value_a / 4, near = p.em / 500;
@@ -1035,8 +1031,7 @@ int hints_from_end_cuts(const stems::StemOutline& o, const stems::StemParams& p,
 int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                           const stems::StemLineList& xsm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !xsm.first || !xsm.second)
-    return 0;
+  if (!outline_usable(o) || !lines_usable(xsm)) return 0;
   const double widest = widest_stem({&xsm});
   if (!(widest > 0)) return 0;
   const double least = p.value_a / 4;
@@ -1109,7 +1104,7 @@ int hints_from_serif_cuts(const stems::StemOutline& o, const stems::StemParams& 
 int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                             const stems::StemLineList& ysm, const stems::StemLineList& ycm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last) return 0;
+  if (!outline_usable(o)) return 0;
   const double widest = widest_stem({&ysm, &ycm});
   if (!(widest > 0) || !(p.em > 0)) return 0;
   // The corners where an upright line meets a stroke leaving within 1 in 5
@@ -1190,8 +1185,7 @@ int hints_from_stroke_joins(const stems::StemOutline& o, const stems::StemParams
 int hints_from_level_apexes(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs& fogl,
                             ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
-    return 0;
+  if (!outline_usable(o) || !lines_usable(ysm)) return 0;
   const double widest = widest_stem({&ysm});
   if (!(widest > 0) || !(p.em > 0)) return 0;
   // A vertex, a point whose two neighbours lie on one side of it in y,
@@ -1258,8 +1252,7 @@ int hints_from_level_apexes(const stems::StemOutline& o, const stems::StemParams
 int hints_from_accent_ends(const stems::StemOutline& o, const stems::StemParams& p, ZiValuePairs& fort,
                            const stems::StemLineList& ysm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last || !ysm.first || !ysm.second)
-    return 0;
+  if (!outline_usable(o) || !lines_usable(ysm)) return 0;
   const double widest = widest_stem({&ysm});
   if (!(widest > 0) || !(p.em > 0)) return 0;
   // An accent lies wholly above the lowest top zone (the x-height).

@@ -193,6 +193,14 @@ bool y_anchored_edge(const stems::StemOutline& o, const stems::StemParams& p, co
 int anchor_y_edge(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
                   ZiHintBlock& lists, int32_t k);
 
+// Whether a character's outline has the points, flags and contours the
+// builders walk (more than one point), and a measured stem list its pairs.
+inline bool outline_usable(const stems::StemOutline& o) {
+  const stems::StemPointSet& pts = o.points;
+  return pts.count > 1 && pts.flags && pts.x && pts.y && o.contours.contour_last;
+}
+inline bool lines_usable(const stems::StemLineList& l) { return l.first && l.second; }
+
 // The points named by the y-direction entries of a character (line, curve,
 // peak, serif and counter entries), for the builders that run after these.
 std::set<int32_t> y_named_points(const stems::StemPointSet& pts, const ZiHintBlock& lists);

@@ -176,9 +176,7 @@ int facing_lone_edges(const stems::StemOutline& o, const stems::StemParams& p, c
 int hints_from_serif_ends(const stems::StemOutline& o, const stems::StemParams& p, const ZiValuePairs* fogl,
                           ZiValuePairs& fort, const stems::StemLineList& ysm, ZiHintBlock& lists) {
   const stems::StemPointSet& pts = o.points;
-  if (pts.count <= 1 || !pts.flags || !pts.x || !pts.y || !o.contours.contour_last ||
-      ysm.count <= 0 || !ysm.first || !ysm.second)
-    return 0;
+  if (!outline_usable(o) || ysm.count <= 0 || !lines_usable(ysm)) return 0;
   const double widest = widest_measured_stem(ysm);
   Names names;
   names.points = y_named_points(pts, lists);
