@@ -32,18 +32,6 @@ struct Case {
   int target;
 };
 
-std::map<std::string, std::string> pinned() {
-  std::map<std::string, std::string> m;
-  std::ifstream in(std::string(ORL_TEST_DIR) + "/data/conv_digests.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    std::string font, target, count, digest;
-    if (ls >> font >> target >> count >> digest) m[font + " " + target] = count + " " + digest;
-  }
-  return m;
-}
-
 class FontConversion : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FontConversion, ZkRecordsAsPinned) {
@@ -82,14 +70,7 @@ TEST_P(FontConversion, ZkRecordsAsPinned) {
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(d.h));
   const std::string key = name + " " + std::to_string(c.target);
   const std::string got = std::to_string(out.size()) + " " + digest;
-  if (const char* path = std::getenv("ORL_WRITE_CONV_DIGESTS")) {
-    std::ofstream(path, std::ios::app) << key << " " << got << "\n";
-    return;
-  }
-  const auto want = pinned();
-  auto it = want.find(key);
-  ASSERT_NE(it, want.end()) << key << " has no pinned digest";
-  EXPECT_EQ(got, it->second) << key << ": the converted records changed";
+  expect_pinned_digest("conv_digests.txt", "ORL_WRITE_CONV_DIGESTS", key, got, "the converted records changed", 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FontConversion,

@@ -13,10 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "fontfiles/record_font.h"
 #include "outline/bezk_convert.h"
@@ -494,5 +497,35 @@ struct Digest {
     for (unsigned char c : b) h = (h ^ c) * 1099511628211ull;
   }
 };
+
+// A pinned digest file of the tests' data folder: lines of a key (its
+// first `key_words` words) and "count digest".
+inline std::map<std::string, std::string> pinned_digests(const std::string& file, int key_words = 1) {
+  std::map<std::string, std::string> m;
+  std::ifstream in(std::string(ORL_TEST_DIR) + "/data/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string key, word, count, digest;
+    for (int i = 0; i < key_words && ls >> word; ++i) key += (i ? " " : "") + word;
+    if (ls >> count >> digest) m[key] = count + " " + digest;
+  }
+  return m;
+}
+
+// Checks `got` ("count digest") against the digest pinned for `key` in
+// `file`; with the environment variable `write_env` set, appends the line
+// to the file it names instead (how the pins are made).
+inline void expect_pinned_digest(const std::string& file, const char* write_env, const std::string& key,
+                                 const std::string& got, const char* what, int key_words = 1) {
+  if (const char* path = std::getenv(write_env)) {
+    std::ofstream(path, std::ios::app) << key << " " << got << "\n";
+    return;
+  }
+  const auto want = pinned_digests(file, key_words);
+  auto it = want.find(key);
+  ASSERT_NE(it, want.end()) << key << " has no pinned digest";
+  EXPECT_EQ(got, it->second) << key << ": " << what;
+}
 
 }  // namespace conv_test

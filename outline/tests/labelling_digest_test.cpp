@@ -26,18 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace conv_test;
 
-std::map<std::string, std::string> pinned() {
-  std::map<std::string, std::string> m;
-  std::ifstream in(std::string(ORL_TEST_DIR) + "/data/labelling_digests.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    std::string font, count, digest;
-    if (ls >> font >> count >> digest) m[font] = count + " " + digest;
-  }
-  return m;
-}
-
 class FontLabelling : public ::testing::TestWithParam<std::string> {};
 
 // Each glyph as the conversion labels it: BE points at 15000 units per
@@ -101,7 +89,9 @@ TEST_P(FontLabelling, LabelsAsPinned) {
       const double off = std::fabs(static_cast<double>(exact) - e.value);
       if (off <= e.slack) ++within;
       if (e.slack > 0) worst_ratio = std::fmax(worst_ratio, off / e.slack);
-      if (e.slack == 0) EXPECT_EQ(exact, e.value) << g.name;
+      if (e.slack == 0) {
+        EXPECT_EQ(exact, e.value) << g.name;
+      }
     }
   }
   EXPECT_EQ(within, cubics) << "turning estimates outside their slack; worst at " << worst_ratio << " of it";
@@ -109,14 +99,7 @@ TEST_P(FontLabelling, LabelsAsPinned) {
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(d.h));
   const std::string name = fs::path(font).filename().string();
   const std::string got = std::to_string(glyphs.size()) + " " + digest;
-  if (const char* out = std::getenv("ORL_WRITE_LABEL_DIGESTS")) {
-    std::ofstream(out, std::ios::app) << name << " " << got << "\n";
-    return;
-  }
-  const auto want = pinned();
-  auto it = want.find(name);
-  ASSERT_NE(it, want.end()) << name << " has no pinned digest";
-  EXPECT_EQ(got, it->second) << name << ": the labelling changed";
+  expect_pinned_digest("labelling_digests.txt", "ORL_WRITE_LABEL_DIGESTS", name, got, "the labelling changed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FontLabelling, ::testing::ValuesIn(round_trip_fonts()),

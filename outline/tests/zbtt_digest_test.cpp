@@ -25,18 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace conv_test;
 
-std::map<std::string, std::string> pinned() {
-  std::map<std::string, std::string> m;
-  std::ifstream in(std::string(ORL_TEST_DIR) + "/data/zbtt_digests.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    std::string font, count, digest;
-    if (ls >> font >> count >> digest) m[font] = count + " " + digest;
-  }
-  return m;
-}
-
 class ZbttFit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ZbttFit, QuadraticsAsPinned) {
@@ -86,14 +74,7 @@ TEST_P(ZbttFit, QuadraticsAsPinned) {
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(d.h));
   const std::string name = fs::path(font).filename().string();
   const std::string got = std::to_string(glyphs.size()) + " " + digest;
-  if (const char* path = std::getenv("ORL_WRITE_ZBTT_DIGESTS")) {
-    std::ofstream(path, std::ios::app) << name << " " << got << "\n";
-    return;
-  }
-  const auto want = pinned();
-  auto it = want.find(name);
-  ASSERT_NE(it, want.end()) << name << " has no pinned digest";
-  EXPECT_EQ(got, it->second) << name << ": the fitted quadratics changed";
+  expect_pinned_digest("zbtt_digests.txt", "ORL_WRITE_ZBTT_DIGESTS", name, got, "the fitted quadratics changed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ZbttFit,
