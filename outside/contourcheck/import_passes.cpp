@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -77,6 +78,34 @@ struct Shapes {
 };
 
 thread_local Shapes t_shapes;
+
+// The point arrays a pass last left untouched, with the outline read from
+// them and the rings and nesting made for that outline (t_shapes): the
+// order pass and the rotation pass after it read the same arrays, so the
+// second takes the outline and the rings over without reading or comparing
+// contours. Cleared by every pass that starts on other arrays or changes
+// the outline.
+struct Untouched {
+  Format format = Format::BE;
+  std::vector<std::int16_t> codes;
+  std::vector<float> x, y;
+  bool valid = false;
+
+  bool same(Format f, int n, const std::int16_t* c, const float* px, const float* py) const {
+    const std::size_t m = static_cast<std::size_t>(n);
+    return valid && f == format && codes.size() == m && std::memcmp(codes.data(), c, m * sizeof *c) == 0 &&
+           std::memcmp(x.data(), px, m * sizeof *px) == 0 && std::memcmp(y.data(), py, m * sizeof *py) == 0;
+  }
+  void keep(Format f, int n, const std::int16_t* c, const float* px, const float* py) {
+    format = f;
+    codes.assign(c, c + n);
+    x.assign(px, px + n);
+    y.assign(py, py + n);
+    valid = true;
+  }
+};
+
+thread_local Untouched t_untouched;
 
 // Whether two closed rings cross: a side of one properly crosses a side of
 // the other (touching corners and sides that lie on each other do not).
@@ -162,10 +191,12 @@ int filling_depth(const Nesting& ns, const std::vector<std::vector<Pt>>& rings, 
 // checker's tolerance. Result: 0 the pass leaves the outline as it is; -1
 // the checker is to mend it; k > 0 the pass, allowed to `mend`, mended it
 // as the checker would (contours reordered, or k contours reversed).
-int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
+// `untouched`: the outline and t_shapes' rings and nesting are those of
+// the arrays the last pass left untouched.
+int order_and_rotation(Format f, Outline& o, bool order, bool mend, bool untouched) {
   const int nc = static_cast<int>(o.contours.size());
   Shapes& s = t_shapes;
-  if (order || !s.same(f, o)) {
+  if (order || !(untouched || s.same(f, o))) {
     s.valid = false;
     s.rings.resize(nc);
     for (int c = 0; c < nc; ++c) flatten_into(o.contours[c], detail::kFlatTol, s.rings[c]);
@@ -218,7 +249,9 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
       }
       return 1;
     }
-    s.keep(f, o);
+    // The rotation pass that follows finds these rings through the arrays
+    // left untouched (t_untouched).
+    s.valid = false;
     return 0;
   }
   s.valid = false;
@@ -255,13 +288,20 @@ int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x
     // every character of an import.
     thread_local Outline t_outline;
     Outline& o = t_outline;
-    read_outline_into(o, f, codes, x, y, nullptr, n);
+    Untouched& u = t_untouched;
+    const bool untouched = u.same(f, n, codes, x, y);
+    u.valid = false;
+    if (!untouched) read_outline_into(o, f, codes, x, y, nullptr, n);
     // The order and rotation passes are tested here on one flattening and
     // nesting, made once for both, without the checker's crossing tables;
     // they mend the outline themselves when no findings are to be told. The checker runs for the other passes and what is left.
     int corrections = -1;
-    if (mode1 == 3 && (mode2 == 1 || mode2 == 2))
-      corrections = order_and_rotation(f, o, mode2 == 2, mode3 == 0 && cb == nullptr);
+    if (mode1 == 3 && (mode2 == 1 || mode2 == 2)) {
+      corrections = order_and_rotation(f, o, mode2 == 2, mode3 == 0 && cb == nullptr, untouched);
+      // Neither the outline nor its rings changed: the next pass on these
+      // arrays starts from them.
+      if (corrections == 0) u.keep(f, n, codes, x, y);
+    }
     if (corrections < 0) {
       Reporter r(cb, 0, {});
       const bool correct = mode3 == 0;
