@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "fontfiles/char_record.h"
@@ -60,7 +61,8 @@ bool same_shape(const Contour& a, const Contour& b) {
 struct Shapes {
   Format format = Format::BE;
   std::vector<Contour> contours;
-  std::vector<std::vector<Pt>> rings;
+  std::vector<std::vector<Pt>> rings;  // ring c only where flat[c]
+  std::vector<char> flat;
   Nesting nest;  // after a reorder: depth, areas and enclosing
   bool valid = false;
 
@@ -78,6 +80,93 @@ struct Shapes {
 };
 
 thread_local Shapes t_shapes;
+
+// Ring c of the outline, flattened when first asked for.
+const std::vector<Pt>& ring_of(Shapes& s, const Outline& o, int c) {
+  const auto k = static_cast<std::size_t>(c);
+  if (!s.flat[k]) {
+    flatten_into(o.contours[k], detail::kFlatTol, s.rings[k]);
+    s.flat[k] = 1;
+  }
+  return s.rings[k];
+}
+
+// The nesting as nesting() makes it from every contour's ring, with the
+// rings flattened only where a test needs them. Each closed contour's area
+// is first bounded without its ring; the ring's own area is taken where
+// the bound leaves open what the passes ask of it (below 0.01, its sign)
+// or how it compares with a contour whose box meets its box (the only
+// pairs the nesting compares). Every other comparison comes out as with
+// the rings' areas, and the rings are read only where a contour may lie
+// inside them.
+void nest_lazily(Shapes& s, const Outline& o) {
+  const int nc = static_cast<int>(o.contours.size());
+  const auto n = static_cast<std::size_t>(nc);
+  s.rings.resize(n);
+  s.flat.assign(n, 0);
+  thread_local std::vector<AreaBound> bounds;
+  thread_local std::vector<double> areas;
+  thread_local std::vector<std::size_t> sizes;
+  thread_local std::vector<Box> boxes;
+  bounds.resize(n);
+  areas.resize(n);
+  sizes.resize(n);
+  boxes.resize(n);
+  // The ring's area exactly, for contour c.
+  auto exact = [&](int c) { areas[c] = signed_area(ring_of(s, o, c)); };
+  for (int c = 0; c < nc; ++c) {
+    const Contour& ct = o.contours[c];
+    const AreaBound b = flat_area_bound(ct, detail::kFlatTol);
+    sizes[c] = b.points;
+    boxes[c] = nesting_box(ct);
+    areas[c] = 0;
+    if (!ct.closed) continue;
+    bounds[c] = b;
+    areas[c] = b.estimate;
+    const double lo = b.estimate - b.error, hi = b.estimate + b.error;
+    // Decided: below -0.01, above 0.01, or within both (so for NaN too).
+    if (!(hi < -0.01 || lo > 0.01 || (lo >= -0.01 && hi <= 0.01))) exact(c);
+  }
+  // |area| of contour c lies in [lo, hi].
+  auto abs_range = [&](int c, double& lo, double& hi) {
+    if (s.flat[c]) {
+      lo = hi = std::fabs(areas[c]);
+      return;
+    }
+    const double a = bounds[c].estimate - bounds[c].error, b = bounds[c].estimate + bounds[c].error;
+    if (a >= 0) {
+      lo = a;
+      hi = b;
+    } else if (b <= 0) {
+      lo = -b;
+      hi = -a;
+    } else {
+      lo = 0;
+      hi = std::max(-a, b);
+    }
+  };
+  for (int i = 0; i < nc; ++i) {
+    if (!o.contours[i].closed) continue;
+    for (int j = i + 1; j < nc; ++j) {
+      if (!o.contours[j].closed || !boxes[i].overlaps(boxes[j])) continue;
+      double li, hi, lj, hj;
+      abs_range(i, li, hi);
+      abs_range(j, lj, hj);
+      if (hi < lj || hj < li) continue;  // apart (not for NaN)
+      if (!s.flat[i]) exact(i);
+      if (!s.flat[j]) exact(j);
+    }
+  }
+  // A contour that may lie inside another is tested section by section,
+  // on the ring only near the sample.
+  thread_local std::vector<std::unique_ptr<FlatLocator>> locators;
+  locators.clear();
+  locators.resize(n);
+  s.nest = nesting(o, areas, sizes, &boxes, [&](int j, Pt p) {
+    if (!locators[j]) locators[j] = std::make_unique<FlatLocator>(o.contours[j], detail::kFlatTol);
+    return locators[j]->inside(p, [&]() -> const std::vector<Pt>& { return ring_of(s, o, j); });
+  });
+}
 
 // The point arrays a pass last left untouched, with the outline read from
 // them and the rings and nesting made for that outline (t_shapes): the
@@ -178,11 +267,12 @@ bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
 // hold it wholly: a contour that crosses one of those around it (two
 // strokes drawn across each other) is not a hole of it and keeps the
 // direction that fills it, as the source's non-zero rule fills it.
-int filling_depth(const Nesting& ns, const std::vector<std::vector<Pt>>& rings, int c) {
+int filling_depth(Shapes& s, const Outline& o, int c) {
+  const Nesting& ns = s.nest;
   int depth = ns.depth[static_cast<std::size_t>(c)];
   if (static_cast<std::size_t>(c) >= ns.enclosing.size()) return depth;
   for (int e : ns.enclosing[static_cast<std::size_t>(c)])
-    if (depth > 0 && rings_cross(rings[static_cast<std::size_t>(c)], rings[static_cast<std::size_t>(e)])) --depth;
+    if (depth > 0 && rings_cross(ring_of(s, o, c), ring_of(s, o, e))) --depth;
   return depth;
 }
 
@@ -198,9 +288,7 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend, bool untouch
   Shapes& s = t_shapes;
   if (order || !(untouched || s.same(f, o))) {
     s.valid = false;
-    s.rings.resize(nc);
-    for (int c = 0; c < nc; ++c) flatten_into(o.contours[c], detail::kFlatTol, s.rings[c]);
-    s.nest = nesting(o, s.rings);
+    nest_lazily(s, o);
   }
   Nesting& ns = s.nest;
   if (order) {
@@ -225,6 +313,7 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend, bool untouch
       }
       std::vector<Contour> out;
       std::vector<std::vector<Pt>> rings;
+      std::vector<char> flat;
       Nesting kept;
       out.reserve(order_of.size());
       std::vector<int> new_index(nc, -1);
@@ -232,6 +321,7 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend, bool untouch
       for (int c : order_of) {
         out.push_back(std::move(o.contours[c]));
         rings.push_back(std::move(s.rings[c]));
+        flat.push_back(s.flat[c]);
         kept.depth.push_back(ns.depth[c]);
         kept.areas.push_back(ns.areas[c]);
         kept.enclosing.emplace_back();
@@ -244,6 +334,7 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend, bool untouch
       // only for a complete walk.
       if (static_cast<int>(order_of.size()) == nc) {
         s.rings = std::move(rings);
+        s.flat = std::move(flat);
         s.nest = std::move(kept);
         s.keep(f, o);
       }
@@ -266,7 +357,7 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend, bool untouch
     if ((area < 0) == (ns.depth[c] % 2 == 0)) continue;
     // About to be reversed as a hole: not when it crosses the contour
     // taken to hold it.
-    if (ns.depth[c] > 0 && (area < 0) == (filling_depth(ns, s.rings, c) % 2 == 0)) continue;
+    if (ns.depth[c] > 0 && (area < 0) == (filling_depth(s, o, c) % 2 == 0)) continue;
     if (!mend) return -1;
     detail::reverse_contour(o, ct);
     ++reversed;
