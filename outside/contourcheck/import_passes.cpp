@@ -196,21 +196,22 @@ struct Untouched {
 
 thread_local Untouched t_untouched;
 
-// Whether two closed rings cross: a side of one properly crosses a side of
-// the other (touching corners and sides that lie on each other do not).
-// Only the sides that reach into the common part of the two boxes can
-// (for a hole well inside its contour, few or none of the contour's). When
-// one ring has only a few of them, each is tried against every side of the
-// other whose box meets its own; otherwise the sides of each ring are
-// sorted by their left ends, and a side meets only the other ring's sides
-// whose left end lies within its x range (every pair whose x ranges
-// overlap is one of those, one way round or the other). Sides of one ring
-// are never paired with each other.
-bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
-  if (a.size() < 2 || b.size() < 2) return false;
-  Box ba, bb;
-  for (const Pt& p : a) ba.add(p);
-  for (const Pt& p : b) bb.add(p);
+// Whether the closed rings of contours a and b cross: a side of one
+// properly crosses a side of the other (touching corners and sides that
+// lie on each other do not). Only the sides that reach into the common
+// part of the two contours' boxes can (for a hole well inside its contour,
+// few or none of the contour's); a section whose box lies outside it has
+// none of them, and a ring none of whose sections reach in is not
+// flattened. When one ring has only a few such sides, each is tried
+// against every side of the other whose box meets its own; otherwise the
+// sides of each ring are sorted by their left ends, and a side meets only
+// the other ring's sides whose left end lies within its x range (every
+// pair whose x ranges overlap is one of those, one way round or the
+// other). Sides of one ring are never paired with each other.
+bool contours_cross(Shapes& s, const Outline& o, int a, int b) {
+  const Contour& ca = o.contours[static_cast<std::size_t>(a)];
+  const Contour& cb = o.contours[static_cast<std::size_t>(b)];
+  const Box ba = nesting_box(ca), bb = nesting_box(cb);
   if (!ba.overlaps(bb)) return false;
   const Box common{std::max(ba.x0, bb.x0), std::max(ba.y0, bb.y0), std::min(ba.x1, bb.x1), std::min(ba.y1, bb.y1)};
   struct Side {
@@ -219,14 +220,23 @@ bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
   };
   // Kept per thread: the test runs for every hole of every glyph.
   thread_local std::vector<Side> sides_a, sides_b;
-  auto sides_in_common = [&](const std::vector<Pt>& r, std::vector<Side>& out) {
+  auto sides_in_common = [&](int c, std::vector<Side>& out) {
     out.clear();
-    for (std::size_t i = 0; i < r.size(); ++i) {
-      const Pt p = r[i], q = r[(i + 1) % r.size()];
-      Box sb;
-      sb.add(p);
-      sb.add(q);
-      if (sb.overlaps(common)) out.push_back({sb, p, q});
+    const FlatLocator sections(o.contours[static_cast<std::size_t>(c)], detail::kFlatTol);
+    const std::vector<Pt>* ring = nullptr;
+    for (const FlatLocator::Section& sc : sections.sections()) {
+      if (!sc.box.overlaps(common)) continue;
+      if (!ring) ring = &ring_of(s, o, c);
+      const std::vector<Pt>& r = *ring;
+      for (int k = 0; k < sc.steps; ++k) {
+        const std::size_t i = sc.first + static_cast<std::size_t>(k);
+        if (i >= r.size()) break;
+        const Pt p = r[i], q = r[(i + 1) % r.size()];
+        Box sb;
+        sb.add(p);
+        sb.add(q);
+        if (sb.overlaps(common)) out.push_back({sb, p, q});
+      }
     }
   };
   // The contour around a hole (b, as the callers pass them) first: it
@@ -235,12 +245,12 @@ bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
   if (sides_b.empty()) return false;
   sides_in_common(a, sides_a);
   if (sides_a.empty()) return false;
-  double s = 0, u = 0;
+  double su = 0, u = 0;
   constexpr std::size_t kFewSides = 8;
   if (std::min(sides_a.size(), sides_b.size()) <= kFewSides) {
     for (const Side& k : sides_a)
       for (const Side& m : sides_b)
-        if (k.box.overlaps(m.box) && segments_cross(k.p, k.q, m.p, m.q, s, u)) return true;
+        if (k.box.overlaps(m.box) && segments_cross(k.p, k.q, m.p, m.q, su, u)) return true;
     return false;
   }
   for (std::vector<Side>* sides : {&sides_a, &sides_b})
@@ -255,7 +265,7 @@ bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
         const Side& m = second[j];
         if (!k.box.overlaps(m.box)) continue;
         const Side &sa = first_of_a ? k : m, &sb = first_of_a ? m : k;
-        if (segments_cross(sa.p, sa.q, sb.p, sb.q, s, u)) return true;
+        if (segments_cross(sa.p, sa.q, sb.p, sb.q, su, u)) return true;
       }
     }
     return false;
@@ -272,7 +282,7 @@ int filling_depth(Shapes& s, const Outline& o, int c) {
   int depth = ns.depth[static_cast<std::size_t>(c)];
   if (static_cast<std::size_t>(c) >= ns.enclosing.size()) return depth;
   for (int e : ns.enclosing[static_cast<std::size_t>(c)])
-    if (depth > 0 && rings_cross(ring_of(s, o, c), ring_of(s, o, e))) --depth;
+    if (depth > 0 && contours_cross(s, o, c, e)) --depth;
   return depth;
 }
 

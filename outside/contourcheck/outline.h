@@ -120,13 +120,17 @@ class FlatLocator {
   FlatLocator(const Contour& c, double tol);
   bool inside(Pt p, const std::function<const std::vector<Pt>&()>& ring) const;
 
- private:
+  // The sections, each with its box (widened far beyond the rounding of
+  // the ring's points: it holds the ring's sides along the section).
   struct Section {
     Box box;
     Pt from, to;          // its nodes
     std::size_t first;    // ring index of `from`
     int steps;            // sides of the ring along it (1: straight)
   };
+  const std::vector<Section>& sections() const { return sections_; }
+
+ private:
   std::vector<Section> sections_;
   std::size_t points_ = 0;
 };
