@@ -202,7 +202,8 @@ thread_local Untouched t_untouched;
 // part of the two contours' boxes can (for a hole well inside its contour,
 // few or none of the contour's); a section whose box lies outside it has
 // none of them, and a ring none of whose sections reach in is not
-// flattened. When one ring has only a few such sides, each is tried
+// flattened; of the hole's sides, only those within the box of the
+// contour's sides found there. When one ring has only a few such sides, each is tried
 // against every side of the other whose box meets its own; otherwise the
 // sides of each ring are sorted by their left ends, and a side meets only
 // the other ring's sides whose left end lies within its x range (every
@@ -220,7 +221,7 @@ bool contours_cross(Shapes& s, const Outline& o, int a, int b) {
   };
   // Kept per thread: the test runs for every hole of every glyph.
   thread_local std::vector<Side> sides_a, sides_b;
-  auto sides_in_common = [&](int c, std::vector<Side>& out) {
+  auto sides_in_common = [&](int c, const Box& common, std::vector<Side>& out) {
     out.clear();
     const FlatLocator sections(o.contours[static_cast<std::size_t>(c)], detail::kFlatTol);
     const std::vector<Pt>* ring = nullptr;
@@ -241,9 +242,15 @@ bool contours_cross(Shapes& s, const Outline& o, int a, int b) {
   };
   // The contour around a hole (b, as the callers pass them) first: it
   // mostly has no side there, and then the hole's sides are never looked at.
-  sides_in_common(b, sides_b);
+  sides_in_common(b, common, sides_b);
   if (sides_b.empty()) return false;
-  sides_in_common(a, sides_a);
+  // A side of the hole can only cross one of these: within their box.
+  Box reach;
+  for (const Side& m : sides_b) {
+    reach.add({m.box.x0, m.box.y0});
+    reach.add({m.box.x1, m.box.y1});
+  }
+  sides_in_common(a, reach, sides_a);
   if (sides_a.empty()) return false;
   double su = 0, u = 0;
   constexpr std::size_t kFewSides = 8;
