@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "fontfiles/char_record.h"
@@ -59,7 +61,8 @@ bool same_shape(const Contour& a, const Contour& b) {
 struct Shapes {
   Format format = Format::BE;
   std::vector<Contour> contours;
-  std::vector<std::vector<Pt>> rings;
+  std::vector<std::vector<Pt>> rings;  // ring c only where flat[c]
+  std::vector<char> flat;
   Nesting nest;  // after a reorder: depth, areas and enclosing
   bool valid = false;
 
@@ -78,21 +81,138 @@ struct Shapes {
 
 thread_local Shapes t_shapes;
 
-// Whether two closed rings cross: a side of one properly crosses a side of
-// the other (touching corners and sides that lie on each other do not).
-// Only the sides that reach into the common part of the two boxes can
-// (for a hole well inside its contour, few or none of the contour's). When
-// one ring has only a few of them, each is tried against every side of the
-// other whose box meets its own; otherwise the sides of each ring are
-// sorted by their left ends, and a side meets only the other ring's sides
-// whose left end lies within its x range (every pair whose x ranges
-// overlap is one of those, one way round or the other). Sides of one ring
-// are never paired with each other.
-bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
-  if (a.size() < 2 || b.size() < 2) return false;
-  Box ba, bb;
-  for (const Pt& p : a) ba.add(p);
-  for (const Pt& p : b) bb.add(p);
+// Ring c of the outline, flattened when first asked for.
+const std::vector<Pt>& ring_of(Shapes& s, const Outline& o, int c) {
+  const auto k = static_cast<std::size_t>(c);
+  if (!s.flat[k]) {
+    flatten_into(o.contours[k], detail::kFlatTol, s.rings[k]);
+    s.flat[k] = 1;
+  }
+  return s.rings[k];
+}
+
+// The nesting as nesting() makes it from every contour's ring, with the
+// rings flattened only where a test needs them. Each closed contour's area
+// is first bounded without its ring; the ring's own area is taken where
+// the bound leaves open what the passes ask of it (below 0.01, its sign)
+// or how it compares with a contour whose box meets its box (the only
+// pairs the nesting compares). Every other comparison comes out as with
+// the rings' areas, and the rings are read only where a contour may lie
+// inside them.
+void nest_lazily(Shapes& s, const Outline& o) {
+  const int nc = static_cast<int>(o.contours.size());
+  const auto n = static_cast<std::size_t>(nc);
+  s.rings.resize(n);
+  s.flat.assign(n, 0);
+  thread_local std::vector<AreaBound> bounds;
+  thread_local std::vector<double> areas;
+  thread_local std::vector<std::size_t> sizes;
+  thread_local std::vector<Box> boxes;
+  bounds.resize(n);
+  areas.resize(n);
+  sizes.resize(n);
+  boxes.resize(n);
+  // The ring's area exactly, for contour c.
+  auto exact = [&](int c) { areas[c] = signed_area(ring_of(s, o, c)); };
+  for (int c = 0; c < nc; ++c) {
+    const Contour& ct = o.contours[c];
+    const AreaBound b = flat_area_bound(ct, detail::kFlatTol);
+    sizes[c] = b.points;
+    boxes[c] = nesting_box(ct);
+    areas[c] = 0;
+    if (!ct.closed) continue;
+    bounds[c] = b;
+    areas[c] = b.estimate;
+    const double lo = b.estimate - b.error, hi = b.estimate + b.error;
+    // Decided: below -0.01, above 0.01, or within both (so for NaN too).
+    if (!(hi < -0.01 || lo > 0.01 || (lo >= -0.01 && hi <= 0.01))) exact(c);
+  }
+  // |area| of contour c lies in [lo, hi].
+  auto abs_range = [&](int c, double& lo, double& hi) {
+    if (s.flat[c]) {
+      lo = hi = std::fabs(areas[c]);
+      return;
+    }
+    const double a = bounds[c].estimate - bounds[c].error, b = bounds[c].estimate + bounds[c].error;
+    if (a >= 0) {
+      lo = a;
+      hi = b;
+    } else if (b <= 0) {
+      lo = -b;
+      hi = -a;
+    } else {
+      lo = 0;
+      hi = std::max(-a, b);
+    }
+  };
+  for (int i = 0; i < nc; ++i) {
+    if (!o.contours[i].closed) continue;
+    for (int j = i + 1; j < nc; ++j) {
+      if (!o.contours[j].closed || !boxes[i].overlaps(boxes[j])) continue;
+      double li, hi, lj, hj;
+      abs_range(i, li, hi);
+      abs_range(j, lj, hj);
+      if (hi < lj || hj < li) continue;  // apart (not for NaN)
+      if (!s.flat[i]) exact(i);
+      if (!s.flat[j]) exact(j);
+    }
+  }
+  // A contour that may lie inside another is tested section by section,
+  // on the ring only near the sample.
+  thread_local std::vector<std::unique_ptr<FlatLocator>> locators;
+  locators.clear();
+  locators.resize(n);
+  s.nest = nesting(o, areas, sizes, &boxes, [&](int j, Pt p) {
+    if (!locators[j]) locators[j] = std::make_unique<FlatLocator>(o.contours[j], detail::kFlatTol);
+    return locators[j]->inside(p, [&]() -> const std::vector<Pt>& { return ring_of(s, o, j); });
+  });
+}
+
+// The point arrays a pass last left untouched, with the outline read from
+// them and the rings and nesting made for that outline (t_shapes): the
+// order pass and the rotation pass after it read the same arrays, so the
+// second takes the outline and the rings over without reading or comparing
+// contours. Cleared by every pass that starts on other arrays or changes
+// the outline.
+struct Untouched {
+  Format format = Format::BE;
+  std::vector<std::int16_t> codes;
+  std::vector<float> x, y;
+  bool valid = false;
+
+  bool same(Format f, int n, const std::int16_t* c, const float* px, const float* py) const {
+    const std::size_t m = static_cast<std::size_t>(n);
+    return valid && f == format && codes.size() == m && std::memcmp(codes.data(), c, m * sizeof *c) == 0 &&
+           std::memcmp(x.data(), px, m * sizeof *px) == 0 && std::memcmp(y.data(), py, m * sizeof *py) == 0;
+  }
+  void keep(Format f, int n, const std::int16_t* c, const float* px, const float* py) {
+    format = f;
+    codes.assign(c, c + n);
+    x.assign(px, px + n);
+    y.assign(py, py + n);
+    valid = true;
+  }
+};
+
+thread_local Untouched t_untouched;
+
+// Whether the closed rings of contours a and b cross: a side of one
+// properly crosses a side of the other (touching corners and sides that
+// lie on each other do not). Only the sides that reach into the common
+// part of the two contours' boxes can (for a hole well inside its contour,
+// few or none of the contour's); a section whose box lies outside it has
+// none of them, and a ring none of whose sections reach in is not
+// flattened; of the hole's sides, only those within the box of the
+// contour's sides found there. When one ring has only a few such sides, each is tried
+// against every side of the other whose box meets its own; otherwise the
+// sides of each ring are sorted by their left ends, and a side meets only
+// the other ring's sides whose left end lies within its x range (every
+// pair whose x ranges overlap is one of those, one way round or the
+// other). Sides of one ring are never paired with each other.
+bool contours_cross(Shapes& s, const Outline& o, int a, int b) {
+  const Contour& ca = o.contours[static_cast<std::size_t>(a)];
+  const Contour& cb = o.contours[static_cast<std::size_t>(b)];
+  const Box ba = nesting_box(ca), bb = nesting_box(cb);
   if (!ba.overlaps(bb)) return false;
   const Box common{std::max(ba.x0, bb.x0), std::max(ba.y0, bb.y0), std::min(ba.x1, bb.x1), std::min(ba.y1, bb.y1)};
   struct Side {
@@ -101,28 +221,43 @@ bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
   };
   // Kept per thread: the test runs for every hole of every glyph.
   thread_local std::vector<Side> sides_a, sides_b;
-  auto sides_in_common = [&](const std::vector<Pt>& r, std::vector<Side>& out) {
+  auto sides_in_common = [&](int c, const Box& common, std::vector<Side>& out) {
     out.clear();
-    for (std::size_t i = 0; i < r.size(); ++i) {
-      const Pt p = r[i], q = r[(i + 1) % r.size()];
-      Box sb;
-      sb.add(p);
-      sb.add(q);
-      if (sb.overlaps(common)) out.push_back({sb, p, q});
+    const FlatLocator sections(o.contours[static_cast<std::size_t>(c)], detail::kFlatTol);
+    const std::vector<Pt>* ring = nullptr;
+    for (const FlatLocator::Section& sc : sections.sections()) {
+      if (!sc.box.overlaps(common)) continue;
+      if (!ring) ring = &ring_of(s, o, c);
+      const std::vector<Pt>& r = *ring;
+      for (int k = 0; k < sc.steps; ++k) {
+        const std::size_t i = sc.first + static_cast<std::size_t>(k);
+        if (i >= r.size()) break;
+        const Pt p = r[i], q = r[(i + 1) % r.size()];
+        Box sb;
+        sb.add(p);
+        sb.add(q);
+        if (sb.overlaps(common)) out.push_back({sb, p, q});
+      }
     }
   };
   // The contour around a hole (b, as the callers pass them) first: it
   // mostly has no side there, and then the hole's sides are never looked at.
-  sides_in_common(b, sides_b);
+  sides_in_common(b, common, sides_b);
   if (sides_b.empty()) return false;
-  sides_in_common(a, sides_a);
+  // A side of the hole can only cross one of these: within their box.
+  Box reach;
+  for (const Side& m : sides_b) {
+    reach.add({m.box.x0, m.box.y0});
+    reach.add({m.box.x1, m.box.y1});
+  }
+  sides_in_common(a, reach, sides_a);
   if (sides_a.empty()) return false;
-  double s = 0, u = 0;
+  double su = 0, u = 0;
   constexpr std::size_t kFewSides = 8;
   if (std::min(sides_a.size(), sides_b.size()) <= kFewSides) {
     for (const Side& k : sides_a)
       for (const Side& m : sides_b)
-        if (k.box.overlaps(m.box) && segments_cross(k.p, k.q, m.p, m.q, s, u)) return true;
+        if (k.box.overlaps(m.box) && segments_cross(k.p, k.q, m.p, m.q, su, u)) return true;
     return false;
   }
   for (std::vector<Side>* sides : {&sides_a, &sides_b})
@@ -137,7 +272,7 @@ bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
         const Side& m = second[j];
         if (!k.box.overlaps(m.box)) continue;
         const Side &sa = first_of_a ? k : m, &sb = first_of_a ? m : k;
-        if (segments_cross(sa.p, sa.q, sb.p, sb.q, s, u)) return true;
+        if (segments_cross(sa.p, sa.q, sb.p, sb.q, su, u)) return true;
       }
     }
     return false;
@@ -149,11 +284,12 @@ bool rings_cross(const std::vector<Pt>& a, const std::vector<Pt>& b) {
 // hold it wholly: a contour that crosses one of those around it (two
 // strokes drawn across each other) is not a hole of it and keeps the
 // direction that fills it, as the source's non-zero rule fills it.
-int filling_depth(const Nesting& ns, const std::vector<std::vector<Pt>>& rings, int c) {
+int filling_depth(Shapes& s, const Outline& o, int c) {
+  const Nesting& ns = s.nest;
   int depth = ns.depth[static_cast<std::size_t>(c)];
   if (static_cast<std::size_t>(c) >= ns.enclosing.size()) return depth;
   for (int e : ns.enclosing[static_cast<std::size_t>(c)])
-    if (depth > 0 && rings_cross(rings[static_cast<std::size_t>(c)], rings[static_cast<std::size_t>(e)])) --depth;
+    if (depth > 0 && contours_cross(s, o, c, e)) --depth;
   return depth;
 }
 
@@ -162,14 +298,14 @@ int filling_depth(const Nesting& ns, const std::vector<std::vector<Pt>>& rings, 
 // checker's tolerance. Result: 0 the pass leaves the outline as it is; -1
 // the checker is to mend it; k > 0 the pass, allowed to `mend`, mended it
 // as the checker would (contours reordered, or k contours reversed).
-int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
+// `untouched`: the outline and t_shapes' rings and nesting are those of
+// the arrays the last pass left untouched.
+int order_and_rotation(Format f, Outline& o, bool order, bool mend, bool untouched) {
   const int nc = static_cast<int>(o.contours.size());
   Shapes& s = t_shapes;
-  if (order || !s.same(f, o)) {
+  if (order || !(untouched || s.same(f, o))) {
     s.valid = false;
-    s.rings.resize(nc);
-    for (int c = 0; c < nc; ++c) flatten_into(o.contours[c], detail::kFlatTol, s.rings[c]);
-    s.nest = nesting(o, s.rings);
+    nest_lazily(s, o);
   }
   Nesting& ns = s.nest;
   if (order) {
@@ -194,6 +330,7 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
       }
       std::vector<Contour> out;
       std::vector<std::vector<Pt>> rings;
+      std::vector<char> flat;
       Nesting kept;
       out.reserve(order_of.size());
       std::vector<int> new_index(nc, -1);
@@ -201,6 +338,7 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
       for (int c : order_of) {
         out.push_back(std::move(o.contours[c]));
         rings.push_back(std::move(s.rings[c]));
+        flat.push_back(s.flat[c]);
         kept.depth.push_back(ns.depth[c]);
         kept.areas.push_back(ns.areas[c]);
         kept.enclosing.emplace_back();
@@ -213,12 +351,15 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
       // only for a complete walk.
       if (static_cast<int>(order_of.size()) == nc) {
         s.rings = std::move(rings);
+        s.flat = std::move(flat);
         s.nest = std::move(kept);
         s.keep(f, o);
       }
       return 1;
     }
-    s.keep(f, o);
+    // The rotation pass that follows finds these rings through the arrays
+    // left untouched (t_untouched).
+    s.valid = false;
     return 0;
   }
   s.valid = false;
@@ -233,7 +374,7 @@ int order_and_rotation(Format f, Outline& o, bool order, bool mend) {
     if ((area < 0) == (ns.depth[c] % 2 == 0)) continue;
     // About to be reversed as a hole: not when it crosses the contour
     // taken to hold it.
-    if (ns.depth[c] > 0 && (area < 0) == (filling_depth(ns, s.rings, c) % 2 == 0)) continue;
+    if (ns.depth[c] > 0 && (area < 0) == (filling_depth(s, o, c) % 2 == 0)) continue;
     if (!mend) return -1;
     detail::reverse_contour(o, ct);
     ++reversed;
@@ -255,13 +396,20 @@ int improve_imported_outline(Format f, int* count, std::int16_t* codes, float* x
     // every character of an import.
     thread_local Outline t_outline;
     Outline& o = t_outline;
-    read_outline_into(o, f, codes, x, y, nullptr, n);
+    Untouched& u = t_untouched;
+    const bool untouched = u.same(f, n, codes, x, y);
+    u.valid = false;
+    if (!untouched) read_outline_into(o, f, codes, x, y, nullptr, n);
     // The order and rotation passes are tested here on one flattening and
     // nesting, made once for both, without the checker's crossing tables;
     // they mend the outline themselves when no findings are to be told. The checker runs for the other passes and what is left.
     int corrections = -1;
-    if (mode1 == 3 && (mode2 == 1 || mode2 == 2))
-      corrections = order_and_rotation(f, o, mode2 == 2, mode3 == 0 && cb == nullptr);
+    if (mode1 == 3 && (mode2 == 1 || mode2 == 2)) {
+      corrections = order_and_rotation(f, o, mode2 == 2, mode3 == 0 && cb == nullptr, untouched);
+      // Neither the outline nor its rings changed: the next pass on these
+      // arrays starts from them.
+      if (corrections == 0) u.keep(f, n, codes, x, y);
+    }
     if (corrections < 0) {
       Reporter r(cb, 0, {});
       const bool correct = mode3 == 0;

@@ -166,7 +166,132 @@ const StepWeights& step_weights(int steps, int s) {
   return table[steps * 64 + s];
 }
 
+// Steps that keep the chord within tol of a cubic: the flatness bound of a
+// cubic from its second differences. Each chord of n steps lies within
+// m / n^2 of its arc (the error of linear interpolation, h^2 / 8 times the
+// largest second derivative, 6 times the longer difference).
+struct FlatSteps {
+  int steps;
+  double m;  // 0.75 times the longer second difference
+};
+FlatSteps flat_steps(const Cubic& q, double tol) {
+  Pt d1 = q.p0 - q.p1 * 2 + q.p2, d2 = q.p1 - q.p2 * 2 + q.p3;
+  // The longer difference's length, from the squares (one root, and no
+  // hypot: its care for overflow costs more than the flattening of a
+  // section for coordinates that never come near it).
+  double m = 0.75 * std::sqrt(std::max(dot(d1, d1), dot(d2, d2)));
+  double want = std::ceil(std::sqrt(m / std::max(tol, 1e-6)));
+  return {want >= 64 ? 64 : (want >= 1 ? static_cast<int>(want) : 1), m};  // also for NaN
+}
+
 }  // namespace
+
+std::size_t flat_point_count(const Contour& c, double tol) {
+  const int ns = c.sections();
+  if (c.nodes.empty()) return 0;
+  if (ns == 0) return 1;
+  std::size_t total = c.closed ? 0 : 1;
+  for (int i = 0; i < ns; ++i) total += c.nodes[i].curve ? static_cast<std::size_t>(flat_steps(c.cubic(i), tol).steps) : 1;
+  return total;
+}
+
+AreaBound flat_area_bound(const Contour& c, double tol) {
+  // The exact area of the sections: a straight one adds its chord's term, a
+  // cubic the integral of its cross product. The ring departs from a cubic
+  // by at most d = m / n^2, the parameter running alike on both, so the
+  // areas differ by at most d times the two lengths' mean, which the
+  // control polygon's length bounds. The rounding of the ring's points and
+  // sum is far below the margin added for it.
+  // The lengths from their squares' roots (a bound needs no hypot's care).
+  AreaBound b{0, 0, 0};
+  const int ns = c.sections();
+  if (!c.closed || ns == 0) {
+    b.points = flat_point_count(c, tol);
+    return b;
+  }
+  double sum = 0, err = 0, scale = 0;
+  std::size_t points = 0;
+  auto len = [](Pt a, Pt b) { return std::sqrt(dot(a - b, a - b)); };
+  for (int i = 0; i < ns; ++i) {
+    const Node& nd = c.nodes[i];
+    const Pt p = nd.p, q = c.nodes[c.next(i)].p;
+    scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
+    if (!nd.curve) {
+      sum += cross(p, q) / 2;
+      ++points;
+      continue;
+    }
+    const Cubic k{p, nd.c1, nd.c2, q};
+    sum += 0.3 * cross(k.p0, k.p1) + 0.15 * cross(k.p0, k.p2) + 0.05 * cross(k.p0, k.p3) +
+           0.15 * cross(k.p1, k.p2) + 0.15 * cross(k.p1, k.p3) + 0.3 * cross(k.p2, k.p3);
+    const FlatSteps f = flat_steps(k, tol);
+    points += static_cast<std::size_t>(f.steps);
+    err += f.m / (static_cast<double>(f.steps) * f.steps) * (len(k.p0, k.p1) + len(k.p1, k.p2) + len(k.p2, k.p3));
+    scale = std::max({scale, std::fabs(k.p1.x), std::fabs(k.p1.y), std::fabs(k.p2.x), std::fabs(k.p2.y)});
+  }
+  b.estimate = sum;
+  b.error = err * (1 + 1e-6) + 1e-9 * (1 + scale * scale) * (1 + static_cast<double>(points));
+  b.points = points;
+  return b;
+}
+
+FlatLocator::FlatLocator(const Contour& c, double tol) {
+  const int ns = c.sections();
+  if (!c.closed || ns == 0) return;
+  sections_.reserve(static_cast<std::size_t>(ns));
+  for (int i = 0; i < ns; ++i) {
+    const Node& nd = c.nodes[i];
+    Section sc{{}, nd.p, c.nodes[c.next(i)].p, points_, 1};
+    sc.box.add(sc.from);
+    sc.box.add(sc.to);
+    if (nd.curve) {
+      sc.box.add(nd.c1);
+      sc.box.add(nd.c2);
+      sc.steps = flat_steps(c.cubic(i), tol).steps;
+    }
+    // Widened far beyond the rounding of the ring's points and of a side's
+    // crossing with the line.
+    const Box& b = sc.box;
+    const double m = 1e-9 * (1 + std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)}));
+    sc.box = {b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m};
+    points_ += static_cast<std::size_t>(sc.steps);
+    sections_.push_back(sc);
+  }
+}
+
+bool FlatLocator::inside(Pt p, const std::function<const std::vector<Pt>&()>& ring) const {
+  bool in = false;
+  // The sides a -> b as point_in_polygon takes them (a the later vertex).
+  auto side = [&](const Pt& a, const Pt& b) {
+    if ((a.y > p.y) != (b.y > p.y)) {
+      double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+      if (p.x < x) in = !in;
+    }
+  };
+  for (const Section& sc : sections_) {
+    if (sc.box.y1 <= p.y || sc.box.y0 > p.y || sc.box.x1 <= p.x) continue;
+    if (sc.box.x0 > p.x) {
+      if ((sc.from.y > p.y) != (sc.to.y > p.y)) in = !in;
+      continue;
+    }
+    if (sc.steps == 1) {
+      side(sc.to, sc.from);
+      continue;
+    }
+    const std::vector<Pt>& r = ring();
+    for (int k = 0; k < sc.steps; ++k) {
+      const std::size_t at = sc.first + static_cast<std::size_t>(k);
+      side(r[(at + 1) % points_], r[at]);
+    }
+  }
+  return in;
+}
+
+Box nesting_box(const Contour& c) {
+  const Box b = contour_box(c);
+  const double m = 1e-9 * (1 + std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)}));
+  return {b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m};
+}
 
 void flatten_into(const Contour& c, double tol, std::vector<Pt>& poly, std::vector<FlatRef>* where) {
   poly.clear();
@@ -178,23 +303,12 @@ void flatten_into(const Contour& c, double tol, std::vector<Pt>& poly, std::vect
     if (where) where->push_back({0, 0});
     return;
   }
-  // Steps that keep the chord within tol of each cubic: the flatness bound
-  // of a cubic from its second differences. Counted first, so that the
-  // polygon is sized once.
+  // Counted first, so that the polygon is sized once.
   thread_local std::vector<int> section_steps;
   section_steps.assign(ns, 1);
   std::size_t total = c.closed ? 0 : 1;
   for (int i = 0; i < ns; ++i) {
-    if (c.nodes[i].curve) {
-      Cubic q = c.cubic(i);
-      Pt d1 = q.p0 - q.p1 * 2 + q.p2, d2 = q.p1 - q.p2 * 2 + q.p3;
-      // The longer difference's length, from the squares (one root, and no
-      // hypot: its care for overflow costs more than the flattening of a
-      // section for coordinates that never come near it).
-      double m = 0.75 * std::sqrt(std::max(dot(d1, d1), dot(d2, d2)));
-      double want = std::ceil(std::sqrt(m / std::max(tol, 1e-6)));
-      section_steps[i] = want >= 64 ? 64 : (want >= 1 ? static_cast<int>(want) : 1);  // also for NaN
-    }
+    if (c.nodes[i].curve) section_steps[i] = flat_steps(c.cubic(i), tol).steps;
     total += static_cast<std::size_t>(section_steps[i]);
   }
   poly.resize(total);
@@ -263,7 +377,29 @@ Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings) {
 }
 
 Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& ring_refs) {
-  auto rings = [&](int i) -> const std::vector<Pt>& { return *ring_refs[i]; };
+  const std::size_t n = o.contours.size();
+  std::vector<double> areas(n, 0);
+  std::vector<std::size_t> sizes(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (o.contours[i].closed) areas[i] = signed_area(*ring_refs[i]);
+    sizes[i] = ring_refs[i]->size();
+  }
+  return nesting(o, ring_refs, areas, sizes);
+}
+
+Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& ring_refs,
+                const std::vector<double>& signed_areas, const std::vector<std::size_t>& ring_sizes,
+                const std::vector<Box>* nesting_boxes) {
+  // Each ring that may enclose another gets its locator when first asked.
+  std::vector<std::unique_ptr<PolygonLocator>> locators(o.contours.size());
+  return nesting(o, signed_areas, ring_sizes, nesting_boxes, [&](int j, Pt p) {
+    if (!locators[j]) locators[j] = std::make_unique<PolygonLocator>(*ring_refs[j]);
+    return locators[j]->inside(p);
+  });
+}
+
+Nesting nesting(const Outline& o, const std::vector<double>& signed_areas, const std::vector<std::size_t>& ring_sizes,
+                const std::vector<Box>* nesting_boxes, const std::function<bool(int, Pt)>& inside_ring) {
   int n = static_cast<int>(o.contours.size());
   Nesting r;
   r.depth.assign(n, 0);
@@ -276,20 +412,18 @@ Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rin
   // the rings (a ring's vertices lie on its cubics), widened by far more
   // than the rounding of a cubic's points, so they pass every pair the
   // rings' own boxes would, without a walk over the rings.
-  std::vector<Box> boxes(n);
-  for (int i = 0; i < n; ++i) {
-    const Box b = contour_box(o.contours[i]);
-    const double m = 1e-9 * (1 + std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)}));
-    boxes[i] = {b.x0 - m, b.y0 - m, b.x1 + m, b.y1 + m};
+  std::vector<Box> own_boxes;
+  if (!nesting_boxes) {
+    own_boxes.resize(n);
+    for (int i = 0; i < n; ++i) own_boxes[i] = nesting_box(o.contours[i]);
   }
+  const std::vector<Box>& boxes = nesting_boxes ? *nesting_boxes : own_boxes;
   std::vector<double> areas(n, 0);
   for (int i = 0; i < n; ++i)
     if (o.contours[i].closed) {
-      r.areas[i] = signed_area(rings(i));
+      r.areas[i] = signed_areas[i];
       areas[i] = std::fabs(r.areas[i]);
     }
-  // Each ring that may enclose another gets its locator when first asked.
-  std::vector<std::unique_ptr<PolygonLocator>> locators(n);
   for (int i = 0; i < n; ++i) {
     const Contour& ci = o.contours[i];
     if (!ci.closed || ci.nodes.empty()) continue;
@@ -298,16 +432,15 @@ Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rin
     int nn = static_cast<int>(ci.nodes.size());
     int samples = std::min(nn, 5);
     for (int j = 0; j < n; ++j) {
-      if (j == i || !o.contours[j].closed || rings(j).size() < 3) continue;
+      if (j == i || !o.contours[j].closed || ring_sizes[j] < 3) continue;
       if (!boxes[j].overlaps(boxes[i])) continue;
       if (areas[j] <= areas[i]) continue;  // a ring no larger cannot enclose
-      if (!locators[j]) locators[j] = std::make_unique<PolygonLocator>(rings(j));
       // The count stops once the majority is decided either way.
       int inside = 0;
       for (int s = 0; s < samples; ++s) {
         if (inside > samples / 2 || inside + (samples - s) <= samples / 2) break;
         int k = (s * nn) / samples;
-        if (locators[j]->inside(ci.nodes[k].p)) ++inside;
+        if (inside_ring(j, ci.nodes[k].p)) ++inside;
       }
       if (inside > samples / 2) {
         ++r.depth[i];

@@ -12,7 +12,9 @@
 // code 12 and appends the closing copy again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "outside/contourcheck/geometry.h"
@@ -94,7 +96,49 @@ std::vector<Pt> flatten(const Contour& c, double tol, std::vector<FlatRef>* wher
 // The same into `poly` (and `where`), reusing their room.
 void flatten_into(const Contour& c, double tol, std::vector<Pt>& poly, std::vector<FlatRef>* where = nullptr);
 
+// Points flatten(c, tol) gives, without flattening.
+std::size_t flat_point_count(const Contour& c, double tol);
+// Where signed_area(flatten(c, tol)) lies, without flattening: within
+// `error` of `estimate` (the exact area of the contour's sections); 0 and 0
+// for an open contour. `points`: flat_point_count(c, tol).
+struct AreaBound {
+  double estimate, error;
+  std::size_t points;
+};
+AreaBound flat_area_bound(const Contour& c, double tol);
+
+// point_in_polygon(flatten(c, tol), p) for a closed contour, section by
+// section, without the ring where it can: a section whose box (its nodes'
+// and controls', which hold its part of the ring) lies wholly above, below
+// or left of the point's line changes nothing, and one wholly right of the
+// point changes the answer where its two nodes lie on different sides of
+// the line. Only a section whose box holds the point is tested on the
+// ring's sides, edge by edge as point_in_polygon tests them; `ring` gives
+// the ring then.
+class FlatLocator {
+ public:
+  FlatLocator(const Contour& c, double tol);
+  bool inside(Pt p, const std::function<const std::vector<Pt>&()>& ring) const;
+
+  // The sections, each with its box (widened far beyond the rounding of
+  // the ring's points: it holds the ring's sides along the section).
+  struct Section {
+    Box box;
+    Pt from, to;          // its nodes
+    std::size_t first;    // ring index of `from`
+    int steps;            // sides of the ring along it (1: straight)
+  };
+  const std::vector<Section>& sections() const { return sections_; }
+
+ private:
+  std::vector<Section> sections_;
+  std::size_t points_ = 0;
+};
+
 Box contour_box(const Contour& c);  // box of the nodes and control points
+// contour_box widened by far more than the rounding of a cubic's points:
+// it holds the flattened ring, whose own box it stands for in nesting.
+Box nesting_box(const Contour& c);
 double contour_area(const Contour& c);  // signed area of the flattened ring
 // Area the closed contour covers under the non-zero rule (0 for an open
 // one): the absolute signed area unless the contour crosses itself, then
@@ -114,5 +158,16 @@ struct Nesting {
 // rings[c] is contour c flattened (flatten).
 Nesting nesting(const Outline& o, const std::vector<std::vector<Pt>>& rings);
 Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rings);
+// The same from the rings' signed areas and point counts given: a ring is
+// read only where a contour may lie inside it (a closed contour of at least
+// 3 points whose area is larger and whose nesting box meets the other's),
+// and its areas stand for signed_area(ring) in every comparison.
+Nesting nesting(const Outline& o, const std::vector<const std::vector<Pt>*>& rings,
+                const std::vector<double>& signed_areas, const std::vector<std::size_t>& ring_sizes,
+                const std::vector<Box>* nesting_boxes = nullptr);  // nesting_box of each contour
+// The same with the rings' containment test given: inside_ring(j, p) is
+// point_in_polygon(ring j, p).
+Nesting nesting(const Outline& o, const std::vector<double>& signed_areas, const std::vector<std::size_t>& ring_sizes,
+                const std::vector<Box>* nesting_boxes, const std::function<bool(int, Pt)>& inside_ring);
 
 }  // namespace contourcheck

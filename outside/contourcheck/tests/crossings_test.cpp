@@ -234,6 +234,84 @@ TEST(PolygonLocator, AnswersAsThePlainCrossingTest) {
   }
 }
 
+// The flattening's stand-ins, on random cubic contours from a tenth of a
+// unit to 100,000 units across, with straight sections, cusps and
+// degenerate cubics among them: the point count is the ring's, the ring's
+// area lies within the bound, and the section-by-section locator answers
+// as the crossing-number test on the ring (probes anywhere, on the ring's
+// vertices and beside them, on the nodes' and controls' lines), asking
+// for the ring only near the probe.
+TEST(FlatLocator, AnswersAsTheRingAndTheAreaBoundHoldsTheRingsArea) {
+  std::mt19937 rng(20261228);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int asked = 0, probes_total = 0;
+  for (double size : {0.1, 3.0, 50.0, 1000.0, 1e5}) {
+    for (int round = 0; round < 40; ++round) {
+      SCOPED_TRACE(testing::Message() << "size " << size << " round " << round);
+      Contour ct;
+      const int nodes = 1 + round % 9;
+      for (int k = 0; k < nodes; ++k) {
+        Node n;
+        n.p = {unit(rng) * size, unit(rng) * size};
+        n.curve = (k + round) % 4 != 0;
+        n.c1 = (k + round) % 7 == 3 ? n.p : Pt{unit(rng) * size, unit(rng) * size};  // a cusp now and then
+        n.c2 = {unit(rng) * size, unit(rng) * size};
+        ct.nodes.push_back(n);
+      }
+      const std::vector<Pt> ring = flatten(ct, 0.02);
+      EXPECT_EQ(flat_point_count(ct, 0.02), ring.size());
+      const AreaBound b = flat_area_bound(ct, 0.02);
+      EXPECT_EQ(b.points, ring.size());
+      EXPECT_LE(std::fabs(signed_area(ring) - b.estimate), b.error);
+      std::vector<Pt> probes;
+      for (int i = 0; i < 300; ++i) probes.push_back({(unit(rng) * 1.4 - 0.2) * size, (unit(rng) * 1.4 - 0.2) * size});
+      for (const Pt& v : ring) {
+        probes.push_back(v);
+        probes.push_back({v.x - 1e-3 * size, v.y});
+        probes.push_back({v.x + 1e-3 * size, v.y});
+      }
+      for (const Node& n : ct.nodes)
+        for (Pt q : {n.p, n.c1, n.c2}) {
+          probes.push_back(q);
+          probes.push_back({q.x + 1e-4 * size, q.y});
+          probes.push_back({q.x - 0.3 * size, q.y});
+        }
+      const FlatLocator loc(ct, 0.02);
+      for (std::size_t i = 0; i < probes.size(); ++i) {
+        const Pt p = probes[i];
+        bool got_ring = false;
+        const bool in = loc.inside(p, [&]() -> const std::vector<Pt>& {
+          got_ring = true;
+          return ring;
+        });
+        ASSERT_EQ(in, point_in_polygon(ring, p)) << p.x << ", " << p.y;
+        if (i < 300) asked += got_ring;  // of the probes anywhere
+      }
+      probes_total += 300;
+    }
+  }
+  // Most probes anywhere are answered from the sections' boxes and nodes
+  // alone.
+  EXPECT_LT(asked, probes_total / 2);
+  // On a letter's round (a circle of radius 500 from four quarter arcs) the
+  // bound is far below the area it sets apart from others.
+  Contour round;
+  const double r = 500, k = 0.5523 * r;
+  const Pt c[4][3] = {{{r, 0}, {r, k}, {k, r}}, {{0, r}, {-k, r}, {-r, k}}, {{-r, 0}, {-r, -k}, {-k, -r}},
+                      {{0, -r}, {k, -r}, {r, -k}}};
+  for (const auto& q : c) {
+    Node n;
+    n.p = q[0];
+    n.curve = true;
+    n.c1 = q[1];
+    n.c2 = q[2];
+    round.nodes.push_back(n);
+  }
+  const AreaBound b = flat_area_bound(round, 0.02);
+  EXPECT_LE(std::fabs(signed_area(flatten(round, 0.02)) - b.estimate), b.error);
+  EXPECT_LT(b.error, 1e-3 * b.estimate);
+}
+
 // The flattened points are exactly the cubics' points at s / steps, for
 // cubics from a few hundredths of a unit to thousands of units across
 // (every step count from 1 to the cap of 64).
