@@ -15,6 +15,19 @@
 
 namespace orl::wrxbase::bench {
 
+// The installed fonts the process benchmarks measure.
+struct Font {
+  const char* name;
+  const char* path;
+};
+inline constexpr Font kDejaVuSans{"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+inline constexpr Font kLiberationSans{"Liberation Sans",
+                                      "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"};
+inline constexpr Font kLiberationSerif{"Liberation Serif",
+                                       "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"};
+inline constexpr Font kCantarell{"Cantarell", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"};
+inline constexpr Font kLmr10{"lmr10", "/usr/share/fonts/X11/Type1/lmr10.pfb"};
+
 // The glyph count tx reads from the font ("sup.nGlyphs").
 inline int glyphs_of(const std::string& font) {
   const orl::ChildRun r = orl::run_child({orl::afdko_tool("tx"), "-dump", "-0", font});

@@ -19,17 +19,7 @@ namespace {
 
 using namespace orl::wrxbase::bench;
 
-struct Font {
-  const char* name;
-  const char* path;
-};
-
-const Font kFonts[] = {
-    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-    {"Liberation Serif", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"},
-    {"Cantarell", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"},
-    {"lmr10", "/usr/share/fonts/X11/Type1/lmr10.pfb"},
-};
+const Font kFonts[] = {kDejaVuSans, kLiberationSerif, kCantarell, kLmr10};
 
 std::filesystem::path scratch() {
   auto dir = std::filesystem::temp_directory_path() / ("wrxbase_import_bench_" + std::to_string(::getpid()));

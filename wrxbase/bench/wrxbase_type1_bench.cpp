@@ -22,18 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orl::wrxbase::bench;
 
-struct Font {
-  const char* name;
-  const char* path;
-};
-
-const Font kFonts[] = {
-    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-    {"Liberation Sans", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
-    {"Liberation Serif", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"},
-    {"Cantarell", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"},
-    {"lmr10", "/usr/share/fonts/X11/Type1/lmr10.pfb"},
-};
+const Font kFonts[] = {kDejaVuSans, kLiberationSans, kLiberationSerif, kCantarell, kLmr10};
 
 // The benchmark's folder, removed at the end.
 struct Scratch {
