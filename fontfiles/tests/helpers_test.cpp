@@ -108,3 +108,32 @@ TEST(SafeWrite, ReplacesOnlyOnCommit) {
   // A folder that cannot take the temporary file: refused, nothing changed.
   EXPECT_FALSE(rewrite(dir.file("missing/x.zk"), data));
 }
+
+// Two writers of one target at once (two processes saving the same file)
+// write separate temporary files: both saves succeed, the target holds the
+// last one whole, and no temporary file stays. A temporary file a writer
+// left behind is taken over.
+TEST(SafeWrite, TwoWritersOfOneTargetAtOnce) {
+  test::ScratchDir dir;
+  const std::string p = dir.file("font.vtm");
+  test::write_bytes(p, {1});
+  SafeFileWriter first(p), second(p);
+  ASSERT_TRUE(first.open());
+  ASSERT_TRUE(second.open());
+  EXPECT_NE(first.temp_path(), second.temp_path());
+  first.write("first whole text", 16);
+  second.write("second", 6);
+  EXPECT_TRUE(first.commit());
+  EXPECT_EQ(test::read_bytes(p), (std::vector<unsigned char>{'f', 'i', 'r', 's', 't', ' ', 'w', 'h', 'o', 'l', 'e',
+                                                             ' ', 't', 'e', 'x', 't'}));
+  EXPECT_TRUE(second.commit());
+  EXPECT_EQ(test::read_bytes(p), (std::vector<unsigned char>{'s', 'e', 'c', 'o', 'n', 'd'}));
+  EXPECT_NE(::access((p + "_REO").c_str(), F_OK), 0);
+  EXPECT_NE(::access((p + "_REO.1").c_str(), F_OK), 0);
+
+  test::write_bytes(p + "_REO", {7, 7, 7, 7, 7, 7, 7, 7});  // left by a writer that died
+  const unsigned char data[] = {5, 4};
+  ASSERT_TRUE(rewrite(p, data));
+  EXPECT_EQ(test::read_bytes(p), (std::vector<unsigned char>{5, 4}));
+  EXPECT_NE(::access((p + "_REO").c_str(), F_OK), 0);
+}

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ long g_fail_after = -1;  // bytes left before injected failures; -1: none
 void safe_write_fail_after(long bytes) { g_fail_after = bytes < 0 ? -1 : bytes; }
 
 SafeFileWriter::SafeFileWriter(std::string target, std::string suffix)
-    : target_(resolved_target(target)), temp_(target_ + suffix) {}
+    : target_(resolved_target(target)), base_(target_ + suffix), temp_(base_) {}
 
 SafeFileWriter::~SafeFileWriter() { abandon(); }
 
@@ -40,10 +41,33 @@ bool SafeFileWriter::open() {
   struct stat st {};
   bool keep_mode = ::stat(target_.c_str(), &st) == 0;
   if (keep_mode) mode = st.st_mode & 07777;
-  // O_NOFOLLOW: a link planted under the temporary name is not followed.
-  int fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  // The temporary file is held with a lock while it is written, so that two
+  // writers of one target (two processes saving the same font) never write
+  // into one file: a writer that finds the name held takes the next free
+  // numbered name ("_REO.1", ...). A temporary file left by a writer that
+  // died holds no lock and is taken over. O_NOFOLLOW: a link planted under a
+  // temporary name is not followed.
+  int fd = -1;
+  for (int n = 0; n < 1000 && fd < 0; ++n) {
+    temp_ = n == 0 ? base_ : base_ + "." + std::to_string(n);
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      error_ = errno;
+      return false;
+    }
+    // The name must still be the file locked: a writer that renamed it over
+    // the target in the meantime has left the target under the lock.
+    struct stat held {}, named {};
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                        ::lstat(temp_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+                        held.st_dev == named.st_dev;
+    if (!locked || ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
   if (fd < 0) {
-    error_ = errno;
+    if (error_ == 0) error_ = EBUSY;
     return false;
   }
   if (keep_mode) (void)::fchmod(fd, mode);
@@ -79,24 +103,25 @@ bool SafeFileWriter::commit() {
   // file under the target's name after a crash; the times are not waited for.
   bool ok = !failed_ && std::fflush(file_) == 0 && ::fdatasync(::fileno(file_)) == 0;
   if (!ok && error_ == 0) error_ = errno ? errno : EIO;
-  if (std::fclose(file_) != 0 && ok) {
-    ok = false;
-    error_ = errno;
-  }
-  file_ = nullptr;
+  // Renamed, or removed, while the lock is held: once the file is closed its
+  // name may be taken by another writer.
   if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) {
     ok = false;
     error_ = errno;
   }
   if (!ok) ::unlink(temp_.c_str());
+  // After a successful sync and rename the target is whole whatever the
+  // close says.
+  std::fclose(file_);
+  file_ = nullptr;
   return ok;
 }
 
 void SafeFileWriter::abandon() {
   if (file_ != nullptr) {
+    ::unlink(temp_.c_str());  // before the close releases the name's lock
     std::fclose(file_);
     file_ = nullptr;
-    ::unlink(temp_.c_str());
   }
 }
 

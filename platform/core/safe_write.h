@@ -1,7 +1,8 @@
 // Rewriting a file without risking its contents.
 //
 // A rewrite writes a temporary file beside the target (the target's path
-// with "_REO" appended, unless another suffix is given) and renames it over
+// with "_REO" appended, unless another suffix is given; "_REO.1" and so on
+// while another writer holds that name) and renames it over
 // the target only when every byte has been written and flushed to disk. When
 // anything fails the temporary file is removed and the target is untouched.
 // The rename is POSIX rename(): the old file is never removed first, so at
@@ -46,11 +47,13 @@ class SafeFileWriter {
   void abandon();
 
   const std::string& target() const { return target_; }
+  // The temporary file's name (the one open() took).
   const std::string& temp_path() const { return temp_; }
   int error() const { return error_; }
 
  private:
   std::string target_;
+  std::string base_;  // the first temporary name
   std::string temp_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
