@@ -119,6 +119,13 @@ int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by
   }
   auto within = [](double v, double a, double b) { return v >= least_of(a, b) && v <= most_of(a, b); };
   auto strictly = [](double v, double a, double b) { return v > least_of(a, b) && v < most_of(a, b); };
+  // The segment itself and the two lines along its sides (across the
+  // direction tested each sits at one end of the segment's range), with the
+  // range each covers across that direction.
+  struct Line {
+    double x0, y0, x1, y1, lo, hi;
+  };
+  Line lines[3];
   for (int pass = 0; pass < passes; ++pass) {
     double sx0 = ax, sy0 = ay, sx1 = bx, sy1 = by;
     if (pass > 0) {
@@ -128,22 +135,29 @@ int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by
         sy0 = sy1 = pass == 1 ? least_of(ay, by) : most_of(ay, by);
       }
     }
-    // The measuring line's range across the direction tested.
-    const double s_lo = mode == 0 ? least_of(sx0, sx1) : least_of(sy0, sy1);
-    const double s_hi = mode == 0 ? most_of(sx0, sx1) : most_of(sy0, sy1);
-    const double* across = mode == 0 ? pt.x : pt.y;
-    for (int32_t j = first; j <= last - 1; ++j) {
-      if (pt.flags[j + 1] & pf::kStart) continue;
-      const double pa = across[j], qa = across[j + 1];
-      if (s_hi < least_of(pa, qa) || most_of(pa, qa) < s_lo) continue;
-      const double px = pt.x[j], py = pt.y[j], qx = pt.x[j + 1], qy = pt.y[j + 1];
+    lines[pass] = {sx0, sy0, sx1, sy1, mode == 0 ? least_of(sx0, sx1) : least_of(sy0, sy1),
+                   mode == 0 ? most_of(sx0, sx1) : most_of(sy0, sy1)};
+  }
+  // One walk over the outline tests all lines: the side lines' ranges lie
+  // within the segment's, so an outline segment outside the segment's range
+  // misses all three.
+  const double* across = mode == 0 ? pt.x : pt.y;
+  for (int32_t j = first; j <= last - 1; ++j) {
+    if (pt.flags[j + 1] & pf::kStart) continue;
+    const double pa = across[j], qa = across[j + 1];
+    const double seg_lo = least_of(pa, qa), seg_hi = most_of(pa, qa);
+    if (lines[0].hi < seg_lo || seg_hi < lines[0].lo) continue;
+    const double px = pt.x[j], py = pt.y[j], qx = pt.x[j + 1], qy = pt.y[j + 1];
+    for (int pass = 0; pass < passes; ++pass) {
+      const Line& s = lines[pass];
+      if (pass > 0 && (s.hi < seg_lo || seg_hi < s.lo)) continue;
       double ix, iy;
-      if (intersect_lines_double(sx0, sy0, sx1, sy1, px, py, qx, qy, ix, iy) != kStemOk) continue;
+      if (intersect_lines_double(s.x0, s.y0, s.x1, s.y1, px, py, qx, qy, ix, iy) != kStemOk) continue;
       bool crossing;
       if (mode == 0)
-        crossing = strictly(iy, sy0, sy1) && within(iy, py, qy) && within(ix, sx0, sx1) && within(ix, px, qx);
+        crossing = strictly(iy, s.y0, s.y1) && within(iy, py, qy) && within(ix, s.x0, s.x1) && within(ix, px, qx);
       else
-        crossing = strictly(ix, sx0, sx1) && within(ix, px, qx) && within(iy, sy0, sy1) && within(iy, py, qy);
+        crossing = strictly(ix, s.x0, s.x1) && within(ix, px, qx) && within(iy, s.y0, s.y1) && within(iy, py, qy);
       if (crossing) return kStemNoResult;
     }
   }
@@ -181,13 +195,16 @@ int16_t stem_pair_test(StemList& l, int32_t a, int32_t b, const StemReferencePai
   if (std::fabs(w - pair.centre) > pair.half_range) return kStemNoResult;
   double lo, hi;
   if (extent_intersect(A.extent, B.extent, lo, hi) != kStemOk) return kStemNoResult;
+  // The two diagonals of the common part share their side lines, which the
+  // first test has already walked: the second tests its diagonal alone.
+  const int16_t alone = static_cast<int16_t>(dir + 10);
   if (dir == 0) {
     if (measuring_lines_cross_outline(hi, A.position, lo, B.position, first, last, pt, dir) ||
-        measuring_lines_cross_outline(lo, A.position, hi, B.position, first, last, pt, dir))
+        measuring_lines_cross_outline(lo, A.position, hi, B.position, first, last, pt, alone))
       return kStemNoResult;
   } else {
     if (measuring_lines_cross_outline(A.position, lo, B.position, hi, first, last, pt, dir) ||
-        measuring_lines_cross_outline(A.position, hi, B.position, lo, first, last, pt, dir))
+        measuring_lines_cross_outline(A.position, hi, B.position, lo, first, last, pt, alone))
       return kStemNoResult;
   }
   return kStemOk;
