@@ -141,12 +141,16 @@ int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by
   // One walk over the outline tests all lines: the side lines' ranges lie
   // within the segment's, so an outline segment outside the segment's range
   // misses all three.
+  // (Both ends beyond one side of the range is the cheap form of the range
+  // test; an end that is not a number passes it as it passes the test.)
   const double* across = mode == 0 ? pt.x : pt.y;
+  const double range_lo = lines[0].lo, range_hi = lines[0].hi;
   for (int32_t j = first; j <= last - 1; ++j) {
-    if (pt.flags[j + 1] & pf::kStart) continue;
     const double pa = across[j], qa = across[j + 1];
+    if ((pa > range_hi && qa > range_hi) || (pa < range_lo && qa < range_lo)) continue;
+    if (pt.flags[j + 1] & pf::kStart) continue;
     const double seg_lo = least_of(pa, qa), seg_hi = most_of(pa, qa);
-    if (lines[0].hi < seg_lo || seg_hi < lines[0].lo) continue;
+    if (range_hi < seg_lo || seg_hi < range_lo) continue;
     const double px = pt.x[j], py = pt.y[j], qx = pt.x[j + 1], qy = pt.y[j + 1];
     for (int pass = 0; pass < passes; ++pass) {
       const Line& s = lines[pass];
