@@ -110,22 +110,18 @@ void straighten_line_stems(const StemParams& p, StemOutline& o, StemList& l, int
   }
 }
 
-int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by, int32_t first, int32_t last,
-                                      const StemPointSet& pt, int16_t mode) {
-  int passes = 3;
-  if (mode >= 10) {
-    passes = 1;
-    mode = static_cast<int16_t>(mode - 10);
-  }
-  auto within = [](double v, double a, double b) { return v >= least_of(a, b) && v <= most_of(a, b); };
-  auto strictly = [](double v, double a, double b) { return v > least_of(a, b) && v < most_of(a, b); };
-  // The segment itself and the two lines along its sides (across the
-  // direction tested each sits at one end of the segment's range), with the
-  // range each covers across that direction.
-  struct Line {
-    double x0, y0, x1, y1, lo, hi;
-  };
-  Line lines[3];
+namespace {
+
+// A measuring line and the range it covers across the direction tested.
+struct MeasuringLine {
+  double x0, y0, x1, y1, lo, hi;
+};
+
+// The segment A-B (mode 0: its x range is tested, else its y range) and,
+// with sides, the two lines along its sides: across the direction tested each
+// sits at one end of the segment's range. Returns how many lines were made.
+int measuring_lines_of(double ax, double ay, double bx, double by, int16_t mode, bool sides, MeasuringLine* out) {
+  const int passes = sides ? 3 : 1;
   for (int pass = 0; pass < passes; ++pass) {
     double sx0 = ax, sy0 = ay, sx1 = bx, sy1 = by;
     if (pass > 0) {
@@ -135,12 +131,19 @@ int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by
         sy0 = sy1 = pass == 1 ? least_of(ay, by) : most_of(ay, by);
       }
     }
-    lines[pass] = {sx0, sy0, sx1, sy1, mode == 0 ? least_of(sx0, sx1) : least_of(sy0, sy1),
-                   mode == 0 ? most_of(sx0, sx1) : most_of(sy0, sy1)};
+    out[pass] = {sx0, sy0, sx1, sy1, mode == 0 ? least_of(sx0, sx1) : least_of(sy0, sy1),
+                 mode == 0 ? most_of(sx0, sx1) : most_of(sy0, sy1)};
   }
-  // One walk over the outline tests all lines: the side lines' ranges lie
-  // within the segment's, so an outline segment outside the segment's range
-  // misses all three.
+  return passes;
+}
+
+// kStemNoResult when one of the lines crosses an outline segment of the
+// range. One walk over the outline tests all lines: the first line's range
+// holds every other's, so an outline segment outside it misses them all.
+int16_t measuring_lines_cross(const MeasuringLine* lines, int count, int32_t first, int32_t last,
+                              const StemPointSet& pt, int16_t mode) {
+  auto within = [](double v, double a, double b) { return v >= least_of(a, b) && v <= most_of(a, b); };
+  auto strictly = [](double v, double a, double b) { return v > least_of(a, b) && v < most_of(a, b); };
   // (Both ends beyond one side of the range is the cheap form of the range
   // test; an end that is not a number passes it as it passes the test.)
   const double* across = mode == 0 ? pt.x : pt.y;
@@ -152,9 +155,9 @@ int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by
     const double seg_lo = least_of(pa, qa), seg_hi = most_of(pa, qa);
     if (range_hi < seg_lo || seg_hi < range_lo) continue;
     const double px = pt.x[j], py = pt.y[j], qx = pt.x[j + 1], qy = pt.y[j + 1];
-    for (int pass = 0; pass < passes; ++pass) {
-      const Line& s = lines[pass];
-      if (pass > 0 && (s.hi < seg_lo || seg_hi < s.lo)) continue;
+    for (int k = 0; k < count; ++k) {
+      const MeasuringLine& s = lines[k];
+      if (k > 0 && (s.hi < seg_lo || seg_hi < s.lo)) continue;
       double ix, iy;
       if (intersect_lines_double(s.x0, s.y0, s.x1, s.y1, px, py, qx, qy, ix, iy) != kStemOk) continue;
       bool crossing;
@@ -166,6 +169,20 @@ int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by
     }
   }
   return kStemOk;
+}
+
+}  // namespace
+
+int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by, int32_t first, int32_t last,
+                                      const StemPointSet& pt, int16_t mode) {
+  bool sides = true;
+  if (mode >= 10) {
+    sides = false;
+    mode = static_cast<int16_t>(mode - 10);
+  }
+  MeasuringLine lines[3];
+  const int count = measuring_lines_of(ax, ay, bx, by, mode, sides, lines);
+  return measuring_lines_cross(lines, count, first, last, pt, mode);
 }
 
 int16_t stem_pair_test(StemList& l, int32_t a, int32_t b, const StemReferencePair& pair, const StemParams& p,
@@ -199,18 +216,18 @@ int16_t stem_pair_test(StemList& l, int32_t a, int32_t b, const StemReferencePai
   if (std::fabs(w - pair.centre) > pair.half_range) return kStemNoResult;
   double lo, hi;
   if (extent_intersect(A.extent, B.extent, lo, hi) != kStemOk) return kStemNoResult;
-  // The two diagonals of the common part share their side lines, which the
-  // first test has already walked: the second tests its diagonal alone.
-  const int16_t alone = static_cast<int16_t>(dir + 10);
+  // Both diagonals of the common part and the side lines they share, in one
+  // walk over the outline (the diagonals cover the same range).
+  MeasuringLine lines[4];
+  int count;
   if (dir == 0) {
-    if (measuring_lines_cross_outline(hi, A.position, lo, B.position, first, last, pt, dir) ||
-        measuring_lines_cross_outline(lo, A.position, hi, B.position, first, last, pt, alone))
-      return kStemNoResult;
+    count = measuring_lines_of(hi, A.position, lo, B.position, dir, true, lines);
+    count += measuring_lines_of(lo, A.position, hi, B.position, dir, false, lines + count);
   } else {
-    if (measuring_lines_cross_outline(A.position, lo, B.position, hi, first, last, pt, dir) ||
-        measuring_lines_cross_outline(A.position, hi, B.position, lo, first, last, pt, alone))
-      return kStemNoResult;
+    count = measuring_lines_of(A.position, lo, B.position, hi, dir, true, lines);
+    count += measuring_lines_of(A.position, hi, B.position, lo, dir, false, lines + count);
   }
+  if (measuring_lines_cross(lines, count, first, last, pt, dir)) return kStemNoResult;
   return kStemOk;
 }
 
