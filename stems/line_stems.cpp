@@ -110,15 +110,18 @@ void straighten_line_stems(const StemParams& p, StemOutline& o, StemList& l, int
   }
 }
 
-int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by, int32_t first, int32_t last,
-                                      const StemPointSet& pt, int16_t mode) {
-  int passes = 3;
-  if (mode >= 10) {
-    passes = 1;
-    mode = static_cast<int16_t>(mode - 10);
-  }
-  auto within = [](double v, double a, double b) { return v >= least_of(a, b) && v <= most_of(a, b); };
-  auto strictly = [](double v, double a, double b) { return v > least_of(a, b) && v < most_of(a, b); };
+namespace {
+
+// A measuring line and the range it covers across the direction tested.
+struct MeasuringLine {
+  double x0, y0, x1, y1, lo, hi;
+};
+
+// The segment A-B (mode 0: its x range is tested, else its y range) and,
+// with sides, the two lines along its sides: across the direction tested each
+// sits at one end of the segment's range. Returns how many lines were made.
+int measuring_lines_of(double ax, double ay, double bx, double by, int16_t mode, bool sides, MeasuringLine* out) {
+  const int passes = sides ? 3 : 1;
   for (int pass = 0; pass < passes; ++pass) {
     double sx0 = ax, sy0 = ay, sx1 = bx, sy1 = by;
     if (pass > 0) {
@@ -128,26 +131,58 @@ int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by
         sy0 = sy1 = pass == 1 ? least_of(ay, by) : most_of(ay, by);
       }
     }
-    // The measuring line's range across the direction tested.
-    const double s_lo = mode == 0 ? least_of(sx0, sx1) : least_of(sy0, sy1);
-    const double s_hi = mode == 0 ? most_of(sx0, sx1) : most_of(sy0, sy1);
-    const double* across = mode == 0 ? pt.x : pt.y;
-    for (int32_t j = first; j <= last - 1; ++j) {
-      if (pt.flags[j + 1] & pf::kStart) continue;
-      const double pa = across[j], qa = across[j + 1];
-      if (s_hi < least_of(pa, qa) || most_of(pa, qa) < s_lo) continue;
-      const double px = pt.x[j], py = pt.y[j], qx = pt.x[j + 1], qy = pt.y[j + 1];
+    out[pass] = {sx0, sy0, sx1, sy1, mode == 0 ? least_of(sx0, sx1) : least_of(sy0, sy1),
+                 mode == 0 ? most_of(sx0, sx1) : most_of(sy0, sy1)};
+  }
+  return passes;
+}
+
+// kStemNoResult when one of the lines crosses an outline segment of the
+// range. One walk over the outline tests all lines: the first line's range
+// holds every other's, so an outline segment outside it misses them all.
+int16_t measuring_lines_cross(const MeasuringLine* lines, int count, int32_t first, int32_t last,
+                              const StemPointSet& pt, int16_t mode) {
+  auto within = [](double v, double a, double b) { return v >= least_of(a, b) && v <= most_of(a, b); };
+  auto strictly = [](double v, double a, double b) { return v > least_of(a, b) && v < most_of(a, b); };
+  // (Both ends beyond one side of the range is the cheap form of the range
+  // test; an end that is not a number passes it as it passes the test.)
+  const double* across = mode == 0 ? pt.x : pt.y;
+  const double range_lo = lines[0].lo, range_hi = lines[0].hi;
+  for (int32_t j = first; j <= last - 1; ++j) {
+    const double pa = across[j], qa = across[j + 1];
+    if ((pa > range_hi && qa > range_hi) || (pa < range_lo && qa < range_lo)) continue;
+    if (pt.flags[j + 1] & pf::kStart) continue;
+    const double seg_lo = least_of(pa, qa), seg_hi = most_of(pa, qa);
+    if (range_hi < seg_lo || seg_hi < range_lo) continue;
+    const double px = pt.x[j], py = pt.y[j], qx = pt.x[j + 1], qy = pt.y[j + 1];
+    for (int k = 0; k < count; ++k) {
+      const MeasuringLine& s = lines[k];
+      if (k > 0 && (s.hi < seg_lo || seg_hi < s.lo)) continue;
       double ix, iy;
-      if (intersect_lines_double(sx0, sy0, sx1, sy1, px, py, qx, qy, ix, iy) != kStemOk) continue;
+      if (intersect_lines_double(s.x0, s.y0, s.x1, s.y1, px, py, qx, qy, ix, iy) != kStemOk) continue;
       bool crossing;
       if (mode == 0)
-        crossing = strictly(iy, sy0, sy1) && within(iy, py, qy) && within(ix, sx0, sx1) && within(ix, px, qx);
+        crossing = strictly(iy, s.y0, s.y1) && within(iy, py, qy) && within(ix, s.x0, s.x1) && within(ix, px, qx);
       else
-        crossing = strictly(ix, sx0, sx1) && within(ix, px, qx) && within(iy, sy0, sy1) && within(iy, py, qy);
+        crossing = strictly(ix, s.x0, s.x1) && within(ix, px, qx) && within(iy, s.y0, s.y1) && within(iy, py, qy);
       if (crossing) return kStemNoResult;
     }
   }
   return kStemOk;
+}
+
+}  // namespace
+
+int16_t measuring_lines_cross_outline(double ax, double ay, double bx, double by, int32_t first, int32_t last,
+                                      const StemPointSet& pt, int16_t mode) {
+  bool sides = true;
+  if (mode >= 10) {
+    sides = false;
+    mode = static_cast<int16_t>(mode - 10);
+  }
+  MeasuringLine lines[3];
+  const int count = measuring_lines_of(ax, ay, bx, by, mode, sides, lines);
+  return measuring_lines_cross(lines, count, first, last, pt, mode);
 }
 
 int16_t stem_pair_test(StemList& l, int32_t a, int32_t b, const StemReferencePair& pair, const StemParams& p,
@@ -181,15 +216,18 @@ int16_t stem_pair_test(StemList& l, int32_t a, int32_t b, const StemReferencePai
   if (std::fabs(w - pair.centre) > pair.half_range) return kStemNoResult;
   double lo, hi;
   if (extent_intersect(A.extent, B.extent, lo, hi) != kStemOk) return kStemNoResult;
+  // Both diagonals of the common part and the side lines they share, in one
+  // walk over the outline (the diagonals cover the same range).
+  MeasuringLine lines[4];
+  int count;
   if (dir == 0) {
-    if (measuring_lines_cross_outline(hi, A.position, lo, B.position, first, last, pt, dir) ||
-        measuring_lines_cross_outline(lo, A.position, hi, B.position, first, last, pt, dir))
-      return kStemNoResult;
+    count = measuring_lines_of(hi, A.position, lo, B.position, dir, true, lines);
+    count += measuring_lines_of(lo, A.position, hi, B.position, dir, false, lines + count);
   } else {
-    if (measuring_lines_cross_outline(A.position, lo, B.position, hi, first, last, pt, dir) ||
-        measuring_lines_cross_outline(A.position, hi, B.position, lo, first, last, pt, dir))
-      return kStemNoResult;
+    count = measuring_lines_of(A.position, lo, B.position, hi, dir, true, lines);
+    count += measuring_lines_of(A.position, hi, B.position, lo, dir, false, lines + count);
   }
+  if (measuring_lines_cross(lines, count, first, last, pt, dir)) return kStemNoResult;
   return kStemOk;
 }
 

@@ -251,8 +251,10 @@ int16_t zone_lookup(double v, const StemZoneTable& zones, double tol, int16_t ma
   int16_t best = -1;
   double best_d = tol;
   for (int32_t z = 0; z < zones.count; ++z) {
-    if (!(zones.flags[z] & mask) || !zone_within(z, v, zones, tol)) continue;
-    double d = std::fabs(v - zones.zones[z].value);
+    if (!(zones.flags[z] & mask)) continue;
+    // The distance zone_within tests, taken once.
+    const double d = std::fabs(v - zones.zones[z].value);
+    if (!(d <= tol)) continue;
     if (d <= best_d) {
       best_d = d;
       best = static_cast<int16_t>(z);

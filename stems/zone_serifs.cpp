@@ -261,8 +261,12 @@ int16_t stem_match_zones(StemOutline& o, const StemParams& params, StemValueList
     min_max_doubles(p.y + F, L - F + 1, ymin, ymax);
     for (int32_t s = F; s <= L - 1; ++s) {
       if (std::fabs(p.y[s] - p.y[s + 1]) > std::fabs(p.x[s] - p.x[s + 1]) / 2) continue;
-      int16_t bottom = zone_lookup(p.y[s], zones, C, zf::kBottom);
-      int16_t top = zone_lookup(p.y[s], zones, C, zf::kTop);
+      // A zone is found within C of the point and touches the contour only
+      // within C of its lowest (highest) point: a point far from both ends
+      // (with a whole unit to spare for rounding) needs no look-up.
+      const double reach = 4 * std::fabs(C) + 1.0;
+      int16_t bottom = p.y[s] - ymin > reach ? int16_t{-1} : zone_lookup(p.y[s], zones, C, zf::kBottom);
+      int16_t top = ymax - p.y[s] > reach ? int16_t{-1} : zone_lookup(p.y[s], zones, C, zf::kTop);
       if (bottom >= 0 && zones.zones[bottom].value - std::fabs(C) <= ymin)
         if (int16_t st = stem_zone_contact(o, params, values, counts, s, bottom, F, L, 1.0, c); st != kStemOk)
           return st;
