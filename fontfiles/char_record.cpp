@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fontfiles/fortran_style.h"
 #include "fontfiles/geometry.h"
 #include "fontfiles/rws_status.h"
@@ -51,10 +55,50 @@ void coord_min_max(const std::int16_t* codes, const float* values, const int* pn
   // Kept in locals: the results may alias the values as far as the compiler
   // knows, which would make it store them on every point.
   float lo = 0.0f, hi = 0.0f;
-  if (n > 0 && at1(codes, 1) >= 0) lo = hi = at1(values, 1);
-  for (int k = 2; k <= n; ++k) {
-    if (at1(codes, k) < 0) continue;
-    const float v = at1(values, k);
+  if (n > 0 && codes[0] >= 0) lo = hi = values[0];
+  int k = 1;  // 0-based index of the next point to take
+  // The result is the first point (in order, the start value first) that
+  // reaches the extreme: a later point replaces it only when strictly beyond
+  // it, so a NaN never counts and a NaN start value stays. Four lanes find
+  // their extremes independently; the lanes are then taken in order, which
+  // gives the same value. Only two zeros of either sign compare equal while
+  // differing, so a zero result takes the sign of the first zero in order.
+#if defined(__SSE2__)
+  if (n >= 9 && lo == lo) {
+    const float start = lo;
+    const __m128 plus_inf = _mm_set1_ps(HUGE_VALF), minus_inf = _mm_set1_ps(-HUGE_VALF);
+    __m128 vlo = _mm_set1_ps(start), vhi = vlo;
+    for (; k + 4 <= n; k += 4) {
+      const __m128i c16 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(codes + k));
+      // All ones where the point's code is negative (the point does not count).
+      const __m128 skip = _mm_castsi128_ps(_mm_srai_epi32(_mm_unpacklo_epi16(c16, c16), 31));
+      const __m128 v = _mm_loadu_ps(values + k);
+      const __m128 keep = _mm_andnot_ps(skip, v);
+      // min/max(v, acc) return acc unless v is strictly beyond it (or a NaN
+      // start value, excluded above), as the point-by-point loop does.
+      vlo = _mm_min_ps(_mm_or_ps(keep, _mm_and_ps(skip, plus_inf)), vlo);
+      vhi = _mm_max_ps(_mm_or_ps(keep, _mm_and_ps(skip, minus_inf)), vhi);
+    }
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, vlo);
+    _mm_store_ps(h, vhi);
+    for (int j = 0; j < 4; ++j) {
+      if (l[j] < lo) lo = l[j];
+      if (h[j] > hi) hi = h[j];
+    }
+    auto first_zero = [&] {
+      if (start == 0.0f) return start;
+      for (int j = 1; j < k; ++j)
+        if (codes[j] >= 0 && values[j] == 0.0f) return values[j];
+      return 0.0f;  // not reached: a zero extreme came from some point
+    };
+    if (lo == 0.0f) lo = first_zero();
+    if (hi == 0.0f) hi = first_zero();
+  }
+#endif
+  for (; k < n; ++k) {
+    if (codes[k] < 0) continue;
+    const float v = values[k];
     if (v > hi) hi = v;
     if (v < lo) lo = v;
   }
