@@ -68,12 +68,15 @@ void coord_min_max(const std::int16_t* codes, const float* values, const int* pn
     const float start = lo;
     const __m128 plus_inf = _mm_set1_ps(HUGE_VALF), minus_inf = _mm_set1_ps(-HUGE_VALF);
     __m128 vlo = _mm_set1_ps(start), vhi = vlo;
+    const __m128i minus_zero = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    __m128i any_minus_zero = _mm_setzero_si128();
     for (; k + 4 <= n; k += 4) {
       const __m128i c16 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(codes + k));
       // All ones where the point's code is negative (the point does not count).
       const __m128 skip = _mm_castsi128_ps(_mm_srai_epi32(_mm_unpacklo_epi16(c16, c16), 31));
       const __m128 v = _mm_loadu_ps(values + k);
       const __m128 keep = _mm_andnot_ps(skip, v);
+      any_minus_zero = _mm_or_si128(any_minus_zero, _mm_cmpeq_epi32(_mm_castps_si128(keep), minus_zero));
       // min/max(v, acc) return acc unless v is strictly beyond it (or a NaN
       // start value, excluded above), as the point-by-point loop does.
       vlo = _mm_min_ps(_mm_or_ps(keep, _mm_and_ps(skip, plus_inf)), vlo);
@@ -86,8 +89,12 @@ void coord_min_max(const std::int16_t* codes, const float* values, const int* pn
       if (l[j] < lo) lo = l[j];
       if (h[j] > hi) hi = h[j];
     }
+    // Without a -0 among the points taken, a zero extreme is the start
+    // value or a +0; else the first zero in order tells.
+    const bool minus_zero_seen = _mm_movemask_epi8(any_minus_zero) != 0;
     auto first_zero = [&] {
       if (start == 0.0f) return start;
+      if (!minus_zero_seen) return 0.0f;
       for (int j = 1; j < k; ++j)
         if (codes[j] >= 0 && values[j] == 0.0f) return values[j];
       return 0.0f;  // not reached: a zero extreme came from some point
