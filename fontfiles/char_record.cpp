@@ -153,17 +153,11 @@ void pack_contour_directory(const std::int16_t* codes, const float* x, const flo
     std::copy(one, one + 8, dir);
     return;
   }
-  float xmin, xmax, ymin, ymax;
-  coord_min_max(codes, x, pn, &xmin, &xmax);
-  coord_min_max(codes, y, pn, &ymin, &ymax);
-  float big = std::max({xmax, std::fabs(xmin), ymax, std::fabs(ymin)});
-  float b = big / 30000.0f;
-  if (!(b > 1.0f)) b = 1.0f;
   int s0 = 0;
   for (int k = 1; k <= n && !s0; ++k)
     if (at1(codes, k) == 12) s0 = k;
   if (!s0) return empty();
-  // First pass: point count, scaled box and closed flag of each contour.
+  // First pass: the points and the box of each contour.
   using Span = orl::rws::ContourSpan;
   std::vector<Span> spans;
   for (int s = s0; s <= n;) {
@@ -173,6 +167,41 @@ void pack_contour_directory(const std::int16_t* codes, const float* x, const flo
     spans.push_back({s, e});
     s = e + 1;
   }
+  struct Box {
+    float x0, x1, y0, y1;
+  };
+  std::vector<Box> boxes(spans.size());
+  for (std::size_t c = 0; c < spans.size(); ++c) {
+    const Span& sp = spans[c];
+    int cnt = sp.e - sp.s + 1;
+    Box& bx = boxes[c];
+    coord_min_max(codes + sp.s - 1, x + sp.s - 1, &cnt, &bx.x0, &bx.x1);
+    coord_min_max(codes + sp.s - 1, y + sp.s - 1, &cnt, &bx.y0, &bx.y1);
+  }
+  // The character's box. When the contours start at point 1 it is theirs
+  // taken in order (each one's extreme is its first point to reach it, so
+  // the first contour to reach the whole extreme gives the same value as a
+  // walk over all points); a NaN start of a contour hides its other points
+  // from its box, so then the points are walked.
+  float xmin, xmax, ymin, ymax;
+  bool from_boxes = s0 == 1;
+  for (const Box& bx : boxes)
+    if (bx.x0 != bx.x0 || bx.y0 != bx.y0) from_boxes = false;
+  if (from_boxes) {
+    xmin = boxes[0].x0, xmax = boxes[0].x1, ymin = boxes[0].y0, ymax = boxes[0].y1;
+    for (const Box& bx : boxes) {
+      if (bx.x0 < xmin) xmin = bx.x0;
+      if (bx.x1 > xmax) xmax = bx.x1;
+      if (bx.y0 < ymin) ymin = bx.y0;
+      if (bx.y1 > ymax) ymax = bx.y1;
+    }
+  } else {
+    coord_min_max(codes, x, pn, &xmin, &xmax);
+    coord_min_max(codes, y, pn, &ymin, &ymax);
+  }
+  float big = std::max({xmax, std::fabs(xmin), ymax, std::fabs(ymin)});
+  float b = big / 30000.0f;
+  if (!(b > 1.0f)) b = 1.0f;
   long nc = 0;
   for (const Span& sp : spans) {
     ++nc;
@@ -180,18 +209,15 @@ void pack_contour_directory(const std::int16_t* codes, const float* x, const flo
       *status = orl::rws::kNoRoom;
       return;
     }
-    int cnt = sp.e - sp.s + 1;
-    float cx0, cx1, cy0, cy1;
-    coord_min_max(codes + sp.s - 1, x + sp.s - 1, &cnt, &cx0, &cx1);
-    coord_min_max(codes + sp.s - 1, y + sp.s - 1, &cnt, &cy0, &cy1);
+    const Box& bx = boxes[static_cast<std::size_t>(nc - 1)];
     std::int16_t* w = dir + 6 * nc - 4;
-    w[0] = ftn::to_word(cnt);
-    w[1] = ftn::to_word(ftn::nint(cx0 / b));
-    w[2] = ftn::to_word(ftn::nint(cx1 / b));
+    w[0] = ftn::to_word(sp.e - sp.s + 1);
+    w[1] = ftn::to_word(ftn::nint(bx.x0 / b));
+    w[2] = ftn::to_word(ftn::nint(bx.x1 / b));
     bool closed = at1(x, sp.e) == at1(x, sp.s) && at1(y, sp.e) == at1(y, sp.s);
     w[3] = closed ? -1 : -2;
-    w[4] = ftn::to_word(ftn::nint(cy0 / b));
-    w[5] = ftn::to_word(ftn::nint(cy1 / b));
+    w[4] = ftn::to_word(ftn::nint(bx.y0 / b));
+    w[5] = ftn::to_word(ftn::nint(bx.y1 / b));
   }
   orl::rws::finish_contour_directory(codes, x, y, s0, spans, dir);
 }
