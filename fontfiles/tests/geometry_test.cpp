@@ -263,6 +263,44 @@ TEST(ContourDirectory, CoordMinMaxStartsAtZeroWhenFirstPointSkipped) {
   EXPECT_EQ(hi, 9.0f);
 }
 
+TEST(ContourDirectory, CoordMinMaxKeepsThePointByPointResultBitForBit) {
+  // The rule point by point: start at values[1] when point 1 counts, else 0;
+  // a later point replaces the extreme only when strictly beyond it. The
+  // arrays mix skipped points, NaNs and zeros of both signs, so a result
+  // that takes another of two equal zeros, or a NaN, shows in the bits.
+  auto reference = [](const std::vector<std::int16_t>& c, const std::vector<float>& v, float& lo, float& hi) {
+    lo = hi = 0.0f;
+    if (!c.empty() && c[0] >= 0) lo = hi = v[0];
+    for (std::size_t k = 1; k < c.size(); ++k) {
+      if (c[k] < 0) continue;
+      if (v[k] > hi) hi = v[k];
+      if (v[k] < lo) lo = v[k];
+    }
+  };
+  auto bits = [](float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  std::mt19937 rng(69);
+  const float pool[] = {0.0f, -0.0f, 1.5f, -1.5f, 250.0f, -250.0f, 3.25f, std::nanf(""), 1e30f, -1e30f};
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int n = static_cast<int>(rng() % 40);
+    std::vector<std::int16_t> c(static_cast<std::size_t>(n));
+    std::vector<float> v(static_cast<std::size_t>(n));
+    const int spread = 1 + trial % 10;  // how many pool values a trial draws from
+    for (int k = 0; k < n; ++k) {
+      c[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(rng() % 4 == 0 ? -1 : 12 + rng() % 3);
+      v[static_cast<std::size_t>(k)] = pool[(rng() + trial) % static_cast<unsigned>(spread)];
+    }
+    float lo, hi, rlo, rhi;
+    coord_min_max(c.data(), v.data(), &n, &lo, &hi);
+    reference(c, v, rlo, rhi);
+    ASSERT_EQ(bits(lo), bits(rlo)) << "trial " << trial << " n " << n;
+    ASSERT_EQ(bits(hi), bits(rhi)) << "trial " << trial << " n " << n;
+  }
+}
+
 namespace {
 
 // The bisection as a loop over bezier_tangent_angle's float angles.
